@@ -1,0 +1,42 @@
+// Whole files for the mix document and undo tests: bytes in and out, the names in a folder, and
+// a stand-in for the video montage library's clip list that records what it is asked.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "interfaces/IVideoClipList.h"
+
+namespace mixtest {
+
+std::vector<BYTE> ReadFileBytes(const std::wstring& path);
+void WriteFileBytes(const std::wstring& path, const std::vector<BYTE>& bytes);
+bool FileExists(const std::wstring& path);
+// The names of the files in a folder, sorted.
+std::vector<std::wstring> FolderNames(const std::wstring& folder);
+
+class CFakeVideoList : public IVideoClipList {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
+    ULONG STDMETHODCALLTYPE Release() override { return --m_refs; }
+    HRESULT STDMETHODCALLTYPE OnTrackRead(IRiffStream* stream, int trackId) override;
+    HRESULT STDMETHODCALLTYPE ReadVideoList(IRiffStream* stream) override;
+    HRESULT STDMETHODCALLTYPE OnTrackWritten(int trackId, IRiffStream* stream) override;
+    HRESULT STDMETHODCALLTYPE WriteVideoList(IRiffStream* stream) override;
+    HRESULT STDMETHODCALLTYPE Serialize(IArchive* archive) override;
+
+    // What the list holds: written to "VIDL" and snapshots, taken back when read.
+    DWORD clips = 0;
+    std::vector<int> tracksRead;
+    std::vector<int> tracksWritten;
+    bool failTrackWritten = false;
+    bool failWriteList = false;
+
+private:
+    ULONG m_refs = 1;
+};
+
+}  // namespace mixtest
