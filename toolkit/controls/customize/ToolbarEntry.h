@@ -1,0 +1,23 @@
+// CUVToolbarEntry: what a toolbar reports of itself to the Customize dialog's Toolbars page:
+// whether the page may show and hide it, whether it is a user toolbar, its window and the
+// rename, delete and reset it offers (a page enables a button only when both halves of its
+// delegate are set).
+#pragma once
+
+#include <windows.h>
+
+struct CUVToolbarEntry {
+    template <class Function>
+    struct Delegate {
+        Function function = nullptr;
+        void* object = nullptr;
+        bool IsSet() const { return function && object; }
+    };
+
+    BYTE hideable = 0;
+    BYTE userToolbar = 0;
+    HWND window = nullptr;
+    Delegate<BOOL (*)(void* object, const wchar_t* name)> rename;
+    Delegate<void (*)(void* object)> remove;
+    Delegate<void (*)(void* object)> reset;
+};
