@@ -180,9 +180,19 @@ BOOL CWnd::SubclassWindow(HWND hwnd)
     return TRUE;
 }
 
-BOOL CWnd::OnChildNotify(UINT, WPARAM, LPARAM, LRESULT*)
+BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
-    return FALSE;
+    const AFX_MSGMAP_ENTRY* entry = nullptr;
+    auto* header = reinterpret_cast<NMHDR*>(lParam);
+    if (message == WM_NOTIFY && header)
+        entry = FindReflectedEntry(GetMessageMap(), AfxEntryKind::ReflectedNotify, header->code);
+    else if (message == WM_COMMAND)
+        entry = FindReflectedEntry(GetMessageMap(), AfxEntryKind::ReflectedCommand, HIWORD(wParam));
+    if (!entry)
+        return FALSE;
+    AFX_NOTIFY notify{result, header};
+    AfxMsgCall call{message, wParam, lParam, static_cast<UINT>(GetDlgCtrlID()), &notify, 0};
+    return entry->pfn(this, call);
 }
 
 HWND CWnd::UnsubclassWindow()
@@ -309,17 +319,25 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
         OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &state, nullptr);
         if (!state.enabled)
             return TRUE;
-    } else if (id == 0) {
-        return FALSE;
+    } else {
+        LRESULT reflected = 0;
+        if (CWnd* child = FromHandlePermanent(control);
+            child && child != this && child->OnChildNotify(WM_COMMAND, wParam, lParam, &reflected))
+            return TRUE;
+        if (id == 0)
+            return FALSE;
     }
     return OnCmdMsg(id, code, nullptr, nullptr);
 }
 
-BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* result)
+BOOL CWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     auto* header = reinterpret_cast<NMHDR*>(lParam);
     if (!header || !header->hwndFrom)
         return FALSE;
+    if (CWnd* child = FromHandlePermanent(header->hwndFrom);
+        child && child != this && child->OnChildNotify(WM_NOTIFY, wParam, lParam, result))
+        return TRUE;
     AFX_NOTIFY notify{result, header};
     const int code = static_cast<int>(MAKELONG(static_cast<WORD>(header->code), WM_NOTIFY));
     return OnCmdMsg(static_cast<UINT>(header->idFrom), code, &notify, nullptr);

@@ -1,0 +1,138 @@
+// Pictures of the toolkit's dialog controls for a person to look at, each scene in the classic and
+// the XP look: flat headers with both sort arrows and the header menu, flat combo boxes at rest,
+// raised, pressed and disabled (which never rises), and the edit menu.
+#include "gallery/common/GalleryFrame.h"
+#include "classlib/ui/Gdi.h"
+#include "gallery/common/GalleryRunner.h"
+#include "tests/toolkit/controls/ControlInput.h"
+#include "tests/toolkit/controls/header/ListHost.h"
+#include "toolkit/bars/menus/CoolMenu.h"
+#include "toolkit/bars/menus/MenuState.h"
+#include "toolkit/controls/combo/FlatComboBox.h"
+#include "toolkit/controls/edit/Edit.h"
+
+#include <string>
+#include <utility>
+
+namespace {
+
+RECT WindowRectOf(HWND hwnd)
+{
+    RECT rect{};
+    GetWindowRect(hwnd, &rect);
+    return rect;
+}
+
+// Opens a menu by `open` and saves it with `around` once it shows.
+void CaptureMenu(GalleryShots& shots, const std::wstring& name, const RECT& around, const std::function<void()>& open)
+{
+    RunWithSteps(open,
+                 {[] {},
+                  [&] {
+                      GalleryPump(300);
+                      RECT rect = around;
+                      if (HWND menu = OpenPopupMenu()) {
+                          const RECT popup = WindowRectOf(menu);
+                          UnionRect(&rect, &rect, &popup);
+                      }
+                      InflateRect(&rect, 8, 8);
+                      shots.Save(name + L"-" + shots.Look() + L".bmp", rect);
+                  }},
+                 150);
+}
+
+// The frame whose cool menus give the controls' menus their images.
+struct MenuFrame {
+    MenuFrame()
+    {
+        frame = CreateGalleryFrame(new CFrameWnd, RECT{900, 700, 1000, 800});
+        cool.Install(frame);
+    }
+    ~MenuFrame()
+    {
+        cool.HookWindow(nullptr);
+        frame->DestroyWindow();
+    }
+    CFrameWnd* frame;
+    CUVCoolMenu cool;
+};
+
+void Headers(GalleryShots& shots)
+{
+    MenuFrame menus;
+    ListHost up(true, 0, POINT{40, 40});
+    up.header.SetSortImage(1, TRUE);
+    ListHost down(true, 0, POINT{40, 260});
+    down.header.SetSortImage(2, FALSE);
+    GalleryPump(300);
+    for (auto [host, name] : {std::pair{&up, L"header-ascending-"}, std::pair{&down, L"header-descending-"}}) {
+        RECT rect = WindowRectOf(host->header.m_hWnd);
+        InflateRect(&rect, 8, 8);
+        shots.Save(name + std::wstring(shots.Look()) + L".bmp", rect);
+    }
+
+    RECT item{};
+    up.header.GetItemRect(1, &item);
+    CaptureMenu(shots, L"header-menu", WindowRectOf(up.header.m_hWnd),
+                [&] { up.header.PostMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(item.left + 20, 8)); });
+}
+
+void Combos(GalleryShots& shots)
+{
+    CWnd parent;
+    parent.CreateEx(0, AfxRegisterWndClass(0, LoadCursorW(nullptr, IDC_ARROW), GetSysColorBrush(COLOR_BTNFACE)),
+                    L"combos", WS_POPUP | WS_VISIBLE, 40, 40, 260, 170, nullptr, nullptr);
+    CUVFlatComboBox combos[4];
+    const wchar_t* texts[] = {L"Flat", L"Raised", L"Pressed", L"Disabled"};
+    for (int i = 0; i < 4; ++i) {
+        combos[i].Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, RECT{20, 15 + 38 * i, 240, 120 + 38 * i}, &parent,
+                         100 + i);
+        combos[i].SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
+        combos[i].SetWindowText(texts[i]);
+    }
+    combos[3].EnableWindow(FALSE);
+    // The raised one as a focused box draws itself; the pressed look lasts only while the button
+    // is down, so it is drawn over the settled picture, which nothing repaints before the shot.
+    combos[1].m_bHasFocus = TRUE;
+    GalleryPump(300);
+    for (CUVFlatComboBox& combo : combos)
+        combo.UpdateWindow();
+    {
+        CClientDC raised(&combos[1]);
+        combos[1].DrawCombo(&raised, CUVFlatComboBox::stateRaised);
+        CClientDC pressed(&combos[2]);
+        combos[2].DrawCombo(&pressed, CUVFlatComboBox::statePressed);
+    }
+    GdiFlush();
+    Sleep(300);
+    shots.Save(std::wstring(L"combo-states-") + shots.Look() + L".bmp", WindowRectOf(parent.m_hWnd));
+    parent.DestroyWindow();
+}
+
+void EditMenu(GalleryShots& shots)
+{
+    MenuFrame menus;
+    CWnd parent;
+    parent.CreateEx(0, AfxRegisterWndClass(0, LoadCursorW(nullptr, IDC_ARROW), GetSysColorBrush(COLOR_BTNFACE)),
+                    L"edit", WS_POPUP | WS_VISIBLE, 40, 40, 300, 60, nullptr, nullptr);
+    CUVEdit edit;
+    edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, RECT{15, 18, 285, 40}, &parent, 100);
+    edit.SetWindowText(L"Friday warm-up set");
+    edit.SetFocus();
+    edit.SetSel(7, 14);
+    GalleryPump(200);
+    POINT at{60, 12};
+    ClientToScreen(edit.m_hWnd, &at);
+    CaptureMenu(shots, L"edit-menu", WindowRectOf(parent.m_hWnd), [&] {
+        edit.PostMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(edit.m_hWnd), MAKELPARAM(at.x, at.y));
+    });
+    parent.DestroyWindow();
+}
+
+}  // namespace
+
+int main()
+{
+    GetUVMenuAnimation().kind = 5;  // the pictures show the finished popups
+    return RunGallery("gallery_controls", {Headers, Combos, EditMenu});
+}
