@@ -36,6 +36,7 @@ enum class AfxEntryKind : UINT {
     Command,            // CN_COMMAND for ids nID..nLastID; the thunk's result decides routing
     UpdateCommandUI,    // CN_UPDATE_COMMAND_UI for ids nID..nLastID
     Notify,             // WM_NOTIFY code nCode from controls nID..nLastID
+    NotifyReflect,      // WM_NOTIFY code nCode that the control's parent handed back to it
 };
 
 struct AFX_MSGMAP_ENTRY {
@@ -173,6 +174,23 @@ protected:                                                                      
         AfxEntryKind::Notify, WM_NOTIFY, static_cast<UINT>(code), (first), (last), nullptr,                            \
             AFX_THUNK_(auto* n_ = static_cast<AFX_NOTIFY*>(c_.pExtra);                                                 \
                        (self_->*(fn))(c_.nID, n_->pNMHDR, n_->pResult); return TRUE;)                                  \
+    }                                                                                                                  \
+    ,
+// Notifications of a control to its parent, handled by the control itself: void handler(NMHDR*,
+// LRESULT*), after which the parent sees nothing; _EX: BOOL handler(NMHDR*, LRESULT*), FALSE lets
+// the parent handle the notification too.
+#define ON_NOTIFY_REFLECT(code, fn)                                                                                    \
+    {                                                                                                                  \
+        AfxEntryKind::NotifyReflect, WM_NOTIFY, static_cast<UINT>(code), 0, 0, nullptr,                                \
+            AFX_THUNK_(auto* n_ = static_cast<AFX_NOTIFY*>(c_.pExtra); (self_->*(fn))(n_->pNMHDR, n_->pResult);        \
+                       return TRUE;)                                                                                   \
+    }                                                                                                                  \
+    ,
+#define ON_NOTIFY_REFLECT_EX(code, fn)                                                                                 \
+    {                                                                                                                  \
+        AfxEntryKind::NotifyReflect, WM_NOTIFY, static_cast<UINT>(code), 0, 0, nullptr,                                \
+            AFX_THUNK_(auto* n_ = static_cast<AFX_NOTIFY*>(c_.pExtra);                                                 \
+                       return (self_->*(fn))(n_->pNMHDR, n_->pResult);)                                                \
     }                                                                                                                  \
     ,
 // Window messages: LRESULT handler(WPARAM, LPARAM).

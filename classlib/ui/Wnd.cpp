@@ -180,8 +180,20 @@ BOOL CWnd::SubclassWindow(HWND hwnd)
     return TRUE;
 }
 
-BOOL CWnd::OnChildNotify(UINT, WPARAM, LPARAM, LRESULT*)
+BOOL CWnd::OnChildNotify(UINT message, WPARAM, LPARAM lParam, LRESULT* result)
 {
+    if (message != WM_NOTIFY)
+        return FALSE;
+    auto* header = reinterpret_cast<NMHDR*>(lParam);
+    AFX_NOTIFY notify{result, header};
+    for (const AFX_MSGMAP* map = GetMessageMap(); map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
+        for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->kind != AfxEntryKind::End; ++e) {
+            if (e->kind != AfxEntryKind::NotifyReflect || e->nCode != header->code)
+                continue;
+            AfxMsgCall call{WM_NOTIFY, 0, lParam, 0, &notify, 0};
+            return e->pfn(this, call);
+        }
+    }
     return FALSE;
 }
 
@@ -320,6 +332,10 @@ BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* result)
     auto* header = reinterpret_cast<NMHDR*>(lParam);
     if (!header || !header->hwndFrom)
         return FALSE;
+    // The control that sent it may handle it itself (reflection) before its parent does.
+    if (CWnd* control = FromHandlePermanent(header->hwndFrom);
+        control && control != this && control->OnChildNotify(WM_NOTIFY, 0, lParam, result))
+        return TRUE;
     AFX_NOTIFY notify{result, header};
     const int code = static_cast<int>(MAKELONG(static_cast<WORD>(header->code), WM_NOTIFY));
     return OnCmdMsg(static_cast<UINT>(header->idFrom), code, &notify, nullptr);
