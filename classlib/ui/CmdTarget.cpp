@@ -29,6 +29,17 @@ const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(const AFX_MSGMAP* map, UINT
     return nullptr;
 }
 
+const AFX_MSGMAP_ENTRY* CCmdTarget::FindReflectedEntry(const AFX_MSGMAP* map, AfxEntryKind kind, UINT code)
+{
+    for (; map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
+        for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->kind != AfxEntryKind::End; ++e) {
+            if (e->kind == kind && e->nCode == code)
+                return e;
+        }
+    }
+    return nullptr;
+}
+
 BOOL CCmdTarget::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info)
 {
     const bool isUpdate = code == CN_UPDATE_COMMAND_UI;

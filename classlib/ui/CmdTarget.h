@@ -36,7 +36,8 @@ enum class AfxEntryKind : UINT {
     Command,            // CN_COMMAND for ids nID..nLastID; the thunk's result decides routing
     UpdateCommandUI,    // CN_UPDATE_COMMAND_UI for ids nID..nLastID
     Notify,             // WM_NOTIFY code nCode from controls nID..nLastID
-    NotifyReflect,      // WM_NOTIFY code nCode that the control's parent handed back to it
+    ReflectedNotify,    // WM_NOTIFY code nCode, handed back by the parent to the control that sent it
+    ReflectedCommand,   // WM_COMMAND notification code nCode, handed back to the control that sent it
 };
 
 struct AFX_MSGMAP_ENTRY {
@@ -87,6 +88,8 @@ protected:
     static const AFX_MSGMAP* GetThisMessageMap();
     // Looks up a plain or registered window message through the class chain.
     static const AFX_MSGMAP_ENTRY* FindMessageEntry(const AFX_MSGMAP* map, UINT message);
+    // Looks up a reflected notification (kind ReflectedNotify or ReflectedCommand) by its code.
+    static const AFX_MSGMAP_ENTRY* FindReflectedEntry(const AFX_MSGMAP* map, AfxEntryKind kind, UINT code);
 
 private:
     HCURSOR m_savedCursor = nullptr;
@@ -176,21 +179,34 @@ protected:                                                                      
                        (self_->*(fn))(c_.nID, n_->pNMHDR, n_->pResult); return TRUE;)                                  \
     }                                                                                                                  \
     ,
-// Notifications of a control to its parent, handled by the control itself: void handler(NMHDR*,
-// LRESULT*), after which the parent sees nothing; _EX: BOOL handler(NMHDR*, LRESULT*), FALSE lets
-// the parent handle the notification too.
+// Reflected notifications: the parent offers a control's WM_NOTIFY and WM_COMMAND notifications
+// to the control's own object first (CWnd::OnChildNotify). Notify: void handler(NMHDR*, LRESULT*);
+// control: void handler(); both take the notification from the parent. The _EX forms return
+// BOOL: FALSE lets the parent handle it as well.
 #define ON_NOTIFY_REFLECT(code, fn)                                                                                    \
     {                                                                                                                  \
-        AfxEntryKind::NotifyReflect, WM_NOTIFY, static_cast<UINT>(code), 0, 0, nullptr,                                \
+        AfxEntryKind::ReflectedNotify, WM_NOTIFY, static_cast<UINT>(code), 0, 0, nullptr,                              \
             AFX_THUNK_(auto* n_ = static_cast<AFX_NOTIFY*>(c_.pExtra); (self_->*(fn))(n_->pNMHDR, n_->pResult);        \
                        return TRUE;)                                                                                   \
     }                                                                                                                  \
     ,
 #define ON_NOTIFY_REFLECT_EX(code, fn)                                                                                 \
     {                                                                                                                  \
-        AfxEntryKind::NotifyReflect, WM_NOTIFY, static_cast<UINT>(code), 0, 0, nullptr,                                \
+        AfxEntryKind::ReflectedNotify, WM_NOTIFY, static_cast<UINT>(code), 0, 0, nullptr,                              \
             AFX_THUNK_(auto* n_ = static_cast<AFX_NOTIFY*>(c_.pExtra);                                                 \
                        return (self_->*(fn))(n_->pNMHDR, n_->pResult);)                                                \
+    }                                                                                                                  \
+    ,
+#define ON_CONTROL_REFLECT(code, fn)                                                                                   \
+    {                                                                                                                  \
+        AfxEntryKind::ReflectedCommand, WM_COMMAND, static_cast<UINT>(code), 0, 0, nullptr,                            \
+            AFX_THUNK_((self_->*(fn))(); return TRUE;)                                                                 \
+    }                                                                                                                  \
+    ,
+#define ON_CONTROL_REFLECT_EX(code, fn)                                                                                \
+    {                                                                                                                  \
+        AfxEntryKind::ReflectedCommand, WM_COMMAND, static_cast<UINT>(code), 0, 0, nullptr,                            \
+            AFX_THUNK_(return (self_->*(fn))();)                                                                       \
     }                                                                                                                  \
     ,
 // Window messages: LRESULT handler(WPARAM, LPARAM).

@@ -180,21 +180,19 @@ BOOL CWnd::SubclassWindow(HWND hwnd)
     return TRUE;
 }
 
-BOOL CWnd::OnChildNotify(UINT message, WPARAM, LPARAM lParam, LRESULT* result)
+BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
-    if (message != WM_NOTIFY)
-        return FALSE;
+    const AFX_MSGMAP_ENTRY* entry = nullptr;
     auto* header = reinterpret_cast<NMHDR*>(lParam);
+    if (message == WM_NOTIFY && header)
+        entry = FindReflectedEntry(GetMessageMap(), AfxEntryKind::ReflectedNotify, header->code);
+    else if (message == WM_COMMAND)
+        entry = FindReflectedEntry(GetMessageMap(), AfxEntryKind::ReflectedCommand, HIWORD(wParam));
+    if (!entry)
+        return FALSE;
     AFX_NOTIFY notify{result, header};
-    for (const AFX_MSGMAP* map = GetMessageMap(); map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
-        for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->kind != AfxEntryKind::End; ++e) {
-            if (e->kind != AfxEntryKind::NotifyReflect || e->nCode != header->code)
-                continue;
-            AfxMsgCall call{WM_NOTIFY, 0, lParam, 0, &notify, 0};
-            return e->pfn(this, call);
-        }
-    }
-    return FALSE;
+    AfxMsgCall call{message, wParam, lParam, static_cast<UINT>(GetDlgCtrlID()), &notify, 0};
+    return entry->pfn(this, call);
 }
 
 HWND CWnd::UnsubclassWindow()
@@ -321,20 +319,24 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
         OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &state, nullptr);
         if (!state.enabled)
             return TRUE;
-    } else if (id == 0) {
-        return FALSE;
+    } else {
+        LRESULT reflected = 0;
+        if (CWnd* child = FromHandlePermanent(control);
+            child && child != this && child->OnChildNotify(WM_COMMAND, wParam, lParam, &reflected))
+            return TRUE;
+        if (id == 0)
+            return FALSE;
     }
     return OnCmdMsg(id, code, nullptr, nullptr);
 }
 
-BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* result)
+BOOL CWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     auto* header = reinterpret_cast<NMHDR*>(lParam);
     if (!header || !header->hwndFrom)
         return FALSE;
-    // The control that sent it may handle it itself (reflection) before its parent does.
-    if (CWnd* control = FromHandlePermanent(header->hwndFrom);
-        control && control != this && control->OnChildNotify(WM_NOTIFY, 0, lParam, result))
+    if (CWnd* child = FromHandlePermanent(header->hwndFrom);
+        child && child != this && child->OnChildNotify(WM_NOTIFY, wParam, lParam, result))
         return TRUE;
     AFX_NOTIFY notify{result, header};
     const int code = static_cast<int>(MAKELONG(static_cast<WORD>(header->code), WM_NOTIFY));

@@ -10,9 +10,10 @@
 // WM_NOTIFY into OnNotify (both routed through OnCmdMsg) and finds other messages in the message
 // map chain; Default() passes the message being handled on to the replaced procedure.
 // WM_DRAWITEM of a control is reflected to the control's own object (OnChildNotify) when the
-// parent's map has no handler for it; WM_NOTIFY goes to the control's reflected handlers
-// (ON_NOTIFY_REFLECT) before the parent's own.
-// Not handled here: tooltips, reflection of other messages, OLE containers.
+// parent's map has no handler for it; a control's WM_NOTIFY and WM_COMMAND notifications are
+// offered to its object first (its ON_NOTIFY_REFLECT and ON_CONTROL_REFLECT entries), and reach
+// the parent's own map only when the control leaves them.
+// Not handled here: tooltips, reflection of other messages (WM_CTLCOLOR...), OLE containers.
 #pragma once
 
 #include "classlib/core/String.h"
@@ -46,9 +47,9 @@ public:
     BOOL SubclassWindow(HWND hwnd);
     // A window attached by SubclassWindow (not one created here) learns of it here.
     virtual void PreSubclassWindow() {}
-    // A notification that the parent hands back to the control it came from (WM_DRAWITEM, when the
-    // parent's map has no handler for it; WM_NOTIFY, always first): TRUE when the control handled
-    // it. The base runs the reflected notification entries of the map.
+    // A notification that the parent hands back to the control it came from (WM_NOTIFY and
+    // WM_COMMAND first; WM_DRAWITEM when the parent's map has no handler for it): TRUE when the
+    // control handled it. The base looks for a reflected entry in the control's message map.
     virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
     HWND UnsubclassWindow();
 
