@@ -115,6 +115,55 @@ TEST_F(SortListScreen, ColumnMenuCannotHideTheLastShownColumn)
     EXPECT_EQ(Widths(*owner.list), (std::vector<int>{390}));
 }
 
+// A drag with the capture taken before the moves, along the header.
+void DragAlongHeader(POINT from, int dx)
+{
+    fixtures::SendMouse(0, from.x, from.y);
+    PumpFor(30);
+    fixtures::SendMouse(MOUSEEVENTF_LEFTDOWN, from.x, from.y);
+    const DWORD start = GetTickCount();
+    while (!GetCapture() && GetTickCount() - start < 1000)
+        PumpFor(10);
+    for (int step = 1; step <= 5; ++step) {
+        fixtures::SendMouse(0, from.x + dx * step / 5, from.y);
+        PumpFor(20);
+    }
+    fixtures::SendMouse(MOUSEEVENTF_LEFTUP, from.x + dx, from.y);
+    PumpFor(150);
+}
+
+TEST_F(SortListScreen, DividerDragIsStoredWithTheNewWidth)
+{
+    CTrackListOwner owner(kPlace, TRUE);
+    PumpFor(100);
+    DragAlongHeader(HeaderPoint(*owner.list, 100), 50);
+    EXPECT_EQ(owner.list->GetColumnWidth(0), 150);
+    const std::vector<BYTE> stored = StoredLayout();
+    const auto records = ParseColumnLayout(stored.data(), stored.size(), kTrackColumnCount);
+    ASSERT_TRUE(records.has_value());
+    EXPECT_EQ((*records)[0].width, 150);
+    EXPECT_EQ((*records)[1].width, 100);
+}
+
+// The header applies a new order only after it notified the end of the drag: the stored layout
+// holds the order the user left, not the one before.
+TEST_F(SortListScreen, ColumnDraggedToTheFrontIsStoredInItsNewOrder)
+{
+    CTrackListOwner owner(kPlace, TRUE);
+    PumpFor(100);
+    DragAlongHeader(HeaderPoint(*owner.list, 230), -226);  // BPM, the third column, to the front
+    int order[5] = {};
+    ASSERT_TRUE(owner.list->GetColumnOrderArray(order, 5));
+    ASSERT_EQ(std::vector<int>(order, order + 5), (std::vector<int>{2, 0, 1, 3, 4}));
+    const std::vector<BYTE> stored = StoredLayout();
+    const auto records = ParseColumnLayout(stored.data(), stored.size(), kTrackColumnCount);
+    ASSERT_TRUE(records.has_value());
+    std::vector<int> orders;
+    for (const StoredColumnRecord& record : *records)
+        orders.push_back(record.order);
+    EXPECT_EQ(orders, (std::vector<int>{1, 2, 0, 3, 4}));
+}
+
 TEST_F(SortListScreen, SelectedRowsAreLitOnlyWhileTheListHasTheFocusInBothLooks)
 {
     for (BOOL xp : {FALSE, TRUE}) {

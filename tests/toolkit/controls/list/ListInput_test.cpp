@@ -130,6 +130,26 @@ TEST(ListInput, DividerDraggedBelowTheMinimumStopsThere)
     EXPECT_EQ(shown.list->GetColumnWidth(0), 70);
 }
 
+TEST(ListInput, HitTestFollowsColumnsReorderedByAHeaderDrag)
+{
+    ShownList shown;
+    shown.list->SetExtendedStyle(LVS_EX_HEADERDRAGDROP);
+    // The third column's header dragged to the front.
+    shown.Drag(shown.HeaderAt(210), shown.HeaderAt(4));
+    int order[3] = {};
+    ASSERT_TRUE(shown.list->GetColumnOrderArray(order, 3));
+    ASSERT_EQ(std::vector<int>(order, order + 3), (std::vector<int>{2, 0, 1}));
+    CRect row;
+    ASSERT_TRUE(shown.list->GetItemRect(1, &row, LVIR_BOUNDS));
+    const int y = row.top + row.Height() / 2;
+    const std::pair<int, int> cases[] = {{5, 2}, {59, 2}, {60, 0}, {159, 0}, {160, 1}, {239, 1}};
+    for (const auto& [x, column] : cases) {
+        int hit = -1;
+        EXPECT_EQ(shown.list->HitTestEx(POINT{row.left + x, y}, &hit), 1) << x;
+        EXPECT_EQ(hit, column) << x;
+    }
+}
+
 TEST(ListInput, LockedColumnsRefuseTheDrag)
 {
     ShownList shown;
