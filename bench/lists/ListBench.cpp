@@ -8,7 +8,7 @@
 #include "app/lists/ColumnLayout.h"
 #include "app/lists/TrackColumns.h"
 #include "app/look/ColorScheme.h"
-#include "bench/common/Clock.h"
+#include "bench/common/LayoutFigures.h"
 #include "classlib/core/WinApp.h"
 #include "tests/app/lists/TrackListOwner.h"
 
@@ -21,19 +21,11 @@ namespace {
 constexpr int kRows = 50000;
 constexpr double kTargetMs = 16.0;
 
-double NowMs()
-{
-    return 1000.0 * bench::NowSeconds();
-}
-
-void Pump()
-{
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-        DispatchMessageW(&msg);
-}
+using bench::NowMs;
+using bench::Pump;
 
 struct Figures {
+    double best;
     double median;
     double worst;
 };
@@ -41,15 +33,15 @@ struct Figures {
 Figures Summarise(std::vector<double> times)
 {
     std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], times.back()};
+    return {times.front(), times[times.size() / 2], times.back()};
 }
 
 bool Report(const char* what, const std::vector<double>& times)
 {
     const Figures f = Summarise(times);
     const bool met = f.median <= kTargetMs;
-    std::printf("%-38s median %6.2f ms  worst %6.2f ms  (%zu steps; target median <= %.0f ms: %s)\n", what, f.median,
-                f.worst, times.size(), kTargetMs, met ? "met" : "MISSED");
+    std::printf("%-32s median %6.2f ms  worst %6.2f ms  best %6.2f ms  (%zu steps; target median <= %.0f ms: %s)\n",
+                what, f.median, f.worst, f.best, times.size(), kTargetMs, met ? "met" : "MISSED");
     return met;
 }
 
@@ -154,11 +146,11 @@ int main()
         }
         met &= Report("resize with FitLayout, painted", resizes);
         const Figures fit = Summarise(fits);
-        std::printf("%-38s median %6.2f ms  worst %6.2f ms\n", "  of which FitLayout (forced) alone", fit.median,
-                    fit.worst);
+        std::printf("%-32s median %6.2f ms  worst %6.2f ms\n", "  of which FitLayout alone", fit.median, fit.worst);
     }
     RegDeleteTreeW(HKEY_CURRENT_USER, CString(L"Software\\") + company);
-    std::printf("taken in-process under Wine 8 on Xvfb (24-bit), UI thread, times up to the end of the paint; %s\n",
-                met ? "every target met" : "a target was missed");
+    std::printf("taken in-process under Wine 8 on Xvfb (24-bit), UI thread, times up to the end of the paint; "
+                "machine load %.1f; %s\n",
+                bench::MachineLoad(), met ? "every target met" : "a target was missed");
     return 0;
 }

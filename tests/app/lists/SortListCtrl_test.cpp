@@ -101,6 +101,17 @@ TEST_F(SortListTest, ShownColumnStartsAtItsPlaceWithAtLeastThirtyPixels)
     EXPECT_EQ(owner.list->GetAttributeCode(0), 0);
 }
 
+TEST_F(SortListTest, ShowAllColumnsWidensNarrowColumnsAndFitsAgain)
+{
+    StoreLayout({{100, 0, 1}, {0, 1, 2}, {60, 2, 3}});
+    CTrackListOwner owner(Place(390), FALSE);
+    EXPECT_EQ(Widths(*owner.list), (std::vector<int>{243, 0, 146}));
+    owner.list->ShowAllColumns(&owner);
+    // The widened widths stored, then stretched to 390 pixels in their proportions.
+    EXPECT_EQ(StoredLayout(), SerializeColumnLayout({{243, 0, 1}, {30, 1, 2}, {146, 2, 3}}));
+    EXPECT_EQ(Widths(*owner.list), (std::vector<int>{226, 27, 135}));
+}
+
 // The list painted as WM_PAINT paints it, into a memory DC.
 struct Painted {
     explicit Painted(CSortListCtrl& list)
