@@ -23,6 +23,16 @@
 #define IDS_PLAYING_LOCALLY 40026
 #define IDS_WEBCASTING_ON 40027
 
+// Titles of the track lists' columns.
+#define IDS_COLUMN_TITLE 40095
+#define IDS_COLUMN_ARTIST 40096
+#define IDS_COLUMN_BPM 40097
+#define IDS_COLUMN_ALBUM 40098
+#define IDS_COLUMN_TIME 40099
+#define IDS_COLUMN_YEAR 40101
+#define IDS_COLUMN_GENRE 40102
+#define IDS_COLUMN_FILENAME 40185
+
 #define IDS_DEMO_MIX 115  // "demo.cfp", the sample mix in the program folder
 
 #define IDD_ABOUTBOX 10000

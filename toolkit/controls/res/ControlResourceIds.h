@@ -7,6 +7,9 @@
 inline constexpr UINT IDR_UV_CONTEXT_MENUS = 4519;
 inline constexpr int kUVEditMenuPopup = 1;
 inline constexpr int kUVHeaderMenuPopup = 2;
+// The profile section and entry of a list's stored column widths when its owner names none.
+inline constexpr UINT IDS_UV_SETTINGS_SECTION = 4536;
+inline constexpr UINT IDS_UV_COLUMN_INFO = 4542;
 // The images of the header's and the edit's commands (toolbar resources).
 inline constexpr UINT IDR_UV_HEADER_IMAGES = 4520;
 inline constexpr UINT IDR_UV_EDIT_IMAGES = 4524;

@@ -1,0 +1,420 @@
+#include "app/lists/SortListCtrl.h"
+
+#include "app/lists/ColumnLayout.h"
+#include "app/lists/ListColors.h"
+#include "classlib/core/WinApp.h"
+#include "classlib/ui/Menu.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+constexpr wchar_t kSettingsSection[] = L"Settings";
+// Columns searched by title, as many as a header of the table may hold and then some.
+constexpr int kTitleSearchColumns = 20;
+// The first column menu item; item i shows or hides table entry i.
+constexpr UINT kColumnMenuFirstId = 4096;
+// Posted after a header drag or resize: the header applies the change only after it notified.
+constexpr UINT kHeaderChangedMessage = WM_APP + 0x121;
+// Show All Columns widens the columns at the first positions, as many as the views' table holds.
+constexpr int kShowAllPositions = 8;
+}  // namespace
+
+IMPLEMENT_DYNAMIC(CSortListCtrl, CUVListCtrl)
+
+BEGIN_MESSAGE_MAP(CSortListCtrl, CUVListCtrl)
+ON_NOTIFY_REFLECT_EX(NM_CUSTOMDRAW, &CSortListCtrl::OnRowCustomDraw)
+ON_MESSAGE(WM_CONTEXTMENU, &CSortListCtrl::OnContextMenu)
+ON_MESSAGE(kHeaderChangedMessage, &CSortListCtrl::OnHeaderChanged)
+END_MESSAGE_MAP()
+
+CSortListCtrl::CSortListCtrl(const SortListColumn* table, int entries) : m_pColumns(table), m_nColumns(entries) {}
+
+CSortListCtrl::~CSortListCtrl() = default;
+
+CString CSortListCtrl::GetTitle(int tableIndex) const
+{
+    CString title;
+    title.LoadString(m_pColumns[tableIndex].titleId);
+    return title;
+}
+
+const SortListColumn* CSortListCtrl::GetColumnEntry(int subItem) const
+{
+    return subItem >= 1 && subItem <= m_nColumns ? &m_pColumns[subItem - 1] : nullptr;
+}
+
+WORD CSortListCtrl::GetAttributeCode(int subItem) const
+{
+    const SortListColumn* entry = GetColumnEntry(subItem);
+    return entry ? entry->attribute : 0;
+}
+
+BOOL CSortListCtrl::InsertDefaultColumns()
+{
+    int position = 0;
+    for (int i = 0; i < m_nColumns; ++i) {
+        if (m_pColumns[i].defaultWidth <= 0)
+            continue;
+        InsertColumn(position++, GetTitle(i), m_pColumns[i].format, m_pColumns[i].defaultWidth, i + 1);
+    }
+    return TRUE;
+}
+
+BOOL CSortListCtrl::SetImageList(UINT bitmapId, int cx, int cy)
+{
+    CBitmap bitmap;
+    if (!m_imageList.Create(cx, cy, ILC_COLOR24 | ILC_MASK, 0, 4) || !bitmap.LoadBitmap(bitmapId))
+        return FALSE;
+    m_imageList.Add(bitmap, RGB(0, 0, 0));
+    CListCtrl::SetImageList(&m_imageList, LVSIL_SMALL);
+    return TRUE;
+}
+
+void CSortListCtrl::SaveLayout()
+{
+    const int count = std::min(GetColumnCount(), m_nColumns);
+    std::vector<StoredColumnRecord> records;
+    int64_t widthSum = 0;
+    for (int column = 0; column < count; ++column) {
+        LVCOLUMNW info{};
+        info.mask = LVCF_WIDTH | LVCF_ORDER | LVCF_SUBITEM;
+        if (!GetColumn(column, &info))
+            return;
+        records.push_back({info.cx, info.iOrder, info.iSubItem});
+        widthSum += info.cx;
+    }
+    if (widthSum <= 0)
+        return;
+    const std::vector<BYTE> bytes = SerializeColumnLayout(records);
+    AfxGetApp()->WriteProfileBinary(kSettingsSection, m_strRegValue, bytes.data(), static_cast<UINT>(bytes.size()));
+}
+
+std::optional<std::vector<StoredColumnRecord>> CSortListCtrl::ReadLayout() const
+{
+    BYTE* data = nullptr;
+    UINT size = 0;
+    AfxGetApp()->GetProfileBinary(kSettingsSection, m_strRegValue, &data, &size);
+    const std::unique_ptr<BYTE[]> owned(data);
+    return ParseColumnLayout(data, size, m_nColumns);
+}
+
+void CSortListCtrl::FitLayout(BOOL force)
+{
+    if (m_bFitting)
+        return;
+    m_bFitting = TRUE;
+    CRect client;
+    GetClientRect(&client);
+    const int width = client.Width();
+    if (width == m_nLastFitWidth && !force) {
+        m_bFitting = FALSE;
+        return;
+    }
+    m_nLastFitWidth = width;
+    // A damaged value counts as missing: the columns the list has stay and are written back,
+    // and then fill the width as a stored layout would.
+    auto records = ReadLayout();
+    if (!records) {
+        SaveLayout();
+        m_bLayoutRestored = TRUE;
+        records = ReadLayout();
+        if (!records) {
+            m_bFitting = FALSE;
+            return;
+        }
+    }
+    if (!m_bLayoutRestored) {
+        while (DeleteColumn(0)) {
+        }
+        for (size_t i = 0; i < records->size(); ++i) {
+            const StoredColumnRecord& record = (*records)[i];
+            const int tableIndex = record.subItem - 1;
+            const CString title = GetTitle(tableIndex);
+            LVCOLUMNW info{};
+            info.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH | LVCF_ORDER | LVCF_SUBITEM;
+            info.fmt = m_pColumns[tableIndex].format;
+            info.pszText = const_cast<wchar_t*>(title.GetString());
+            info.cx = record.width;
+            info.iOrder = record.order;
+            info.iSubItem = record.subItem;
+            if (InsertColumn(static_cast<int>(i), &info) != -1)
+                m_bLayoutRestored = TRUE;
+        }
+    }
+    int64_t sum = 0;
+    for (const StoredColumnRecord& record : *records)
+        sum += record.width;
+    const int count = std::min(GetColumnCount(), static_cast<int>(records->size()));
+    // One repaint for all the widths: each width change alone scrolls and repaints the list.
+    SendMessage(WM_SETREDRAW, FALSE);
+    for (int column = 0; column < count; ++column)
+        SetColumnWidth(column, static_cast<int>((*records)[column].width * static_cast<int64_t>(width) / sum));
+    SendMessage(WM_SETREDRAW, TRUE);
+    Invalidate(FALSE);
+    if (const HWND header = GetHeaderCtrl())
+        ::InvalidateRect(header, nullptr, TRUE);
+    m_bFitting = FALSE;
+}
+
+void CSortListCtrl::Move(int x, int y, int width, int height)
+{
+    MoveWindow(x, y, width, height);
+    FitLayout(FALSE);
+}
+
+void CSortListCtrl::DrawMark(CDC* dc, int index, COLORREF colour)
+{
+    const int rows = GetItemCount();
+    if (index < 0 || rows == 0)
+        return;
+    CRect row;
+    const bool before = index < rows;
+    if (!GetItemRect(before ? index : rows - 1, &row, LVIR_BOUNDS))
+        return;
+    const int y = before ? row.top : row.bottom;
+    CPen pen;
+    pen.CreatePen(PS_SOLID, 1, colour);
+    CSelectedObject selected(*dc, pen);
+    const int oldRop = SetROP2(*dc, R2_COPYPEN);
+    MoveToEx(*dc, row.left, y, nullptr);
+    LineTo(*dc, row.right, y);
+    SetROP2(*dc, oldRop);
+}
+
+int CSortListCtrl::UpdateDropMark(POINT point)
+{
+    CRect row;
+    const int hit = HitTest(point);
+    int index = GetItemCount();
+    if (hit != -1) {
+        index = hit;
+        if (GetItemRect(hit, &row, LVIR_BOUNDS) && point.y >= row.top + row.Height() / 2)
+            ++index;
+    }
+    if (index != m_nDropMark) {
+        CClientDC dc(this);
+        const CRect header = GetHeaderRect();
+        if (!header.IsRectEmpty())
+            ExcludeClipRect(dc, header.left, header.top, header.right, header.bottom);
+        DrawMark(&dc, m_nDropMark, GetBackColor());
+        m_nDropMark = index;
+        DrawMark(&dc, m_nDropMark, GetTextColor());
+    }
+    return index;
+}
+
+void CSortListCtrl::ClearDropMark()
+{
+    if (m_nDropMark == -1)
+        return;
+    CClientDC dc(this);
+    DrawMark(&dc, m_nDropMark, GetBackColor());
+    m_nDropMark = -1;
+}
+
+void CSortListCtrl::DrawOverlay(CDC* dc)
+{
+    DrawMark(dc, m_nDropMark, GetTextColor());
+}
+
+void CSortListCtrl::ClearAllSelection()
+{
+    SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+}
+
+int CSortListCtrl::GetInsertIndex() const
+{
+    const int selected = GetNextItem(-1, LVNI_SELECTED);
+    return selected == -1 ? GetItemCount() : selected;
+}
+
+int CSortListCtrl::FindColumn(const wchar_t* title)
+{
+    const int count = std::min(GetColumnCount(), kTitleSearchColumns);
+    for (int column = 0; column < count; ++column) {
+        wchar_t text[256] = {};
+        LVCOLUMNW info{};
+        info.mask = LVCF_TEXT;
+        info.pszText = text;
+        info.cchTextMax = 256;
+        if (GetColumn(column, &info) && wcscmp(text, title) == 0)
+            return column;
+    }
+    return -1;
+}
+
+int CSortListCtrl::ShownColumnCount()
+{
+    return std::max(GetColumnCount(), 0);
+}
+
+void CSortListCtrl::ShowColumn(const wchar_t* title)
+{
+    for (int i = 0; i < m_nColumns; ++i) {
+        if (GetTitle(i) != title)
+            continue;
+        const int position = std::min(i, ShownColumnCount());
+        InsertColumn(position, title, m_pColumns[i].format, std::max(m_pColumns[i].defaultWidth, kMinShownWidth),
+                     i + 1);
+        break;
+    }
+    SaveLayout();
+    FitLayout(TRUE);
+}
+
+void CSortListCtrl::HideColumn(const wchar_t* title)
+{
+    const int column = FindColumn(title);
+    if (column != -1 && ShownColumnCount() > 1)
+        DeleteColumn(column);
+    SaveLayout();
+    FitLayout(TRUE);
+}
+
+void CSortListCtrl::ShowAllColumns(CWnd* view)
+{
+    const int count = std::min(ShownColumnCount(), kShowAllPositions);
+    bool widened = false;
+    int widthSum = 0;
+    for (int column = 0; column < count; ++column) {
+        int width = GetColumnWidth(column);
+        if (width < kMinShownWidth) {
+            SetColumnWidth(column, kMinShownWidth);
+            width = kMinShownWidth;
+            widened = true;
+        }
+        widthSum += width;
+    }
+    CRect client;
+    if (view)
+        view->GetClientRect(&client);
+    if (widened || widthSum > client.Width()) {
+        SaveLayout();
+        FitLayout(TRUE);
+    }
+}
+
+LRESULT CSortListCtrl::OnContextMenu(WPARAM, LPARAM lParam)
+{
+    const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    CRect header;
+    if (const HWND headerWnd = GetHeaderCtrl())
+        ::GetWindowRect(headerWnd, &header);
+    if (!PtInRect(&header, point))
+        return Default();
+    CMenu menu;
+    if (!menu.CreatePopupMenu())
+        return 0;
+    const bool lastShown = ShownColumnCount() <= 1;
+    for (int i = 0; i < m_nColumns; ++i) {
+        const bool shown = FindColumn(GetTitle(i)) != -1;
+        UINT flags = MF_STRING | (shown ? MF_CHECKED : MF_UNCHECKED);
+        if (shown && lastShown)
+            flags |= MF_GRAYED;
+        menu.AppendMenu(flags, kColumnMenuFirstId + i, GetTitle(i));
+    }
+    const UINT chosen =
+        static_cast<UINT>(menu.TrackPopupMenuEx(TPM_RIGHTBUTTON | TPM_RETURNCMD, point.x, point.y, m_hWnd, nullptr));
+    if (chosen < kColumnMenuFirstId || chosen >= kColumnMenuFirstId + static_cast<UINT>(m_nColumns))
+        return 0;
+    const CString title = GetTitle(static_cast<int>(chosen - kColumnMenuFirstId));
+    if (menu.GetMenuState(chosen, MF_BYCOMMAND) & MF_CHECKED)
+        HideColumn(title);
+    else
+        ShowColumn(title);
+    return 0;
+}
+
+BOOL CSortListCtrl::SubclassHeader()
+{
+    if (!CUVListCtrl::SubclassHeader())
+        return FALSE;
+    GetFlatHeader().m_bMenu = FALSE;
+    return TRUE;
+}
+
+BOOL CSortListCtrl::OnHeaderNotify(NMHDR* header, LRESULT* result)
+{
+    if (CUVListCtrl::OnHeaderNotify(header, result))
+        return TRUE;
+    switch (header->code) {
+    case HDN_ENDTRACKA:
+    case HDN_ENDTRACKW:
+    case HDN_ENDDRAG:
+        // The header applies the new width or order after this notification returns: the
+        // layout is saved once it has.
+        PostMessage(kHeaderChangedMessage);
+        break;
+    default:
+        break;
+    }
+    return FALSE;
+}
+
+LRESULT CSortListCtrl::OnHeaderChanged(WPARAM, LPARAM)
+{
+    SaveLayout();
+    RedrawItems(0, GetItemCount() - 1);
+    return 0;
+}
+
+BOOL CSortListCtrl::OnRowCustomDraw(NMHDR* header, LRESULT* result)
+{
+    auto* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(header);
+    switch (draw->nmcd.dwDrawStage) {
+    case CDDS_PREPAINT:
+        *result = CDRF_NOTIFYITEMDRAW;
+        return TRUE;
+    case CDDS_ITEMPREPAINT:
+        DrawRow(draw);
+        *result = CDRF_SKIPDEFAULT;
+        return TRUE;
+    default:
+        *result = CDRF_DODEFAULT;
+        return TRUE;
+    }
+}
+
+void CSortListCtrl::DrawRow(NMLVCUSTOMDRAW* draw)
+{
+    CDC dc;
+    dc.Attach(draw->nmcd.hdc);
+    const int row = static_cast<int>(draw->nmcd.dwItemSpec);
+    const CRect header = GetHeaderRect();
+    if (!header.IsRectEmpty())
+        ExcludeClipRect(dc, header.left, header.top, header.right, header.bottom);
+    const bool lit = (GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED) && ::GetFocus() == m_hWnd;
+    CRect bounds;
+    GetItemRect(row, &bounds, LVIR_BOUNDS);
+    dc.FillSolidRect(&bounds, ListColor(lit ? ListColorRole::SelectedBack : ListColorRole::ListBack));
+
+    LVITEMW item{};
+    item.mask = LVIF_IMAGE;
+    item.iItem = row;
+    GetItem(&item);
+    CRect icon;
+    if (GetItemRect(row, &icon, LVIR_ICON))
+        m_imageList.Draw(&dc, item.iImage & 0xFFFF, POINT{icon.left, icon.top}, ILD_TRANSPARENT);
+
+    COLORREF text = ListColor(ListColorRole::ListText);
+    if (lit)
+        text = ListColor(ListColorRole::SelectedText);
+    else if (item.iImage & kPerformedImageBit)
+        text = ListColor(ListColorRole::PerformedText);
+    dc.SetTextColor(text);
+    dc.SetBkMode(TRANSPARENT);
+    CSelectedObject font(dc, reinterpret_cast<HGDIOBJ>(SendMessage(WM_GETFONT)));
+    const int columns = GetColumnCount();
+    for (int column = 0; column < columns; ++column) {
+        CRect label;
+        if (!GetSubItemRect(row, column, LVIR_LABEL, &label))
+            continue;
+        label.left += 2;
+        label.right -= 4;
+        const CString cell = GetItemText(row, column);
+        ExtTextOutW(dc, label.left, label.top + 1, ETO_CLIPPED, &label, cell, cell.GetLength(), nullptr);
+    }
+}

@@ -1,0 +1,91 @@
+// CSortListCtrl: the list control of the catalog and playlist views. On the toolkit list it adds
+// a fixed table of columns that the user shows and hides from a menu on the header, a column
+// layout stored in the profile and stretched to the list's width, rows drawn by the list itself
+// (an image and the colour scheme's colours; bit 16 of a row's image index marks a performed
+// track) and the line that shows where a drop will insert.
+// The owner supplies rows through LVN_GETDISPINFO (owner data); a column's sub-item is its table
+// index + 1. UI thread only.
+#pragma once
+
+#include "app/lists/ColumnLayout.h"
+#include "classlib/ui/ImageList.h"
+#include "toolkit/controls/list/ListCtrl.h"
+
+struct SortListColumn {
+    UINT titleId;      // string resource of the title
+    int defaultWidth;  // pixels; 0: not shown until the user adds it
+    int format;        // list column format
+    WORD attribute;    // the catalog item's attribute code shown in the column
+};
+
+class CSortListCtrl : public CUVListCtrl {
+    DECLARE_DYNAMIC(CSortListCtrl)
+public:
+    CSortListCtrl(const SortListColumn* table, int entries);
+    ~CSortListCtrl() override;
+
+    // A shown column narrower than this is widened when it is added or when all are shown.
+    static constexpr int kMinShownWidth = 30;
+    // Rows whose image index has this bit are drawn in the performed colour.
+    static constexpr int kPerformedImageBit = 0x10000;
+
+    // The entries with a default width, in table order.
+    BOOL InsertDefaultColumns();
+    // Images cx x cy of a bitmap resource, black transparent, as the small image list.
+    BOOL SetImageList(UINT bitmapId, int cx, int cy);
+    // The registry value (section "Settings") that holds the layout.
+    void SetRegistryValueName(const wchar_t* name) { m_strRegValue = name; }
+    // Writes the current columns when their widths add up to more than 0.
+    void SaveLayout();
+    // Restores the stored layout once and stretches the columns to the client width in its
+    // proportions; only when the width changed unless `force`.
+    void FitLayout(BOOL force);
+    void Move(int x, int y, int width, int height);
+    // The insert index for a drop at `point` (client coordinates); moves the mark there.
+    int UpdateDropMark(POINT point);
+    int GetDropMark() const { return m_nDropMark; }
+    void ClearDropMark();
+    void ClearAllSelection();
+    // The first selected row, or the row count.
+    int GetInsertIndex() const;
+    void ShowColumn(const wchar_t* title);
+    // The last shown column stays: without columns there is no header to bring them back with.
+    void HideColumn(const wchar_t* title);
+    void ShowAllColumns(CWnd* view);
+
+    // The table entry of a column's sub-item, or null outside the table.
+    const SortListColumn* GetColumnEntry(int subItem) const;
+    // The attribute code of a column's sub-item (0 outside the table).
+    WORD GetAttributeCode(int subItem) const;
+
+    BOOL OnHeaderNotify(NMHDR* header, LRESULT* result) override;
+    // The flat header, whose right-click opens the column menu rather than its own.
+    BOOL SubclassHeader() override;
+
+protected:
+    void DrawOverlay(CDC* dc) override;
+    BOOL OnRowCustomDraw(NMHDR* header, LRESULT* result);
+    LRESULT OnContextMenu(WPARAM wParam, LPARAM lParam);
+    LRESULT OnHeaderChanged(WPARAM wParam, LPARAM lParam);
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CString GetTitle(int tableIndex) const;
+    // The stored layout when it fits the table.
+    std::optional<std::vector<StoredColumnRecord>> ReadLayout() const;
+    // The position of the column titled `title` among the first 20, or -1.
+    int FindColumn(const wchar_t* title);
+    int ShownColumnCount();
+    void DrawMark(CDC* dc, int index, COLORREF colour);
+    void DrawRow(NMLVCUSTOMDRAW* draw);
+
+    const SortListColumn* m_pColumns;
+    int m_nColumns;
+    CImageList m_imageList;
+    CString m_strRegValue;
+    int m_nDropMark = -1;
+    int m_nLastFitWidth = -1;
+    BOOL m_bLayoutRestored = FALSE;
+    BOOL m_bFitting = FALSE;
+};

@@ -1,0 +1,440 @@
+#include "toolkit/controls/list/ListCtrl.h"
+
+#include "toolkit/bars/look/GlobalData.h"
+#include "toolkit/bars/look/MemDC.h"
+#include "toolkit/bars/state/ProfileStore.h"
+#include "toolkit/controls/buttons/Button.h"
+#include "toolkit/controls/list/ColumnWidths.h"
+#include "toolkit/controls/res/ControlResourceIds.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+// Room beside a header's text when a column is sized to it, and more for the sort arrow.
+constexpr int kHeaderTextMargin = 12;
+constexpr int kSortArrowRoom = 24;
+}  // namespace
+
+CUVListExt::CUVListExt(CListCtrl& list)
+    : m_list(list), m_nMaxColWidth(GetSystemMetrics(SM_CXFULLSCREEN)), m_crText(GetSysColor(COLOR_WINDOWTEXT)),
+      m_crBack(GetSysColor(COLOR_WINDOW))
+{}
+
+CUVListExt::~CUVListExt() = default;
+
+BOOL CUVListExt::IsReportView() const
+{
+    return m_list.m_hWnd && (m_list.GetStyle() & LVS_TYPEMASK) == LVS_REPORT;
+}
+
+void CUVListExt::SetSortImage(int column, BOOL ascending)
+{
+    if (m_header.m_hWnd)
+        m_header.SetSortImage(column, ascending);
+}
+
+int CUVListExt::GetSavedColumnWidth(int column)
+{
+    const CString stored = CUVProfileStore(HKEY_CURRENT_USER).GetProfileString(m_strSection, m_strEntry, m_strDefault);
+    return ColumnWidthField(stored, column);
+}
+
+void CUVListExt::RestoreColumnWidth(int column)
+{
+    const int width = std::clamp(GetSavedColumnWidth(column), 0, std::max(m_nMaxColWidth, 0));
+    m_list.SetColumnWidth(column, width);
+}
+
+void CUVListExt::RestoreColumnWidths()
+{
+    // Nothing stored and no default: the columns keep the widths they were made with, rather
+    // than every one shrinking to nothing on the first run.
+    if (!IsReportView() ||
+        CUVProfileStore(HKEY_CURRENT_USER).GetProfileString(m_strSection, m_strEntry, m_strDefault).IsEmpty())
+        return;
+    const int count = GetColumnCount();
+    for (int column = 0; column < count; ++column)
+        RestoreColumnWidth(column);
+}
+
+void CUVListExt::SaveColumnWidths()
+{
+    if (!IsReportView() || !m_list.GetHeaderCtrl())
+        return;
+    std::vector<int> widths;
+    const int count = GetColumnCount();
+    for (int column = 0; column < count; ++column)
+        widths.push_back(m_list.GetColumnWidth(column));
+    CUVProfileStore(HKEY_CURRENT_USER).WriteProfileString(m_strSection, m_strEntry, FormatColumnWidths(widths));
+}
+
+void CUVListExt::AutoSizeColumns(int column)
+{
+    const int count = GetColumnCount();
+    const int first = column == -1 ? 0 : column;
+    const int last = column == -1 ? count - 1 : column;
+    const HWND header = m_list.GetHeaderCtrl();
+    m_list.SendMessage(WM_SETREDRAW, FALSE);
+    for (int i = first; i <= last && i < count; ++i) {
+        m_list.SetColumnWidth(i, LVSCW_AUTOSIZE);
+        const int contentWidth = m_list.GetColumnWidth(i);
+        wchar_t text[256] = {};
+        HDITEMW item{};
+        item.mask = HDI_TEXT;
+        item.pszText = text;
+        item.cchTextMax = 256;
+        int headerWidth = 0;
+        if (header && Header_GetItem(header, i, &item)) {
+            HDC dc = GetDC(header);
+            const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(header, WM_GETFONT, 0, 0)));
+            SIZE size{};
+            GetTextExtentPoint32W(dc, text, static_cast<int>(wcslen(text)), &size);
+            SelectObject(dc, old);
+            ReleaseDC(header, dc);
+            headerWidth = size.cx + kHeaderTextMargin + (i == m_nSortColumn ? kSortArrowRoom : 0);
+        }
+        const int width = std::min(std::max({contentWidth, headerWidth, m_nMinColWidth}), m_nMaxColWidth);
+        m_list.SetColumnWidth(i, width);
+    }
+    m_list.SendMessage(WM_SETREDRAW, TRUE);
+    m_list.Invalidate();
+}
+
+void CUVListExt::SetColumnInfoKey(const wchar_t* section, const wchar_t* entry, const wchar_t* defaultValue)
+{
+    m_bAutoSaveColumns = TRUE;
+    if (section)
+        m_strSection = section;
+    else
+        m_strSection.LoadString(IDS_UV_SETTINGS_SECTION);
+    if (entry)
+        m_strEntry = entry;
+    else
+        m_strEntry.LoadString(IDS_UV_COLUMN_INFO);
+    m_strDefault = defaultValue ? defaultValue : L"";
+    RestoreColumnWidths();
+}
+
+BOOL CUVListExt::SubclassHeader()
+{
+    const HWND header = m_list.GetHeaderCtrl();
+    if (!IsReportView() || !header || m_header.m_hWnd)
+        return FALSE;
+    return m_header.SubclassWindow(header);
+}
+
+BOOL CUVListExt::SortList(int, BOOL)
+{
+    return TRUE;
+}
+
+DWORD CUVListExt::SetExtendedStyle(DWORD bits)
+{
+    return m_list.CListCtrl::SetExtendedStyle(m_list.CListCtrl::GetExtendedStyle() | bits);
+}
+
+DWORD CUVListExt::GetExtendedStyle()
+{
+    return m_list.CListCtrl::GetExtendedStyle();
+}
+
+void CUVListExt::SetColumnsLocked(BOOL locked)
+{
+    m_bColumnsLocked = locked;
+}
+
+int CUVListExt::HitTestEx(POINT point, int* column)
+{
+    if (column)
+        *column = 0;
+    if (!IsReportView())
+        return m_list.HitTest(point);
+    const int columns = GetColumnCount();
+    std::vector<int> order(std::max(columns, 0));
+    if (columns > 0)
+        m_list.GetColumnOrderArray(order.data(), columns);
+    const int top = m_list.GetTopIndex();
+    const int last = std::min(top + m_list.GetCountPerPage(), m_list.GetItemCount() - 1);
+    for (int row = top; row <= last; ++row) {
+        CRect rect;
+        if (!m_list.GetItemRect(row, &rect, LVIR_BOUNDS) || !PtInRect(&rect, point))
+            continue;
+        int x = rect.left;
+        for (int position = 0; position < columns; ++position) {
+            const int width = m_list.GetColumnWidth(order[position]);
+            if (point.x >= x && point.x < x + width) {
+                if (column)
+                    *column = order[position];
+                return row;
+            }
+            x += width;
+        }
+    }
+    return -1;
+}
+
+int CUVListExt::AddColumn(const wchar_t* text, int format, int width, int subItem)
+{
+    const int position = std::max(GetColumnCount(), 0);
+    LVCOLUMNW info{};
+    info.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+    info.fmt = format;
+    info.pszText = const_cast<wchar_t*>(text);
+    info.cx = width;
+    info.iSubItem = subItem;
+    return m_list.InsertColumn(position, &info);
+}
+
+BOOL CUVListExt::AddColumnsFromResources(int count, const UINT* titleIds, const int* widths)
+{
+    for (int i = 0; i < count; ++i) {
+        CString title;
+        title.LoadString(titleIds[i]);
+        if (AddColumn(title, LVCFMT_LEFT, widths[i], i) == -1)
+            return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CUVListExt::AddColumns(int count, const int* widths, const wchar_t* const* texts)
+{
+    for (int i = 0; i < count; ++i) {
+        if (AddColumn(texts[i], LVCFMT_LEFT, widths[i], i) == -1)
+            return FALSE;
+    }
+    return TRUE;
+}
+
+void CUVListExt::SetColors(COLORREF text, COLORREF background)
+{
+    m_crText = text;
+    m_crBack = background;
+    if (m_list.m_hWnd)
+        m_list.Invalidate();
+}
+
+int CUVListExt::GetColumnCount()
+{
+    const HWND header = m_list.GetHeaderCtrl();
+    return IsReportView() && header ? Header_GetItemCount(header) : -1;
+}
+
+int CUVListExt::CopyRow(int from, int to)
+{
+    if (from == to || from < 0 || to < 0)
+        return -1;
+    wchar_t text[260] = {};
+    LVITEMW item{};
+    item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
+    item.iItem = from;
+    item.pszText = text;
+    item.cchTextMax = 260;
+    if (!m_list.GetItem(&item))
+        return -1;
+    item.iItem = to;
+    const int inserted = m_list.InsertItem(&item);
+    if (inserted == -1)
+        return -1;
+    const int source = to < from ? from + 1 : from;
+    const int columns = GetColumnCount();
+    for (int subItem = 1; subItem < columns; ++subItem) {
+        const CString cell = m_list.GetItemText(source, subItem);
+        if (!cell.IsEmpty())
+            m_list.SetItemText(inserted, subItem, cell);
+    }
+    return source;
+}
+
+BOOL CUVListExt::MoveRow(int from, int to)
+{
+    const int source = CopyRow(from, to);
+    return source != -1 && m_list.DeleteItem(source);
+}
+
+BOOL CUVListExt::OnHeaderNotify(NMHDR* header, LRESULT* result)
+{
+    auto* notify = reinterpret_cast<NMHEADERW*>(header);
+    switch (header->code) {
+    case HDN_ITEMCHANGINGA:
+    case HDN_ITEMCHANGINGW:
+    case HDN_ENDTRACKW:
+        if (!notify->pitem || !(notify->pitem->mask & HDI_WIDTH) || notify->pitem->cxy >= m_nMinColWidth)
+            return FALSE;
+        // The header does not read a changed width back from its notification: the change is
+        // refused and the column set to the minimum instead.
+        *result = TRUE;
+        if (m_list.GetColumnWidth(notify->iItem) != m_nMinColWidth)
+            m_list.SetColumnWidth(notify->iItem, m_nMinColWidth);
+        return TRUE;
+    case HDN_BEGINTRACKA:
+    case HDN_BEGINTRACKW:
+    case HDN_DIVIDERDBLCLICKA:
+    case HDN_DIVIDERDBLCLICKW:
+        if (!m_bColumnsLocked)
+            return FALSE;
+        *result = TRUE;
+        return TRUE;
+    case HDN_ITEMCLICKA:
+    case HDN_ITEMCLICKW:
+        if (!m_header.m_hWnd)
+            return FALSE;
+        if (notify->iButton == 0)
+            m_bSortAscending = notify->iItem != m_nSortColumn || !m_bSortAscending;
+        else
+            m_bSortAscending = m_header.IsSortAscending();
+        m_nSortColumn = notify->iItem;
+        SetSortImage(m_nSortColumn, m_bSortAscending);
+        SortList(m_nSortColumn, m_bSortAscending);
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+void CUVListExt::ApplyToolkitFont()
+{
+    if (m_bUseToolkitFont && m_list.m_hWnd)
+        m_list.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(uvAfxData.m_fonts[CUVGlobalData::fontMenu].m_hObject),
+                           TRUE);
+}
+
+IMPLEMENT_DYNAMIC(CUVListCtrl, CListCtrl)
+
+BEGIN_MESSAGE_MAP(CUVListCtrl, CListCtrl)
+ON_NOTIFY_REFLECT_EX(NM_CUSTOMDRAW, &CUVListCtrl::OnCustomDraw)
+ON_MESSAGE(WM_CREATE, &CUVListCtrl::OnCreateMessage)
+ON_MESSAGE(WM_DESTROY, &CUVListCtrl::OnDestroyMessage)
+ON_MESSAGE(WM_PAINT, &CUVListCtrl::OnPaintMessage)
+ON_MESSAGE(WM_ERASEBKGND, &CUVListCtrl::OnEraseBackground)
+ON_MESSAGE(WM_SETTINGCHANGE, &CUVListCtrl::OnSettingChange)
+ON_MESSAGE(UVM_INITCONTROL, &CUVListCtrl::OnInitControl)
+END_MESSAGE_MAP()
+
+CUVListCtrl::CUVListCtrl() : CUVListExt(static_cast<CListCtrl&>(*this)) {}
+
+CUVListCtrl::~CUVListCtrl() = default;
+
+BOOL CUVListCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    auto* header = reinterpret_cast<NMHDR*>(lParam);
+    if (header && header->hwndFrom && header->hwndFrom == GetHeaderCtrl() && OnHeaderNotify(header, result))
+        return TRUE;
+    return CListCtrl::OnNotify(wParam, lParam, result);
+}
+
+// Creation and subclassing may both announce themselves; only the last posted counter acts, so
+// the font is set once.
+void CUVListCtrl::RequestInit()
+{
+    if (!m_nInitCount)
+        return;
+    ++m_nInitCount;
+    PostMessage(UVM_INITCONTROL, 0, m_nInitCount);
+}
+
+void CUVListCtrl::PreSubclassWindow()
+{
+    RequestInit();
+}
+
+LRESULT CUVListCtrl::OnCreateMessage(WPARAM, LPARAM)
+{
+    const LRESULT result = Default();
+    RequestInit();
+    return result;
+}
+
+LRESULT CUVListCtrl::OnInitControl(WPARAM, LPARAM lParam)
+{
+    if (lParam != m_nInitCount)
+        return 0;
+    m_nInitCount = 0;
+    ApplyToolkitFont();
+    return 0;
+}
+
+LRESULT CUVListCtrl::OnDestroyMessage(WPARAM, LPARAM)
+{
+    if (m_bAutoSaveColumns)
+        SaveColumnWidths();
+    return Default();
+}
+
+CRect CUVListCtrl::GetHeaderRect() const
+{
+    CRect rect;
+    const HWND header = GetHeaderCtrl();
+    if (!IsReportView() || !header || !::IsWindowVisible(header))
+        return rect;
+    ::GetWindowRect(header, &rect);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+LRESULT CUVListCtrl::OnPaintMessage(WPARAM wParam, LPARAM)
+{
+    if (wParam) {
+        // Painting into a given DC (a print or a test): the same picture, straight there.
+        CDC target;
+        target.Attach(reinterpret_cast<HDC>(wParam));
+        CRect client;
+        GetClientRect(&client);
+        target.FillSolidRect(&client, m_crBack);
+        const LRESULT result = Default();
+        DrawOverlay(&target);
+        return result;
+    }
+    {
+        CPaintDC dc(this);
+        const CRect header = GetHeaderRect();
+        if (!header.IsRectEmpty())
+            ExcludeClipRect(dc, header.left, header.top, header.right, header.bottom);
+        // Over what needs painting only (the clip box): a scrolled line or a changed row is a
+        // small part of a large list.
+        CUVMemDC memory(&dc, nullptr, m_crBack);
+        if (memory.IsValid()) {
+            DefWindowProc(WM_PAINT, reinterpret_cast<WPARAM>(memory.m_hDC), 0);
+            DrawOverlay(&memory);
+        }
+    }
+    if (const HWND header = GetHeaderCtrl(); header && IsReportView()) {
+        ::InvalidateRect(header, nullptr, TRUE);
+        ::UpdateWindow(header);
+    }
+    return 0;
+}
+
+LRESULT CUVListCtrl::OnEraseBackground(WPARAM, LPARAM)
+{
+    return TRUE;
+}
+
+LRESULT CUVListCtrl::OnSettingChange(WPARAM, LPARAM)
+{
+    const LRESULT result = Default();
+    m_nMaxColWidth = GetSystemMetrics(SM_CXFULLSCREEN);
+    return result;
+}
+
+BOOL CUVListCtrl::OnCustomDraw(NMHDR* header, LRESULT* result)
+{
+    auto* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(header);
+    switch (draw->nmcd.dwDrawStage) {
+    case CDDS_PREPAINT:
+        *result = CDRF_NOTIFYITEMDRAW;
+        return TRUE;
+    case CDDS_ITEMPREPAINT: {
+        const int row = static_cast<int>(draw->nmcd.dwItemSpec);
+        if (IsWindowEnabled() && !(GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED)) {
+            draw->clrText = m_crText;
+            draw->clrTextBk = m_crBack;
+        }
+        *result = CDRF_DODEFAULT;
+        return TRUE;
+    }
+    default:
+        *result = CDRF_DODEFAULT;
+        return TRUE;
+    }
+}
