@@ -4,13 +4,15 @@
 // fractional anchors. The window grows by 8 pixels in width and height per step, 40 steps out and
 // 40 back, three times. Timed per step: the steady clock around SetWindowPos (WM_SIZE and the
 // engine's deferred moves of every control) and RedrawWindow with RDW_UPDATENOW | RDW_ALLCHILDREN
-// (everything the step uncovered or moved repainted before it returns, as the sizing loop would). Target: median and
+// (everything the step uncovered or moved repainted before it returns, as the sizing loop would).
+// The same steps are then timed with nothing anchored, for the window's own share. Target: median and
 // worst <= 16 ms. No peer: no other program runs this engine.
 #include "bench/common/Clock.h"
 #include "toolkit/controls/resize/ResizeLayout.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -67,6 +69,27 @@ void Report(const char* what, std::vector<double> times)
                 what, times[times.size() / 2], times[times.size() * 95 / 100], times.back(), times.size());
 }
 
+// Three rounds of 40 steps out and 40 back; per step the time of the resize with its repaint
+// and of the resize alone, in milliseconds.
+std::pair<std::vector<double>, std::vector<double>> Steps(HWND window)
+{
+    std::vector<double> times;
+    std::vector<double> layoutTimes;
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 1; i <= 80; ++i) {
+            const int k = i <= 40 ? i : 80 - i;
+            const double start = bench::NowSeconds();
+            ::SetWindowPos(window, nullptr, 0, 0, 640 + 8 * k, 480 + 8 * k, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            const double laidOut = bench::NowSeconds();
+            ::RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+            times.push_back((bench::NowSeconds() - start) * 1000.0);
+            layoutTimes.push_back((laidOut - start) * 1000.0);
+            Pump();
+        }
+    }
+    return {times, layoutTimes};
+}
+
 }  // namespace
 
 int main()
@@ -102,23 +125,12 @@ int main()
     std::printf("how taken: steady clock around SetWindowPos (relayout of %d anchored controls) and "
                 "RedrawWindow(RDW_UPDATENOW | RDW_ALLCHILDREN) per 8-pixel step, in-process under Wine on Xvfb\n",
                 controls);
-    std::vector<double> times;
-    std::vector<double> layoutTimes;
-    for (int round = 0; round < 3; ++round) {
-        for (int i = 1; i <= 80; ++i) {
-            const int k = i <= 40 ? i : 80 - i;
-            const double start = bench::NowSeconds();
-            ::SetWindowPos(host.m_hWnd, nullptr, 0, 0, 640 + 8 * k, 480 + 8 * k,
-                           SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-            const double laidOut = bench::NowSeconds();
-            ::RedrawWindow(host.m_hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-            times.push_back((bench::NowSeconds() - start) * 1000.0);
-            layoutTimes.push_back((laidOut - start) * 1000.0);
-            Pump();
-        }
-    }
+    const auto [times, layoutTimes] = Steps(host.m_hWnd);
     Report("resize relayout with repaint", times);
     Report("of which the relayout (SetWindowPos)", layoutTimes);
+    // The same steps with nothing anchored: what the window's own resize and repaint cost here.
+    host.m_resize.Clear();
+    Report("the window alone, controls unmoved, with repaint", Steps(host.m_hWnd).first);
     host.DestroyWindow();
     return 0;
 }
