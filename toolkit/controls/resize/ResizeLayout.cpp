@@ -14,6 +14,15 @@ RECT ClientRectOf(HWND owner, HWND control)
     return rect;
 }
 
+// The integer rectangle a float rectangle is applied as: the edges' integer parts for the place,
+// the integer part of the float width and height for the size.
+RECT AppliedRect(const float (&rect)[4])
+{
+    const int x = static_cast<int>(rect[0]);
+    const int y = static_cast<int>(rect[1]);
+    return {x, y, x + static_cast<int>(rect[2] - rect[0]), y + static_cast<int>(rect[3] - rect[1])};
+}
+
 bool IsGroupBox(HWND hwnd)
 {
     wchar_t className[16] = {};
@@ -112,12 +121,15 @@ void CUVResizeLayout::Relayout()
                                  item.m_initial[2] + growX * a.right, item.m_initial[3] + growY * a.bottom};
         if (item.m_bPlaced && std::equal(target, target + 4, item.m_rect))
             continue;
-        const int x = static_cast<int>(target[0]);
-        const int y = static_cast<int>(target[1]);
-        const int width = static_cast<int>(target[2] - target[0]);
-        const int height = static_cast<int>(target[3] - target[1]);
-        const RECT present = ClientRectOf(owner, item.m_hWnd);
-        UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+        const RECT applied = AppliedRect(target);
+        const int x = applied.left;
+        const int y = applied.top;
+        const int width = applied.right - applied.left;
+        const int height = applied.bottom - applied.top;
+        // A placed item is where the last pass put it; asking the system would cost a server
+        // round trip per control under Wine.
+        const RECT present = item.m_bPlaced ? AppliedRect(item.m_rect) : ClientRectOf(owner, item.m_hWnd);
+        UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER | SWP_DEFERERASE;
         if (x == present.left && y == present.top)
             flags |= SWP_NOMOVE;
         if (width == present.right - present.left && height == present.bottom - present.top)
@@ -142,9 +154,16 @@ void CUVResizeLayout::Relayout()
         std::copy(move.rect, move.rect + 4, move.item->m_rect);
         move.item->m_bPlaced = TRUE;
     }
+    // A transparent group box paints only its frame: the owner repaints what lies under it, or
+    // the frame's old lines would stay inside the box's new rectangle.
     for (const CUVResizeItem& item : m_items) {
-        if (IsGroupBox(item.m_hWnd))
-            ::InvalidateRect(item.m_hWnd, nullptr, TRUE);
+        if (!IsGroupBox(item.m_hWnd))
+            continue;
+        if (::GetWindowLongPtrW(item.m_hWnd, GWL_EXSTYLE) & WS_EX_TRANSPARENT) {
+            const RECT under = ClientRectOf(owner, item.m_hWnd);
+            ::InvalidateRect(owner, &under, TRUE);
+        }
+        ::InvalidateRect(item.m_hWnd, nullptr, TRUE);
     }
     m_rcReference = window;
 }
