@@ -147,6 +147,52 @@ int main()
         met &= Report("resize with FitLayout, painted", resizes);
         const Figures fit = Summarise(fits);
         std::printf("%-32s median %6.2f ms  worst %6.2f ms\n", "  of which FitLayout alone", fit.median, fit.worst);
+        // What a repaint costs with no rows: the memory DC, its copy to the screen and the header.
+        owner.SetRows(0);
+        list.UpdateWindow();
+        Pump();
+        std::vector<double> empty;
+        for (int i = 0; i < 20; ++i) {
+            const double start = NowMs();
+            list.Invalidate(FALSE);
+            list.UpdateWindow();
+            empty.push_back(NowMs() - start);
+            Pump();
+        }
+        const Figures frame = Summarise(empty);
+        std::printf("%-32s median %6.2f ms  worst %6.2f ms\n", "  repaint of the empty list", frame.median,
+                    frame.worst);
+        // The header, which every paint of the list invalidates and updates after the rows.
+        std::vector<double> headerTimes;
+        const HWND header = list.GetHeaderCtrl();
+        for (int i = 0; i < 20; ++i) {
+            const double start = NowMs();
+            ::InvalidateRect(header, nullptr, TRUE);
+            ::UpdateWindow(header);
+            headerTimes.push_back(NowMs() - start);
+            Pump();
+        }
+        const Figures headerFigures = Summarise(headerTimes);
+        std::printf("%-32s median %6.2f ms  worst %6.2f ms\n", "  the header's repaint", headerFigures.median,
+                    headerFigures.worst);
+        // The window system's share: a plain window of the list's size over it, erased white.
+        CWnd plain;
+        plain.CreateEx(0, AfxRegisterWndClass(0, nullptr, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))), L"",
+                       WS_CHILD | WS_VISIBLE, 0, 0, 1280, 900, owner.m_hWnd, nullptr);
+        plain.UpdateWindow();
+        Pump();
+        std::vector<double> plainTimes;
+        for (int i = 0; i < 20; ++i) {
+            const double start = NowMs();
+            plain.Invalidate(TRUE);
+            plain.UpdateWindow();
+            plainTimes.push_back(NowMs() - start);
+            Pump();
+        }
+        const Figures window = Summarise(plainTimes);
+        std::printf("%-32s median %6.2f ms  worst %6.2f ms\n", "  a plain window of that size", window.median,
+                    window.worst);
+        plain.DestroyWindow();
     }
     RegDeleteTreeW(HKEY_CURRENT_USER, CString(L"Software\\") + company);
     std::printf("taken in-process under Wine 8 on Xvfb (24-bit), UI thread, times up to the end of the paint; "

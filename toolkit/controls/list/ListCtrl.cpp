@@ -385,9 +385,13 @@ LRESULT CUVListCtrl::OnPaintMessage(WPARAM wParam, LPARAM)
         DrawOverlay(&target);
         return result;
     }
+    const CRect header = GetHeaderRect();
+    CRect update;
+    ::GetUpdateRect(m_hWnd, &update, FALSE);
+    CRect overlap;
+    const BOOL headerInvalid = IntersectRect(&overlap, &update, &header);
     {
         CPaintDC dc(this);
-        const CRect header = GetHeaderRect();
         if (!header.IsRectEmpty())
             ExcludeClipRect(dc, header.left, header.top, header.right, header.bottom);
         // Over what needs painting only (the clip box): a scrolled line or a changed row is a
@@ -398,9 +402,11 @@ LRESULT CUVListCtrl::OnPaintMessage(WPARAM wParam, LPARAM)
             DrawOverlay(&memory);
         }
     }
-    if (const HWND header = GetHeaderCtrl(); header && IsReportView()) {
-        ::InvalidateRect(header, nullptr, TRUE);
-        ::UpdateWindow(header);
+    // The header is painted afresh after a paint that reached its area; rows and scrolled lines
+    // below it leave it alone (its repaint costs more than a page of rows).
+    if (const HWND headerWnd = GetHeaderCtrl(); headerWnd && headerInvalid) {
+        ::InvalidateRect(headerWnd, nullptr, TRUE);
+        ::UpdateWindow(headerWnd);
     }
     return 0;
 }
