@@ -31,6 +31,7 @@ CProgressDlg::CProgressDlg(IProgressStatus* status, UINT titleId, CWnd* parent)
 {
     if (titleId != 0)
         m_strTitle.LoadString(titleId);
+    m_strPercentFormat.LoadString(IDS_PROGRESS_PERCENT);
 }
 
 BOOL CProgressDlg::OnInitDialog()
@@ -67,10 +68,8 @@ void CProgressDlg::Tick()
         if (value != m_fLastProgress) {
             m_fLastProgress = value;
             ::SendDlgItemMessageW(m_hWnd, IDC_PROGRESS_BAR, PBM_SETPOS, static_cast<WPARAM>(value * kBarRange), 0);
-            CString format;
-            format.LoadString(IDS_PROGRESS_PERCENT);
             CString percent;
-            percent.Format(format, static_cast<double>(value) * 100.0);
+            percent.Format(m_strPercentFormat, static_cast<double>(value) * 100.0);
             ::SetDlgItemTextW(m_hWnd, IDC_PROGRESS_PERCENT, percent);
         }
     }

@@ -27,6 +27,7 @@ protected:
 
     IProgressStatus* m_pStatus;
     CString m_strTitle;
+    CString m_strPercentFormat;  // loaded once: the tick runs 30 times a second
     CString m_strLastText;
     float m_fLastProgress = 0.0f;
 
