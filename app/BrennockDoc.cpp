@@ -197,7 +197,7 @@ BOOL CBrennockDoc::SaveModified()
     return TRUE;
 }
 
-BOOL CBrennockDoc::CreateEngine(BOOL reopenLastPlaylist, HWND mainWindow)
+BOOL CBrennockDoc::CreateEngine(BOOL reopenLastPlaylist, HWND mainWindow, IUnknown* fileLocator)
 {
     HRESULT hr = CreateLocalInstance(CLSID_BrennockMain, IID_IBrennock, m_pEngine.put_void());
     DWORD versionMS = 0;
@@ -213,6 +213,8 @@ BOOL CBrennockDoc::CreateEngine(BOOL reopenLastPlaylist, HWND mainWindow)
         AfxMessageBox(IDS_ENGINE_INIT_FAILED, MB_OK);
         return FALSE;
     }
+    if (fileLocator)
+        m_pEngine->SetFileMapperCallback(fileLocator);
     m_bEngineReady = TRUE;
     UpdateAllViews(nullptr, HINT_ENGINE_READY, nullptr);
     if (reopenLastPlaylist) {

@@ -33,7 +33,9 @@ public:
     BOOL SaveModified() override;
 
     // Binds and initialises the engine with the main window; once, from the frame's start-up.
-    BOOL CreateEngine(BOOL reopenLastPlaylist, HWND mainWindow);
+    // The missing-file locator (none for NULL) is handed over as soon as the engine is
+    // initialised, before any playlist opens, so that a reopened mix can ask for moved files.
+    BOOL CreateEngine(BOOL reopenLastPlaylist, HWND mainWindow, IUnknown* fileLocator = nullptr);
     void PumpUiUpdates();
     // Asks about unsaved changes before the frame closes; FALSE when the user cancelled or the
     // save failed.

@@ -7,11 +7,14 @@
 #include "app/look/ColorScheme.h"
 #include "app/SplashWindow.h"
 #include "app/WelcomeDlg.h"
+#include "app/dialogs/progress/MusicFileNoAccessDlg.h"
 #include "app/resource.h"
 #include "classlib/com/ComPtr.h"
 #include "classlib/ui/AfxIds.h"
 #include "classlib/ui/Dialog.h"
 #include "classlib/ui/WindowedApp.h"
+#include "interfaces/EngineIids.h"
+#include "interfaces/ICatalog.h"
 #include "interfaces/IPlayManager.h"
 #include "interfaces/IPlayer.h"
 
@@ -69,6 +72,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
         return -1;
     ::SendMessageW(m_hStatusBar, SB_SETPARTS, std::size(kStatusPaneEdges), reinterpret_cast<LPARAM>(kStatusPaneEdges));
     RecalcLayout();
+    m_pFileLocator = ComPtr<CMissingFileLocator>::attach(new CMissingFileLocator(this));
     CSplashWindow::ShowSplash(this);
     return 0;
 }
@@ -103,7 +107,7 @@ BOOL CMainFrame::CompleteStartUp(BOOL reopenLastPlaylist)
     CBrennockDoc* doc = GetDocument();
     if (!doc)
         return FALSE;
-    doc->CreateEngine(reopenLastPlaylist, m_hWnd);
+    doc->CreateEngine(reopenLastPlaylist, m_hWnd, static_cast<IMissingFileLocator*>(m_pFileLocator.get()));
     SetTimer(kUiUpdateTimer, kUiUpdateIntervalMs);
     UpdateWindow();
     ShowWindow(SW_SHOW);
@@ -171,7 +175,13 @@ void CMainFrame::OnClose()
     KillTimer(kUiUpdateTimer);
     const ComPtr<IBrennock> engine = ComPtr<IBrennock>::copy(GetEngine());
     if (engine) {
+        // The catalog is asked while the engine still runs: after its shut-down it has nothing
+        // left to tell.
+        ComPtr<ICatalog> catalog;
+        if (SUCCEEDED(engine->QueryInterface(EngineIid::Catalog, catalog.put_void())) && catalog)
+            ReportUnupdatableMusicFiles(catalog.get(), this);
         engine->ClearFileMapperCallback();
+        m_pFileLocator.reset();
         engine->Shutdown();
     }
     CFrameWnd::OnClose();

@@ -1,12 +1,15 @@
 // CMainFrame: the program's only top-level window. It shows the splash window as it is created,
-// finishes the start-up that the application began (engine creation, the 25 ms update timer,
-// showing the frame, the welcome dialog of a first start), answers the single-instance handshake,
-// shows the about box, and runs the close sequence that shuts the engine down.
+// finishes the start-up that the application began (engine creation with the missing-file
+// locator, the 25 ms update timer, showing the frame, the welcome dialog of a first start), answers
+// the single-instance handshake, shows the about box, and runs the close sequence: the files the
+// catalog could not update, then the locator taken back and the engine shut down.
 // Its status bar is a plain common-controls one with the two text panes the engine's progress
 // messages use. Not here yet: the toolkit frame base and status bar, menu bar, toolbars, splitter
 // panes and their stored layout.
 #pragma once
 
+#include "app/locator/MissingFileLocator.h"
+#include "classlib/com/ComPtr.h"
 #include "classlib/ui/FrameWnd.h"
 #include "interfaces/IBrennock.h"
 
@@ -57,6 +60,9 @@ protected:
 
     UINT m_nInstanceMsg;
     HWND m_hStatusBar = nullptr;  // a child window: destroyed with the frame
+    // Asks the user for the engine's missing files; made with the frame, handed to the engine at
+    // start-up and taken back at close.
+    ComPtr<CMissingFileLocator> m_pFileLocator;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -62,5 +62,5 @@ function(carrowfold_program_resources target rc_file)
   add_dependencies(${target} carrowfold_pictures)
   target_include_directories(${target} PRIVATE $<$<COMPILE_LANGUAGE:RC>:${CARROWFOLD_PICTURES_DIR}>)
   set_source_files_properties(${rc_file} PROPERTIES OBJECT_DEPENDS
-    "${CMAKE_SOURCE_DIR}/app/res/Carrowfold.ico;${CMAKE_SOURCE_DIR}/classlib/ui/res/ClassLibUi.rc;${CMAKE_SOURCE_DIR}/toolkit/bars/res/ToolkitBars.rc;${CMAKE_SOURCE_DIR}/toolkit/controls/res/ToolkitControls.rc;${CARROWFOLD_PICTURES_DIR}/pictures.stamp")
+    "${CMAKE_SOURCE_DIR}/app/res/Carrowfold.ico;${CMAKE_SOURCE_DIR}/app/res/CatalogDialogs.rc;${CMAKE_SOURCE_DIR}/app/dialogs/DialogIds.h;${CMAKE_SOURCE_DIR}/classlib/ui/res/ClassLibUi.rc;${CMAKE_SOURCE_DIR}/toolkit/bars/res/ToolkitBars.rc;${CMAKE_SOURCE_DIR}/toolkit/controls/res/ToolkitControls.rc;${CARROWFOLD_PICTURES_DIR}/pictures.stamp")
 endfunction()

@@ -138,7 +138,19 @@ TEST_F(DocumentRoundTrip, ADocumentWithAMissingFileIsReportedAndNotSavedOver)
 
     ProgramRun run(Program(), L"\"" + DocumentPath() + L"\"");
     ASSERT_TRUE(run.Started());
-    const HWND box = WaitForBox(run.ProcessId(), kProgramMs);
+    // The engine first asks where the file went; OK keeps "Skip this file".
+    const HWND question = WaitForBox(run.ProcessId(), kProgramMs);
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(WindowTitle(question), L"Unable to Find File");
+    PostMessageW(question, WM_COMMAND, IDOK, 0);
+    HWND box = nullptr;
+    for (DWORD waited = 0; !box && waited < kProgramMs; waited += 20) {
+        for (HWND dialog : VisibleDialogs(run.ProcessId())) {
+            if (dialog != question)
+                box = dialog;
+        }
+        Sleep(20);
+    }
     ASSERT_NE(box, nullptr) << "the track left out was not reported";
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     const HWND main = run.WaitForMainWindow(kProgramMs);

@@ -6,11 +6,13 @@
 // the calls the program makes of it. Its mix reports CARROWFOLD_DOUBLE_TRACK_COUNT tracks when that
 // is set, and its first answer to the count comes CARROWFOLD_DOUBLE_COUNT_DELAY_MS late: the
 // program's start-up asks it after showing the frame, so the start-up is then held up with the
-// frame and the splash window on the screen and no message handled.
+// frame and the splash window on the screen and no message handled. Its catalog service answers
+// the close-time question about files it could not update (CatalogServiceDouble.h).
 #include "interfaces/EngineIids.h"
 #include "interfaces/IBrennock.h"
 #include "interfaces/IUiUpdateQueue.h"
 #include "tests/app/double/CatalogDouble.h"
+#include "tests/app/double/CatalogServiceDouble.h"
 #include "tests/app/double/MixManagerDouble.h"
 
 #include <windows.h>
@@ -106,7 +108,10 @@ public:
             *out = static_cast<IUiUpdateQueue*>(this);
         else if (IsEqualIID(iid, IID_ICatDisplayItemMgr))
             return m_catalog.QueryInterface(iid, out);
-        else if (IsEqualIID(iid, IID_IMixManager)) {
+        else if (IsEqualIID(iid, EngineIid::Catalog)) {
+            *out = static_cast<ICatalog*>(&m_catalogService);
+            return S_OK;
+        } else if (IsEqualIID(iid, IID_IMixManager)) {
             m_mix.AddRef();
             *out = static_cast<IMixManager*>(&m_mix);
             return S_OK;
@@ -207,6 +212,7 @@ private:
     std::set<std::string> m_askedIids;
     LoggingMixManager m_mix;
     CatalogDouble m_catalog;
+    CatalogServiceDouble m_catalogService{[](const std::string& call) { Log("%s", call.c_str()); }, &Env};
 };
 
 class CFactoryDouble : public IClassFactory {

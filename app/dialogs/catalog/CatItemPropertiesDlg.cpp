@@ -1,0 +1,144 @@
+#include "app/dialogs/catalog/CatItemPropertiesDlg.h"
+
+#include "app/BstrResult.h"
+#include "app/dialogs/DialogIds.h"
+#include "app/dialogs/catalog/BpmText.h"
+#include "classlib/ui/DataExchange.h"
+
+namespace {
+
+// Attributes of ICatDisplayItem.
+constexpr WORD kTitle = 1;
+constexpr WORD kAlbum = 2;
+constexpr WORD kArtist = 4;
+constexpr WORD kFilePath = 8;
+constexpr WORD kYear = 16;
+constexpr WORD kGenre = 32;
+constexpr WORD kBpm = 256;
+constexpr WORD kAnalysedBpm = 512;
+constexpr WORD kLength = 1024;
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CCatItemPropertiesDlg, CDialog)
+ON_COMMAND(IDC_PROP_AUTO_DETECT, &CCatItemPropertiesDlg::OnAutoDetect)
+ON_COMMAND(IDC_PROP_TAP, &CCatItemPropertiesDlg::OnTap)
+ON_COMMAND(IDC_PROP_DOUBLE, &CCatItemPropertiesDlg::OnDouble)
+ON_COMMAND(IDC_PROP_HALVE, &CCatItemPropertiesDlg::OnHalve)
+ON_COMMAND(IDC_PROP_PREVIEW, &CCatItemPropertiesDlg::OnPreview)
+ON_COMMAND(IDC_PROP_STOP, &CCatItemPropertiesDlg::OnStop)
+ON_COMMAND(IDC_PROP_FAST_FORWARD, &CCatItemPropertiesDlg::OnFastForward)
+END_MESSAGE_MAP()
+
+CCatItemPropertiesDlg::CCatItemPropertiesDlg(ICatDisplayItem* item, ICatPreviewer* previewer, CWnd* parent)
+    : CDialog(IDD_CAT_ITEM_PROPERTIES, parent), m_pItem(item), m_pPreviewer(previewer)
+{}
+
+CString CCatItemPropertiesDlg::Attribute(WORD attribute) const
+{
+    BstrResult text;
+    if (!m_pItem || FAILED(m_pItem->GetAttribute(attribute, text.put())))
+        return CString();
+    return CString(text.text(), text.length());
+}
+
+BOOL CCatItemPropertiesDlg::OnInitDialog()
+{
+    DWORD id = 0;
+    if (m_pItem && SUCCEEDED(m_pItem->GetId(&id)) && m_pPreviewer)
+        m_pPreviewer->SetItem(id);
+    m_strTitle = Attribute(kTitle);
+    m_strArtist = Attribute(kArtist);
+    m_strAlbum = Attribute(kAlbum);
+    m_strGenre = Attribute(kGenre);
+    m_strYear = Attribute(kYear);
+    m_strBpm = Attribute(kBpm);
+    CDialog::OnInitDialog();
+    ::SetDlgItemTextW(m_hWnd, IDC_PROP_FILE, Attribute(kFilePath));
+    ::SetDlgItemTextW(m_hWnd, IDC_PROP_TIME, Attribute(kLength));
+    return TRUE;
+}
+
+void CCatItemPropertiesDlg::DoDataExchange(CDataExchange* dx)
+{
+    DDX_Text(dx, IDC_PROP_TITLE, m_strTitle);
+    DDX_Text(dx, IDC_PROP_ARTIST, m_strArtist);
+    DDX_Text(dx, IDC_PROP_ALBUM, m_strAlbum);
+    DDX_Text(dx, IDC_PROP_GENRE, m_strGenre);
+    DDX_Text(dx, IDC_PROP_YEAR, m_strYear);
+    DDX_Text(dx, IDC_PROP_BPM, m_strBpm);
+}
+
+void CCatItemPropertiesDlg::OnOK()
+{
+    if (!UpdateData(TRUE))
+        return;
+    EndDialog(IDOK);
+    if (!m_pItem)
+        return;
+    const struct {
+        WORD attribute;
+        const CString& text;
+    } fields[] = {{kTitle, m_strTitle}, {kArtist, m_strArtist}, {kAlbum, m_strAlbum},
+                  {kGenre, m_strGenre}, {kYear, m_strYear},     {kBpm, m_strBpm}};
+    for (const auto& field : fields) {
+        UniqueBstr text(field.text);
+        m_pItem->SetAttribute(field.attribute, text.get());
+    }
+}
+
+BOOL CCatItemPropertiesDlg::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (LOWORD(wParam) == IDC_PROP_BPM && HIWORD(wParam) == EN_KILLFOCUS) {
+        ScaleBpm(1.0);
+        return TRUE;
+    }
+    return CDialog::OnCommand(wParam, lParam);
+}
+
+void CCatItemPropertiesDlg::ScaleBpm(double factor)
+{
+    CString text;
+    GetDlgItem(IDC_PROP_BPM)->GetWindowText(text);
+    const CString normalized = NormalizeBpmText(text, factor);
+    if (normalized != text)
+        ::SetDlgItemTextW(m_hWnd, IDC_PROP_BPM, normalized);
+}
+
+void CCatItemPropertiesDlg::OnAutoDetect()
+{
+    BstrResult text;
+    if (m_pItem && SUCCEEDED(m_pItem->GetAttribute(kAnalysedBpm, text.put())))
+        ::SetDlgItemTextW(m_hWnd, IDC_PROP_BPM, text.text());
+}
+
+void CCatItemPropertiesDlg::OnTap()
+{
+    double bpm = 0;
+    if (!m_taps.Tap(m_clock(), bpm))
+        return;
+    CString format;
+    if (!format.LoadString(IDS_BPM_FORMAT))
+        format = L"%.1f";
+    CString text;
+    text.Format(format, bpm);
+    ::SetDlgItemTextW(m_hWnd, IDC_PROP_BPM, text);
+}
+
+void CCatItemPropertiesDlg::OnPreview()
+{
+    if (m_pPreviewer)
+        m_pPreviewer->Play();
+}
+
+void CCatItemPropertiesDlg::OnStop()
+{
+    if (m_pPreviewer)
+        m_pPreviewer->Stop();
+}
+
+void CCatItemPropertiesDlg::OnFastForward()
+{
+    if (m_pPreviewer)
+        m_pPreviewer->SeekAhead();
+}

@@ -1,0 +1,341 @@
+// The catalog dialogs as their openers run them, with recording stand-ins of the engine services,
+// driven through their own modal loops by a dialog script (clicks as the buttons send them).
+#include "app/dialogs/DialogIds.h"
+#include "app/dialogs/catalog/CatItemPropertiesDlg.h"
+#include "app/dialogs/catalog/CatalogOpeners.h"
+#include "tests/app/dialogs/DialogScript.h"
+#include "tests/app/dialogs/DialogTestApp.h"
+#include "tests/app/dialogs/EngineFakes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Calls = std::vector<std::wstring>;
+
+void SetItemText(HWND dialog, int id, const wchar_t* text)
+{
+    SetDlgItemTextW(dialog, id, text);
+}
+
+LRESULT Checked(HWND dialog, int id)
+{
+    return IsDlgButtonChecked(dialog, id);
+}
+
+TEST(CatalogDialogs, InitialStateAndEngineCallsOfOkAndCancel)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::wstring> categories;
+        std::function<void(FakeEngine&)> open;
+        std::vector<DialogStep> steps;
+        Calls catalogCalls;
+        Calls categoryCalls;
+        Calls prompts;
+        std::wstring neverShown;  // a dialog caption that must not appear
+    };
+    const auto cleanup = [](FakeEngine& engine) { RunCatalogCleanup(&engine, nullptr); };
+    const auto add = [](FakeEngine& engine) { RunAddCategory(&engine, nullptr); };
+    const auto remove = [](FakeEngine& engine) { RunDeleteCategory(&engine, nullptr); };
+    const auto bothChecked = [](HWND d) {
+        EXPECT_EQ(Checked(d, IDC_CLEANUP_REMOVE_MISSING), BST_CHECKED);
+        EXPECT_EQ(Checked(d, IDC_CLEANUP_REMOVE_UNUSED), BST_CHECKED);
+    };
+    const auto typeName = [](const wchar_t* expectedShown, const wchar_t* typed, int button) {
+        return DialogStep{L"Add Category to Catalog", [=](HWND d) {
+                              EXPECT_EQ(ItemText(d, IDC_CATEGORY_NAME), expectedShown);
+                              SetItemText(d, IDC_CATEGORY_NAME, typed);
+                              Click(d, button);
+                          }};
+    };
+    const auto chooseCategory = [](int count, int choose, int button) {
+        return DialogStep{L"Delete Category", [=](HWND d) {
+                              EXPECT_EQ(SendDlgItemMessageW(d, IDC_CATEGORY_LIST, CB_GETCOUNT, 0, 0), count);
+                              EXPECT_EQ(SendDlgItemMessageW(d, IDC_CATEGORY_LIST, CB_GETCURSEL, 0, 0),
+                                        count > 0 ? 0 : CB_ERR);
+                              if (choose >= 0)
+                                  SendDlgItemMessageW(d, IDC_CATEGORY_LIST, CB_SETCURSEL, choose, 0);
+                              Click(d, button);
+                          }};
+    };
+    const Case cases[] = {
+        {"clean-up OK",
+         {},
+         cleanup,
+         {{L"Catalog Cleanup",
+           [&](HWND d) {
+               bothChecked(d);
+               Click(d, IDOK);
+           }}},
+         {L"StartCleanup 1 1"},
+         {},
+         {},
+         L""},
+        {"clean-up with one box",
+         {},
+         cleanup,
+         {{L"Catalog Cleanup",
+           [](HWND d) {
+               Click(d, IDC_CLEANUP_REMOVE_UNUSED);
+               Click(d, IDOK);
+           }}},
+         {L"StartCleanup 1 0"},
+         {},
+         {},
+         L""},
+        {"clean-up with both boxes cleared",
+         {},
+         cleanup,
+         {{L"Catalog Cleanup",
+           [](HWND d) {
+               Click(d, IDC_CLEANUP_REMOVE_MISSING);
+               Click(d, IDC_CLEANUP_REMOVE_UNUSED);
+               Click(d, IDOK);
+           }}},
+         {L"StartCleanup 0 0"},
+         {},
+         {},
+         L"Cleaning up the Catalog"},
+        {"clean-up cancelled",
+         {},
+         cleanup,
+         {{L"Catalog Cleanup", [](HWND d) { Click(d, IDCANCEL); }}},
+         {},
+         {},
+         {},
+         L"Cleaning up the Catalog"},
+        {"add category", {}, add, {typeName(L"", L"Rock", IDOK)}, {}, {L"AddCategory Rock"}, {}, L""},
+        {"add category cancelled", {}, add, {typeName(L"", L"Rock", IDCANCEL)}, {}, {}, {}, L""},
+        {"refused names ask again",
+         {},
+         add,
+         {typeName(L"", L"Rock, Pop", IDOK), typeName(L"Rock, Pop", L"", IDOK), typeName(L"", L"Rock", IDOK)},
+         {},
+         {L"AddCategory Rock"},
+         {L"A category name cannot contain a comma (categories are stored as a comma-separated list).",
+          L"Please enter a name for the category."},
+         L""},
+        {"delete category",
+         {L"Ambient", L"Rock"},
+         remove,
+         {chooseCategory(2, 1, IDOK)},
+         {},
+         {L"DeleteCategory Rock"},
+         {},
+         L""},
+        {"delete category: the first is chosen",
+         {L"Ambient", L"Rock"},
+         remove,
+         {chooseCategory(2, -1, IDOK)},
+         {},
+         {L"DeleteCategory Ambient"},
+         {},
+         L""},
+        {"delete category cancelled", {L"Ambient"}, remove, {chooseCategory(1, -1, IDCANCEL)}, {}, {}, {}, L""},
+        {"delete category with none", {}, remove, {chooseCategory(0, -1, IDOK)}, {}, {}, {}, L""},
+    };
+    for (const auto& c : cases) {
+        FakeEngine engine;
+        FakeStatus status;
+        status.completion = S_OK;  // the task is over by the first tick
+        engine.catalog.cleanupStatus = &status;
+        engine.categories.names = c.categories;
+        TheDialogTestApp().prompts.clear();
+        {
+            DialogScript script(c.steps);
+            c.open(engine);
+            EXPECT_TRUE(script.Done() && !script.TimedOut()) << c.name << ": every step ran";
+            if (!c.neverShown.empty()) {
+                EXPECT_FALSE(script.SawCaption(c.neverShown)) << c.name;
+            }
+        }
+        EXPECT_EQ(engine.catalog.calls, c.catalogCalls) << c.name;
+        EXPECT_EQ(engine.categories.calls, c.categoryCalls) << c.name;
+        EXPECT_EQ(TheDialogTestApp().prompts, c.prompts) << c.name;
+        if (!c.catalogCalls.empty() && c.catalogCalls[0] == L"StartCleanup 1 1") {
+            EXPECT_EQ(status.ticks, 1) << c.name << ": a finished task closes the progress at the first tick";
+        }
+        EXPECT_EQ(status.refs, 1) << c.name << ": the status is released";
+    }
+}
+
+// A profile value read back by the system's own reg tool.
+std::string RegQuery(const wchar_t* value)
+{
+    std::wstring command =
+        L"reg query \"HKCU\\" + std::wstring(kDialogTestProfileKey) + L"\\Settings\" /v \"" + value + L"\" 2>nul";
+    FILE* pipe = _wpopen(command.c_str(), L"r");
+    if (!pipe)
+        return {};
+    std::string output;
+    char line[512];
+    while (fgets(line, sizeof(line), pipe))
+        output += line;
+    _pclose(pipe);
+    const size_t type = output.find("REG_DWORD");
+    if (type == std::string::npos)
+        return {};
+    std::string data = output.substr(type + 9);
+    data.erase(0, data.find_first_not_of(" \t"));
+    return data.substr(0, data.find_first_of("\r\n"));
+}
+
+class FakeIdList : public FakeObject<IItemIdList> {
+public:
+    std::vector<DWORD> ids;
+    HRESULT STDMETHODCALLTYPE GetAt(int index, DWORD* id) override
+    {
+        if (index < 0 || static_cast<size_t>(index) >= ids.size())
+            return E_FAIL;
+        *id = ids[static_cast<size_t>(index)];
+        return S_OK;
+    }
+};
+
+TEST(CatalogDialogs, DeleteItemsRemembersTheAnswerWhenAskedTo)
+{
+    RegDeleteTreeW(HKEY_CURRENT_USER, kDialogTestProfileKey);
+    FakeEngine engine;
+    FakeIdList ids;
+    ids.ids = {5, 9};
+    {
+        DialogScript cancel({{L"Catalog Delete Options", [](HWND d) { Click(d, IDCANCEL); }}});
+        RunDeleteCatalogItems(&engine, &ids, nullptr);
+        EXPECT_TRUE(cancel.Done());
+    }
+    EXPECT_TRUE(engine.catalog.calls.empty()) << "Cancel deletes nothing";
+    {
+        DialogScript once({{L"Catalog Delete Options", [](HWND d) {
+                                EXPECT_EQ(Checked(d, IDC_DELETE_KEEP_FILE), BST_CHECKED);
+                                EXPECT_EQ(Checked(d, IDC_DELETE_FILE_TOO), BST_UNCHECKED);
+                                EXPECT_EQ(Checked(d, IDC_DELETE_DONT_ASK), BST_UNCHECKED);
+                                Click(d, IDC_DELETE_FILE_TOO);
+                                Click(d, IDOK);
+                            }}});
+        RunDeleteCatalogItems(&engine, &ids, nullptr);
+        EXPECT_TRUE(once.Done());
+    }
+    EXPECT_EQ(engine.catalog.calls, (Calls{L"DeleteItems 5 9 files=1"}));
+    EXPECT_EQ(RegQuery(L"Catalog Delete Repeat"), "") << "asked without \"Don't ask again\": nothing stored";
+    engine.catalog.calls.clear();
+    {
+        DialogScript remember({{L"Catalog Delete Options", [](HWND d) {
+                                    Click(d, IDC_DELETE_FILE_TOO);
+                                    Click(d, IDC_DELETE_DONT_ASK);
+                                    Click(d, IDOK);
+                                }}});
+        RunDeleteCatalogItems(&engine, &ids, nullptr);
+        EXPECT_TRUE(remember.Done());
+    }
+    EXPECT_EQ(RegQuery(L"Catalog Delete Repeat"), "0x1");
+    EXPECT_EQ(RegQuery(L"Catalog Delete Music File"), "0x1");
+    {
+        DialogScript none({});
+        RunDeleteCatalogItems(&engine, &ids, nullptr);
+        EXPECT_FALSE(none.SawCaption(L"Catalog Delete Options")) << "the next delete asks nothing";
+    }
+    EXPECT_EQ(engine.catalog.calls, (Calls{L"DeleteItems 5 9 files=1", L"DeleteItems 5 9 files=1"}));
+    RegDeleteTreeW(HKEY_CURRENT_USER, kDialogTestProfileKey);
+}
+
+// The properties dialog's owner: records every command that reaches it.
+class CRecordingOwner : public CWnd {
+public:
+    Calls commands;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        commands.push_back(std::to_wstring(LOWORD(wParam)));
+        return CWnd::OnCommand(wParam, lParam);
+    }
+};
+
+uint64_t g_tapNow = 0;
+uint64_t TestClock()
+{
+    return g_tapNow;
+}
+
+constexpr uint64_t kSecond = 10000000;
+
+TEST(CatalogDialogs, ItemPropertiesShowTapAndWriteBack)
+{
+    CRecordingOwner owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, L"owner", WS_OVERLAPPED, 0, 0, 50, 50, nullptr, nullptr));
+    FakeItem item;
+    item.attributes = {{1, L"Song"},    {4, L"Artist"}, {2, L"Album"},
+                       {32, L"Genre"},  {16, L"1999"},  {8, L"C:\\music\\song.mp3"},
+                       {1024, L"3:25"}, {512, L"128.0"}};
+    FakePreviewer previewer;
+    CCatItemPropertiesDlg dialog(&item, &previewer, &owner);
+    dialog.m_clock = &TestClock;
+    g_tapNow = 130000000000000000ULL;
+    const auto tapAfter = [](uint64_t interval, const wchar_t* shown) {
+        return [=](HWND d) {
+            g_tapNow += interval;
+            Click(d, IDC_PROP_TAP);
+            EXPECT_EQ(ItemText(d, IDC_PROP_BPM), shown) << "after " << interval;
+        };
+    };
+    const auto bpmAfter = [](const wchar_t* typed, int button, const wchar_t* shown) {
+        return [=](HWND d) {
+            SetDlgItemTextW(d, IDC_PROP_BPM, typed);
+            if (button)
+                Click(d, button);
+            else {
+                SetFocus(GetDlgItem(d, IDC_PROP_BPM));
+                SetFocus(GetDlgItem(d, IDC_PROP_TITLE));
+            }
+            EXPECT_EQ(ItemText(d, IDC_PROP_BPM), shown) << typed << " " << button;
+        };
+    };
+    std::vector<DialogStep> steps = {
+        {L"Catalog Item Properties",
+         [](HWND d) {
+             EXPECT_EQ(ItemText(d, IDC_PROP_FILE), L"C:\\music\\song.mp3");
+             EXPECT_EQ(ItemText(d, IDC_PROP_TITLE), L"Song");
+             EXPECT_EQ(ItemText(d, IDC_PROP_ARTIST), L"Artist");
+             EXPECT_EQ(ItemText(d, IDC_PROP_ALBUM), L"Album");
+             EXPECT_EQ(ItemText(d, IDC_PROP_GENRE), L"Genre");
+             EXPECT_EQ(ItemText(d, IDC_PROP_YEAR), L"1999");
+             EXPECT_EQ(ItemText(d, IDC_PROP_TIME), L"3:25");
+             EXPECT_EQ(ItemText(d, IDC_PROP_BPM), L"") << "an item without tempo shows an empty field";
+         }},
+    };
+    for (const auto& step : {tapAfter(0, L""), tapAfter(kSecond / 2, L"120.0"), tapAfter(kSecond / 2, L"120.0"),
+                             tapAfter(kSecond / 10, L"120.0"), tapAfter(3 * kSecond, L"120.0")})
+        steps.push_back({L"Catalog Item Properties", step});
+    for (const auto& step : {bpmAfter(L"150.0", IDC_PROP_DOUBLE, L"250.0"), bpmAfter(L"60.0", IDC_PROP_HALVE, L"40.0"),
+                             bpmAfter(L"", IDC_PROP_DOUBLE, L""), bpmAfter(L"", IDC_PROP_HALVE, L""),
+                             bpmAfter(L"abc", 0, L"40.0"), bpmAfter(L"300", 0, L"250.0"), bpmAfter(L"", 0, L"")})
+        steps.push_back({L"Catalog Item Properties", step});
+    steps.push_back({L"Catalog Item Properties", [](HWND d) {
+                         Click(d, IDC_PROP_AUTO_DETECT);
+                         EXPECT_EQ(ItemText(d, IDC_PROP_BPM), L"128.0");
+                         SetDlgItemTextW(d, IDC_PROP_BPM, L"");
+                         Click(d, IDC_PROP_PREVIEW);
+                         Click(d, IDC_PROP_STOP);
+                         Click(d, IDC_PROP_FAST_FORWARD);
+                         SetDlgItemTextW(d, IDC_PROP_TITLE, L"New Title");
+                         // Enter: OK without the tempo field losing the focus.
+                         SendMessageW(d, WM_COMMAND, IDOK, 0);
+                     }});
+    // Each step finds the same dialog again.
+    DialogScript script(std::move(steps));
+    script.AllowSameDialog();
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_TRUE(script.Done() && !script.TimedOut());
+    EXPECT_EQ(previewer.calls, (Calls{L"SetItem 77", L"Play", L"Stop", L"SeekAhead"}));
+    EXPECT_TRUE(owner.commands.empty()) << "the preview buttons stay in the dialog";
+    const std::map<WORD, std::wstring> written = {{1, L"New Title"}, {4, L"Artist"}, {2, L"Album"},
+                                                  {32, L"Genre"},    {16, L"1999"},  {256, L""}};
+    EXPECT_EQ(item.written, written) << "an empty tempo is written empty, which the engine leaves alone";
+    owner.DestroyWindow();
+}
+
+}  // namespace
