@@ -57,10 +57,11 @@ set(CARROWFOLD_PICTURES_DIR ${CMAKE_BINARY_DIR}/pictures)
 
 # carrowfold_program_resources(<target> <resource script>): the target compiles the program's
 # resource script (the program itself, tests and galleries that load its resources): it finds
-# the pictures through its include path and is compiled again when they or what it includes change.
+# the pictures through its include path and is compiled again when they change (the scripts it includes
+# are tracked for every script of the tree: root CMakeLists.txt).
 function(carrowfold_program_resources target rc_file)
   add_dependencies(${target} carrowfold_pictures)
   target_include_directories(${target} PRIVATE $<$<COMPILE_LANGUAGE:RC>:${CARROWFOLD_PICTURES_DIR}>)
   set_source_files_properties(${rc_file} PROPERTIES OBJECT_DEPENDS
-    "${CMAKE_SOURCE_DIR}/app/res/Carrowfold.ico;${CMAKE_SOURCE_DIR}/app/res/CatalogDialogs.rc;${CMAKE_SOURCE_DIR}/app/dialogs/DialogIds.h;${CMAKE_SOURCE_DIR}/classlib/ui/res/ClassLibUi.rc;${CMAKE_SOURCE_DIR}/toolkit/bars/res/ToolkitBars.rc;${CMAKE_SOURCE_DIR}/toolkit/controls/res/ToolkitControls.rc;${CARROWFOLD_PICTURES_DIR}/pictures.stamp")
+    "${CMAKE_SOURCE_DIR}/app/res/Carrowfold.ico;${CARROWFOLD_PICTURES_DIR}/pictures.stamp")
 endfunction()
