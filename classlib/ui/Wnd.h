@@ -43,6 +43,8 @@ public:
     // Puts AfxWndProc in front of an existing window's procedure, attaches the object and calls
     // PreSubclassWindow.
     BOOL SubclassWindow(HWND hwnd);
+    // SubclassWindow on the parent's child with control id `id`; FALSE when there is none.
+    BOOL SubclassDlgItem(UINT id, CWnd* parent);
     // A window attached by SubclassWindow (not one created here) learns of it here.
     virtual void PreSubclassWindow() {}
     // A notification that the parent hands back to the control it came from (WM_DRAWITEM, when the

@@ -1,0 +1,207 @@
+#include "classlib/ui/PropertySheet.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr UINT IDD_PAGE_A = 200;
+constexpr UINT IDD_PAGE_B = 201;
+constexpr UINT IDS_FIRST = 210;
+constexpr UINT IDS_SECOND = 211;
+constexpr UINT IDS_SHEET = 212;
+constexpr UINT WM_RUN_SCRIPT = WM_APP + 20;
+
+using Log = std::vector<std::string>;
+
+// Button presses are posted: this lets the sheet's modal loop act on one.
+void PumpBriefly()
+{
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < 100) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        Sleep(5);
+    }
+}
+
+class CLogPage : public CPropertyPage {
+public:
+    CLogPage(UINT templateId, UINT captionId, const char* name, Log& log)
+        : CPropertyPage(templateId, captionId), m_name(name), m_log(log)
+    {}
+    BOOL letGo = TRUE;
+    BOOL allowCancel = TRUE;
+
+    BOOL OnInitDialog() override
+    {
+        Note("init");
+        return CPropertyPage::OnInitDialog();
+    }
+    BOOL OnSetActive() override
+    {
+        Note("set");
+        return CPropertyPage::OnSetActive();
+    }
+    BOOL OnKillActive() override
+    {
+        Note("kill");
+        return letGo;
+    }
+    void OnOK() override { Note("ok"); }
+    void OnCancel() override { Note("cancel"); }
+    BOOL OnQueryCancel() override
+    {
+        Note("query");
+        return allowCancel;
+    }
+
+private:
+    void Note(const char* what) { m_log.push_back(m_name + ":" + what); }
+    std::string m_name;
+    Log& m_log;
+};
+
+// A sheet that runs a script once it is up, from its own modal loop.
+class CScriptSheet : public CPropertySheet {
+public:
+    CScriptSheet(std::function<void(CScriptSheet&)> script) : CPropertySheet(IDS_SHEET), m_script(std::move(script)) {}
+    std::wstring tabText[2];
+    int activeAtInit = -1;
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        const BOOL result = CPropertySheet::OnInitDialog();
+        activeAtInit = GetActiveIndex();
+        for (int i = 0; i < 2; ++i) {
+            wchar_t text[64] = {};
+            TCITEMW item{};
+            item.mask = TCIF_TEXT;
+            item.pszText = text;
+            item.cchTextMax = 64;
+            GetTabControl()->SendMessage(TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+            tabText[i] = text;
+        }
+        PostMessage(WM_RUN_SCRIPT);
+        return result;
+    }
+    LRESULT OnRunScript(WPARAM, LPARAM)
+    {
+        m_script(*this);
+        return 0;
+    }
+
+    std::function<void(CScriptSheet&)> m_script;
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CScriptSheet, CPropertySheet)
+ON_MESSAGE(WM_RUN_SCRIPT, &CScriptSheet::OnRunScript)
+END_MESSAGE_MAP()
+
+TEST(ModalPropertySheet, DescriptionsCarryThePlatformSizes)
+{
+    CPropertySheet sheet(L"caption");
+    CPropertyPage page(IDD_PAGE_A);
+    EXPECT_EQ(sheet.m_psh.dwSize, sizeof(PROPSHEETHEADERW));
+    EXPECT_EQ(page.m_psp.dwSize, sizeof(PROPSHEETPAGEW));
+}
+
+TEST(ModalPropertySheet, ModalSheetRunsThePagesNotifications)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CScriptSheet&, CLogPage&, CLogPage&)> script;
+        INT_PTR result;
+        Log expected;
+    } cases[] = {
+        {"OK after switching pages applies every page that was made",
+         [](CScriptSheet& sheet, CLogPage&, CLogPage&) {
+             EXPECT_TRUE(sheet.SetActivePage(1));
+             EXPECT_EQ(sheet.GetActiveIndex(), 1);
+             sheet.PressButton(PSBTN_OK);
+         },
+         IDOK,
+         {"A:init", "A:set", "A:kill", "B:init", "B:set", "B:kill", "A:ok", "B:ok"}},
+        {"Cancel resets the pages that were made",
+         [](CScriptSheet& sheet, CLogPage&, CLogPage&) { sheet.PressButton(PSBTN_CANCEL); },
+         IDCANCEL,
+         {"A:init", "A:set", "A:query", "A:cancel"}},
+        {"A page that refuses to let go stays active",
+         [](CScriptSheet& sheet, CLogPage& a, CLogPage&) {
+             a.letGo = FALSE;
+             sheet.SetActivePage(1);
+             EXPECT_EQ(sheet.GetActiveIndex(), 0);
+             EXPECT_EQ(sheet.GetActivePage(), &a);
+             sheet.PressButton(PSBTN_CANCEL);
+         },
+         IDCANCEL,
+         {"A:init", "A:set", "A:kill", "A:query", "A:cancel"}},
+        {"A refused cancel keeps the sheet open",
+         [](CScriptSheet& sheet, CLogPage& a, CLogPage&) {
+             a.allowCancel = FALSE;
+             sheet.PressButton(PSBTN_CANCEL);
+             PumpBriefly();
+             EXPECT_NE(sheet.GetSafeHwnd(), nullptr);
+             EXPECT_EQ(sheet.GetActiveIndex(), 0);
+             a.allowCancel = TRUE;
+             sheet.PressButton(PSBTN_CANCEL);
+         },
+         IDCANCEL,
+         {"A:init", "A:set", "A:query", "A:query", "A:cancel"}},
+    };
+    for (const auto& c : cases) {
+        Log log;
+        CLogPage a(IDD_PAGE_A, IDS_FIRST, "A", log);
+        CLogPage b(IDD_PAGE_B, IDS_SECOND, "B", log);
+        CScriptSheet sheet([&](CScriptSheet& s) { c.script(s, a, b); });
+        sheet.AddPage(&a);
+        sheet.AddPage(&b);
+        EXPECT_EQ(sheet.DoModal(), c.result) << c.name;
+        EXPECT_EQ(log, c.expected) << c.name;
+        EXPECT_EQ(sheet.activeAtInit, 0) << c.name;
+        EXPECT_EQ(sheet.tabText[0], L"First") << c.name << ": the caption string names the tab";
+        EXPECT_EQ(sheet.tabText[1], L"Second") << c.name;
+        EXPECT_EQ(sheet.GetSafeHwnd(), nullptr) << c.name << ": detached when destroyed";
+        EXPECT_EQ(a.GetSafeHwnd(), nullptr) << c.name;
+        EXPECT_EQ(b.GetSafeHwnd(), nullptr) << c.name;
+    }
+}
+
+TEST(ModalPropertySheet, StartPageAndPagesAddedWhileUp)
+{
+    Log log;
+    CLogPage a(IDD_PAGE_A, IDS_FIRST, "A", log);
+    CLogPage b(IDD_PAGE_B, IDS_SECOND, "B", log);
+    int countWhileUp = 0;
+    CScriptSheet sheet([&](CScriptSheet& s) {
+        s.AddPage(&b);
+        countWhileUp =
+            static_cast<int>(::SendMessageW(PropSheet_GetTabControl(s.GetSafeHwnd()), TCM_GETITEMCOUNT, 0, 0));
+        EXPECT_TRUE(s.SetActivePage(&b));
+        EXPECT_EQ(s.GetActivePage(), &b);
+        s.PressButton(PSBTN_OK);
+    });
+    sheet.AddPage(&a);
+    EXPECT_EQ(sheet.GetActivePage(), &a) << "before the sheet is up: the start page";
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_EQ(countWhileUp, 2);
+    EXPECT_EQ(sheet.GetPageCount(), 2);
+    EXPECT_EQ(sheet.GetPageIndex(&b), 1);
+}
+
+TEST(ModalPropertySheet, NoPagesGivesMinusOne)
+{
+    CPropertySheet sheet(L"empty");
+    EXPECT_EQ(sheet.DoModal(), -1);
+    EXPECT_EQ(sheet.GetSafeHwnd(), nullptr);
+}
+
+}  // namespace
