@@ -58,3 +58,7 @@ inline constexpr DWORD HID_BASE_PROMPT = 0x30000;
 // Prompts of the framework's own string table (res/ClassLibUi.rc, included by the program).
 inline constexpr UINT AFX_IDP_FAILED_TO_OPEN_DOC = 0xF101;
 inline constexpr UINT AFX_IDP_FAILED_TO_SAVE_DOC = 0xF102;
+// Data exchange's messages for a refused field.
+inline constexpr UINT AFX_IDP_PARSE_INT = 0xF110;
+inline constexpr UINT AFX_IDP_PARSE_REAL = 0xF111;
+inline constexpr UINT AFX_IDP_PARSE_INT_RANGE = 0xF112;

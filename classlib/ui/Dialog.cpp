@@ -1,6 +1,7 @@
 #include "classlib/ui/Dialog.h"
 
 #include "classlib/core/WinApp.h"
+#include "classlib/ui/DataExchange.h"
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 
@@ -33,12 +34,28 @@ INT_PTR CDialog::DoModal()
 
 BOOL CDialog::OnInitDialog()
 {
+    UpdateData(FALSE);
     return TRUE;
 }
 
 void CDialog::OnOK()
 {
+    if (!UpdateData(TRUE))
+        return;
     EndDialog(IDOK);
+}
+
+void CDialog::DoDataExchange(CDataExchange*) {}
+
+BOOL CDialog::UpdateData(BOOL saveAndValidate)
+{
+    CDataExchange dx(this, saveAndValidate);
+    try {
+        DoDataExchange(&dx);
+    } catch (const CUserException&) {
+        return FALSE;
+    }
+    return TRUE;
 }
 
 void CDialog::OnCancel()

@@ -1,10 +1,14 @@
 // CDialog: a modal dialog from a dialog template. DoModal runs the system's modal loop with the
 // dialog subclassed like every other CWnd, so its message map sees the dialog's messages first
 // and the dialog manager's own handling runs for everything it leaves alone.
-// Not here yet: modeless dialogs, dialog data exchange.
+// Dialog data exchange (classlib/ui/DataExchange.h): OnInitDialog fills the controls from the
+// members, OnOK reads them back and ends the dialog only when every field was accepted.
+// Not here yet: modeless dialogs.
 #pragma once
 
 #include "classlib/ui/Wnd.h"
+
+class CDataExchange;
 
 class CDialog : public CWnd {
     DECLARE_DYNAMIC(CDialog)
@@ -19,9 +23,16 @@ public:
     virtual void OnCancel();
     void EndDialog(int result) { ::EndDialog(m_hWnd, result); }
 
+    // FALSE: members to controls; TRUE: controls to members with validation. FALSE when a field
+    // was refused (the user has been told, the field has the focus).
+    BOOL UpdateData(BOOL saveAndValidate = TRUE);
+
     UINT m_nIDHelp;
 
 protected:
+    // The dialog's exchanges (DDX_ and DDV_ calls); none in the base.
+    virtual void DoDataExchange(CDataExchange* dx);
+
     CWnd* m_pParentWnd;
 
     friend INT_PTR CALLBACK AfxDlgProc(HWND, UINT, WPARAM, LPARAM);

@@ -1,5 +1,8 @@
 #include "classlib/ui/Dialog.h"
 
+#include "classlib/ui/DataExchange.h"
+#include "TestApp.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -77,6 +80,74 @@ TEST(Dialog, ModalDialogRunsItsMessageMapAndEndsWithTheButtonsResult)
         EXPECT_TRUE(owner.IsWindowEnabled()) << c.name << ": owner enabled again";
     }
     owner.DestroyWindow();
+}
+
+// A shown dialog whose number field is refused on OK: the refusal's message box (closed by a hook
+// as it comes up) and the field's text selected for correction.
+class CNumberDialog : public CDialog {
+public:
+    explicit CNumberDialog(CWnd* parent) : CDialog(IDD_TEST, parent) {}
+    int number = 0;
+    DWORD selectionAfterOk = 0;
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override
+    {
+        DDX_Text(dx, IDC_TEXT, number);
+        DDV_MinMaxInt(dx, number, 1, 10);
+    }
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        SetTimer(1, 200);  // once the dialog is shown
+        return TRUE;
+    }
+    void OnTimer(UINT_PTR id)
+    {
+        KillTimer(id);
+        GetDlgItem(IDC_TEXT)->SetWindowText(L"42");
+        ::SetFocus(::GetDlgItem(m_hWnd, IDOK));
+        OnOK();
+        selectionAfterOk = static_cast<DWORD>(::SendDlgItemMessageW(m_hWnd, IDC_TEXT, EM_GETSEL, 0, 0));
+        EndDialog(IDCANCEL);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CNumberDialog, CDialog)
+ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+std::wstring g_refusal;
+
+LRESULT CALLBACK CloseRefusal(int code, WPARAM wParam, LPARAM lParam)
+{
+    // The message box is the window with the message static (id 0xFFFF), not the dialog itself.
+    const HWND box = reinterpret_cast<HWND>(wParam);
+    if (code == HCBT_ACTIVATE && GetDlgItem(box, 0xFFFF)) {
+        wchar_t text[256] = L"";
+        GetDlgItemTextW(box, 0xFFFF, text, 256);
+        g_refusal = text;
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST(Dialog, RefusedFieldIsReportedAndSelectedAndOkKeepsTheDialog)
+{
+    // As in the program: a main window, over which the dialog and then its message box come up.
+    CWnd main;
+    ASSERT_TRUE(main.CreateEx(0, nullptr, L"main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
+    TheTestApp().m_pMainWnd = &main;
+    g_refusal.clear();
+    HHOOK hook = SetWindowsHookExW(WH_CBT, &CloseRefusal, nullptr, GetCurrentThreadId());
+    CNumberDialog dialog(&main);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL) << "OK did not end the dialog";
+    UnhookWindowsHookEx(hook);
+    TheTestApp().m_pMainWnd = nullptr;
+    main.DestroyWindow();
+    EXPECT_EQ(g_refusal, L"Please enter an integer between 1 and 10.");
+    EXPECT_EQ(dialog.selectionAfterOk, static_cast<DWORD>(MAKELONG(0, 2)));
 }
 
 TEST(Dialog, MissingTemplateGivesMinusOne)
