@@ -8,3 +8,6 @@
 // Fills the overlap of the two when it is exactly one pixel thick, shortened by one pixel at
 // both ends; nothing otherwise.
 void FillPopupJoint(HDC dc, COLORREF colour, const RECT& button, const RECT& popup);
+// The XP look's one-pixel border of a popup window that drops from `button` (screen; null for
+// none), drawn in its window DC: the border colour, open along the button in the joint colour.
+void PaintXPPopupBorder(HWND popup, const RECT* button);

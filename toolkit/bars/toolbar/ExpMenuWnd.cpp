@@ -29,9 +29,7 @@ namespace {
 
 constexpr wchar_t kCustomizeText[] = L"Customize...";
 // XP-look roles of the toolkit colour table.
-constexpr int kXPJoint = 30;
 constexpr int kXPBackground = 41;
-constexpr int kXPFrame = 43;
 // The frame styles the XP look trades for a thin border.
 constexpr DWORD kFrameStyles = 0xC40000;
 constexpr DWORD kFrameExStyles = 0x20101;
@@ -314,17 +312,8 @@ LRESULT CUVExpMenuWnd::OnNcPaint(WPARAM, LPARAM)
 {
     if (!uvAfxData.m_bXPLook)
         return Default();
-    RECT window;
-    GetWindowRect(&window);
-    HDC dc = ::GetWindowDC(m_hWnd);
-    RECT frame{0, 0, window.right - window.left, window.bottom - window.top};
-    CBrush brush(GetUVColor(kXPFrame));
-    ::FrameRect(dc, &frame, static_cast<HBRUSH>(brush.m_hObject));
     // The line the popup shares with the expand button opens toward it.
-    RECT button = m_rectExclude;
-    InflateRect(&button, 1, 1);
-    FillPopupJoint(dc, GetUVColor(kXPJoint), button, window);
-    ::ReleaseDC(m_hWnd, dc);
+    PaintXPPopupBorder(m_hWnd, &m_rectExclude);
     return 0;
 }
 

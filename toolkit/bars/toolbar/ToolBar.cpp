@@ -13,6 +13,7 @@
 #include "toolkit/bars/menus/PopupMenu.h"
 #include "toolkit/bars/toolbar/ExpButton.h"
 #include "toolkit/bars/toolbar/ToolBarEditor.h"
+#include "toolkit/controls/colour/ColorPopupWnd.h"
 #include "toolkit/controls/customize/CustomizeSession.h"
 #include "toolkit/controls/customize/ToolbarEntry.h"
 
@@ -52,7 +53,7 @@ int SeparatorWidth(DWORD controlStyle)
 
 UVColorPopupFactory& GetUVColorPopupFactory()
 {
-    static UVColorPopupFactory factory = nullptr;
+    static UVColorPopupFactory factory = &CUVColorPopupWnd::OpenForToolBar;
     return factory;
 }
 
@@ -131,6 +132,10 @@ int CUVToolBar::OnCreate(LPCREATESTRUCT cs)
 void CUVToolBar::OnDestroy()
 {
     m_pEditor.reset();
+    // An open colour popup goes first: it reports its closing to the bar (which forgets it) and
+    // deletes itself, so nothing is freed twice.
+    if (m_pPopup && ::IsWindow(m_pPopup->m_hWnd))
+        m_pPopup->DestroyWindow();
     if (m_bCustomizable && !m_strProfileKey.IsEmpty() && !m_bStateToRestore)
         SaveState(L"Settings", m_strBarEntry);
     CUVCustomizeSession::GetInstance()->RemoveObserver(this);
@@ -699,9 +704,14 @@ LRESULT CUVToolBar::OnColorChosen(WPARAM colour, LPARAM command)
 CWnd* CUVToolBar::CreateDropDownPopup(UINT command, const RECT& button)
 {
     const CUVToolBarButtonInfo* info = FindButtonInfo(command);
-    const COLORREF current = info ? info->selectedColor : CUVToolBarButtonInfo::kNoColor;
+    UVColorPopupRequest request{CUVToolBarButtonInfo::kNoColor, CUVToolBarButtonInfo::kNoColor, 0, command, button};
+    if (info) {
+        request.current = info->selectedColor;
+        request.defaultColor = info->defaultColor;
+        request.settings = info->popupSettings;
+    }
     UVColorPopupFactory factory = GetUVColorPopupFactory();
-    return factory ? factory(this, current, command, button) : nullptr;
+    return factory ? factory(this, request) : nullptr;
 }
 
 void CUVToolBar::OnButtonDropDown(int index, const RECT& screenRect)

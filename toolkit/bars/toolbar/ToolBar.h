@@ -37,11 +37,17 @@ struct CUVCommandDescriptor;
 struct CUVToolbarEntry;
 
 // Private messages of the toolbar.
-inline constexpr UINT WM_UV_TOOLBAR_LAYOUT = 0x81CE;      // lParam: the request's sequence number
-inline constexpr UINT WM_UV_TOOLBAR_SELECTION = 0x81CF;   // wParam: the edit controller's serial
-inline constexpr UINT WM_UV_COLOR_POPUP_CLOSED = 0x89C6;  // lParam: the command id
-inline constexpr UINT WM_UV_COLOR_CHOSEN = 0x89C7;        // wParam: the colour, lParam: the command id
-// The colour popup's messages, 0x89C4 to 0x89C9 (lParam: the command id), go on to the owner.
+inline constexpr UINT WM_UV_TOOLBAR_LAYOUT = 0x81CE;     // lParam: the request's sequence number
+inline constexpr UINT WM_UV_TOOLBAR_SELECTION = 0x81CF;  // wParam: the edit controller's serial
+// The colour popup's messages, sent to its listeners with lParam = the command id; wParam is the
+// colour chosen, or the current colour for opened, closed and cancelled.
+inline constexpr UINT WM_UV_COLOR_UNCHANGED = 0x89C4;  // the chosen colour equals the current one
+inline constexpr UINT WM_UV_COLOR_POPUP_OPENED = 0x89C5;
+inline constexpr UINT WM_UV_COLOR_POPUP_CLOSED = 0x89C6;
+inline constexpr UINT WM_UV_COLOR_CHOSEN = 0x89C7;  // a colour other than the current one
+inline constexpr UINT WM_UV_COLOR_CANCELLED = 0x89C8;
+inline constexpr UINT WM_UV_COLOR_NO_FILL = 0x89C9;  // wParam 0xFFFFFFFF
+// The toolbar acts on closed and chosen itself; all of them go on to its owner.
 inline constexpr UINT WM_UV_COLOR_POPUP_FIRST = 0x89C4;
 inline constexpr UINT WM_UV_COLOR_POPUP_LAST = 0x89C9;
 // Sent to the parent when the bar's size changed: wParam the bar window, lParam its size.
@@ -51,10 +57,19 @@ inline constexpr UINT IDS_UV_RESET_TOOLBAR = 4652;   // the reset's question
 
 class CUVToolBar;
 
-// Opens the colour popup of a drop-down button without a menu, below `button` (screen); the
-// popup reports back with WM_UV_COLOR_CHOSEN and WM_UV_COLOR_POPUP_CLOSED. The colour popup
-// comes with the dialog controls; until then nothing is set and such a button opens nothing.
-using UVColorPopupFactory = CWnd* (*)(CUVToolBar* owner, COLORREF current, UINT command, const RECT& button);
+// Opens the colour popup of a drop-down button without a menu, below `button` (screen), with the
+// button record's colours and popup settings (the selector's style flags); the popup reports back
+// with the messages above. The default is the toolkit's colour popup (CUVColorPopupWnd); null
+// opens nothing. The popup owns itself: it is deleted after its window is destroyed, and the bar
+// forgets it on WM_UV_COLOR_POPUP_CLOSED.
+struct UVColorPopupRequest {
+    COLORREF current;
+    COLORREF defaultColor;
+    DWORD settings;
+    UINT command;
+    RECT button;
+};
+using UVColorPopupFactory = CWnd* (*)(CUVToolBar* owner, const UVColorPopupRequest& request);
 UVColorPopupFactory& GetUVColorPopupFactory();
 
 class CUVToolBar : public CUVControlBar {

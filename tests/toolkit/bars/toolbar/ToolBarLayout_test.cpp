@@ -195,11 +195,11 @@ struct ColourPopupDouble {
     static inline CUVToolBar* owner = nullptr;
     static inline UINT command = 0;
     static inline RECT button{};
-    static CWnd* Create(CUVToolBar* bar, COLORREF, UINT id, const RECT& rect)
+    static CWnd* Create(CUVToolBar* bar, const UVColorPopupRequest& request)
     {
         owner = bar;
-        command = id;
-        button = rect;
+        command = request.command;
+        button = request.button;
         return bar;  // any window: the toolbar only remembers that one is open
     }
 };
@@ -210,6 +210,7 @@ TEST(UVToolBar, ColourPopupReportsChoiceAndCloseThroughTheBarToItsOwner)
     t.Dock();
     CUVToolBar& bar = *t.bar;
     MakeDropDown(bar, 3, 0, CUVToolBarButtonInfo::hasColorSwatch);
+    const UVColorPopupFactory real = GetUVColorPopupFactory();
     GetUVColorPopupFactory() = &ColourPopupDouble::Create;
     NMTOOLBARW notify{};
     notify.hdr.hwndFrom = bar.m_hWnd;
@@ -225,7 +226,7 @@ TEST(UVToolBar, ColourPopupReportsChoiceAndCloseThroughTheBarToItsOwner)
 
     bar.SendMessage(WM_UV_COLOR_CHOSEN, RGB(1, 200, 3), 103);
     bar.SendMessage(WM_UV_COLOR_POPUP_CLOSED, 0, 103);
-    GetUVColorPopupFactory() = nullptr;
+    GetUVColorPopupFactory() = real;
     EXPECT_EQ(bar.FindButtonInfo(103)->selectedColor, static_cast<uint32_t>(RGB(1, 200, 3)));
     EXPECT_FALSE(bar.IsButtonDropped(3));
     ASSERT_EQ(t.frame->colourMessages.size(), 2u);

@@ -129,7 +129,7 @@ TEST(ToolBarOperations, EveryToolbarReportsItsEntryWhenToolbarsAreListed)
 }
 
 // The colour popup's stand-in: any window; the toolbar only remembers that one is open.
-CWnd* OpenColourPopup(CUVToolBar* bar, COLORREF, UINT, const RECT&)
+CWnd* OpenColourPopup(CUVToolBar* bar, const UVColorPopupRequest&)
 {
     return bar;
 }
@@ -143,12 +143,13 @@ TEST(ToolBarOperations, TheColourPopupsMessagesReachTheOwnerAndItsFlagFollowsIt)
     info.command = 103;
     info.flags = CUVToolBarButtonInfo::isDropDown;
     t.bar->SetButtonInfo(info);
+    const UVColorPopupFactory real = GetUVColorPopupFactory();
     GetUVColorPopupFactory() = &OpenColourPopup;
     t.bar->OnButtonDropDown(3, RECT{0, 0, 10, 10});
     EXPECT_TRUE(uvAfxData.m_bPopupOpen) << "while the popup is open";
     for (UINT message = WM_UV_COLOR_POPUP_FIRST; message <= WM_UV_COLOR_POPUP_LAST; ++message)
         t.bar->SendMessage(message, 7, 103);
-    GetUVColorPopupFactory() = nullptr;
+    GetUVColorPopupFactory() = real;
     EXPECT_FALSE(uvAfxData.m_bPopupOpen) << "cleared when it closed";
     ASSERT_EQ(t.frame->colourMessages.size(), 2u);
     EXPECT_EQ(t.frame->colourMessages[0].message, WM_UV_COLOR_POPUP_CLOSED);
