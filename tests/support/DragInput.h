@@ -34,6 +34,38 @@ inline void PressOnSource(int x, int y)
     }
 }
 
+// Pumps this thread's messages for `ms` milliseconds.
+inline void PumpMessagesFor(DWORD ms)
+{
+    const DWORD start = GetTickCount();
+    do {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        Sleep(5);
+    } while (GetTickCount() - start < ms);
+}
+
+// A drag by a window that captures the mouse at the press (a header divider or item): the moves are
+// sent only once the capture is taken, since Wine routes each input when it is sent, then `steps`
+// moves to `to` with the release there.
+inline void DragWithCapture(POINT from, POINT to, int steps)
+{
+    SendMouse(0, from.x, from.y);
+    PumpMessagesFor(30);
+    SendMouse(MOUSEEVENTF_LEFTDOWN, from.x, from.y);
+    const DWORD start = GetTickCount();
+    while (!GetCapture() && GetTickCount() - start < 1000)
+        PumpMessagesFor(10);
+    for (int step = 1; step <= steps; ++step) {
+        SendMouse(0, from.x + (to.x - from.x) * step / steps, from.y + (to.y - from.y) * step / steps);
+        PumpMessagesFor(20);
+    }
+    SendMouse(MOUSEEVENTF_LEFTUP, to.x, to.y);
+}
+
 // Moves from (fromX, fromY) to (toX, toY) in ten steps and releases the button there.
 inline std::thread DropFromThread(int fromX, int fromY, int toX, int toY)
 {

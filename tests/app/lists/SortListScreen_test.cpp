@@ -118,17 +118,7 @@ TEST_F(SortListScreen, ColumnMenuCannotHideTheLastShownColumn)
 // A drag with the capture taken before the moves, along the header.
 void DragAlongHeader(POINT from, int dx)
 {
-    fixtures::SendMouse(0, from.x, from.y);
-    PumpFor(30);
-    fixtures::SendMouse(MOUSEEVENTF_LEFTDOWN, from.x, from.y);
-    const DWORD start = GetTickCount();
-    while (!GetCapture() && GetTickCount() - start < 1000)
-        PumpFor(10);
-    for (int step = 1; step <= 5; ++step) {
-        fixtures::SendMouse(0, from.x + dx * step / 5, from.y);
-        PumpFor(20);
-    }
-    fixtures::SendMouse(MOUSEEVENTF_LEFTUP, from.x + dx, from.y);
+    fixtures::DragWithCapture(from, POINT{from.x + dx, from.y}, 5);
     PumpFor(150);
 }
 

@@ -56,17 +56,7 @@ struct ShownList : ListHost<RecordingList> {
     // Drags with the capture taken before the moves.
     void Drag(POINT from, POINT to)
     {
-        fixtures::SendMouse(0, from.x, from.y);
-        PumpFor(30);
-        fixtures::SendMouse(MOUSEEVENTF_LEFTDOWN, from.x, from.y);
-        const DWORD start = GetTickCount();
-        while (!GetCapture() && GetTickCount() - start < 1000)
-            PumpFor(10);
-        for (int step = 1; step <= 8; ++step) {
-            fixtures::SendMouse(0, from.x + (to.x - from.x) * step / 8, from.y);
-            PumpFor(20);
-        }
-        fixtures::SendMouse(MOUSEEVENTF_LEFTUP, to.x, to.y);
+        fixtures::DragWithCapture(from, POINT{to.x, from.y}, 8);
         PumpFor(100);
     }
     // Screen pixels of the area where the flat header draws column `column`'s arrow.
