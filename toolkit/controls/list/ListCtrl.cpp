@@ -398,10 +398,9 @@ LRESULT CUVListCtrl::OnPaintMessage(WPARAM wParam, LPARAM)
             DrawOverlay(&memory);
         }
     }
-    if (const HWND header = GetHeaderCtrl(); header && IsReportView()) {
-        ::InvalidateRect(header, nullptr, TRUE);
+    // The list's own painting excludes the header; the header repaints only what it has invalid.
+    if (const HWND header = GetHeaderCtrl(); header && IsReportView())
         ::UpdateWindow(header);
-    }
     return 0;
 }
 
