@@ -162,7 +162,9 @@ void CSortListCtrl::FitLayout(BOOL force)
 
 void CSortListCtrl::Move(int x, int y, int width, int height)
 {
-    MoveWindow(x, y, width, height);
+    // The erasing comes with the paint that follows: under Wine a move that erases at once costs
+    // several times one that does not.
+    ::SetWindowPos(m_hWnd, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_DEFERERASE);
     FitLayout(FALSE);
 }
 
