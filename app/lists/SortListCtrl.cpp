@@ -65,6 +65,7 @@ BOOL CSortListCtrl::InsertDefaultColumns()
 
 BOOL CSortListCtrl::SetImageList(UINT bitmapId, int cx, int cy)
 {
+    m_rowImages.Reset();
     CBitmap bitmap;
     if (!m_imageList.Create(cx, cy, ILC_COLOR24 | ILC_MASK, 0, 4) || !bitmap.LoadBitmap(bitmapId))
         return FALSE;
@@ -161,7 +162,9 @@ void CSortListCtrl::FitLayout(BOOL force)
 
 void CSortListCtrl::Move(int x, int y, int width, int height)
 {
-    MoveWindow(x, y, width, height);
+    // The erasing comes with the paint that follows: under Wine a move that erases at once costs
+    // several times one that does not.
+    ::SetWindowPos(m_hWnd, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_DEFERERASE);
     FitLayout(FALSE);
 }
 
@@ -389,7 +392,8 @@ void CSortListCtrl::DrawRow(NMLVCUSTOMDRAW* draw)
     const bool lit = (GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED) && ::GetFocus() == m_hWnd;
     CRect bounds;
     GetItemRect(row, &bounds, LVIR_BOUNDS);
-    dc.FillSolidRect(&bounds, ListColor(lit ? ListColorRole::SelectedBack : ListColorRole::ListBack));
+    const COLORREF back = ListColor(lit ? ListColorRole::SelectedBack : ListColorRole::ListBack);
+    dc.FillSolidRect(&bounds, back);
 
     LVITEMW item{};
     item.mask = LVIF_IMAGE;
@@ -397,7 +401,7 @@ void CSortListCtrl::DrawRow(NMLVCUSTOMDRAW* draw)
     GetItem(&item);
     CRect icon;
     if (GetItemRect(row, &icon, LVIR_ICON))
-        m_imageList.Draw(&dc, item.iImage & 0xFFFF, POINT{icon.left, icon.top}, ILD_TRANSPARENT);
+        m_rowImages.Draw(m_imageList, dc, item.iImage & 0xFFFF, POINT{icon.left, icon.top}, back);
 
     COLORREF text = ListColor(ListColorRole::ListText);
     if (lit)

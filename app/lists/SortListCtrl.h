@@ -8,6 +8,7 @@
 #pragma once
 
 #include "app/lists/ColumnLayout.h"
+#include "app/lists/RowImageCache.h"
 #include "classlib/ui/ImageList.h"
 #include "toolkit/controls/list/ListCtrl.h"
 
@@ -83,6 +84,7 @@ private:
     const SortListColumn* m_pColumns;
     int m_nColumns;
     CImageList m_imageList;
+    CRowImageCache m_rowImages;
     CString m_strRegValue;
     int m_nDropMark = -1;
     int m_nLastFitWidth = -1;

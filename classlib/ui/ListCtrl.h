@@ -77,6 +77,7 @@ public:
         return static_cast<UINT>(SendMessage(LVM_GETITEMSTATE, item, mask));
     }
     BOOL SetItemState(int item, UINT state, UINT mask);
+    UINT GetSelectedCount() const { return static_cast<UINT>(SendMessage(LVM_GETSELECTEDCOUNT)); }
     int GetNextItem(int item, int flags) const
     {
         return static_cast<int>(SendMessage(LVM_GETNEXTITEM, item, MAKELPARAM(flags, 0)));

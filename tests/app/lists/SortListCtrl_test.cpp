@@ -167,6 +167,38 @@ TEST_F(SortListTest, SelectedRowsAreNotLitWithoutTheFocus)
     EXPECT_EQ(painted.dc.GetPixel(bounds.right - 2, bounds.top + 1), ListColor(ListColorRole::ListBack));
 }
 
+// The keys select the row they move the focus to alone, whether one row or several were
+// selected, and a key that cannot move leaves the selection as it was.
+TEST_F(SortListTest, NavigationKeysSelectTheRowTheyMoveTo)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> selected;  // the last one has the focus
+        WPARAM key;
+        std::vector<int> expected;  // the last one has the focus
+    };
+    const Case cases[] = {
+        {"Down from row 1", {1}, VK_DOWN, {2}},
+        {"Up at the first row", {0}, VK_UP, {0}},
+        {"End from row 1", {1}, VK_END, {9}},
+        {"Page Down at the last row", {9}, VK_NEXT, {9}},
+        {"Home with two rows selected", {3, 5}, VK_HOME, {0}},
+    };
+    for (const Case& c : cases) {
+        CTrackListOwner owner(Place(390), FALSE);
+        owner.SetRows(10);
+        for (int row : c.selected)
+            owner.list->SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        owner.list->SendMessage(WM_KEYDOWN, c.key, 0);
+        std::vector<int> selected;
+        for (int row = owner.list->GetNextItem(-1, LVNI_SELECTED); row != -1;
+             row = owner.list->GetNextItem(row, LVNI_SELECTED))
+            selected.push_back(row);
+        EXPECT_EQ(selected, c.expected) << c.what;
+        EXPECT_EQ(owner.list->GetNextItem(-1, LVNI_FOCUSED), c.expected.back()) << c.what;
+    }
+}
+
 TEST_F(SortListTest, DropMarkLiesOnTheBoundaryOfTheInsertIndex)
 {
     CTrackListOwner owner(Place(390), FALSE);

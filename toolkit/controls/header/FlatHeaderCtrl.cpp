@@ -28,6 +28,52 @@ BEGIN_MESSAGE_MAP(CUVFlatHeaderCtrl, CUVHeaderCtrl)
 END_MESSAGE_MAP()
 // clang-format on
 
+namespace {
+
+// Messages that only read or paint the header: they leave its picture as it was drawn.
+bool LeavesPictureAlone(UINT message)
+{
+    switch (message) {
+    case WM_PAINT:
+    case WM_ERASEBKGND:
+    case WM_NCPAINT:
+    case WM_GETFONT:
+    case WM_NCHITTEST:
+    case WM_SETCURSOR:
+    case WM_GETDLGCODE:
+    case WM_MOVE:
+    case WM_WINDOWPOSCHANGING:
+    case WM_WINDOWPOSCHANGED:
+    case HDM_GETITEMCOUNT:
+    case HDM_GETITEMA:
+    case HDM_GETITEMW:
+    case HDM_GETITEMRECT:
+    case HDM_GETORDERARRAY:
+    case HDM_ORDERTOINDEX:
+    case HDM_HITTEST:
+    case HDM_GETIMAGELIST:
+    case HDM_GETBITMAPMARGIN:
+    case HDM_GETUNICODEFORMAT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+LRESULT CUVFlatHeaderCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // Counted before and after: a handler may paint before it changes what it changes.
+    const bool changes = !LeavesPictureAlone(message);
+    if (changes)
+        ++m_nPictureGeneration;
+    const LRESULT result = CUVHeaderCtrl::WindowProc(message, wParam, lParam);
+    if (changes)
+        ++m_nPictureGeneration;
+    return result;
+}
+
 void CUVFlatHeaderCtrl::PreSubclassWindow()
 {
     CUVHeaderCtrl::PreSubclassWindow();

@@ -5,6 +5,9 @@
 #pragma once
 
 #include "toolkit/controls/header/HeaderCtrl.h"
+#include "toolkit/controls/look/KeptBitmapDC.h"
+
+#include <array>
 
 // The header menu's commands.
 inline constexpr UINT ID_UV_SORT_ASCENDING = 53773;
@@ -53,6 +56,22 @@ public:
     BOOL m_bFirstSubclass = TRUE;
 
 protected:
+    // What the header's picture was drawn from: a picture drawn from the same is copied, not
+    // drawn again (the default painting of eight themed items takes over 10 ms under Wine).
+    struct PictureKey {
+        unsigned generation;
+        SIZE size;
+        std::array<COLORREF, 9> colours;
+        int sortColumn;
+        BOOL sortAscending;
+        BOOL showSortArrow;
+        BOOL buttonDown;
+        BOOL clickable;
+        bool operator==(const PictureKey& other) const;
+    };
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    PictureKey CurrentPictureKey(const RECT& client) const;
     void PreSubclassWindow() override;
     int OnCreate(LPCREATESTRUCT cs);
     void OnPaint();
@@ -64,6 +83,12 @@ protected:
     void ForwardItemClick(int column);
     void ShowHeaderMenu(POINT point);
     void DrawSortArrow(CDC* dc, const RECT& item);
+
+    // Counts the messages that may change what the header draws.
+    unsigned m_nPictureGeneration = 0;
+    CUVKeptBitmapDC m_picture;
+    PictureKey m_pictureKey{};
+    BOOL m_bPictureDrawn = FALSE;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -3,7 +3,6 @@
 #include "classlib/ui/Gdi.h"
 #include "toolkit/bars/look/UVColors.h"
 #include "toolkit/controls/header/FlatHeaderCtrl.h"
-#include "toolkit/controls/look/MemoryPaint.h"
 
 #include <vector>
 
@@ -47,10 +46,54 @@ private:
 
 }  // namespace
 
+bool CUVFlatHeaderCtrl::PictureKey::operator==(const PictureKey& other) const
+{
+    return generation == other.generation && size.cx == other.size.cx && size.cy == other.size.cy &&
+           colours == other.colours && sortColumn == other.sortColumn && sortAscending == other.sortAscending &&
+           showSortArrow == other.showSortArrow && buttonDown == other.buttonDown && clickable == other.clickable;
+}
+
+CUVFlatHeaderCtrl::PictureKey CUVFlatHeaderCtrl::CurrentPictureKey(const RECT& client) const
+{
+    return {m_nPictureGeneration,
+            SIZE{client.right - client.left, client.bottom - client.top},
+            {GetUVColor(COLOR_3DFACE), GetUVColor(COLOR_BTNHIGHLIGHT), GetUVColor(COLOR_BTNSHADOW),
+             GetUVColor(COLOR_BTNTEXT), GetSysColor(COLOR_3DFACE), GetSysColor(COLOR_BTNTEXT),
+             GetSysColor(COLOR_3DHILIGHT), GetSysColor(COLOR_3DSHADOW), GetSysColor(COLOR_3DDKSHADOW)},
+            m_nSortCol,
+            m_bSortAsc,
+            m_bShowSortArrow,
+            m_bLButtonDown,
+            HasClickableItems()};
+}
+
+// The picture is the default painting over the face colour with the flat borders on top, drawn
+// off-screen; it is kept and copied to the screen while nothing it was drawn from changed.
 void CUVFlatHeaderCtrl::OnPaint()
 {
-    PaintDefaultThroughMemoryDC(*this, GetUVColor(COLOR_3DFACE),
-                                [this](CDC& dc, const RECT& client) { DrawBorders(&dc, client); });
+    CPaintDC dc(this);
+    RECT client{};
+    GetClientRect(&client);
+    const HDC picture = m_picture.Prepare(dc, client.right, client.bottom);
+    if (!picture)
+        return;
+    const PictureKey key = CurrentPictureKey(client);
+    if (m_picture.IsNew() || !m_bPictureDrawn || !(key == m_pictureKey)) {
+        // Every drawing starts from the state of a new memory DC.
+        const int saved = SaveDC(picture);
+        CDC memory;
+        memory.Attach(picture);
+        memory.FillSolidRect(&client, key.colours[0]);
+        DefWindowProc(WM_PAINT, reinterpret_cast<WPARAM>(picture), 0);
+        DrawBorders(&memory, client);
+        memory.Detach();
+        RestoreDC(picture, saved);
+        m_pictureKey = key;
+        m_bPictureDrawn = TRUE;
+    }
+    RECT box{};
+    dc.GetClipBox(&box);
+    BitBlt(dc, box.left, box.top, box.right - box.left, box.bottom - box.top, picture, box.left, box.top, SRCCOPY);
 }
 
 void CUVFlatHeaderCtrl::DrawBorders(CDC* dc, const RECT& rect)

@@ -1,7 +1,6 @@
 #include "toolkit/controls/list/ListCtrl.h"
 
 #include "toolkit/bars/look/GlobalData.h"
-#include "toolkit/bars/look/MemDC.h"
 #include "toolkit/bars/state/ProfileStore.h"
 #include "toolkit/controls/buttons/Button.h"
 #include "toolkit/controls/list/ColumnWidths.h"
@@ -309,6 +308,7 @@ ON_MESSAGE(WM_PAINT, &CUVListCtrl::OnPaintMessage)
 ON_MESSAGE(WM_ERASEBKGND, &CUVListCtrl::OnEraseBackground)
 ON_MESSAGE(WM_SETTINGCHANGE, &CUVListCtrl::OnSettingChange)
 ON_MESSAGE(UVM_INITCONTROL, &CUVListCtrl::OnInitControl)
+ON_MESSAGE(WM_KEYDOWN, &CUVListCtrl::OnKeyDownMessage)
 END_MESSAGE_MAP()
 
 CUVListCtrl::CUVListCtrl() : CUVListExt(static_cast<CListCtrl&>(*this)) {}
@@ -385,30 +385,76 @@ LRESULT CUVListCtrl::OnPaintMessage(WPARAM wParam, LPARAM)
         DrawOverlay(&target);
         return result;
     }
-    const CRect header = GetHeaderRect();
-    CRect update;
-    ::GetUpdateRect(m_hWnd, &update, FALSE);
-    CRect overlap;
-    const BOOL headerInvalid = IntersectRect(&overlap, &update, &header);
     {
         CPaintDC dc(this);
+        const CRect header = GetHeaderRect();
         if (!header.IsRectEmpty())
             ExcludeClipRect(dc, header.left, header.top, header.right, header.bottom);
         // Over what needs painting only (the clip box): a scrolled line or a changed row is a
-        // small part of a large list.
-        CUVMemDC memory(&dc, nullptr, m_crBack);
-        if (memory.IsValid()) {
-            DefWindowProc(WM_PAINT, reinterpret_cast<WPARAM>(memory.m_hDC), 0);
+        // small part of a large list. The bitmap behind is kept from paint to paint.
+        CRect box;
+        dc.GetClipBox(&box);
+        CRect client;
+        GetClientRect(&client);
+        const HDC picture = m_picture.Prepare(dc, client.Width(), client.Height());
+        if (picture && !box.IsRectEmpty()) {
+            // Every paint starts from the state of a new memory DC, clipped to the box.
+            const int saved = SaveDC(picture);
+            IntersectClipRect(picture, box.left, box.top, box.right, box.bottom);
+            CDC memory;
+            memory.Attach(picture);
+            memory.FillSolidRect(&box, m_crBack);
+            DefWindowProc(WM_PAINT, reinterpret_cast<WPARAM>(picture), 0);
             DrawOverlay(&memory);
+            memory.Detach();
+            RestoreDC(picture, saved);
+            ::BitBlt(dc, box.left, box.top, box.Width(), box.Height(), picture, box.left, box.top, SRCCOPY);
         }
     }
-    // The header is painted afresh after a paint that reached its area; rows and scrolled lines
-    // below it leave it alone (its repaint costs more than a page of rows).
-    if (const HWND headerWnd = GetHeaderCtrl(); headerWnd && headerInvalid) {
-        ::InvalidateRect(headerWnd, nullptr, TRUE);
-        ::UpdateWindow(headerWnd);
-    }
+    // The list's own painting excludes the header; the header repaints only what it has invalid.
+    if (const HWND header = GetHeaderCtrl(); header && IsReportView())
+        ::UpdateWindow(header);
     return 0;
+}
+
+namespace {
+
+bool MovesFocus(WPARAM key)
+{
+    switch (key) {
+    case VK_UP:
+    case VK_DOWN:
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_HOME:
+    case VK_END:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+// A plain arrow, page or Home/End key selects the item it moves the focus to alone. Wine's list
+// view first deselects every item one by one, about 1 us an item (50 ms in 50,000 owner-data
+// rows), unless none is selected: when the only selected item is the focused one, it is
+// deselected here first, and selected again if the key leaves the focus where it was.
+LRESULT CUVListCtrl::OnKeyDownMessage(WPARAM wParam, LPARAM)
+{
+    const int focused = GetNextItem(-1, LVNI_FOCUSED);
+    const bool plain = MovesFocus(wParam) && GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_CONTROL) >= 0;
+    const bool onlyFocusedSelected =
+        plain && focused != -1 && GetSelectedCount() == 1 && (GetItemState(focused, LVIS_SELECTED) & LVIS_SELECTED);
+    if (onlyFocusedSelected)
+        SetItemState(focused, 0, LVIS_SELECTED);
+    const LRESULT result = Default();
+    if (onlyFocusedSelected && ::IsWindow(m_hWnd) && GetNextItem(-1, LVNI_FOCUSED) == focused &&
+        GetSelectedCount() == 0)
+        SetItemState(focused, LVIS_SELECTED, LVIS_SELECTED);
+    return result;
 }
 
 LRESULT CUVListCtrl::OnEraseBackground(WPARAM, LPARAM)

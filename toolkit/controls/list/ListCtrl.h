@@ -11,6 +11,7 @@
 #include "classlib/ui/Gdi.h"
 #include "classlib/ui/ListCtrl.h"
 #include "toolkit/controls/header/FlatHeaderCtrl.h"
+#include "toolkit/controls/look/KeptBitmapDC.h"
 
 class CUVListExt {
 public:
@@ -100,6 +101,7 @@ protected:
     LRESULT OnEraseBackground(WPARAM wParam, LPARAM lParam);
     LRESULT OnSettingChange(WPARAM wParam, LPARAM lParam);
     LRESULT OnInitControl(WPARAM wParam, LPARAM lParam);
+    LRESULT OnKeyDownMessage(WPARAM wParam, LPARAM lParam);
     BOOL OnCustomDraw(NMHDR* header, LRESULT* result);
     // Drawn over the list's own painting before it reaches the screen; nothing in the base.
     virtual void DrawOverlay(CDC*) {}
@@ -111,4 +113,5 @@ protected:
 private:
     void RequestInit();
     int m_nInitCount = 1;  // 0 once the deferred initialisation ran
+    CUVKeptBitmapDC m_picture;
 };
