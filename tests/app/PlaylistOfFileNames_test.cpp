@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/DialogIds.h"
 #include "engine/core/mix/MixDocument.h"
 #include "engine/core/server/EngineFolders.h"
 #include "engine/core/track/TrackInfoContainer.h"
@@ -33,6 +34,7 @@ constexpr wchar_t kListTitle[] = L"clicks playlist";
 constexpr wchar_t kAnalysing[] = L"Calculating BPM";
 constexpr wchar_t kAnalysisDone[] = L"BPM Calculation and Plot Creation is complete";
 constexpr wchar_t kOpenFailed[] = L"Failed to open document.";
+constexpr wchar_t kUnableToFind[] = L"Unable to Find File";
 
 struct ClickFile {
     double bpm;
@@ -43,6 +45,27 @@ const ClickFile kListed[] = {{120.0, L"clicks\\a120.wav", L"clicks\\a120.wav"},
                              {126.0, L"clicks\\b126.wav", L"clicks/b126.wav"},
                              {100.0, L"clicks\\c100 caf\u00e9.wav", L"clicks\\c100 caf\u00e9.wav"}};
 const ClickFile kAppended = {110.0, L"clicks\\d110.wav", L"clicks\\d110.wav"};
+
+// The report of a failed open. A list's entries that name no file are asked about first (the
+// engine's missing-file locator): the first question is answered with its default, Skip, for the
+// rest of the batch too ("Do this again next time"); a binary file's lines are thousands.
+HWND WaitForOpenFailedSkippingQuestions(DWORD pid)
+{
+    for (DWORD waited = 0; waited < kProgramMs; waited += 50) {
+        const HWND box = WaitForBox(pid, 50);
+        if (!box)
+            continue;
+        if (WindowTitle(box) == kUnableToFind) {
+            SendMessageW(GetDlgItem(box, IDC_MISSING_KEEP_ANSWER), BM_SETCHECK, BST_CHECKED, 0);
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+            for (DWORD gone = 0; gone < kProgramMs && IsWindow(box) && IsWindowVisible(box); gone += 20)
+                Sleep(20);
+        } else if (BoxMessage(box) == kOpenFailed) {
+            return box;
+        }
+    }
+    return nullptr;
+}
 
 // The list of the files, entries relative to the list as written.
 std::vector<BYTE> ListBytes(const std::vector<ClickFile>& files, UINT codePage)
@@ -285,9 +308,8 @@ TEST_F(PlaylistOfFileNames, BadListsAreReportedAndChangeNothing)
         const FILETIME lastMixBefore = LastWrite(lastMix);
         ProgramRun run(Program(), L"\"" + m_folder.File(name) + L"\"");
         ASSERT_TRUE(run.Started());
-        const HWND box = WaitForBox(run.ProcessId(), kProgramMs);
+        const HWND box = WaitForOpenFailedSkippingQuestions(run.ProcessId());
         ASSERT_NE(box, nullptr) << "the failed open was not reported";
-        EXPECT_EQ(BoxMessage(box), kOpenFailed);
         PostMessageW(box, WM_COMMAND, IDOK, 0);
         const HWND main = run.WaitForMainWindow(kProgramMs);
         ASSERT_NE(main, nullptr);
@@ -313,12 +335,7 @@ TEST_F(PlaylistOfFileNames, BadListsAreReportedAndChangeNothing)
         ASSERT_NE(dialog, nullptr) << "no append dialog";
         ASSERT_TRUE(ChooseInFileDialog(dialog, m_folder.File(name)));
         // The file dialog closes, then the message box comes.
-        HWND box = nullptr;
-        for (DWORD waited = 0; waited < kProgramMs && !box; waited += 50) {
-            box = WaitForBox(run.ProcessId(), 50);
-            if (box && BoxMessage(box) != kOpenFailed)
-                box = nullptr;
-        }
+        const HWND box = WaitForOpenFailedSkippingQuestions(run.ProcessId());
         ASSERT_NE(box, nullptr) << "the failed append was not reported";
         PostMessageW(box, WM_COMMAND, IDOK, 0);
         for (DWORD waited = 0; waited < kProgramMs && WaitForBox(run.ProcessId(), 0); waited += 50)

@@ -168,8 +168,10 @@ TEST(EngineDialogs, MovedFilesOfAPlaylistAreFoundThroughTheLocator)
 TEST(EngineDialogs, ImportShowsRisingProgressAndCancelsMidway)
 {
     fixtures::TempDir folder(L"import");
-    const std::vector<std::wstring> files = WriteWavs(folder.Path(), 120, 1.0);
-    ASSERT_EQ(files.size(), 120u);
+    // Enough files that the import lasts several of the dialog's ticks even on a fast machine.
+    constexpr int kFiles = 300;
+    const std::vector<std::wstring> files = WriteWavs(folder.Path(), kFiles, 0.5);
+    ASSERT_EQ(files.size(), static_cast<size_t>(kFiles));
     int added = 0;
     std::vector<std::wstring> percents;
     {
@@ -182,7 +184,8 @@ TEST(EngineDialogs, ImportShowsRisingProgressAndCancelsMidway)
         UniqueBstr path(folder.Path().c_str());
         UniqueBstr category(L"");
         ASSERT_EQ(catalog->StartImportDirectory(path.get(), category.get(), status.put()), S_OK);
-        // Every 50 ms the percentage shown is noted; past a fifth of the work, Cancel.
+        // Every 50 ms the percentage shown is noted; once two were seen and a fifth of the work is
+        // done, Cancel.
         struct Watch {
             std::vector<std::wstring>* percents;
             bool cancelled = false;
@@ -196,7 +199,7 @@ TEST(EngineDialogs, ImportShowsRisingProgressAndCancelsMidway)
                 const std::wstring text = ItemText(d, IDC_PROGRESS_PERCENT);
                 if (watch.percents->empty() || watch.percents->back() != text)
                     watch.percents->push_back(text);
-                if (!watch.cancelled && _wtof(text.c_str()) >= 20.0) {
+                if (!watch.cancelled && watch.percents->size() >= 2 && _wtof(text.c_str()) >= 20.0) {
                     watch.cancelled = true;
                     Click(d, IDCANCEL);
                 }
@@ -215,7 +218,7 @@ TEST(EngineDialogs, ImportShowsRisingProgressAndCancelsMidway)
         last = value;
     }
     EXPECT_GT(added, 0);
-    EXPECT_LT(added, 120) << "cancelled midway: fewer items";
+    EXPECT_LT(added, kFiles) << "cancelled midway: fewer items";
     ForgetCatalogFiles(files);
 }
 
