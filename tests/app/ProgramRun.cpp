@@ -1,5 +1,7 @@
 #include "ProgramRun.h"
 
+#include "tests/support/DragInput.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -207,11 +209,62 @@ std::wstring StatusText(HWND frame)
     return text;
 }
 
-void PressCtrlKey(HWND hwnd, WORD key)
+void BringToFront(HWND hwnd)
 {
     SetForegroundWindow(hwnd);
     for (DWORD waited = 0; waited < 10000 && GetForegroundWindow() != hwnd; waited += 20)
         Sleep(20);
+}
+
+void ClickControl(HWND control)
+{
+    RECT rect;
+    GetWindowRect(control, &rect);
+    const int x = (rect.left + rect.right) / 2;
+    const int y = (rect.top + rect.bottom) / 2;
+    fixtures::SendMouse(0, x, y);
+    fixtures::SendMouse(MOUSEEVENTF_LEFTDOWN, x, y);
+    fixtures::SendMouse(MOUSEEVENTF_LEFTUP, x, y);
+}
+
+void PressKey(WORD key)
+{
+    INPUT keys[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        keys[i].type = INPUT_KEYBOARD;
+        keys[i].ki.wVk = key;
+        keys[i].ki.dwFlags = i == 1 ? KEYEVENTF_KEYUP : 0;
+    }
+    SendInput(2, keys, sizeof(INPUT));
+}
+
+void TypeText(const std::wstring& text)
+{
+    std::vector<INPUT> keys;
+    for (wchar_t c : text)
+        for (DWORD up : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
+            INPUT key{};
+            key.type = INPUT_KEYBOARD;
+            key.ki.wScan = c;
+            key.ki.dwFlags = KEYEVENTF_UNICODE | up;
+            keys.push_back(key);
+        }
+    SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
+}
+
+bool WaitForCheck(HWND button, LRESULT state)
+{
+    for (DWORD waited = 0; waited < 5000; waited += 20) {
+        if (SendMessageW(button, BM_GETCHECK, 0, 0) == state)
+            return true;
+        Sleep(20);
+    }
+    return false;
+}
+
+void PressCtrlKey(HWND hwnd, WORD key)
+{
+    BringToFront(hwnd);
     INPUT keys[4] = {};
     const WORD codes[4] = {VK_CONTROL, key, key, VK_CONTROL};
     for (int i = 0; i < 4; ++i) {
@@ -256,6 +309,13 @@ void WriteSettingsDword(const wchar_t* value, DWORD data)
         return;
     RegSetValueExW(settings, value, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data), sizeof(data));
     RegCloseKey(settings);
+}
+
+void WriteSettingsString(const wchar_t* value, const wchar_t* data)
+{
+    const std::wstring key = std::wstring(kProfileKey) + L"\\Settings";
+    RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), value, REG_SZ, data,
+                    static_cast<DWORD>((wcslen(data) + 1) * sizeof(wchar_t)));
 }
 
 FILETIME LastWrite(const std::wstring& path)
