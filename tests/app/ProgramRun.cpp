@@ -238,20 +238,6 @@ void PressKey(WORD key)
     SendInput(2, keys, sizeof(INPUT));
 }
 
-void TypeText(const std::wstring& text)
-{
-    std::vector<INPUT> keys;
-    for (wchar_t c : text)
-        for (DWORD up : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
-            INPUT key{};
-            key.type = INPUT_KEYBOARD;
-            key.ki.wScan = c;
-            key.ki.dwFlags = KEYEVENTF_UNICODE | up;
-            keys.push_back(key);
-        }
-    SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
-}
-
 bool WaitForCheck(HWND button, LRESULT state)
 {
     for (DWORD waited = 0; waited < 5000; waited += 20) {
@@ -309,13 +295,6 @@ void WriteSettingsDword(const wchar_t* value, DWORD data)
         return;
     RegSetValueExW(settings, value, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data), sizeof(data));
     RegCloseKey(settings);
-}
-
-void WriteSettingsString(const wchar_t* value, const wchar_t* data)
-{
-    const std::wstring key = std::wstring(kProfileKey) + L"\\Settings";
-    RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), value, REG_SZ, data,
-                    static_cast<DWORD>((wcslen(data) + 1) * sizeof(wchar_t)));
 }
 
 FILETIME LastWrite(const std::wstring& path)

@@ -65,12 +65,11 @@ std::wstring StatusText(HWND frame);
 // Brings the window to the front and presses Ctrl with `key` as real keyboard input.
 void PressCtrlKey(HWND hwnd, WORD key);
 // Real input: the window made the foreground window (waited for up to 10 s); a left click in the
-// middle of a control; a key pressed and released, and text typed as characters, into the window
-// that has the keyboard focus; a wait (up to 5 s) for a button's check state.
+// middle of a control; a key pressed and released, into the window that has the keyboard focus; a
+// wait (up to 5 s) for a button's check state.
 void BringToFront(HWND hwnd);
 void ClickControl(HWND control);
 void PressKey(WORD key);
-void TypeText(const std::wstring& text);
 bool WaitForCheck(HWND button, LRESULT state);
 // Types `path` into the file name box of an open or save dialog and presses its OK button; false
 // when the dialog has no file name box.
@@ -80,7 +79,6 @@ bool ChooseInFileDialog(HWND dialog, const std::wstring& path);
 void DeleteProgramProfile();
 bool ReadSettingsDword(const wchar_t* value, DWORD* out);
 void WriteSettingsDword(const wchar_t* value, DWORD data);
-void WriteSettingsString(const wchar_t* value, const wchar_t* data);
 
 // The last write time of a file (zero when it does not exist), and a wait until it differs from
 // `before` (a file written, or made, since); false on time-out.
