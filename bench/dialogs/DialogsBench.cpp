@@ -1,7 +1,8 @@
 // Two figures of the catalog dialogs, in-process under Wine:
 // - the progress dialog's tick (its three status calls, the bar and percentage updates, the
 //   repaint they cause): median and 95th percentile of 1,000 ticks, each with new text and
-//   progress so that every tick changes the window;
+//   progress so that every tick changes the window; then 1,000 ticks of a long task whose
+//   progress moves by less than a tenth of a per cent a tick, the text unchanged;
 // - Delete Category over 2,000 categories: from DoModal to the first idle moment of its modal
 //   loop (the dialog filled, shown and painted), median of 10 openings.
 #include "app/dialogs/catalog/DeleteCategoryDlg.h"
@@ -33,6 +34,7 @@ struct TickRun {
     CProgressDlg* dialog = nullptr;
     FakeStatus* status = nullptr;
     std::vector<double> ms;
+    std::vector<double> slowMs;
 };
 TickRun g_tick;
 
@@ -46,6 +48,13 @@ void CALLBACK MeasureTicks(HWND, UINT, UINT_PTR id, DWORD)
         g_tick.dialog->Tick();
         UpdateWindow(g_tick.dialog->m_hWnd);
         g_tick.ms.push_back((bench::NowSeconds() - start) * 1000.0);
+    }
+    for (int i = 0; i < 1000; ++i) {
+        g_tick.status->progress = 0.5f + static_cast<float>(i) / 1000000.0f;
+        const double start = bench::NowSeconds();
+        g_tick.dialog->Tick();
+        UpdateWindow(g_tick.dialog->m_hWnd);
+        g_tick.slowMs.push_back((bench::NowSeconds() - start) * 1000.0);
     }
     g_tick.status->completion = S_OK;
 }
@@ -77,12 +86,15 @@ int main()
 
     FakeStatus status;
     CProgressDlg progress(&status, 0, owner);
-    g_tick = {&progress, &status, {}};
+    g_tick = {&progress, &status, {}, {}};
     SetTimer(nullptr, 0, 300, &MeasureTicks);
     progress.DoModal();
     std::printf("progress tick (3 status calls, bar, percentage, repaint): median %.3f ms, 95th percentile %.3f ms "
                 "over %zu ticks (target: median at most 1 ms)\n",
                 Median(g_tick.ms), Percentile95(g_tick.ms), g_tick.ms.size());
+    std::printf("progress tick, progress moving below 0.1%% a tick: median %.3f ms, 95th percentile %.3f ms over %zu "
+                "ticks\n",
+                Median(g_tick.slowMs), Percentile95(g_tick.slowMs), g_tick.slowMs.size());
 
     FakeCategories categories;
     for (int i = 0; i < 2000; ++i) {

@@ -1,5 +1,7 @@
 #include "ProgramRun.h"
 
+#include "tests/support/DragInput.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -207,11 +209,48 @@ std::wstring StatusText(HWND frame)
     return text;
 }
 
-void PressCtrlKey(HWND hwnd, WORD key)
+void BringToFront(HWND hwnd)
 {
     SetForegroundWindow(hwnd);
     for (DWORD waited = 0; waited < 10000 && GetForegroundWindow() != hwnd; waited += 20)
         Sleep(20);
+}
+
+void ClickControl(HWND control)
+{
+    RECT rect;
+    GetWindowRect(control, &rect);
+    const int x = (rect.left + rect.right) / 2;
+    const int y = (rect.top + rect.bottom) / 2;
+    fixtures::SendMouse(0, x, y);
+    fixtures::SendMouse(MOUSEEVENTF_LEFTDOWN, x, y);
+    fixtures::SendMouse(MOUSEEVENTF_LEFTUP, x, y);
+}
+
+void PressKey(WORD key)
+{
+    INPUT keys[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        keys[i].type = INPUT_KEYBOARD;
+        keys[i].ki.wVk = key;
+        keys[i].ki.dwFlags = i == 1 ? KEYEVENTF_KEYUP : 0;
+    }
+    SendInput(2, keys, sizeof(INPUT));
+}
+
+bool WaitForCheck(HWND button, LRESULT state)
+{
+    for (DWORD waited = 0; waited < 5000; waited += 20) {
+        if (SendMessageW(button, BM_GETCHECK, 0, 0) == state)
+            return true;
+        Sleep(20);
+    }
+    return false;
+}
+
+void PressCtrlKey(HWND hwnd, WORD key)
+{
+    BringToFront(hwnd);
     INPUT keys[4] = {};
     const WORD codes[4] = {VK_CONTROL, key, key, VK_CONTROL};
     for (int i = 0; i < 4; ++i) {

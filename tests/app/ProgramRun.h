@@ -64,6 +64,13 @@ std::wstring StatusText(HWND frame);
 
 // Brings the window to the front and presses Ctrl with `key` as real keyboard input.
 void PressCtrlKey(HWND hwnd, WORD key);
+// Real input: the window made the foreground window (waited for up to 10 s); a left click in the
+// middle of a control; a key pressed and released, into the window that has the keyboard focus; a
+// wait (up to 5 s) for a button's check state.
+void BringToFront(HWND hwnd);
+void ClickControl(HWND control);
+void PressKey(WORD key);
+bool WaitForCheck(HWND button, LRESULT state);
 // Types `path` into the file name box of an open or save dialog and presses its OK button; false
 // when the dialog has no file name box.
 bool ChooseInFileDialog(HWND dialog, const std::wstring& path);

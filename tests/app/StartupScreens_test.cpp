@@ -5,7 +5,6 @@
 #include "app/resource.h"
 #include "classlib/ui/Gdi.h"
 #include "tests/app/look/Pixels.h"
-#include "tests/support/DragInput.h"
 #include "tests/support/Programs.h"
 
 #include <gtest/gtest.h>
@@ -81,46 +80,6 @@ int PictureMismatches(const looktest::PixelDump& picture, POINT origin, const RE
         }
     }
     return mismatches;
-}
-
-void PressKey(WORD key)
-{
-    INPUT keys[2] = {};
-    for (int i = 0; i < 2; ++i) {
-        keys[i].type = INPUT_KEYBOARD;
-        keys[i].ki.wVk = key;
-        keys[i].ki.dwFlags = i == 1 ? KEYEVENTF_KEYUP : 0;
-    }
-    SendInput(2, keys, sizeof(INPUT));
-}
-
-void BringToFront(HWND hwnd)
-{
-    SetForegroundWindow(hwnd);
-    for (DWORD waited = 0; waited < 5000 && GetForegroundWindow() != hwnd; waited += 20)
-        Sleep(20);
-}
-
-// A real click in the middle of a control.
-void ClickControl(HWND control)
-{
-    RECT rect;
-    GetWindowRect(control, &rect);
-    const int x = (rect.left + rect.right) / 2;
-    const int y = (rect.top + rect.bottom) / 2;
-    fixtures::SendMouse(0, x, y);
-    fixtures::SendMouse(MOUSEEVENTF_LEFTDOWN, x, y);
-    fixtures::SendMouse(MOUSEEVENTF_LEFTUP, x, y);
-}
-
-bool WaitForCheck(HWND button, LRESULT state)
-{
-    for (DWORD waited = 0; waited < 5000; waited += 20) {
-        if (SendMessageW(button, BM_GETCHECK, 0, 0) == state)
-            return true;
-        Sleep(20);
-    }
-    return false;
 }
 
 bool InMenuMode(HWND window)

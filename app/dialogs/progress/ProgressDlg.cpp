@@ -70,7 +70,12 @@ void CProgressDlg::Tick()
             ::SendDlgItemMessageW(m_hWnd, IDC_PROGRESS_BAR, PBM_SETPOS, static_cast<WPARAM>(value * kBarRange), 0);
             CString percent;
             percent.Format(m_strPercentFormat, static_cast<double>(value) * 100.0);
-            ::SetDlgItemTextW(m_hWnd, IDC_PROGRESS_PERCENT, percent);
+            // A static control repaints on every new text, the same or not; a change of progress
+            // below a tenth of a per cent leaves the percentage as it is.
+            if (percent != m_strLastPercent) {
+                m_strLastPercent = percent;
+                ::SetDlgItemTextW(m_hWnd, IDC_PROGRESS_PERCENT, percent);
+            }
         }
     }
     // S_FALSE: still running. S_OK (complete) or a failure ends the dialog.

@@ -29,6 +29,7 @@ protected:
     CString m_strTitle;
     CString m_strPercentFormat;  // loaded once: the tick runs 30 times a second
     CString m_strLastText;
+    CString m_strLastPercent;
     float m_fLastProgress = 0.0f;
 
     DECLARE_MESSAGE_MAP()

@@ -6,12 +6,14 @@
 #include "tests/app/dialogs/DialogScript.h"
 #include "tests/app/dialogs/DialogTestApp.h"
 #include "tests/app/dialogs/EngineFakes.h"
+#include "tests/support/DragInput.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -335,6 +337,56 @@ TEST(CatalogDialogs, ItemPropertiesShowTapAndWriteBack)
     const std::map<WORD, std::wstring> written = {{1, L"New Title"}, {4, L"Artist"}, {2, L"Album"},
                                                   {32, L"Genre"},    {16, L"1999"},  {256, L""}};
     EXPECT_EQ(item.written, written) << "an empty tempo is written empty, which the engine leaves alone";
+    owner.DestroyWindow();
+}
+
+// Real clicks on "Tap" 0.5 s apart, on the dialog shown on the desktop and timed by the system
+// clock: a thread presses the button at fixed times from the first press, so that the delay of
+// each click's delivery does not add up.
+TEST(CatalogDialogs, RealTapsHalfASecondApartShow120)
+{
+    CRecordingOwner owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, L"owner", WS_OVERLAPPED, 0, 0, 50, 50, nullptr, nullptr));
+    FakeItem item;
+    item.attributes = {{8, L"C:\\music\\song.mp3"}};
+    FakePreviewer previewer;
+    CCatItemPropertiesDlg dialog(&item, &previewer, &owner);
+    constexpr int kTaps = 9;
+    std::thread tapper;
+    std::wstring shown;
+    DialogScript script({
+        {L"Catalog Item Properties",
+         [&](HWND d) {
+             RECT button{};
+             GetWindowRect(GetDlgItem(d, IDC_PROP_TAP), &button);
+             const int x = (button.left + button.right) / 2;
+             const int y = (button.top + button.bottom) / 2;
+             SetForegroundWindow(d);
+             tapper = std::thread([x, y] {
+                 const DWORD start = GetTickCount() + 100;
+                 for (int tap = 0; tap < kTaps; ++tap) {
+                     const DWORD at = start + static_cast<DWORD>(tap) * 500;
+                     while (static_cast<LONG>(at - GetTickCount()) > 0)
+                         Sleep(1);
+                     fixtures::SendMouse(MOUSEEVENTF_LEFTDOWN, x, y);
+                     fixtures::SendMouse(MOUSEEVENTF_LEFTUP, x, y);
+                 }
+             });
+         }},
+        {L"Catalog Item Properties",
+         [&](HWND d) {
+             tapper.join();
+             shown = ItemText(d, IDC_PROP_BPM);
+             Click(d, IDCANCEL);
+         },
+         100 + kTaps * 500 + 400},
+    });
+    script.AllowSameDialog();
+    dialog.DoModal();
+    if (tapper.joinable())
+        tapper.join();
+    EXPECT_TRUE(script.Done() && !script.TimedOut());
+    EXPECT_NEAR(_wtof(shown.c_str()), 120.0, 1.0) << "shown: " << std::string(shown.begin(), shown.end());
     owner.DestroyWindow();
 }
 
