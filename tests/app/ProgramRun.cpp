@@ -104,8 +104,13 @@ HWND ProgramRun::WaitForMainWindow(DWORD ms)
 
 HWND FindMainWindow(DWORD pid)
 {
+    // The frame is the process's one visible captioned window without an owner that is no dialog: the
+    // system's file dialog leaves unowned helper windows (tool tips) of its own behind.
     for (HWND hwnd : VisibleWindowsOf(pid)) {
-        if (!GetWindow(hwnd, GW_OWNER))
+        wchar_t className[16] = {};
+        GetClassNameW(hwnd, className, 16);
+        if (!GetWindow(hwnd, GW_OWNER) && (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CAPTION) == WS_CAPTION &&
+            wcscmp(className, L"#32770") != 0)
             return hwnd;
     }
     return nullptr;
@@ -238,6 +243,19 @@ void PressKey(WORD key)
     SendInput(2, keys, sizeof(INPUT));
 }
 
+void TypeText(const std::wstring& text)
+{
+    for (const wchar_t c : text) {
+        INPUT keys[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            keys[i].type = INPUT_KEYBOARD;
+            keys[i].ki.wScan = c;
+            keys[i].ki.dwFlags = KEYEVENTF_UNICODE | (i == 1 ? KEYEVENTF_KEYUP : 0);
+        }
+        SendInput(2, keys, sizeof(INPUT));
+    }
+}
+
 bool WaitForCheck(HWND button, LRESULT state)
 {
     for (DWORD waited = 0; waited < 5000; waited += 20) {
@@ -294,6 +312,18 @@ void WriteSettingsDword(const wchar_t* value, DWORD data)
         ERROR_SUCCESS)
         return;
     RegSetValueExW(settings, value, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data), sizeof(data));
+    RegCloseKey(settings);
+}
+
+void WriteSettingsString(const wchar_t* value, const wchar_t* data)
+{
+    const std::wstring key = std::wstring(kProfileKey) + L"\\Settings";
+    HKEY settings = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &settings, nullptr) !=
+        ERROR_SUCCESS)
+        return;
+    RegSetValueExW(settings, value, 0, REG_SZ, reinterpret_cast<const BYTE*>(data),
+                   static_cast<DWORD>((wcslen(data) + 1) * sizeof(wchar_t)));
     RegCloseKey(settings);
 }
 

@@ -70,6 +70,8 @@ void PressCtrlKey(HWND hwnd, WORD key);
 void BringToFront(HWND hwnd);
 void ClickControl(HWND control);
 void PressKey(WORD key);
+// Types the text as real keys (Unicode input), one character after the other.
+void TypeText(const std::wstring& text);
 bool WaitForCheck(HWND button, LRESULT state);
 // Types `path` into the file name box of an open or save dialog and presses its OK button; false
 // when the dialog has no file name box.
@@ -79,6 +81,7 @@ bool ChooseInFileDialog(HWND dialog, const std::wstring& path);
 void DeleteProgramProfile();
 bool ReadSettingsDword(const wchar_t* value, DWORD* out);
 void WriteSettingsDword(const wchar_t* value, DWORD data);
+void WriteSettingsString(const wchar_t* value, const wchar_t* data);
 
 // The last write time of a file (zero when it does not exist), and a wait until it differs from
 // `before` (a file written, or made, since); false on time-out.
