@@ -13,19 +13,6 @@ namespace {
 
 constexpr RECT kPlace{520, 380, 910, 680};  // a 390-pixel list: the default columns fill it
 
-void PumpFor(DWORD ms)
-{
-    const DWORD start = GetTickCount();
-    do {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        Sleep(5);
-    } while (GetTickCount() - start < ms);
-}
-
 // What the column menu held when it opened: the checked and grayed state of each item.
 struct MenuSeen {
     HWND popup = nullptr;
@@ -67,7 +54,7 @@ MenuSeen RightClickAndChoose(POINT at, int choose)
     fixtures::SendMouse(0, at.x, at.y);
     fixtures::SendMouse(MOUSEEVENTF_RIGHTDOWN, at.x, at.y);
     fixtures::SendMouse(MOUSEEVENTF_RIGHTUP, at.x, at.y);
-    PumpFor(600);
+    fixtures::PumpMessagesFor(600);
     g_seen = nullptr;
     return seen;
 }
@@ -84,7 +71,7 @@ class SortListScreen : public SortListTest {};
 TEST_F(SortListScreen, ColumnMenuByRightClickShowsAHiddenColumnAtThirtyPixels)
 {
     CTrackListOwner owner(kPlace, TRUE);
-    PumpFor(100);
+    fixtures::PumpMessagesFor(100);
     const MenuSeen seen = RightClickAndChoose(HeaderPoint(*owner.list, 20), 5);  // YEAR
     ASSERT_NE(seen.popup, nullptr) << "no column menu";
     const std::vector<UINT> expected = {MF_CHECKED, MF_CHECKED, MF_CHECKED, MF_CHECKED, MF_CHECKED, 0, 0, 0};
@@ -106,7 +93,7 @@ TEST_F(SortListScreen, ColumnMenuCannotHideTheLastShownColumn)
         title.LoadString(id);
         owner.list->HideColumn(title);
     }
-    PumpFor(100);
+    fixtures::PumpMessagesFor(100);
     const MenuSeen seen = RightClickAndChoose(HeaderPoint(*owner.list, 20), -1);
     ASSERT_NE(seen.popup, nullptr) << "no column menu";
     ASSERT_EQ(seen.states.size(), 8u);
@@ -119,13 +106,13 @@ TEST_F(SortListScreen, ColumnMenuCannotHideTheLastShownColumn)
 void DragAlongHeader(POINT from, int dx)
 {
     fixtures::DragWithCapture(from, POINT{from.x + dx, from.y}, 5);
-    PumpFor(150);
+    fixtures::PumpMessagesFor(150);
 }
 
 TEST_F(SortListScreen, DividerDragIsStoredWithTheNewWidth)
 {
     CTrackListOwner owner(kPlace, TRUE);
-    PumpFor(100);
+    fixtures::PumpMessagesFor(100);
     DragAlongHeader(HeaderPoint(*owner.list, 100), 50);
     EXPECT_EQ(owner.list->GetColumnWidth(0), 150);
     const std::vector<BYTE> stored = StoredLayout();
@@ -140,7 +127,7 @@ TEST_F(SortListScreen, DividerDragIsStoredWithTheNewWidth)
 TEST_F(SortListScreen, ColumnDraggedToTheFrontIsStoredInItsNewOrder)
 {
     CTrackListOwner owner(kPlace, TRUE);
-    PumpFor(100);
+    fixtures::PumpMessagesFor(100);
     DragAlongHeader(HeaderPoint(*owner.list, 230), -226);  // BPM, the third column, to the front
     int order[5] = {};
     ASSERT_TRUE(owner.list->GetColumnOrderArray(order, 5));
@@ -164,14 +151,14 @@ TEST_F(SortListScreen, SelectedRowsAreLitOnlyWhileTheListHasTheFocusInBothLooks)
         owner.performed = {3};
         owner.list->SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
         owner.list->SetFocus();
-        PumpFor(150);
+        fixtures::PumpMessagesFor(150);
         CRect row;
         owner.list->GetItemRect(1, &row, LVIR_BOUNDS);
         POINT probe{row.right - 3, row.top + 2};
         ClientToScreen(owner.list->m_hWnd, &probe);
         EXPECT_EQ(ScreenPixel(probe.x, probe.y), ListColor(ListColorRole::SelectedBack)) << "xp " << xp;
         owner.SetFocus();
-        PumpFor(150);
+        fixtures::PumpMessagesFor(150);
         EXPECT_EQ(ScreenPixel(probe.x, probe.y), ListColor(ListColorRole::ListBack)) << "xp " << xp;
     }
     uvAfxData.m_bXPLook = FALSE;
@@ -182,7 +169,7 @@ TEST_F(SortListScreen, DropMarkMovesOnTheScreenAndTheOldOneIsErased)
 {
     CTrackListOwner owner(kPlace, TRUE);
     owner.SetRows(4);
-    PumpFor(150);
+    fixtures::PumpMessagesFor(150);
     CRect rows[4];
     for (int i = 0; i < 4; ++i)
         owner.list->GetItemRect(i, &rows[i], LVIR_BOUNDS);
@@ -196,7 +183,7 @@ TEST_F(SortListScreen, DropMarkMovesOnTheScreenAndTheOldOneIsErased)
     // Wine copies a window's drawing to the screen a moment later.
     auto mark_at = [&](POINT point) {
         const int index = owner.list->UpdateDropMark(point);
-        PumpFor(60);
+        fixtures::PumpMessagesFor(60);
         return index;
     };
     EXPECT_EQ(mark_at(POINT{30, rows[1].top + 1}), 1);
@@ -209,7 +196,7 @@ TEST_F(SortListScreen, DropMarkMovesOnTheScreenAndTheOldOneIsErased)
     EXPECT_EQ(pixel(rows[3].top), back);
     // A repaint keeps the mark.
     owner.list->Invalidate();
-    PumpFor(100);
+    fixtures::PumpMessagesFor(100);
     EXPECT_EQ(pixel(rows[3].bottom), mark);
 }
 
