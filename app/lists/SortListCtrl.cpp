@@ -102,6 +102,59 @@ std::optional<std::vector<StoredColumnRecord>> CSortListCtrl::ReadLayout() const
     return ParseColumnLayout(data, size, m_nColumns);
 }
 
+// Under Wine a shown list paints its frame and scroll bars at each step of a move and a fit: the
+// list view recomputes its frame on every size, a horizontal bar comes while the columns are still
+// wider than a narrower list and goes after the fit, and each scroll update draws the bars again;
+// each column width alone scrolls and repaints the list. While held, the list view leaves its
+// scroll bars alone and the list counts as hidden to the window system (the default WM_SETREDRAW
+// clears its visible bit); at the end the list with its frame and header, and what it uncovered
+// of its parent, are invalidated for one paint of each. Holds nest: the outermost one acts.
+class CSortListCtrl::CPaintingHeld {
+public:
+    explicit CPaintingHeld(CSortListCtrl& list)
+        : m_list(list), m_outer(list.m_nPaintingHeld++ == 0), m_shown(m_outer && (list.GetStyle() & WS_VISIBLE) != 0),
+          m_before(list.GetRectInParent())
+    {
+        if (!m_outer)
+            return;
+        m_list.SendMessage(WM_SETREDRAW, FALSE);
+        if (m_shown)
+            ::DefWindowProcW(m_list.m_hWnd, WM_SETREDRAW, FALSE, 0);
+    }
+    ~CPaintingHeld()
+    {
+        --m_list.m_nPaintingHeld;
+        if (!m_outer)
+            return;
+        m_list.SendMessage(WM_SETREDRAW, TRUE);
+        if (!m_shown)
+            return;
+        ::DefWindowProcW(m_list.m_hWnd, WM_SETREDRAW, TRUE, 0);
+        ::RedrawWindow(m_list.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
+        const CRect after = m_list.GetRectInParent();
+        CRgn uncovered, covered;
+        if (uncovered.CreateRectRgnIndirect(&m_before) && covered.CreateRectRgnIndirect(&after) &&
+            uncovered.CombineRgn(&uncovered, &covered, RGN_DIFF) != NULLREGION)
+            ::InvalidateRgn(::GetParent(m_list.m_hWnd), uncovered, TRUE);
+    }
+    CPaintingHeld(const CPaintingHeld&) = delete;
+    CPaintingHeld& operator=(const CPaintingHeld&) = delete;
+
+private:
+    CSortListCtrl& m_list;
+    const bool m_outer;
+    const bool m_shown;
+    const CRect m_before;
+};
+
+CRect CSortListCtrl::GetRectInParent() const
+{
+    CRect rect;
+    GetWindowRect(&rect);
+    ::MapWindowPoints(nullptr, ::GetParent(m_hWnd), reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
 void CSortListCtrl::FitLayout(BOOL force)
 {
     if (m_bFitting)
@@ -149,22 +202,19 @@ void CSortListCtrl::FitLayout(BOOL force)
     for (const StoredColumnRecord& record : *records)
         sum += record.width;
     const int count = std::min(GetColumnCount(), static_cast<int>(records->size()));
-    // One repaint for all the widths: each width change alone scrolls and repaints the list.
-    SendMessage(WM_SETREDRAW, FALSE);
-    for (int column = 0; column < count; ++column)
-        SetColumnWidth(column, static_cast<int>((*records)[column].width * static_cast<int64_t>(width) / sum));
-    SendMessage(WM_SETREDRAW, TRUE);
-    Invalidate(FALSE);
-    if (const HWND header = GetHeaderCtrl())
-        ::InvalidateRect(header, nullptr, TRUE);
+    {
+        const CPaintingHeld held(*this);
+        for (int column = 0; column < count; ++column)
+            SetColumnWidth(column, static_cast<int>((*records)[column].width * static_cast<int64_t>(width) / sum));
+    }
     m_bFitting = FALSE;
 }
 
 void CSortListCtrl::Move(int x, int y, int width, int height)
 {
-    // The erasing comes with the paint that follows: under Wine a move that erases at once costs
-    // several times one that does not.
-    ::SetWindowPos(m_hWnd, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_DEFERERASE);
+    // The frame, the header and the rows are painted once, after the move and the fit.
+    const CPaintingHeld held(*this);
+    ::SetWindowPos(m_hWnd, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     FitLayout(FALSE);
 }
 

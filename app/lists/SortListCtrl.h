@@ -72,7 +72,11 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Keeps the list from painting while it lives; then one paint of all it changed.
+    class CPaintingHeld;
+
     CString GetTitle(int tableIndex) const;
+    CRect GetRectInParent() const;
     // The stored layout when it fits the table.
     std::optional<std::vector<StoredColumnRecord>> ReadLayout() const;
     // The position of the column titled `title` among the first 20, or -1.
@@ -90,4 +94,5 @@ private:
     int m_nLastFitWidth = -1;
     BOOL m_bLayoutRestored = FALSE;
     BOOL m_bFitting = FALSE;
+    int m_nPaintingHeld = 0;
 };

@@ -3,8 +3,11 @@
 // step up to the end of its painting (UpdateWindow):
 // - full repaint: the whole list invalidated and painted;
 // - Page Down: one VK_NEXT to the focused list and the page it scrolls to painted;
-// - resize: the list moved to a new width, its columns fitted (FitLayout) and painted.
-// Target for each: median at most 16 ms; the worst is printed beside it.
+// - resize: the list moved to a new width as its view does on WM_SIZE (Move, which fits the
+//   columns to the width), up to the end of its paint.
+// Target for each: median at most 16 ms; the worst is printed beside it. The resize's pieces are
+// printed below it: the move with the fit, the paint after it, and, timed apart, the list's frame
+// and scroll bar, the header's default (themed) painting and a forced fit at the same width.
 #include "app/lists/ColumnLayout.h"
 #include "app/lists/TrackColumns.h"
 #include "app/look/ColorScheme.h"
@@ -130,23 +133,65 @@ int main()
                     (owner.dispInfoCalls - calls) / 100.0);
 
         std::vector<double> resizes;
+        std::vector<double> moves;
         std::vector<double> fits;
         for (int i = 0; i < 40; ++i) {
             const int width = i % 2 ? 1280 : 1180 - (i % 7) * 10;
             const double start = NowMs();
             list.Move(0, 0, width, 900);
+            const double moved = NowMs();
             list.UpdateWindow();
             resizes.push_back(NowMs() - start);
+            moves.push_back(moved - start);
             Pump();
             const double fitStart = NowMs();
             list.FitLayout(TRUE);
-            fits.push_back(NowMs() - fitStart);
             list.UpdateWindow();
+            fits.push_back(NowMs() - fitStart);
             Pump();
         }
         met &= Report("resize with FitLayout, painted", resizes);
-        const Figures fit = Summarise(fits);
-        std::printf("%-32s median %6.2f ms  worst %6.2f ms\n", "  of which FitLayout alone", fit.median, fit.worst);
+        std::vector<double> paints;
+        for (size_t i = 0; i < resizes.size(); ++i)
+            paints.push_back(resizes[i] - moves[i]);
+        auto piece = [](const char* what, const std::vector<double>& times) {
+            const Figures f = Summarise(times);
+            std::printf("%-32s median %6.2f ms  worst %6.2f ms\n", what, f.median, f.worst);
+        };
+        piece("  of which move and fit", moves);
+        piece("  and the paint after them", paints);
+        // The paint's platform pieces: the list's frame with its scroll bar, and the header's
+        // default painting of its themed items (what a header with new widths must draw again).
+        std::vector<double> frames;
+        for (int i = 0; i < 20; ++i) {
+            const double start = NowMs();
+            list.SendMessage(WM_NCPAINT, 1);
+            frames.push_back(NowMs() - start);
+            Pump();
+        }
+        piece("  frame and scroll bar (NCPAINT)", frames);
+        {
+            const HWND header = list.GetHeaderCtrl();
+            WNDCLASSEXW headerClass{sizeof(WNDCLASSEXW)};
+            GetClassInfoExW(nullptr, WC_HEADERW, &headerClass);
+            RECT area{};
+            ::GetClientRect(header, &area);
+            CClientDC screen(nullptr);
+            CDC memory;
+            memory.CreateCompatibleDC(&screen);
+            CBitmap bitmap;
+            bitmap.CreateCompatibleBitmap(screen.m_hDC, area.right, area.bottom);
+            CSelectedObject selected(memory, bitmap);
+            std::vector<double> headerPaints;
+            for (int i = 0; i < 20; ++i) {
+                const double start = NowMs();
+                CallWindowProcW(headerClass.lpfnWndProc, header, WM_PAINT, reinterpret_cast<WPARAM>(memory.m_hDC), 0);
+                headerPaints.push_back(NowMs() - start);
+                Pump();
+            }
+            piece("  header's themed default paint", headerPaints);
+        }
+        piece("  a forced fit, painted", fits);
         // What a repaint costs with no rows: the memory DC, its copy to the screen and the header.
         owner.SetRows(0);
         list.UpdateWindow();

@@ -8,6 +8,8 @@
 #include "toolkit/bars/look/GlobalData.h"
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -67,6 +69,61 @@ POINT HeaderPoint(CSortListCtrl& list, int x)
 }
 
 class SortListScreen : public SortListTest {};
+
+// Runs `check` in the classic look and then in the XP look; the classic look stays.
+void InBothLooks(const std::function<void(BOOL xp)>& check)
+{
+    for (BOOL xp : {FALSE, TRUE}) {
+        uvAfxData.m_bXPLook = xp;
+        uvAfxData.LoadColors();
+        check(xp);
+    }
+    uvAfxData.m_bXPLook = FALSE;
+    uvAfxData.LoadColors();
+}
+
+// The screen's pixels in `rect` (screen coordinates), as 0x00RRGGBB values row by row.
+std::vector<DWORD> ScreenPixels(const RECT& rect)
+{
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    CClientDC screen(nullptr);
+    CDC memory;
+    memory.CreateCompatibleDC(&screen);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    CBitmap bitmap;
+    bitmap.Attach(CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    CSelectedObject selected(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+    GdiFlush();
+    const auto* first = static_cast<const DWORD*>(bits);
+    return std::vector<DWORD>(first, first + static_cast<size_t>(width) * height);
+}
+
+// The owner's window on the screen now, and again after the owner, the list with its frame and
+// the header were all painted afresh (the header's kept picture drawn anew too).
+std::pair<std::vector<DWORD>, std::vector<DWORD>> ShownAndRepainted(CTrackListOwner& owner)
+{
+    fixtures::PumpMessagesFor(150);
+    RECT place{};
+    owner.GetWindowRect(&place);
+    std::vector<DWORD> shown = ScreenPixels(place);
+    const HWND header = owner.list->GetHeaderCtrl();
+    ::SendMessageW(header, WM_SETFONT, ::SendMessageW(header, WM_GETFONT, 0, 0), FALSE);
+    ::RedrawWindow(owner.m_hWnd, nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    fixtures::PumpMessagesFor(150);
+    return {std::move(shown), ScreenPixels(place)};
+}
+
+size_t DifferingPixels(const std::pair<std::vector<DWORD>, std::vector<DWORD>>& pictures)
+{
+    size_t differing = 0;
+    for (size_t i = 0; i < pictures.first.size(); ++i)
+        differing += pictures.first[i] != pictures.second[i];
+    return differing;
+}
 
 TEST_F(SortListScreen, ColumnMenuByRightClickShowsAHiddenColumnAtThirtyPixels)
 {
@@ -143,9 +200,7 @@ TEST_F(SortListScreen, ColumnDraggedToTheFrontIsStoredInItsNewOrder)
 
 TEST_F(SortListScreen, SelectedRowsAreLitOnlyWhileTheListHasTheFocusInBothLooks)
 {
-    for (BOOL xp : {FALSE, TRUE}) {
-        uvAfxData.m_bXPLook = xp;
-        uvAfxData.LoadColors();
+    InBothLooks([&](BOOL xp) {
         CTrackListOwner owner(kPlace, TRUE);
         owner.SetRows(5);
         owner.performed = {3};
@@ -160,9 +215,7 @@ TEST_F(SortListScreen, SelectedRowsAreLitOnlyWhileTheListHasTheFocusInBothLooks)
         owner.SetFocus();
         fixtures::PumpMessagesFor(150);
         EXPECT_EQ(ScreenPixel(probe.x, probe.y), ListColor(ListColorRole::ListBack)) << "xp " << xp;
-    }
-    uvAfxData.m_bXPLook = FALSE;
-    uvAfxData.LoadColors();
+    });
 }
 
 TEST_F(SortListScreen, DropMarkMovesOnTheScreenAndTheOldOneIsErased)
@@ -198,6 +251,46 @@ TEST_F(SortListScreen, DropMarkMovesOnTheScreenAndTheOldOneIsErased)
     owner.list->Invalidate();
     fixtures::PumpMessagesFor(100);
     EXPECT_EQ(pixel(rows[3].bottom), mark);
+}
+
+// A resize paints the list once, by hand: what it shows afterwards must be the whole picture, the
+// frame and scroll bar, the header with its dividers at the fitted widths, the rows, and the
+// owner's area that a narrower list gave up.
+TEST_F(SortListScreen, ResizedListShowsWhatAFreshPaintShowsInBothLooks)
+{
+    InBothLooks([&](BOOL xp) {
+        CTrackListOwner owner(kPlace, TRUE);
+        owner.SetRows(60);
+        owner.list->SetItemState(2, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        owner.list->SetFocus();
+        fixtures::PumpMessagesFor(150);
+        CRect client;
+        owner.GetClientRect(&client);
+        struct Step {
+            const char* what;
+            int width;
+            int height;
+        };
+        const Step steps[] = {
+            {"narrower", client.Width() - 70, client.Height()},
+            {"wider again", client.Width(), client.Height()},
+            {"narrower and lower", client.Width() - 110, client.Height() - 40},
+        };
+        for (const Step& step : steps) {
+            owner.list->Move(0, 0, step.width, step.height);
+            const auto pictures = ShownAndRepainted(owner);
+            EXPECT_EQ(DifferingPixels(pictures), 0u) << step.what << ", xp " << xp;
+            int sum = 0;
+            for (int width : Widths(*owner.list))
+                sum += width;
+            CRect listClient;
+            owner.list->GetClientRect(&listClient);
+            EXPECT_LE(listClient.Width() - sum, 8) << step.what << ", xp " << xp;
+        }
+        // The owner resized by the window system: the list follows through its WM_SIZE.
+        ::SetWindowPos(owner.m_hWnd, nullptr, 0, 0, client.Width() - 50, client.Height(), SWP_NOMOVE | SWP_NOZORDER);
+        EXPECT_EQ(DifferingPixels(ShownAndRepainted(owner)), 0u) << "owner resized, xp " << xp;
+    });
 }
 
 }  // namespace
