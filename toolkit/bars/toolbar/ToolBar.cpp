@@ -14,6 +14,7 @@
 #include "toolkit/bars/toolbar/ExpButton.h"
 #include "toolkit/bars/toolbar/ToolBarEditor.h"
 #include "toolkit/controls/colour/ColorPopupWnd.h"
+#include "toolkit/controls/customize/CommandIconMap.h"
 #include "toolkit/controls/customize/CustomizeSession.h"
 #include "toolkit/controls/customize/ToolbarEntry.h"
 
@@ -124,6 +125,14 @@ int CUVToolBar::OnCreate(LPCREATESTRUCT cs)
                 const auto* report = reinterpret_cast<const UVToolbarEnumerator*>(enumerator);
                 CUVToolbarEntry entry;
                 report->function(report->object, static_cast<CUVToolBar*>(bar)->GetResetHandler(entry));
+            },
+            this);
+    // The Commands page shows each command with the image a bar gives it.
+    CUVCustomizeSession::GetInstance()
+        ->GetList(CUVCustomizeSession::fillCommandIcons)
+        .Add(
+            [](void* bar, LPARAM icons) {
+                static_cast<CUVToolBar*>(bar)->AddCommandIcons(*reinterpret_cast<CUVCommandIconMap*>(icons));
             },
             this);
     return 0;
