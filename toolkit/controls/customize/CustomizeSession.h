@@ -65,10 +65,10 @@ public:
         beforeButtonDrag,      // none
         customizeModeChanged,  // 1 on entering, 0 on leaving
         dragStarted,           // the CUVDragContext*
-        toolbarVisibility,     // (toolbar, shown flag)
+        toolbarVisibility,     // a UVToolbarVisibility* (toolbar, shown flag)
         toolbarCreated,        // the new toolbar's entry
-        toolbarRenamed,        // (toolbar, new name)
-        toolbarDestroyed,      // the toolbar
+        toolbarRenamed,        // a UVToolbarRename* (toolbar, new name)
+        toolbarDestroyed,      // the toolbar's window
         commandRemoved,        // the command id
         barChanged,            // the bar's window: a drop changed its buttons in place
         listCount
