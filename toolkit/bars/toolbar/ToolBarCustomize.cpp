@@ -132,10 +132,19 @@ BOOL CUVToolBar::ApplyState(const UVToolBarState& state)
             ownIcons.SetAt(static_cast<UINT>(button.idCommand),
                            ImageList_GetIcon(m_hImages, button.iBitmap, ILD_NORMAL), nullptr, nullptr);
     }
+    // The icons the core's providers (every bar among them) supply: asked for only when the bar's
+    // own images lack a command.
     CUVCommandIconMap providedIcons;
-    CUVCustomizeSession::GetInstance()
-        ->GetList(CUVCustomizeSession::fillCommandIcons)
-        .CallAllWithArg(reinterpret_cast<LPARAM>(&providedIcons));
+    bool providersAsked = false;
+    const auto provided = [&]() -> const CUVCommandIconMap& {
+        if (!providersAsked) {
+            providersAsked = true;
+            CUVCustomizeSession::GetInstance()
+                ->GetList(CUVCustomizeSession::fillCommandIcons)
+                .CallAllWithArg(reinterpret_cast<LPARAM>(&providedIcons));
+        }
+        return providedIcons;
+    };
 
     // Images appended for the state go again if the control refuses it.
     const int oldImageCount = m_hImages ? ImageList_GetImageCount(m_hImages) : 0;
@@ -163,7 +172,7 @@ BOOL CUVToolBar::ApplyState(const UVToolBarState& state)
             button.iBitmap = saved.image;
         } else if (ownIcons.Lookup(saved.command, &normal, nullptr, nullptr) && normal && m_hImages) {
             button.iBitmap = ImageList_ReplaceIcon(m_hImages, -1, normal);
-        } else if (providedIcons.Lookup(saved.command, &normal, &hot, &disabled) && normal && m_hImages) {
+        } else if (provided().Lookup(saved.command, &normal, &hot, &disabled) && normal && m_hImages) {
             button.iBitmap = ImageList_ReplaceIcon(m_hImages, -1, normal);
             if (HIMAGELIST hotList = reinterpret_cast<HIMAGELIST>(SendMessage(TB_GETHOTIMAGELIST)); hotList && hot)
                 ImageList_ReplaceIcon(hotList, -1, hot);

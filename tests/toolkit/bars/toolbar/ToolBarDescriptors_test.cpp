@@ -188,6 +188,28 @@ TEST(ToolBarIcons, EveryBarGivesItsButtonsImagesWhenCommandIconsAreWanted)
     EXPECT_EQ(icons.GetCount(), 5);
 }
 
+TEST(ToolBarIcons, AStateGivesAButtonFromAnotherBarThatBarsImage)
+{
+    OffscreenToolBarFrame t;
+    OffscreenToolBarFrame other(0xE8C5);
+    const int otherImage = 2;  // 103 on the other bar, given a command of its own
+    TBBUTTON moved{};
+    other.bar->GetButton(3, &moved);
+    ASSERT_EQ(moved.iBitmap, otherImage);
+    other.bar->SendMessage(TB_SETCMDID, 3, 150);
+
+    UVToolBarState state = t.bar->CaptureState();
+    UVToolBarState::Button button;
+    button.command = 150;
+    state.buttons.push_back(button);
+    ASSERT_TRUE(t.bar->ApplyState(state));
+    TBBUTTON made{};
+    ASSERT_TRUE(t.bar->GetButton(5, &made));
+    EXPECT_EQ(made.idCommand, 150);
+    ASSERT_GE(made.iBitmap, 0) << "the other bar supplied its image";
+    EXPECT_EQ(ImagePixels(Images(*t.bar), made.iBitmap), ImagePixels(Images(*other.bar), otherImage));
+}
+
 // A bar in customise mode whose "bar changed" calls are counted.
 class ToolBarDrop : public ::testing::Test {
 protected:
