@@ -14,6 +14,7 @@
 #include "toolkit/bars/toolbar/ExpButton.h"
 #include "toolkit/bars/toolbar/ToolBarEditor.h"
 #include "toolkit/controls/colour/ColorPopupWnd.h"
+#include "toolkit/controls/customize/CommandIconMap.h"
 #include "toolkit/controls/customize/CustomizeSession.h"
 #include "toolkit/controls/customize/ToolbarEntry.h"
 
@@ -126,6 +127,23 @@ int CUVToolBar::OnCreate(LPCREATESTRUCT cs)
                 report->function(report->object, static_cast<CUVToolBar*>(bar)->GetResetHandler(entry));
             },
             this);
+    // The Commands page shows each command with the image a bar gives it.
+    CUVCustomizeSession::GetInstance()
+        ->GetList(CUVCustomizeSession::fillCommandIcons)
+        .Add(
+            [](void* bar, LPARAM icons) {
+                static_cast<CUVToolBar*>(bar)->AddCommandIcons(*reinterpret_cast<CUVCommandIconMap*>(icons));
+            },
+            this);
+    // The Toolbars page follows every toolbar's visibility, name and end.
+    AddVisibilityObserver(
+        [](void*, CUVControlBar* bar, BOOL visible) {
+            UVToolbarVisibility change{bar->m_hWnd, visible};
+            CUVCustomizeSession::GetInstance()
+                ->GetList(CUVCustomizeSession::toolbarVisibility)
+                .CallAllWithArg(reinterpret_cast<LPARAM>(&change));
+        },
+        this);
     return 0;
 }
 
@@ -139,6 +157,9 @@ void CUVToolBar::OnDestroy()
     if (m_bCustomizable && !m_strProfileKey.IsEmpty() && !m_bStateToRestore)
         SaveState(L"Settings", m_strBarEntry);
     CUVCustomizeSession::GetInstance()->RemoveObserver(this);
+    CUVCustomizeSession::GetInstance()
+        ->GetList(CUVCustomizeSession::toolbarDestroyed)
+        .CallAllWithArg(reinterpret_cast<LPARAM>(m_hWnd));
     CUVControlBar::OnDestroy();
 }
 
@@ -615,7 +636,14 @@ LRESULT CUVToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     if (message >= WM_UV_COLOR_POPUP_FIRST && message <= WM_UV_COLOR_POPUP_LAST && message != WM_UV_COLOR_CHOSEN &&
         message != WM_UV_COLOR_POPUP_CLOSED)
         return OnColorPopupMessage(message, wParam, lParam);
-    return CUVControlBar::WindowProc(message, wParam, lParam);
+    result = CUVControlBar::WindowProc(message, wParam, lParam);
+    if (message == WM_SETTEXT && result) {
+        UVToolbarRename rename{m_hWnd, reinterpret_cast<const wchar_t*>(lParam)};
+        CUVCustomizeSession::GetInstance()
+            ->GetList(CUVCustomizeSession::toolbarRenamed)
+            .CallAllWithArg(reinterpret_cast<LPARAM>(&rename));
+    }
+    return result;
 }
 
 // The command-update object of the bar's buttons.

@@ -32,6 +32,8 @@
 
 class CCmdUI;
 class CUVExpButton;
+class CUVCommandCategory;
+class CUVCommandIconMap;
 class CUVToolBarEditor;
 struct CUVCommandDescriptor;
 struct CUVToolbarEntry;
@@ -113,6 +115,16 @@ public:
     virtual void OnButtonDropDown(int index, const RECT& screenRect);
     // Inserts the Customize dialog's command at `index`: its icon, text and custom record.
     virtual BOOL InsertCustomButton(const CUVCommandDescriptor& descriptor, int index);
+    // Button `index` as the Customize dialog and a drag take it: FALSE (none) for a separator or a
+    // button without a command. A drop-down button is a popup with its record; the text and the
+    // command's image go with it, so that a bar given the descriptor makes the same button.
+    virtual BOOL GetButtonDescriptor(int index, CUVCommandDescriptor& descriptor);
+    // The bar's commands for the Customize dialog: id = control id + 2000, name = the bar's title
+    // ("Toolbar" without one), a descriptor per button as the bar was built once its initial state
+    // has been taken, else as the buttons are now.
+    virtual std::unique_ptr<CUVCommandCategory> BuildCommandCategory();
+    // Gives `icons` copies of every button's normal, hot and disabled image (the map owns them).
+    void AddCommandIcons(CUVCommandIconMap& icons) const;
 
     void SetSizes(SIZE button, SIZE image);
     // Buttons for the ids; id 0 is a separator; each other id takes the next image.

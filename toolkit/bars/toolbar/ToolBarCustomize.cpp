@@ -4,9 +4,11 @@
 
 #include "classlib/core/WinApp.h"
 #include "classlib/ui/FrameWnd.h"
+#include "toolkit/bars/look/CommandImages.h"
 #include "toolkit/bars/look/GlobalData.h"
 #include "toolkit/bars/toolbar/SavedToolBarState.h"
 #include "toolkit/bars/toolbar/ToolBarEditor.h"
+#include "toolkit/controls/customize/CommandCategory.h"
 #include "toolkit/controls/customize/CommandDescriptor.h"
 #include "toolkit/controls/customize/CommandIconMap.h"
 #include "toolkit/controls/customize/CustomizeSession.h"
@@ -19,6 +21,29 @@ namespace {
 void OnCustomizeModeChanged(void* bar, LPARAM on)
 {
     static_cast<CUVToolBar*>(bar)->SetCustomizeMode(on != 0);
+}
+
+// A button as the Customize dialog takes it (see GetButtonDescriptor). A drop-down the bar keeps
+// no record for gets one that marks a drop-down: the record is what makes a descriptor a popup.
+// The icon stays the command images' (kept for the process).
+BOOL DescribeButton(UINT command, BYTE style, const CUVToolBarButtonInfo* record, const CString& text,
+                    CUVCommandDescriptor& descriptor)
+{
+    if (command == 0 || (style & BTNS_SEP))
+        return FALSE;
+    descriptor = CUVCommandDescriptor{};
+    descriptor.command = command;
+    descriptor.text = text;
+    if (style & BTNS_DROPDOWN) {
+        CUVToolBarButtonInfo popup;
+        popup.command = command;
+        popup.flags = CUVToolBarButtonInfo::isDropDown;
+        descriptor.record = record ? *record : popup;
+        descriptor.popupText = text;
+    }
+    if (const CUVCommandImage* image = GetUVCommandImages().Lookup(command, TRUE))
+        descriptor.normalIcon = image->normal.Get();
+    return TRUE;
 }
 
 }  // namespace
@@ -107,10 +132,19 @@ BOOL CUVToolBar::ApplyState(const UVToolBarState& state)
             ownIcons.SetAt(static_cast<UINT>(button.idCommand),
                            ImageList_GetIcon(m_hImages, button.iBitmap, ILD_NORMAL), nullptr, nullptr);
     }
+    // The icons the core's providers (every bar among them) supply: asked for only when the bar's
+    // own images lack a command.
     CUVCommandIconMap providedIcons;
-    CUVCustomizeSession::GetInstance()
-        ->GetList(CUVCustomizeSession::fillCommandIcons)
-        .CallAllWithArg(reinterpret_cast<LPARAM>(&providedIcons));
+    bool providersAsked = false;
+    const auto provided = [&]() -> const CUVCommandIconMap& {
+        if (!providersAsked) {
+            providersAsked = true;
+            CUVCustomizeSession::GetInstance()
+                ->GetList(CUVCustomizeSession::fillCommandIcons)
+                .CallAllWithArg(reinterpret_cast<LPARAM>(&providedIcons));
+        }
+        return providedIcons;
+    };
 
     // Images appended for the state go again if the control refuses it.
     const int oldImageCount = m_hImages ? ImageList_GetImageCount(m_hImages) : 0;
@@ -138,7 +172,7 @@ BOOL CUVToolBar::ApplyState(const UVToolBarState& state)
             button.iBitmap = saved.image;
         } else if (ownIcons.Lookup(saved.command, &normal, nullptr, nullptr) && normal && m_hImages) {
             button.iBitmap = ImageList_ReplaceIcon(m_hImages, -1, normal);
-        } else if (providedIcons.Lookup(saved.command, &normal, &hot, &disabled) && normal && m_hImages) {
+        } else if (provided().Lookup(saved.command, &normal, &hot, &disabled) && normal && m_hImages) {
             button.iBitmap = ImageList_ReplaceIcon(m_hImages, -1, normal);
             if (HIMAGELIST hotList = reinterpret_cast<HIMAGELIST>(SendMessage(TB_GETHOTIMAGELIST)); hotList && hot)
                 ImageList_ReplaceIcon(hotList, -1, hot);
@@ -247,6 +281,58 @@ BOOL CUVToolBar::InsertCustomButton(const CUVCommandDescriptor& descriptor, int 
         frame->DelayRecalcLayout();
     }
     return TRUE;
+}
+
+BOOL CUVToolBar::GetButtonDescriptor(int index, CUVCommandDescriptor& descriptor)
+{
+    TBBUTTON button{};
+    if (!SendMessage(TB_GETBUTTON, index, reinterpret_cast<LPARAM>(&button)))
+        return FALSE;
+    const UINT command = static_cast<UINT>(button.idCommand);
+    return DescribeButton(command, button.fsStyle, FindButtonInfo(command), GetButtonText(command), descriptor);
+}
+
+std::unique_ptr<CUVCommandCategory> CUVToolBar::BuildCommandCategory()
+{
+    CString title;
+    GetWindowText(title);
+    auto category =
+        std::make_unique<CUVCommandCategory>(GetDlgCtrlID() + 2000, title.IsEmpty() ? CString(L"Toolbar") : title);
+    UVToolBarState state;
+    if (!m_bHaveSnapshot || !ParseToolBarState(m_snapshot.data(), m_snapshot.size(), state))
+        state = CaptureState();
+    for (const UVToolBarState::Button& button : state.buttons) {
+        CString text;
+        for (const UVToolBarState::Text& saved : state.texts) {
+            if (saved.command == button.command)
+                text = saved.text;
+        }
+        CUVCommandDescriptor descriptor;
+        if (DescribeButton(button.command, button.style, button.record ? &*button.record : nullptr, text, descriptor))
+            category->Add(descriptor);
+    }
+    return category;
+}
+
+void CUVToolBar::AddCommandIcons(CUVCommandIconMap& icons) const
+{
+    if (!m_hImages)
+        return;
+    auto* self = const_cast<CUVToolBar*>(this);
+    HIMAGELIST hot = reinterpret_cast<HIMAGELIST>(self->SendMessage(TB_GETHOTIMAGELIST));
+    HIMAGELIST disabled = reinterpret_cast<HIMAGELIST>(self->SendMessage(TB_GETDISABLEDIMAGELIST));
+    const auto icon = [](HIMAGELIST list, int image) {
+        return list && image < ImageList_GetImageCount(list) ? ImageList_GetIcon(list, image, ILD_NORMAL) : nullptr;
+    };
+    const int count = GetButtonCount();
+    for (int i = 0; i < count; ++i) {
+        TBBUTTON button{};
+        self->SendMessage(TB_GETBUTTON, i, reinterpret_cast<LPARAM>(&button));
+        if ((button.fsStyle & BTNS_SEP) || button.idCommand == 0 || button.iBitmap < 0)
+            continue;
+        icons.SetAt(static_cast<UINT>(button.idCommand), icon(m_hImages, button.iBitmap), icon(hot, button.iBitmap),
+                    icon(disabled, button.iBitmap));
+    }
 }
 
 void CUVToolBar::SetCustomizeMode(BOOL on)

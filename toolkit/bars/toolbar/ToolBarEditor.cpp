@@ -2,6 +2,7 @@
 
 #include "classlib/ui/FrameWnd.h"
 #include "toolkit/bars/toolbar/ToolBar.h"
+#include "toolkit/controls/customize/CommandDescriptor.h"
 
 #include <windowsx.h>
 
@@ -147,7 +148,11 @@ BOOL CUVToolBarEditor::FilterMessage(MSG* msg)
 
 void CUVToolBarEditor::StartDrag(int index)
 {
-    UVButtonDragData data{m_pBar, index, m_pBar->GetItemID(index)};
+    // A button without a descriptor (a control's) is dragged as an empty one: only its own bar
+    // takes it.
+    CUVCommandDescriptor descriptor;
+    m_pBar->GetButtonDescriptor(index, descriptor);
+    m_pDragged = &descriptor;
     m_nSource = index;
     m_bDroppedOnSelf = FALSE;
     // The dragged button widened along the bar by half a button.
@@ -160,15 +165,14 @@ void CUVToolBarEditor::StartDrag(int index)
     m_bOverSource = TRUE;
     if (GetCapture() == m_pBar->m_hWnd)
         ReleaseCapture();
-    const BOOL moved = CUVCustomizeSession::GetInstance()->RunButtonDrag(m_pBar->m_hWnd, TRUE, &data);
+    const BOOL moved = CUVCustomizeSession::GetInstance()->RunButtonDrag(m_pBar->m_hWnd, TRUE, &descriptor);
     // Moved off every bar (or to another bar): the button leaves this one.
     m_bOverSource = FALSE;
+    m_pDragged = nullptr;
     if (moved && !m_bDroppedOnSelf && IsWindow(m_pBar->m_hWnd)) {
         m_pBar->SendMessage(TB_DELETEBUTTON, index);
         m_nSelected = -1;
-        m_pBar->PostLayoutRequest();
-        if (CFrameWnd* frame = m_pBar->GetParentFrame())
-            frame->DelayRecalcLayout();
+        AfterDrop();
     }
     m_nSource = -1;
 }
@@ -184,8 +188,10 @@ BOOL CUVToolBarEditor::HitTest(POINT point)
 
 BOOL CUVToolBarEditor::Enter(void* data, POINT point, BOOL*)
 {
-    // Buttons are moved within their own bar; other bars' buttons come with the Customize dialog.
-    if (static_cast<UVButtonDragData*>(data)->source != m_pBar)
+    // Another bar's button or a command of the Customize dialog comes as its descriptor; an empty
+    // one (a control's button) stays on its own bar.
+    const auto* descriptor = static_cast<const CUVCommandDescriptor*>(data);
+    if (descriptor != m_pDragged && descriptor->command == 0 && !descriptor->record)
         return FALSE;
     UpdateMark(point);
     return TRUE;
@@ -249,7 +255,8 @@ int CUVToolBarEditor::InsertionAt(POINT point, RECT* mark) const
     // At either edge of the dragged button itself nothing would move; near it, while the pointer
     // has not left it, the user has not meant to move it yet.
     RECT touched{};
-    if (index == m_nSource || index == m_nSource + 1 || (m_bOverSource && IntersectRect(&touched, mark, &m_sourceArea)))
+    if (m_nSource >= 0 && (index == m_nSource || index == m_nSource + 1 ||
+                           (m_bOverSource && IntersectRect(&touched, mark, &m_sourceArea))))
         return -1;
     return index;
 }
@@ -285,19 +292,36 @@ void CUVToolBarEditor::Drop(void* data, POINT point)
     RECT mark{};
     const int insert = InsertionAt(point, &mark);
     HideMark();
-    const auto* drag = static_cast<UVButtonDragData*>(data);
-    m_bDroppedOnSelf = TRUE;
-    if (drag->source != m_pBar || insert < 0)
+    const auto* descriptor = static_cast<const CUVCommandDescriptor*>(data);
+    // Dropped on its own bar the button stays, even where it would not move.
+    m_bDroppedOnSelf = descriptor == m_pDragged;
+    if (insert < 0)
         return;
+    if (!m_bDroppedOnSelf) {
+        if (!m_pBar->InsertCustomButton(*descriptor, insert))
+            return;
+        m_nSelected = insert;
+        PostSelectionPaint();
+        AfterDrop();
+        return;
+    }
     TBBUTTON button{};
-    m_pBar->SendMessage(TB_GETBUTTON, drag->index, reinterpret_cast<LPARAM>(&button));
-    const int to = drag->index < insert ? insert - 1 : insert;
-    m_pBar->SendMessage(TB_DELETEBUTTON, drag->index);
+    m_pBar->SendMessage(TB_GETBUTTON, m_nSource, reinterpret_cast<LPARAM>(&button));
+    const int to = m_nSource < insert ? insert - 1 : insert;
+    m_pBar->SendMessage(TB_DELETEBUTTON, m_nSource);
     m_pBar->SendMessage(TB_INSERTBUTTONW, to, reinterpret_cast<LPARAM>(&button));
     m_nSelected = to;
+    AfterDrop();
+}
+
+void CUVToolBarEditor::AfterDrop()
+{
     m_pBar->PostLayoutRequest();
     m_pBar->RepositionControls();
-    m_pBar->PostMessage(WM_IDLEUPDATECMDUI, TRUE);
     if (CFrameWnd* frame = m_pBar->GetParentFrame())
         frame->DelayRecalcLayout();
+    m_pBar->PostMessage(WM_IDLEUPDATECMDUI, TRUE);
+    CUVCustomizeSession::GetInstance()
+        ->GetList(CUVCustomizeSession::barChanged)
+        .CallAllWithArg(reinterpret_cast<LPARAM>(m_pBar->m_hWnd));
 }

@@ -1,7 +1,10 @@
 // CUVToolBarEditor: a toolbar's edit controller while the customise core is in customise mode.
 // It sees the toolbar's messages first: a click selects a button (framed), a drag hands the
-// button to the core's button drag, the toolbar itself is a drop target that moves the button
-// to the insertion mark, and a drag that ends off every bar removes the button. Its message
+// button's descriptor to the core's button drag (the drag's data is always a
+// CUVCommandDescriptor), the toolbar itself is a drop target that moves its own button to the
+// insertion mark or inserts another bar's there, and a drag that ends off every bar, or on
+// another bar without Ctrl, removes the button. After a drop the customise core's "bar changed"
+// listeners hear of it. Its message
 // filter sees what the bar's children are sent: their timers stop and their mouse messages act
 // on the bar (a control over a button is selected and dragged as that button). Exists from
 // customise mode on to customise mode off. UI thread only.
@@ -12,13 +15,7 @@
 #include <windows.h>
 
 class CUVToolBar;
-
-// What a toolbar hands the core's drag: where the button comes from.
-struct UVButtonDragData {
-    CUVToolBar* source = nullptr;
-    int index = -1;
-    UINT command = 0;
-};
+struct CUVCommandDescriptor;
 
 class CUVToolBarEditor : public CUVDropTarget {
 public:
@@ -54,11 +51,15 @@ private:
     int InsertionAt(POINT point, RECT* mark) const;
     void UpdateMark(POINT point);
     void HideMark();
+    // The bar's buttons changed by a drop: laid out again with its frame, their states updated at
+    // the next idle pass, the customise core's listeners told.
+    void AfterDrop();
 
     CUVToolBar* m_pBar;
     int m_nSelected = -1;
     int m_nSerial = 0;
     int m_nSource = -1;
+    const CUVCommandDescriptor* m_pDragged = nullptr;  // the drag's data while this bar's button is dragged
     int m_nInsert = -1;
     RECT m_mark{};
     BOOL m_bDroppedOnSelf = FALSE;

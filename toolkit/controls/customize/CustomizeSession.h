@@ -7,8 +7,8 @@
 // handles they give it. UI thread only.
 //
 // Not here yet: the Customize dialog, user toolbars (their create, float, load and save
-// delegates stay empty: a frame's bar-state load and save find nothing to call), command
-// categories and the find-popup delegate.
+// delegates stay empty: a frame's bar-state load and save find nothing to call), the menu bar's
+// category builder and the find-popup delegate.
 #pragma once
 
 #include "classlib/core/Object.h"
@@ -65,11 +65,12 @@ public:
         beforeButtonDrag,      // none
         customizeModeChanged,  // 1 on entering, 0 on leaving
         dragStarted,           // the CUVDragContext*
-        toolbarVisibility,     // (toolbar, shown flag)
+        toolbarVisibility,     // a UVToolbarVisibility* (toolbar, shown flag)
         toolbarCreated,        // the new toolbar's entry
-        toolbarRenamed,        // (toolbar, new name)
-        toolbarDestroyed,      // the toolbar
+        toolbarRenamed,        // a UVToolbarRename* (toolbar, new name)
+        toolbarDestroyed,      // the toolbar's window
         commandRemoved,        // the command id
+        barChanged,            // the bar's window: a drop changed its buttons in place
         listCount
     };
 

@@ -2,7 +2,9 @@
 // whether the page may show and hide it, whether it is a user toolbar, its window and the
 // rename, delete and reset it offers (a page enables a button only when both halves of its
 // delegate are set). The session's "enumerate toolbars" list is raised with a
-// UVToolbarEnumerator; every toolbar calls it once with its entry.
+// UVToolbarEnumerator; every toolbar calls it once with its entry. A toolbar raises "toolbar
+// visibility changed" and "toolbar renamed" with the records below, "toolbar destroyed" with its
+// window.
 #pragma once
 
 #include <windows.h>
@@ -27,4 +29,16 @@ struct CUVToolbarEntry {
 struct UVToolbarEnumerator {
     void (*function)(void* object, const CUVToolbarEntry& entry) = nullptr;
     void* object = nullptr;
+};
+
+// What "toolbar visibility changed" is raised with.
+struct UVToolbarVisibility {
+    HWND toolbar = nullptr;
+    BOOL shown = FALSE;
+};
+
+// What "toolbar renamed" is raised with.
+struct UVToolbarRename {
+    HWND toolbar = nullptr;
+    const wchar_t* name = nullptr;
 };

@@ -1,10 +1,12 @@
 // In-place customisation of a real toolbar: in customise mode (entered through the customise
-// core) a button dragged by SendInput moves one place, and one dragged off every bar leaves it.
+// core) a button dragged by SendInput moves one place, one dragged off every bar leaves it, and
+// one dragged onto another bar moves there; the core hears of every bar a drop changed.
 #include "tests/toolkit/bars/toolbar/ToolBarFixture.h"
 
 #include "tests/classlib/ui/BarInput.h"
 #include "toolkit/bars/look/GlobalData.h"
 #include "toolkit/bars/toolbar/ToolBarEditor.h"
+#include "toolkit/controls/customize/CommandDescriptor.h"
 #include "toolkit/controls/customize/CustomizeSession.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +29,7 @@ protected:
         t.bar->SetCustomizable(TRUE);
         t.Dock();
         CUVCustomizeSession::GetInstance()->GetList(CUVCustomizeSession::dragStarted).Add(&Customise::Seen, this);
+        CUVCustomizeSession::GetInstance()->GetList(CUVCustomizeSession::barChanged).Add(&Customise::Changed, this);
         CUVCustomizeSession::GetInstance()->SetCustomizeMode(TRUE);
     }
     void TearDown() override
@@ -35,11 +38,15 @@ protected:
         CUVCustomizeSession::GetInstance()->RemoveObserver(this);
         t.bar->SetCustomizable(FALSE);
     }
-    // What every bar hears when a drag starts: the dragged button.
+    // What every bar hears when a drag starts: the dragged button's descriptor.
     static void Seen(void* self, LPARAM context)
     {
-        auto* data = static_cast<UVButtonDragData*>(reinterpret_cast<CUVDragContext*>(context)->data);
+        auto* data = static_cast<CUVCommandDescriptor*>(reinterpret_cast<CUVDragContext*>(context)->data);
         static_cast<Customise*>(self)->dragged.push_back(data->command);
+    }
+    static void Changed(void* self, LPARAM bar)
+    {
+        static_cast<Customise*>(self)->changed.push_back(reinterpret_cast<HWND>(bar));
     }
     POINT ScreenPoint(int index, int dx) const
     {
@@ -51,6 +58,7 @@ protected:
 
     ToolBarFrame t;
     std::vector<UINT> dragged;
+    std::vector<HWND> changed;  // the bars the core was told a drop changed
 };
 
 TEST_F(Customise, AButtonDraggedPastItsNeighbourMovesOnePlace)
@@ -60,6 +68,7 @@ TEST_F(Customise, AButtonDraggedPastItsNeighbourMovesOnePlace)
     EXPECT_EQ(Ids(*t.bar), (std::vector<UINT>{101, 0, 103, 102, 104}));
     EXPECT_EQ(t.bar->GetEditor()->GetSelection(), 3) << "the selection follows the button";
     EXPECT_EQ(dragged, (std::vector<UINT>{102}));
+    EXPECT_EQ(changed, (std::vector<HWND>{t.bar->m_hWnd}));
 }
 
 TEST_F(Customise, AButtonDroppedOffEveryBarLeavesIt)
@@ -69,6 +78,32 @@ TEST_F(Customise, AButtonDroppedOffEveryBarLeavesIt)
     DragBySendInput(ScreenPoint(4, 8), outside);
     EXPECT_EQ(Ids(*t.bar), (std::vector<UINT>{101, 0, 102, 103}));
     EXPECT_EQ(dragged, (std::vector<UINT>{104})) << "the core handed the drag to the bars";
+    EXPECT_EQ(changed, (std::vector<HWND>{t.bar->m_hWnd}));
+}
+
+TEST_F(Customise, AButtonDraggedOntoAnotherBarMovesThere)
+{
+    ToolBarFrame other(RECT{320, 200, 920, 500}, 0xE8C3, false);
+    const UINT ids[] = {201, 202};
+    other.bar->SetButtons(ids, 2);
+    other.Dock();
+    other.bar->SetCustomizable(TRUE);
+    other.bar->SetCustomizeMode(TRUE);
+    MakeDropDown(*t.bar, 3, 4300, 0);
+    t.bar->SetButtonText(103, L"Send");
+
+    const CRect target = other.bar->GetItemRect(0);
+    POINT to{target.right - 2, (target.top + target.bottom) / 2};
+    ClientToScreen(other.bar->m_hWnd, &to);
+    DragBySendInput(ScreenPoint(3, 8), to);
+    EXPECT_EQ(Ids(*t.bar), (std::vector<UINT>{101, 0, 102, 104}));
+    ASSERT_EQ(Ids(*other.bar), (std::vector<UINT>{201, 103, 202}));
+    EXPECT_EQ(other.bar->GetButtonStyle(1) & 0xFF, BTNS_DROPDOWN);
+    ASSERT_NE(other.bar->FindButtonInfo(103), nullptr);
+    EXPECT_EQ(other.bar->FindButtonInfo(103)->menuId, 4300u) << "its record went with it";
+    EXPECT_TRUE(other.bar->GetButtonText(103) == L"Send");
+    EXPECT_EQ(changed, (std::vector<HWND>{other.bar->m_hWnd, t.bar->m_hWnd})) << "the target, then the source";
+    other.bar->SetCustomizable(FALSE);
 }
 
 TEST_F(Customise, ADragThatStaysNearItsButtonMovesNothing)

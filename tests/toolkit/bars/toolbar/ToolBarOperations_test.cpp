@@ -1,7 +1,8 @@
 // What the program's views and the Customize dialog ask of a toolbar, in a frame that is never
 // shown: its buttons with the enabled bit handed out as a disabled bit, docking with an added bar
 // style, buttons inserted from the dialog's command descriptors, the colour popup's messages and
-// open flag, and a refused state that leaves every part of the bar as it was.
+// open flag, a refused state that leaves every part of the bar as it was, and what the customise
+// core hears of a toolbar.
 #include "tests/toolkit/bars/toolbar/ToolBarFixture.h"
 
 #include "tests/classlib/ui/BarInput.h"
@@ -126,6 +127,52 @@ TEST(ToolBarOperations, EveryToolbarReportsItsEntryWhenToolbarsAreListed)
         EXPECT_EQ(windowsListed(), (std::vector<HWND>{first})) << "a destroyed bar is no longer listed";
     }
     EXPECT_TRUE(windowsListed().empty());
+}
+
+// What the Toolbars page hears of toolbars through the customise core.
+struct ToolbarEvents {
+    std::vector<std::pair<HWND, BOOL>> shown;
+    std::vector<std::pair<HWND, CString>> renamed;
+    std::vector<HWND> destroyed;
+};
+
+TEST(ToolBarOperations, TheCoreHearsOfAToolbarsVisibilityNameAndEnd)
+{
+    ToolbarEvents events;
+    CUVCustomizeSession& session = *CUVCustomizeSession::GetInstance();
+    session.GetList(CUVCustomizeSession::toolbarVisibility)
+        .Add(
+            [](void* self, LPARAM change) {
+                const auto* visibility = reinterpret_cast<const UVToolbarVisibility*>(change);
+                static_cast<ToolbarEvents*>(self)->shown.emplace_back(visibility->toolbar, visibility->shown);
+            },
+            &events);
+    session.GetList(CUVCustomizeSession::toolbarRenamed)
+        .Add(
+            [](void* self, LPARAM change) {
+                const auto* rename = reinterpret_cast<const UVToolbarRename*>(change);
+                static_cast<ToolbarEvents*>(self)->renamed.emplace_back(rename->toolbar, CString(rename->name));
+            },
+            &events);
+    session.GetList(CUVCustomizeSession::toolbarDestroyed)
+        .Add([](void* self,
+                LPARAM bar) { static_cast<ToolbarEvents*>(self)->destroyed.push_back(reinterpret_cast<HWND>(bar)); },
+             &events);
+    HWND window = nullptr;
+    {
+        OffscreenToolBarFrame t;
+        t.Dock();
+        window = t.bar->m_hWnd;
+        t.frame->ShowControlBar(t.bar.get(), FALSE, TRUE);
+        t.frame->ShowControlBar(t.bar.get(), TRUE, TRUE);
+        t.bar->SetWindowText(L"Transport");
+    }
+    session.RemoveObserver(&events);
+    EXPECT_EQ(events.shown, (std::vector<std::pair<HWND, BOOL>>{{window, FALSE}, {window, TRUE}}));
+    ASSERT_EQ(events.renamed.size(), 1u);
+    EXPECT_EQ(events.renamed[0].first, window);
+    EXPECT_TRUE(events.renamed[0].second == L"Transport");
+    EXPECT_EQ(events.destroyed, (std::vector<HWND>{window}));
 }
 
 // The colour popup's stand-in: any window; the toolbar only remembers that one is open.

@@ -1,6 +1,8 @@
 // The command icon map owns its icons: replacing and clearing destroy them.
 #include "toolkit/controls/customize/CommandIconMap.h"
 
+#include "tests/toolkit/controls/customize/IsIcon.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -8,16 +10,6 @@ namespace {
 HICON MakeIcon()
 {
     return CopyIcon(LoadIconW(nullptr, IDI_APPLICATION));
-}
-
-bool IsIcon(HICON icon)
-{
-    ICONINFO info{};
-    if (!GetIconInfo(icon, &info))
-        return false;
-    DeleteObject(info.hbmColor);
-    DeleteObject(info.hbmMask);
-    return true;
 }
 
 }  // namespace

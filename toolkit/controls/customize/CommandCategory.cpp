@@ -1,0 +1,17 @@
+#include "toolkit/controls/customize/CommandCategory.h"
+
+void CUVCommandCategory::Add(const CUVCommandDescriptor& descriptor)
+{
+    auto entry = std::make_unique<Entry>();
+    CUVCommandDescriptor& copy = entry->descriptor;
+    copy.text = descriptor.text;
+    copy.popupText = descriptor.popupText;
+    copy.command = descriptor.command;
+    copy.style = descriptor.style;
+    copy.record = descriptor.record;
+    if (descriptor.normalIcon) {
+        entry->icon.Reset(CopyIcon(descriptor.normalIcon));
+        copy.normalIcon = entry->icon.Get();
+    }
+    m_entries.push_back(std::move(entry));
+}
