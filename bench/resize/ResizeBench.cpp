@@ -5,8 +5,9 @@
 // 40 back, three times. Timed per step: the steady clock around SetWindowPos (WM_SIZE and the
 // engine's deferred moves of every control) and RedrawWindow with RDW_UPDATENOW | RDW_ALLCHILDREN
 // (everything the step uncovered or moved repainted before it returns, as the sizing loop would).
-// The same steps are then timed with nothing anchored, for the window's own share. Target: median and
-// worst <= 16 ms. No peer: no other program runs this engine.
+// The engine's own Relayout is timed inside WM_SIZE. The same steps are then timed with nothing
+// anchored, for the window's own share, and the repaint of every control at a fixed size, for the
+// painting's share. Target: median and worst <= 16 ms. No peer: no other program runs this engine.
 #include "bench/common/Clock.h"
 #include "toolkit/controls/resize/ResizeLayout.h"
 
@@ -28,12 +29,15 @@ class CBenchHost : public CWnd {
 public:
     CBenchHost() : m_resize(this, UVRS_NOMINIMUM) {}
     CUVResizeLayout m_resize;
+    std::vector<double> relayoutTimes;  // the engine's Relayout per WM_SIZE, in milliseconds
 
 protected:
     void OnSize(UINT, int, int)
     {
         Default();
+        const double start = bench::NowSeconds();
         m_resize.Relayout();
+        relayoutTimes.push_back((bench::NowSeconds() - start) * 1000.0);
     }
     DECLARE_MESSAGE_MAP()
 };
@@ -61,12 +65,14 @@ HWND MakeChild(HWND parent, const Control& c, int id, int x, int y, int width, i
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
 }
 
-void Report(const char* what, std::vector<double> times)
+// Prints the figures and returns the median.
+double Report(const char* what, std::vector<double> times)
 {
     std::sort(times.begin(), times.end());
     std::printf("%s: median %.2f ms, 95th percentile %.2f ms, worst %.2f ms per step over %zu steps "
                 "(target: median and worst <= 16 ms)\n",
                 what, times[times.size() / 2], times[times.size() * 95 / 100], times.back(), times.size());
+    return times[times.size() / 2];
 }
 
 // Three rounds of 40 steps out and 40 back; per step the time of the resize with its repaint
@@ -127,10 +133,25 @@ int main()
                 controls);
     const auto [times, layoutTimes] = Steps(host.m_hWnd);
     Report("resize relayout with repaint", times);
-    Report("of which the relayout (SetWindowPos)", layoutTimes);
+    Report("of which the window's resize with the relayout (SetWindowPos)", layoutTimes);
+    const double moving = Report("of which the engine's Relayout (the controls' moves)", host.relayoutTimes);
+    // Every control and the window repainted at a fixed size: what the painting alone costs.
+    std::vector<double> paintTimes;
+    for (int i = 0; i < 240; ++i) {
+        const double start = bench::NowSeconds();
+        ::RedrawWindow(host.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        paintTimes.push_back((bench::NowSeconds() - start) * 1000.0);
+        Pump();
+    }
+    const double painting = Report("repaint of the window and every control, unmoved", paintTimes);
     // The same steps with nothing anchored: what the window's own resize and repaint cost here.
     host.m_resize.Clear();
-    Report("the window alone, controls unmoved, with repaint", Steps(host.m_hWnd).first);
+    const double window = Report("the window alone, controls unmoved, with repaint", Steps(host.m_hWnd).first);
+    // Each part is the platform's work: the engine only asks for one deferred positioning.
+    std::printf("where a step goes (medians): the window's own resize and repaint %.1f ms, the moves of %d "
+                "controls %.1f ms (%.2f ms a control: under Wine one server round trip and the control's own "
+                "messages each), the repaint of every control %.1f ms\n",
+                window, controls, moving, moving / controls, painting);
     host.DestroyWindow();
     return 0;
 }

@@ -25,6 +25,7 @@ INT_PTR CALLBACK AfxPropPageDlgProc(HWND hwnd, UINT message, WPARAM, LPARAM lPar
     // The system hands the page its (copied) description; our lParam in it names the object.
     auto* page = reinterpret_cast<CPropertyPage*>(reinterpret_cast<const PROPSHEETPAGEW*>(lParam)->lParam);
     page->SubclassWindow(hwnd);
+    page->m_bFirstSetActive = TRUE;  // a page object may serve the sheet more than once
     try {
         return page->OnInitDialog();
     } catch (...) {
@@ -34,12 +35,17 @@ INT_PTR CALLBACK AfxPropPageDlgProc(HWND hwnd, UINT message, WPARAM, LPARAM lPar
 
 BOOL CPropertyPage::OnSetActive()
 {
+    // The members hold what the page showed when it was left: the user's typing comes back.
+    if (m_bFirstSetActive)
+        m_bFirstSetActive = FALSE;
+    else
+        UpdateData(FALSE);
     return TRUE;
 }
 
 BOOL CPropertyPage::OnKillActive()
 {
-    return TRUE;
+    return UpdateData(TRUE);
 }
 
 BOOL CPropertyPage::OnApply()

@@ -1,6 +1,7 @@
 #include "classlib/ui/Dialog.h"
 
 #include "classlib/ui/DataExchange.h"
+#include "RefusalCloser.h"
 #include "TestApp.h"
 
 #include <gtest/gtest.h>
@@ -118,35 +119,20 @@ BEGIN_MESSAGE_MAP(CNumberDialog, CDialog)
 ON_WM_TIMER()
 END_MESSAGE_MAP()
 
-std::wstring g_refusal;
-
-LRESULT CALLBACK CloseRefusal(int code, WPARAM wParam, LPARAM lParam)
-{
-    // The message box is the window with the message static (id 0xFFFF), not the dialog itself.
-    const HWND box = reinterpret_cast<HWND>(wParam);
-    if (code == HCBT_ACTIVATE && GetDlgItem(box, 0xFFFF)) {
-        wchar_t text[256] = L"";
-        GetDlgItemTextW(box, 0xFFFF, text, 256);
-        g_refusal = text;
-        PostMessageW(box, WM_COMMAND, IDOK, 0);
-    }
-    return CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
 TEST(Dialog, RefusedFieldIsReportedAndSelectedAndOkKeepsTheDialog)
 {
     // As in the program: a main window, over which the dialog and then its message box come up.
     CWnd main;
     ASSERT_TRUE(main.CreateEx(0, nullptr, L"main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
     TheTestApp().m_pMainWnd = &main;
-    g_refusal.clear();
-    HHOOK hook = SetWindowsHookExW(WH_CBT, &CloseRefusal, nullptr, GetCurrentThreadId());
     CNumberDialog dialog(&main);
-    EXPECT_EQ(dialog.DoModal(), IDCANCEL) << "OK did not end the dialog";
-    UnhookWindowsHookEx(hook);
+    {
+        CRefusalCloser closer;
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL) << "OK did not end the dialog";
+    }
     TheTestApp().m_pMainWnd = nullptr;
     main.DestroyWindow();
-    EXPECT_EQ(g_refusal, L"Please enter an integer between 1 and 10.");
+    EXPECT_EQ(CRefusalCloser::Text(), L"Please enter an integer between 1 and 10.");
     EXPECT_EQ(dialog.selectionAfterOk, static_cast<DWORD>(MAKELONG(0, 2)));
 }
 

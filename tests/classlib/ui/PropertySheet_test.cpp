@@ -1,5 +1,8 @@
 #include "classlib/ui/PropertySheet.h"
 
+#include "classlib/ui/DataExchange.h"
+#include "RefusalCloser.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,6 +16,8 @@ constexpr UINT IDD_PAGE_B = 201;
 constexpr UINT IDS_FIRST = 210;
 constexpr UINT IDS_SECOND = 211;
 constexpr UINT IDS_SHEET = 212;
+constexpr int IDC_EDIT_A = 1001;
+constexpr int IDC_EDIT_B = 1002;
 constexpr UINT WM_RUN_SCRIPT = WM_APP + 20;
 
 using Log = std::vector<std::string>;
@@ -195,6 +200,99 @@ TEST(ModalPropertySheet, StartPageAndPagesAddedWhileUp)
     EXPECT_EQ(countWhileUp, 2);
     EXPECT_EQ(sheet.GetPageCount(), 2);
     EXPECT_EQ(sheet.GetPageIndex(&b), 1);
+}
+
+// A page whose one number is exchanged with its edit and limited to 1..10.
+class CNumberPage : public CPropertyPage {
+public:
+    CNumberPage(UINT templateId, UINT captionId, int editId, int value)
+        : CPropertyPage(templateId, captionId), number(value), m_editId(editId)
+    {}
+    int number;
+
+    std::wstring Text() const
+    {
+        wchar_t text[32] = {};
+        ::GetDlgItemTextW(m_hWnd, m_editId, text, 32);
+        return text;
+    }
+    void Type(const wchar_t* text) { ::SetDlgItemTextW(m_hWnd, m_editId, text); }
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override
+    {
+        DDX_Text(dx, m_editId, number);
+        DDV_MinMaxInt(dx, number, 1, 10);
+    }
+
+private:
+    int m_editId;
+};
+
+TEST(ModalPropertySheet, PagesExchangeTheirDataOnActivationAndDeactivation)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CScriptSheet&, CNumberPage&, CNumberPage&)> script;
+        INT_PTR result;
+        int a;
+        int b;
+        const wchar_t* refusal;
+    } cases[] = {
+        {"the first activation shows the members, OK keeps the typed values",
+         [](CScriptSheet& sheet, CNumberPage& a, CNumberPage& b) {
+             EXPECT_EQ(a.Text(), L"5");
+             a.Type(L"7");
+             EXPECT_TRUE(sheet.SetActivePage(1));
+             EXPECT_EQ(b.Text(), L"6");
+             EXPECT_EQ(a.number, 7) << "leaving the page read it";
+             b.Type(L"3");
+             sheet.PressButton(PSBTN_OK);
+         },
+         IDOK, 7, 3, L""},
+        {"a second activation shows what the user typed, and members changed meanwhile",
+         [](CScriptSheet& sheet, CNumberPage& a, CNumberPage& b) {
+             a.Type(L" 8 ");
+             sheet.SetActivePage(1);
+             b.Type(L"9");
+             sheet.SetActivePage(0);
+             EXPECT_EQ(a.Text(), L"8") << "the typed value, as read when the page was left";
+             sheet.SetActivePage(1);
+             EXPECT_EQ(b.Text(), L"9");
+             a.number = 2;
+             sheet.SetActivePage(0);
+             EXPECT_EQ(a.Text(), L"2") << "the member, set while the page was away";
+             sheet.PressButton(PSBTN_OK);
+         },
+         IDOK, 2, 9, L""},
+        {"a refused value keeps the sheet on its page, for a page change and for OK",
+         [](CScriptSheet& sheet, CNumberPage& a, CNumberPage&) {
+             a.Type(L"42");
+             EXPECT_FALSE(sheet.SetActivePage(1));
+             EXPECT_EQ(sheet.GetActiveIndex(), 0);
+             EXPECT_EQ(CRefusalCloser::Text(), L"Please enter an integer between 1 and 10.");
+             sheet.PressButton(PSBTN_OK);
+             PumpBriefly();
+             EXPECT_NE(sheet.GetSafeHwnd(), nullptr) << "OK refused";
+             EXPECT_EQ(sheet.GetActiveIndex(), 0);
+             EXPECT_EQ(a.Text(), L"42") << "the refused text stays for correction";
+             sheet.PressButton(PSBTN_CANCEL);
+         },
+         // The refused text was read into its member before the range check, as the framework does.
+         IDCANCEL, 42, 6, L"Please enter an integer between 1 and 10."},
+    };
+    for (const auto& c : cases) {
+        CNumberPage a(IDD_PAGE_A, IDS_FIRST, IDC_EDIT_A, 5);
+        CNumberPage b(IDD_PAGE_B, IDS_SECOND, IDC_EDIT_B, 6);
+        CScriptSheet sheet([&](CScriptSheet& s) { c.script(s, a, b); });
+        sheet.AddPage(&a);
+        sheet.AddPage(&b);
+        CRefusalCloser closer;
+        EXPECT_EQ(sheet.DoModal(), c.result) << c.name;
+        EXPECT_EQ(a.number, c.a) << c.name;
+        EXPECT_EQ(b.number, c.b) << c.name;
+        EXPECT_EQ(CRefusalCloser::Text(), c.refusal) << c.name;
+    }
 }
 
 TEST(ModalPropertySheet, NoPagesGivesMinusOne)

@@ -79,7 +79,10 @@ CUVColorPageCustom::CUVColorPageCustom() : CPropertyPage(IDD_UV_COLOR_CUSTOM) {}
 
 BOOL CUVColorPageCustom::OnInitDialog()
 {
-    // The template's empty edits are filled by data exchange: no change handler for that.
+    // The initialisation's data exchange fills the template's empty edits with the dialog's
+    // colour: no change handler for that.
+    if (m_pDialog)
+        SetValues(m_pDialog->GetNewColor());
     m_bWriting = TRUE;
     CPropertyPage::OnInitDialog();
     m_bWriting = FALSE;
@@ -106,6 +109,12 @@ void CUVColorPageCustom::DoDataExchange(CDataExchange* dx)
 
 void CUVColorPageCustom::ShowValues(COLORREF color)
 {
+    SetValues(color);
+    WriteValues();
+}
+
+void CUVColorPageCustom::SetValues(COLORREF color)
+{
     m_nRed = GetRValue(color);
     m_nGreen = GetGValue(color);
     m_nBlue = GetBValue(color);
@@ -116,7 +125,6 @@ void CUVColorPageCustom::ShowValues(COLORREF color)
     m_nHue = Scaled(hue);
     m_nSaturation = Scaled(saturation);
     m_nLuminance = Scaled(luminance);
-    WriteValues();
 }
 
 void CUVColorPageCustom::WriteValues()
@@ -145,14 +153,13 @@ BOOL CUVColorPageCustom::OnSetActive()
         const COLORREF color = m_pDialog->GetNewColor();
         m_spectrum.SetColor(color, TRUE);
         m_luminance.SetColor(color, TRUE);
-        ShowValues(color);
+        SetValues(color);
     }
-    return CPropertyPage::OnSetActive();
-}
-
-BOOL CUVColorPageCustom::OnKillActive()
-{
-    return UpdateData(TRUE);
+    // The base's data exchange shows the values (the first time the initialisation did).
+    m_bWriting = TRUE;
+    const BOOL active = CPropertyPage::OnSetActive();
+    m_bWriting = FALSE;
+    return active;
 }
 
 void CUVColorPageCustom::OnRgbChange()

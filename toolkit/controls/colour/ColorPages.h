@@ -48,11 +48,13 @@ public:
 protected:
     BOOL OnInitDialog() override;
     BOOL OnSetActive() override;
-    // A value out of range gets data exchange's message, and the page stays.
-    BOOL OnKillActive() override;
+    // Data exchange checks the range: a value out of it gets its message when the page is left
+    // (the base's OnKillActive), and the page stays.
     void DoDataExchange(CDataExchange* dx) override;
     // The six values of `color` into the members and the edits.
     void ShowValues(COLORREF color);
+    // The six values of `color` into the members only.
+    void SetValues(COLORREF color);
     // Writes the members into the edits without running the change handlers again.
     void WriteValues();
     BOOL ReadValue(UINT id, int* value) const;

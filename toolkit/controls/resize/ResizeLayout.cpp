@@ -114,7 +114,7 @@ void CUVResizeLayout::Relayout()
         float rect[4];
     };
     std::vector<Move> moves;
-    HDWP defer = ::BeginDeferWindowPos(static_cast<int>(m_items.size()));
+    HDWP defer = nullptr;  // begun at the first control that really moves
     for (CUVResizeItem& item : m_items) {
         const UVAnchor& a = item.m_anchor;
         const float target[4] = {item.m_initial[0] + growX * a.left, item.m_initial[1] + growY * a.top,
@@ -138,32 +138,35 @@ void CUVResizeLayout::Relayout()
             flags |= SWP_NOCOPYBITS;
         if ((flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) {
             if (!defer)
-                break;
-            defer = ::DeferWindowPos(defer, item.m_hWnd, nullptr, x, y, width, height, flags);
+                defer = ::BeginDeferWindowPos(static_cast<int>(m_items.size()));
+            if (defer)
+                defer = ::DeferWindowPos(defer, item.m_hWnd, nullptr, x, y, width, height, flags);
             if (!defer)  // the system refused: nothing of this pass is applied
-                break;
+                return;  // the reference stays, so the next relayout places everything again
         }
         Move move{&item, {}};
         std::copy(target, target + 4, move.rect);
         moves.push_back(move);
     }
-    if (!defer)
-        return;  // the reference stays, so the next relayout places everything again
-    ::EndDeferWindowPos(defer);
+    // An empty deferred positioning would still cost a server round trip under Wine.
+    if (defer)
+        ::EndDeferWindowPos(defer);
     for (Move& move : moves) {
         std::copy(move.rect, move.rect + 4, move.item->m_rect);
         move.item->m_bPlaced = TRUE;
     }
     // A transparent group box paints only its frame: the owner repaints what lies under it, or
-    // the frame's old lines would stay inside the box's new rectangle.
+    // the frame's old lines would stay inside the box's new rectangle. One invalidation of that
+    // area, the box included, serves both (every call is a server round trip under Wine).
     for (const CUVResizeItem& item : m_items) {
         if (!IsGroupBox(item.m_hWnd))
             continue;
         if (::GetWindowLongPtrW(item.m_hWnd, GWL_EXSTYLE) & WS_EX_TRANSPARENT) {
             const RECT under = ClientRectOf(owner, item.m_hWnd);
-            ::InvalidateRect(owner, &under, TRUE);
+            ::RedrawWindow(owner, &under, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        } else {
+            ::InvalidateRect(item.m_hWnd, nullptr, TRUE);
         }
-        ::InvalidateRect(item.m_hWnd, nullptr, TRUE);
     }
     m_rcReference = window;
 }

@@ -98,6 +98,41 @@ TEST_F(ResizeDialog, GripDraggedByTheMouseResizesTheDialog)
     }
 }
 
+// The stretching group box is transparent: after a relayout its old frame lines, now inside the
+// box, must be painted over with the dialog's face, and its frame drawn at its new edges.
+TEST_F(ResizeDialog, GrownTransparentGroupBoxLeavesNoOldFrameLines)
+{
+    RECT before{}, after{};
+    COLORREF oldBottom[2] = {}, oldRight[2] = {}, newBottom[2] = {};
+    CScriptDialog dialog(IDD_RESIZABLE, 0, nullptr, [&](CScriptDialog& d) {
+        d.ShowWindow(SW_SHOW);  // the script runs before the dialog manager shows the dialog
+        d.UpdateWindow();
+        before = ChildRect(d.m_hWnd, IDC_GROUP);
+        const SIZE size = SizeOf(d.rectAtOpen);
+        ::SetWindowPos(d.m_hWnd, nullptr, 0, 0, size.cx + 40, size.cy + 30, SWP_NOMOVE | SWP_NOZORDER);
+        ::RedrawWindow(d.m_hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        after = ChildRect(d.m_hWnd, IDC_GROUP);
+        HDC dc = ::GetDC(d.m_hWnd);
+        const int x = before.left + 40;  // below the edit, away from the box's text
+        const int y = (before.top + before.bottom) / 2 + 10;
+        for (int i = 0; i < 2; ++i) {
+            oldBottom[i] = ::GetPixel(dc, x, before.bottom - 1 - i);
+            oldRight[i] = ::GetPixel(dc, before.right - 1 - i, y);
+            newBottom[i] = ::GetPixel(dc, x, after.bottom - 1 - i);
+        }
+        ::ReleaseDC(d.m_hWnd, dc);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    ASSERT_EQ(after.right - before.right, 40) << Text(after);
+    ASSERT_EQ(after.bottom - before.bottom, 30) << Text(after);
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(oldBottom[i], face) << "old bottom line " << i;
+        EXPECT_EQ(oldRight[i], face) << "old right line " << i;
+    }
+    EXPECT_TRUE(newBottom[0] != face || newBottom[1] != face) << "the frame at the new bottom edge";
+}
+
 TEST_F(ResizeDialog, GripOnlyWithAResizingBorder)
 {
     struct Case {
