@@ -137,8 +137,8 @@ TEST_F(UVBrowseEdit, ButtonFollowsTheEditsStateAndSitsBehindItInTheTabOrder)
     EXPECT_TRUE(IsWindowVisible(button));
 }
 
-// The file dialog of either kind, a file named in it and OK: the edit takes the full path; Cancel
-// keeps the text.
+// The file dialog of either kind with the default filter, a file named in it and OK: the edit
+// takes the full path; Cancel keeps the text.
 TEST_F(UVBrowseEdit, FileDialogChoiceFillsTheEditAndCancelKeepsTheText)
 {
     fixtures::TempDir folder(L"browse-file");
@@ -155,7 +155,11 @@ TEST_F(UVBrowseEdit, FileDialogChoiceFillsTheEditAndCancelKeepsTheText)
         edit.SetOpenMode(c.open);
         edit.SetWindowText(L"C:\\before");
         {
-            DialogScript script({{c.caption, [&](HWND d) { EXPECT_TRUE(ChooseFile(d, c.chosen)); }}});
+            DialogScript script({{c.caption, [&](HWND d) {
+                                      // The filter as the dialog shows it (its type box, cmb1).
+                                      EXPECT_EQ(ItemText(d, 0x470), L"All Files (*.*)");
+                                      EXPECT_TRUE(ChooseFile(d, c.chosen));
+                                  }}});
             ClickButton();
             EXPECT_TRUE(script.Done() && !script.TimedOut()) << "dialogs seen: " << script.Seen().size();
         }
