@@ -1,7 +1,9 @@
 // CUVItemEdit opened over a list stand-in in a shown window and driven by real keys and mouse:
 // how it ends (Enter, Escape, a click elsewhere), what it reports to its parent and what the
 // caller's string then holds; a click on its own browse button does not end it.
+#include "classlib/ui/Dialog.h"
 #include "tests/support/DialogScript.h"
+#include "tests/toolkit/controls/ControlInput.h"
 #include "tests/toolkit/controls/browse/BrowseHost.h"
 #include "toolkit/controls/browse/ItemEdit.h"
 
@@ -14,6 +16,28 @@
 namespace {
 
 constexpr RECT kItemRect{10, 10, 210, 30};
+constexpr UINT IDD_ITEM_HOST = 7100;
+
+// A dialog that opens an item editor over itself and keeps what the editor reports.
+class CItemHostDialog : public CDialog {
+public:
+    CItemHostDialog() : CDialog(IDD_ITEM_HOST) {}
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        editor = (new CUVItemEdit(this, kItemRect, &text, 0, TRUE))->m_hWnd;
+        return FALSE;  // the focus stays in the editor
+    }
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        if (LOWORD(wParam) == kUVItemEditId && HIWORD(wParam) >= UVN_ITEMEDIT_SAVED)
+            reports.push_back(HIWORD(wParam));
+        return CDialog::OnCommand(wParam, lParam);
+    }
+    CString text{L"old"};
+    HWND editor = nullptr;
+    std::vector<WORD> reports;
+};
 
 void Press(WORD key)
 {
@@ -117,6 +141,29 @@ TEST_F(UVItemEdit, ClickOnItsBrowseButtonKeepsTheEditGoing)
     EXPECT_EQ(std::wstring(text.GetString()), L"x");
     EXPECT_FALSE(IsWindow(editor));
     EXPECT_FALSE(IsWindow(button)) << "its button closes with it";
+}
+
+// In a dialog's own loop (a property page's) Enter ends the edit and does not press the dialog's
+// default button.
+TEST(UVItemEditInDialog, EnterEndsTheEditNotTheDialog)
+{
+    CItemHostDialog dialog;
+    bool openAfterEnter = false;
+    const auto press = [](WORD key) {
+        KeyInput(key, false);
+        KeyInput(key, true);
+    };
+    INT_PTR result = 0;
+    RunWithSteps([&] { result = dialog.DoModal(); },
+                 {[&] { SetForegroundWindow(dialog.m_hWnd); }, [&] { press('A'); }, [&] { press(VK_RETURN); },
+                  [&] {
+                      openAfterEnter = IsWindow(dialog.m_hWnd) && IsWindowVisible(dialog.m_hWnd);
+                      dialog.EndDialog(IDCANCEL);
+                  }});
+    EXPECT_TRUE(openAfterEnter);
+    EXPECT_EQ(result, IDCANCEL) << "Enter did not reach the default button";
+    EXPECT_EQ(dialog.reports, std::vector<WORD>{UVN_ITEMEDIT_SAVED});
+    EXPECT_EQ(std::wstring(dialog.text.GetString()), L"a");
 }
 
 }  // namespace
