@@ -1,6 +1,5 @@
 #include "toolkit/bars/look/DrawHelpers.h"
 
-#include "classlib/core/WinApp.h"
 #include "toolkit/bars/look/GlobalData.h"
 
 namespace {
@@ -96,8 +95,7 @@ void DrawMonoImage(CDC* dc, HIMAGELIST images, int index, int x, int y, SIZE siz
 
 BOOL LoadGlyphImages(CImageList& list, UINT bitmapId, int size)
 {
-    HINSTANCE module = uvAfxData.m_hResources ? uvAfxData.m_hResources : AfxGetResourceHandle();
-    HBITMAP glyphs = ::LoadBitmapW(module, MAKEINTRESOURCEW(bitmapId));
+    HBITMAP glyphs = ::LoadBitmapW(uvAfxData.ResourceModule(), MAKEINTRESOURCEW(bitmapId));
     if (!glyphs)
         return FALSE;
     BITMAP info{};

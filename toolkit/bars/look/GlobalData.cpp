@@ -223,3 +223,8 @@ BOOL CUVGlobalData::FontExists(const wchar_t* face)
     ReleaseDC(nullptr, screen);
     return found;
 }
+
+HINSTANCE CUVGlobalData::ResourceModule() const
+{
+    return m_hResources ? m_hResources : AfxGetResourceHandle();
+}

@@ -79,6 +79,9 @@ public:
     // The INI file that holds the toolkit profile instead of the registry; empty: the registry.
     CString m_strProfileFileName;
     HINSTANCE m_hResources = nullptr;
+
+    // The module the toolkit's resources come from: m_hResources, else the application's.
+    HINSTANCE ResourceModule() const;
 };
 
 CUVGlobalData* GetUVGlobalData();

@@ -13,3 +13,14 @@ inline constexpr UINT IDS_UV_COLUMN_INFO = 4542;
 // The images of the header's and the edit's commands (toolbar resources).
 inline constexpr UINT IDR_UV_HEADER_IMAGES = 4520;
 inline constexpr UINT IDR_UV_EDIT_IMAGES = 4524;
+// The browse button's images (11 pixels wide, magenta transparent) and the image a menu-dropping
+// browse button shows.
+inline constexpr UINT IDB_UV_BROWSE_IMAGES = 4501;
+inline constexpr int kUVBrowseImageWidth = 11;
+inline constexpr int kUVBrowseMenuImage = 4;
+// The browse edit's texts.
+inline constexpr UINT IDS_UV_SELECT_DIRECTORY = 4555;
+inline constexpr UINT IDS_UV_BROWSE_CAPTION = 4565;
+inline constexpr UINT IDS_UV_BROWSE_DEFAULT_EXT = 4567;
+inline constexpr UINT IDS_UV_BROWSE_FILTER = 4568;
+inline constexpr UINT IDS_UV_BROWSE_TITLE = 4569;

@@ -1,3 +1,4 @@
+#include "toolkit/controls/browse/BrowseEdit.h"
 #include "toolkit/controls/resize/ResizePropertyPage.h"
 #include "toolkit/controls/resize/ResizePropertySheet.h"
 
@@ -25,6 +26,20 @@ public:
         m_resize.SetControlAnchor(IDC_PAGE_EDIT, nullptr, UVAnchor{0, 0, 1, 0});
         return result;
     }
+};
+
+// A page whose stretching edit is a folder-browsing edit, anchored before its button is made.
+class CBrowsePage : public CUVResizePropertyPage {
+public:
+    explicit CBrowsePage(UINT templateId) : CUVResizePropertyPage(templateId) {}
+    BOOL OnInitDialog() override
+    {
+        const BOOL result = CUVResizePropertyPage::OnInitDialog();
+        edit.SubclassDlgItem(IDC_PAGE_EDIT, this);
+        m_resize.SetControlAnchor(IDC_PAGE_EDIT, nullptr, UVAnchor{0, 0, 1, 0});
+        return result;
+    }
+    CUVBrowseEdit edit;
 };
 
 class CScriptSheet : public CUVResizePropertySheet {
@@ -200,6 +215,49 @@ TEST_F(ResizeSheet, WizardButtonsFollowTheCornerAndTheLineStretches)
     EXPECT_EQ(lineAfter.top - lineBefore.top, 40);
     EXPECT_EQ(SizeOf(lineAfter).cx - SizeOf(lineBefore).cx, 60);
     EXPECT_EQ(Text(pageAfterNext), Text(pageBeforeNext)) << "the next wizard page takes the resized place";
+}
+
+// Ten 8-pixel steps out and ten back: after each the edit and its button share the rectangle the
+// anchors give exactly, without creeping by the button's width.
+TEST_F(ResizeSheet, BrowseEditAndItsButtonKeepToTheAnchoredRectangle)
+{
+    CBrowsePage page(IDD_PAGE_ONE);
+    std::vector<std::string> faults;
+    bool hadButton = false;
+    CScriptSheet sheet(nullptr, [&](CScriptSheet& s) {
+        hadButton = page.edit.GetBrowseButton() != nullptr;
+        if (!hadButton)
+            return;
+        RECT window;
+        s.GetWindowRect(&window);
+        const SIZE start = SizeOf(window);
+        const int room = GetSystemMetrics(SM_CXEDGE) + UVBrowseButtonWidth();
+        // The rectangle edit and button share at the start.
+        const RECT whole{ChildRect(page.m_hWnd, IDC_PAGE_EDIT).left, ChildRect(page.m_hWnd, IDC_PAGE_EDIT).top,
+                         ChildRect(page.m_hWnd, static_cast<int>(kUVBrowseButtonId)).right,
+                         ChildRect(page.m_hWnd, IDC_PAGE_EDIT).bottom};
+        std::vector<int> growths;
+        for (int step = 1; step <= 10; ++step)
+            growths.push_back(8 * step);
+        for (int step = 9; step >= 0; --step)
+            growths.push_back(8 * step);
+        for (int growth : growths) {
+            ::SetWindowPos(s.m_hWnd, nullptr, 0, 0, start.cx + growth, start.cy,
+                           SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            const RECT edit = ChildRect(page.m_hWnd, IDC_PAGE_EDIT);
+            const RECT button = ChildRect(page.m_hWnd, static_cast<int>(kUVBrowseButtonId));
+            if (edit.left != whole.left || edit.top != whole.top || edit.bottom != whole.bottom ||
+                edit.right != whole.right + growth - room || button.right != whole.right + growth ||
+                button.top != whole.top || button.bottom != whole.bottom)
+                faults.push_back("growth " + std::to_string(growth) + ": edit right " + std::to_string(edit.right) +
+                                 ", button right " + std::to_string(button.right) + ", anchored right " +
+                                 std::to_string(whole.right + growth) + ", room " + std::to_string(room));
+        }
+    });
+    sheet.AddPage(&page);
+    sheet.DoModal();
+    EXPECT_TRUE(hadButton);
+    EXPECT_TRUE(faults.empty()) << faults.front();
 }
 
 }  // namespace
