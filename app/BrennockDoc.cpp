@@ -199,6 +199,10 @@ BOOL CBrennockDoc::SaveModified()
 
 BOOL CBrennockDoc::CreateEngine(BOOL reopenLastPlaylist, HWND mainWindow, IUnknown* fileLocator)
 {
+    // The video montage library is installed apart from the program: when its library is missing
+    // or does not create its object, the engine runs without video and nothing is reported.
+    if (!m_pOuterObject && FAILED(CreateLocalInstance(CLSID_SaltcombeMontage, IID_IUnknown, m_pOuterObject.put_void())))
+        m_pOuterObject.reset();
     HRESULT hr = CreateLocalInstance(CLSID_BrennockMain, IID_IBrennock, m_pEngine.put_void());
     DWORD versionMS = 0;
     DWORD versionLS = 0;

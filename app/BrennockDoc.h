@@ -32,7 +32,9 @@ public:
     BOOL OnSaveDocument(const wchar_t* path) override;
     BOOL SaveModified() override;
 
-    // Binds and initialises the engine with the main window; once, from the frame's start-up.
+    // Binds and initialises the engine with the main window; once, from the frame's start-up. The
+    // video montage library's object, when its library is installed, becomes the engine's outer
+    // object, which answers the video interfaces through the engine.
     // The missing-file locator (none for NULL) is handed over as soon as the engine is
     // initialised, before any playlist opens, so that a reopened mix can ask for moved files.
     BOOL CreateEngine(BOOL reopenLastPlaylist, HWND mainWindow, IUnknown* fileLocator = nullptr);

@@ -47,29 +47,13 @@ looktest::PixelDump ProgramBitmap(UINT id)
     return pixels;
 }
 
-looktest::PixelDump ScreenPixels(const RECT& rect)
-{
-    const int width = rect.right - rect.left;
-    const int height = rect.bottom - rect.top;
-    CClientDC screen(nullptr);
-    CDC memory;
-    memory.CreateCompatibleDC(&screen);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(screen, width, height);
-    {
-        const CSelectedObject selected(memory, bitmap);
-        memory.BitBlt(0, 0, width, height, &screen, rect.left, rect.top, SRCCOPY);
-    }
-    return looktest::ReadPixels(bitmap);
-}
-
 // How many pixels of the screen at `origin` differ from the picture, whose pure red pixels must
 // show `transparent` instead; only the part inside `clip` (screen) is compared.
 int PictureMismatches(const looktest::PixelDump& picture, POINT origin, const RECT& clip, COLORREF transparent)
 {
     RECT area{origin.x, origin.y, origin.x + picture.width, origin.y + picture.height};
     IntersectRect(&area, &area, &clip);
-    const looktest::PixelDump screen = ScreenPixels(area);
+    const looktest::PixelDump screen = looktest::ScreenPixels(area);
     int mismatches = 0;
     for (int y = 0; y < screen.height; ++y) {
         for (int x = 0; x < screen.width; ++x) {
@@ -229,7 +213,7 @@ TEST_F(StartupScreens, KeyPressedWhileTheSplashShowsOverTheFrameOnlyHidesIt)
     EXPECT_EQ(PictureMismatches(bitmap, {rect.left, rect.top}, rect, RGB(255, 0, 0)), 0)
         << "the splash shows its bitmap";
 
-    PressKey(VK_F10);  // F10 reaching the frame would open its menu bar
+    PressKey(VK_MENU);  // Alt reaching the frame would open its menu bar (F10 is a key of the Stop command)
     EXPECT_TRUE(WaitUntilGone(splash, 15000));
     WaitUntilIdle(main);
     Sleep(300);
@@ -238,7 +222,7 @@ TEST_F(StartupScreens, KeyPressedWhileTheSplashShowsOverTheFrameOnlyHidesIt)
 
     // The same key once the splash is gone reaches the frame.
     BringToFront(main);
-    PressKey(VK_F10);
+    PressKey(VK_MENU);
     EXPECT_TRUE(WaitForMenuMode(main, 5000));
     PressKey(VK_ESCAPE);
     Close(run, main);
@@ -262,7 +246,7 @@ TEST_F(StartupScreens, StartWithAPlaylistShowsNoSplashAndItsFirstKeyReachesThePr
     EXPECT_FALSE(splashSeen);
 
     BringToFront(main);
-    PressKey(VK_F10);
+    PressKey(VK_MENU);
     EXPECT_TRUE(WaitForMenuMode(main, 5000)) << "the first key reached the frame";
     PressKey(VK_ESCAPE);
     Close(run, main);

@@ -89,4 +89,20 @@ PixelDump ReadPixels(HBITMAP bitmap)
     return dump;
 }
 
+PixelDump ScreenPixels(const RECT& rect)
+{
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    CClientDC screen(nullptr);
+    CDC memory;
+    memory.CreateCompatibleDC(&screen);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(screen, width, height);
+    {
+        const CSelectedObject selected(memory, bitmap);
+        memory.BitBlt(0, 0, width, height, &screen, rect.left, rect.top, SRCCOPY);
+    }
+    return ReadPixels(bitmap);
+}
+
 }  // namespace looktest

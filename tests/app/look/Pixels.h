@@ -56,5 +56,7 @@ struct PixelDump {
     COLORREF At(int x, int y) const { return pixels[static_cast<size_t>(y * width + x)]; }
 };
 PixelDump ReadPixels(HBITMAP bitmap);
+// What the screen shows in `rect` (screen coordinates).
+PixelDump ScreenPixels(const RECT& rect);
 
 }  // namespace looktest

@@ -35,11 +35,11 @@ public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
     ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
     ULONG STDMETHODCALLTYPE Release() override { return 1; }
-    HRESULT STDMETHODCALLTYPE Reserved3() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Reserved4() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Reserved5() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Reserved6() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Reserved7() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE AddClips(IItemIdList*, int) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetClip(int, IVideoMontageClip**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetClipCount(int*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetTimelineClip(int, IVideoTimelineClip**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE RemoveClips(IItemIdList*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE OnMixChanged() override
     {
         calls.push_back("changed");
