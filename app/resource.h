@@ -33,6 +33,9 @@
 #define IDS_COLUMN_GENRE 40102
 #define IDS_COLUMN_FILENAME 40185
 
+#define IDS_MAIN_BAR_TITLE 59503          // "Main"
+#define IDS_PLAY_CONTROL_BAR_TITLE 40169  // "Play Control"
+
 #define IDS_DEMO_MIX 115  // "demo.cfp", the sample mix in the program folder
 
 #define IDD_ABOUTBOX 10000
@@ -58,6 +61,12 @@
 #define IDB_TRACK_BUTTON 10039
 #define IDB_FRAME_CORNER 10040
 #define IDB_ROW_IMAGES 10050
+#define IDB_TOOLBAR_IMAGES 10054  // the toolbars' 26 images, 20 x 20 each
+#define IDB_TOOLBAR_HOT 10055
+#define IDB_TOOLBAR_DISABLED 10056
+#define IDB_TOOLBAR_MASK 10057
+#define IDB_PREVIEWING_LABEL 10058
+#define IDB_PERFORMING_LABEL 10059
 #define IDB_WELCOME_NEW 10063
 #define IDB_WELCOME_DEMO 10064
 #define IDB_ABOUT 10090

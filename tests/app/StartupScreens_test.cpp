@@ -90,6 +90,15 @@ bool InMenuMode(HWND window)
            ((info.flags & GUI_INMENUMODE) || info.hwndMenuOwner);
 }
 
+// F10 selects the first item of the frame's menu bar; Down then opens its popup, so a menu shows
+// only when F10 reached the frame.
+void PressMenuBarKeys()
+{
+    PressKey(VK_F10);
+    Sleep(100);
+    PressKey(VK_DOWN);
+}
+
 bool WaitForMenuMode(HWND window, DWORD ms)
 {
     for (DWORD waited = 0; waited < ms; waited += 20) {
@@ -229,8 +238,10 @@ TEST_F(StartupScreens, KeyPressedWhileTheSplashShowsOverTheFrameOnlyHidesIt)
     EXPECT_EQ(PictureMismatches(bitmap, {rect.left, rect.top}, rect, RGB(255, 0, 0)), 0)
         << "the splash shows its bitmap";
 
-    PressKey(VK_F10);  // F10 reaching the frame would open its menu bar
+    PressKey(VK_F10);  // F10 reaching the frame would select its menu bar
     EXPECT_TRUE(WaitUntilGone(splash, 15000));
+    WaitUntilIdle(main);
+    PressKey(VK_DOWN);  // opens the menu bar's first popup if F10 selected the bar
     WaitUntilIdle(main);
     Sleep(300);
     EXPECT_FALSE(InMenuMode(main)) << "the key that hid the splash went no further";
@@ -238,8 +249,9 @@ TEST_F(StartupScreens, KeyPressedWhileTheSplashShowsOverTheFrameOnlyHidesIt)
 
     // The same key once the splash is gone reaches the frame.
     BringToFront(main);
-    PressKey(VK_F10);
+    PressMenuBarKeys();
     EXPECT_TRUE(WaitForMenuMode(main, 5000));
+    PressKey(VK_ESCAPE);
     PressKey(VK_ESCAPE);
     Close(run, main);
 }
@@ -262,8 +274,9 @@ TEST_F(StartupScreens, StartWithAPlaylistShowsNoSplashAndItsFirstKeyReachesThePr
     EXPECT_FALSE(splashSeen);
 
     BringToFront(main);
-    PressKey(VK_F10);
+    PressMenuBarKeys();
     EXPECT_TRUE(WaitForMenuMode(main, 5000)) << "the first key reached the frame";
+    PressKey(VK_ESCAPE);
     PressKey(VK_ESCAPE);
     Close(run, main);
 }
