@@ -1,6 +1,7 @@
 #include "ProgramRun.h"
 
 #include "tests/support/DragInput.h"
+#include "tests/support/Programs.h"
 
 #include <cstdio>
 #include <cstring>
@@ -266,17 +267,46 @@ bool WaitForCheck(HWND button, LRESULT state)
     return false;
 }
 
-void PressCtrlKey(HWND hwnd, WORD key)
+namespace {
+
+void PressWithModifier(HWND hwnd, WORD modifier, WORD key)
 {
     BringToFront(hwnd);
     INPUT keys[4] = {};
-    const WORD codes[4] = {VK_CONTROL, key, key, VK_CONTROL};
+    const WORD codes[4] = {modifier, key, key, modifier};
     for (int i = 0; i < 4; ++i) {
         keys[i].type = INPUT_KEYBOARD;
         keys[i].ki.wVk = codes[i];
         keys[i].ki.dwFlags = i >= 2 ? KEYEVENTF_KEYUP : 0;
     }
     SendInput(4, keys, sizeof(INPUT));
+}
+
+}  // namespace
+
+void PressCtrlKey(HWND hwnd, WORD key)
+{
+    PressWithModifier(hwnd, VK_CONTROL, key);
+}
+
+void PressAltKey(HWND hwnd, WORD key)
+{
+    PressWithModifier(hwnd, VK_MENU, key);
+}
+
+std::string SettingsDwordByReg(const wchar_t* value)
+{
+    std::string output;
+    if (RunProgram(L"reg.exe query \"HKCU\\Software\\Carrowfold Technology\\Carrowfold Express 5\\Settings\" /v \"" +
+                       std::wstring(value) + L"\"",
+                   &output) != 0)
+        return "";
+    const size_t type = output.find("REG_DWORD");
+    if (type == std::string::npos)
+        return "";
+    const size_t start = output.find("0x", type);
+    const size_t end = output.find_first_of("\r\n ", start);
+    return start == std::string::npos ? "" : output.substr(start, end - start);
 }
 
 bool ChooseInFileDialog(HWND dialog, const std::wstring& path)

@@ -62,8 +62,9 @@ std::wstring WaitForTitleContaining(HWND hwnd, const std::wstring& part, DWORD m
 // texts itself); empty without a status bar.
 std::wstring StatusText(HWND frame);
 
-// Brings the window to the front and presses Ctrl with `key` as real keyboard input.
+// Brings the window to the front and presses Ctrl (Alt) with `key` as real keyboard input.
 void PressCtrlKey(HWND hwnd, WORD key);
+void PressAltKey(HWND hwnd, WORD key);
 // Real input: the window made the foreground window (waited for up to 10 s); a left click in the
 // middle of a control; a key pressed and released, into the window that has the keyboard focus; a
 // wait (up to 5 s) for a button's check state.
@@ -82,6 +83,9 @@ void DeleteProgramProfile();
 bool ReadSettingsDword(const wchar_t* value, DWORD* out);
 void WriteSettingsDword(const wchar_t* value, DWORD data);
 void WriteSettingsString(const wchar_t* value, const wchar_t* data);
+// A value of the program's "Settings" as Wine's reg.exe reads it (an independent reader): the
+// data text of a REG_DWORD ("0x1388"), or empty when the value is missing or of another type.
+std::string SettingsDwordByReg(const wchar_t* value);
 
 // The last write time of a file (zero when it does not exist), and a wait until it differs from
 // `before` (a file written, or made, since); false on time-out.

@@ -140,17 +140,7 @@ bool WaitUntilGone(HWND hwnd, DWORD ms)
 // "Show Welcome Dialog" as Wine's reg.exe reads it: "0x0", "0x1", or empty when it is missing.
 std::string WelcomeSettingByReg()
 {
-    std::string output;
-    if (RunProgram(L"reg.exe query \"HKCU\\Software\\Carrowfold Technology\\Carrowfold Express 5\\Settings\" /v "
-                   L"\"Show Welcome Dialog\"",
-                   &output) != 0)
-        return "";
-    const size_t type = output.find("REG_DWORD");
-    if (type == std::string::npos)
-        return "";
-    const size_t start = output.find("0x", type);
-    const size_t end = output.find_first_of("\r\n ", start);
-    return start == std::string::npos ? "" : output.substr(start, end - start);
+    return SettingsDwordByReg(L"Show Welcome Dialog");
 }
 
 class StartupScreens : public ::testing::Test {
