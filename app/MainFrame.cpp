@@ -88,6 +88,11 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
     CUVMenuBar& menuBar = GetMenuBar();
     if (!menuBar.CreateEx(this) || !menuBar.LoadMenuBar(IDR_MAINFRAME) || !CreateToolBars())
         return -1;
+    // The menu bar shows the menu: the window's own would show it a second time.
+    if (HMENU own = ::GetMenu(m_hWnd)) {
+        ::SetMenu(m_hWnd, nullptr);
+        ::DestroyMenu(own);
+    }
     static const UINT kPanes[5] = {};
     if (!m_wndStatusBar.Create(this, kStatusBarStyle, AFX_IDW_STATUS_BAR) || !m_wndStatusBar.SetIndicators(kPanes, 5))
         return -1;

@@ -133,9 +133,16 @@ CMainFrame::PaneSizes CMainFrame::MeasurePanes() const
     sizes.upperHeight = RowHeight(m_wndOuterSplitter, 0);
     sizes.lowerHeight = RowHeight(m_wndOuterSplitter, 1);
     sizes.catalogWidth = ColumnWidth(m_wndUpperSplitter, 0);
+    // The row's width for its panes: the client area less the splitter's edge on both sides (as
+    // far in as its first pane starts), so that a timeline alone in the row fills all of it.
     RECT lower{};
     ::GetClientRect(m_wndLowerSplitter.m_hWnd, &lower);
-    sizes.lowerWidth = lower.right - lower.left;
+    RECT first{};
+    if (CWnd* pane = m_wndLowerSplitter.GetPane(0, 0)) {
+        ::GetWindowRect(pane->m_hWnd, &first);
+        ::MapWindowPoints(nullptr, m_wndLowerSplitter.m_hWnd, reinterpret_cast<POINT*>(&first), 2);
+    }
+    sizes.lowerWidth = lower.right - 2 * first.left;
     sizes.timelineWidth = ColumnWidth(m_wndLowerSplitter, 0);
     return sizes;
 }

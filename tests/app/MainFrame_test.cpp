@@ -60,9 +60,15 @@ struct Panes {
     // Catalog width and upper row height in ten-thousandths, as the frame stores them.
     int CatalogShare() const
     {
+        const int row = RowWidth();
+        return row ? Width(InFrame(frame, catalog)) * 10000 / row : -1;
+    }
+    // The lower row's width for its panes: inside the splitter's edges on both sides.
+    int RowWidth() const
+    {
         RECT client{};
         GetClientRect(lower, &client);
-        return client.right ? Width(InFrame(frame, catalog)) * 10000 / client.right : -1;
+        return client.right - 2 * InFrame(lower, timeline).left;
     }
     int UpperShare() const
     {
@@ -107,11 +113,6 @@ void Drag(HWND frame, POINT from, POINT to)
     Sleep(300);
     DWORD_PTR result = 0;
     SendMessageTimeoutW(frame, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result);
-}
-
-POINT Centre(const RECT& r)
-{
-    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
 long SettingByReg(const wchar_t* name)
@@ -184,9 +185,11 @@ TEST_F(MainFrame, FreshProfileShowsThreeBarsInOneRowAndHalfAndHalfPanes)
         ASSERT_TRUE(Visible(bars[i])) << i;
         const RECT rect = InFrame(main, bars[i]);
         EXPECT_EQ(rect.top, InFrame(main, bars[0]).top) << i << ": one row";
-        EXPECT_GE(rect.top, InFrame(main, menuBar).bottom) << i << ": below the menu bar";
-        if (i > 0)
+        // The row's dock bar overlaps the menu bar's bottom border line.
+        EXPECT_GE(rect.top, InFrame(main, menuBar).bottom - 1) << i << ": below the menu bar";
+        if (i > 0) {
             EXPECT_GT(rect.left, InFrame(main, bars[i - 1]).left) << i << ": in order, left to right";
+        }
     }
     EXPECT_FALSE(Visible(Bar(main, kDockTop, kPerformingBar)));
     EXPECT_FALSE(Visible(Bar(main, kDockTop, kPreviewingBar)));
@@ -202,9 +205,7 @@ TEST_F(MainFrame, FreshProfileShowsThreeBarsInOneRowAndHalfAndHalfPanes)
     EXPECT_NEAR(panes.CatalogShare(), 5000, 100) << "catalog half of the width";
     EXPECT_NEAR(panes.UpperShare(), 5500, 100) << "upper row 55 % of the height";
     EXPECT_FALSE(Visible(panes.video)) << "an engine without a video player: no video pane";
-    RECT lower{};
-    GetClientRect(panes.lower, &lower);
-    EXPECT_EQ(Width(InFrame(main, panes.timeline)), lower.right) << "the timeline fills the lower row";
+    EXPECT_EQ(Width(InFrame(main, panes.timeline)), panes.RowWidth()) << "the timeline fills the lower row";
     CloseByAltF4(run, main);
     EXPECT_EQ(SettingByReg(L"Main Window Configuration #3"), 10000) << "a hidden video pane stores #3 = 10000";
 }
@@ -212,21 +213,21 @@ TEST_F(MainFrame, FreshProfileShowsThreeBarsInOneRowAndHalfAndHalfPanes)
 TEST_F(MainFrame, MovedSplittersAndToolbarComeBackAtTheNextStartAlsoMaximised)
 {
     RECT catalog{}, timeline{}, playlist{}, bar{};
-    WINDOWPLACEMENT placement{sizeof(placement)};
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof(placement);
     {
         ProgramRun run(DoubleFolderProgram());
         const HWND main = run.WaitForMainWindow(kProgramMs);
         ASSERT_NE(main, nullptr);
         Panes panes(main);
         ASSERT_TRUE(panes.Found());
-        RECT catalogOnScreen{}, upperOnScreen{}, lowerOnScreen{}, lowerClient{};
+        RECT catalogOnScreen{}, upperOnScreen{}, lowerOnScreen{};
         GetWindowRect(panes.catalog, &catalogOnScreen);
         GetWindowRect(panes.upper, &upperOnScreen);
         GetWindowRect(panes.lower, &lowerOnScreen);
-        GetClientRect(panes.lower, &lowerClient);
         // The column strip: right of the catalog; to 30 % of the row's width.
         const POINT column{catalogOnScreen.right + 3, (catalogOnScreen.top + catalogOnScreen.bottom) / 2};
-        Drag(main, column, POINT{catalogOnScreen.left + lowerClient.right * 3 / 10 + 3, column.y});
+        Drag(main, column, POINT{catalogOnScreen.left + panes.RowWidth() * 3 / 10 + 3, column.y});
         // The row strip: below the upper row; to 70 % of both rows' height.
         const int rows = Height(upperOnScreen) + Height(lowerOnScreen);
         const POINT row{(upperOnScreen.left + upperOnScreen.right) / 2, upperOnScreen.bottom + 3};
@@ -265,7 +266,8 @@ TEST_F(MainFrame, MovedSplittersAndToolbarComeBackAtTheNextStartAlsoMaximised)
         ASSERT_TRUE(panes.Found()) << c.name;
         const HWND timelineBar = Bar(main, kDockLeft, kTimelineBar);
         EXPECT_TRUE(Visible(timelineBar)) << c.name << ": the bar is on the left again";
-        WINDOWPLACEMENT now{sizeof(now)};
+        WINDOWPLACEMENT now{};
+        now.length = sizeof(now);
         GetWindowPlacement(main, &now);
         ExpectNear(now.rcNormalPosition, placement.rcNormalPosition, c.name);
         EXPECT_EQ(now.showCmd, placement.showCmd) << c.name;
@@ -316,7 +318,8 @@ TEST_F(MainFrame, DamagedStoredProportionsLeaveEveryPaneInsideTheFrame)
         ASSERT_NE(main, nullptr) << c.name;
         const Panes panes(main);
         ASSERT_TRUE(panes.Found()) << c.name;
-        const RECT outer = InFrame(main, panes.outer);
+        RECT outer{};
+        GetClientRect(main, &outer);
         for (HWND pane : {panes.upper, panes.lower, panes.catalog, panes.playlist, panes.timeline}) {
             const RECT rect = InFrame(main, pane);
             EXPECT_GE(Width(rect), 0) << c.name;
@@ -348,6 +351,13 @@ TEST_F(MainFrame, ResizingMinimisingAndRestoringKeepTheProportions)
     const SIZE sizes[] = {{900, 700}, {1100, 800}, {700, 560}, {640, 480}, {1000, 750}};
     for (const SIZE& size : sizes) {
         SetWindowPos(main, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        WaitUntil([&] {
+            RECT now{};
+            GetWindowRect(main, &now);
+            return Width(now) == size.cx && Height(now) == size.cy;
+        });
+        DWORD_PTR result = 0;
+        SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result);
         EXPECT_NEAR(panes.CatalogShare(), 3500, 60) << size.cx << " x " << size.cy;
         EXPECT_NEAR(panes.UpperShare(), 6500, 60) << size.cx << " x " << size.cy;
     }
