@@ -71,3 +71,11 @@
 #define IDB_WELCOME_DEMO 10064
 #define IDB_ABOUT 10090
 #define IDB_BADGE 252
+// The main window's toolbar images: strips of 20 x 20 images in the bars' image order, and a
+// one-bit mask strip (1 where transparent); the performance bars' 27 x 27 label pictures.
+#define IDB_TOOLBAR 10054
+#define IDB_TOOLBAR_HOT 10055
+#define IDB_TOOLBAR_DISABLED 10056
+#define IDB_TOOLBAR_MASK 10057
+#define IDB_PREVIEWING_LABEL 10058
+#define IDB_PERFORMING_LABEL 10059

@@ -12,7 +12,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import controls  # noqa: E402
 import corners  # noqa: E402
 import screens  # noqa: E402
-from bmpfile import write_bmp  # noqa: E402
+import toolbar  # noqa: E402
+from bmpfile import write_bmp, write_mono_bmp  # noqa: E402
 
 PICTURES = {
     "buttons.bmp": controls.button_strip,
@@ -30,6 +31,14 @@ PICTURES = {
     "welcomenew.bmp": screens.welcome_new,
     "welcomedemo.bmp": screens.welcome_demo,
     "about.bmp": screens.about,
+    "toolbar.bmp": toolbar.toolbar_normal,
+    "toolbarhot.bmp": toolbar.toolbar_hot,
+    "toolbardisabled.bmp": toolbar.toolbar_disabled,
+    "previewinglabel.bmp": toolbar.previewing_label,
+    "performinglabel.bmp": toolbar.performing_label,
+}
+MASKS = {
+    "toolbarmask.bmp": toolbar.toolbar_mask,
 }
 
 
@@ -37,8 +46,10 @@ def main(folder):
     os.makedirs(folder, exist_ok=True)
     for name, draw in PICTURES.items():
         write_bmp(os.path.join(folder, name), draw())
+    for name, draw in MASKS.items():
+        write_mono_bmp(os.path.join(folder, name), draw())
     with open(os.path.join(folder, "pictures.stamp"), "w") as stamp:
-        stamp.write("\n".join(PICTURES) + "\n")
+        stamp.write("\n".join([*PICTURES, *MASKS]) + "\n")
 
 
 if __name__ == "__main__":
