@@ -60,7 +60,7 @@ BOOL CMainFrame::CreateToolBars()
             info.iImage = FrameToolBarImage(layout.buttons[index]);
             bar.SendMessage(TB_SETBUTTONINFOW, index, reinterpret_cast<LPARAM>(&info));
         }
-        LoadToolBarImages(slot.normal, IDB_TOOLBAR_IMAGES);
+        LoadToolBarImages(slot.normal, IDB_TOOLBAR);
         LoadToolBarImages(slot.hot, IDB_TOOLBAR_HOT);
         LoadToolBarImages(slot.disabled, IDB_TOOLBAR_DISABLED);
         if (slot.normal.m_hImageList)

@@ -176,9 +176,12 @@ void CMainFrame::StoreLayout()
 
 void CMainFrame::OnWindowPosChanged(WINDOWPOS* position)
 {
-    if (!m_bLayoutApplied && m_wndOuterSplitter.m_hWnd)
-        ApplyStoredLayout();
+    // The default handling first: the frame is laid out at its new size, so the proportions are
+    // applied to the sizes the panes keep (rounded once, not again by the resize).
     CUVFrameWnd::OnWindowPosChanged(position);
+    // Applied once the frame shows, when its bars have their places and the panes their share.
+    if (!m_bLayoutApplied && m_wndOuterSplitter.m_hWnd && (GetStyle() & WS_VISIBLE))
+        ApplyStoredLayout();
 }
 
 void CMainFrame::OnSize(UINT type, int cx, int cy)

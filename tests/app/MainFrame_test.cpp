@@ -236,11 +236,12 @@ TEST_F(MainFrame, MovedSplittersAndToolbarComeBackAtTheNextStartAlsoMaximised)
         EXPECT_NEAR(panes.UpperShare(), 7000, 150);
 
         // The Timeline bar by its gripper to the frame's left edge.
-        RECT barOnScreen{}, frameOnScreen{};
+        RECT barOnScreen{}, client{};
         GetWindowRect(Bar(main, kDockTop, kTimelineBar), &barOnScreen);
-        GetWindowRect(main, &frameOnScreen);
-        Drag(main, POINT{barOnScreen.left + 3, (barOnScreen.top + barOnScreen.bottom) / 2},
-             POINT{frameOnScreen.left + 12, (frameOnScreen.top + frameOnScreen.bottom) / 2});
+        GetClientRect(main, &client);
+        POINT edge{1, client.bottom / 2};
+        ClientToScreen(main, &edge);
+        Drag(main, POINT{barOnScreen.left + 3, (barOnScreen.top + barOnScreen.bottom) / 2}, edge);
         ASSERT_TRUE(Visible(Bar(main, kDockLeft, kTimelineBar))) << "the Timeline bar docked on the left";
 
         catalog = InFrame(main, panes.catalog);

@@ -3,6 +3,8 @@
 #include "tests/support/DragInput.h"
 #include "tests/support/Programs.h"
 
+#include <commctrl.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -202,16 +204,30 @@ std::wstring WaitForTitleContaining(HWND hwnd, const std::wstring& part, DWORD m
     return title;
 }
 
-std::wstring StatusText(HWND frame)
+std::wstring StatusText(HWND frame, int pane)
 {
     const HWND bar = FindWindowExW(frame, nullptr, L"msctls_statusbar32", nullptr);
-    wchar_t text[512] = L"";
-    DWORD_PTR copied = 0;
-    // WM_GETTEXT itself, not GetWindowText: for a window of another process that reads the caption
-    // kept by the system, not the bar's first pane.
-    if (!bar ||
-        !SendMessageTimeoutW(bar, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, &copied))
+    if (!bar)
         return L"";
+    // The control writes the text into a buffer of its own process, read back from there.
+    DWORD pid = 0;
+    GetWindowThreadProcessId(bar, &pid);
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (!process)
+        return L"";
+    constexpr SIZE_T kChars = 512;
+    wchar_t text[kChars] = L"";
+    DWORD_PTR length = 0;
+    if (void* remote = VirtualAllocEx(process, nullptr, sizeof(text), MEM_COMMIT, PAGE_READWRITE)) {
+        if (SendMessageTimeoutW(bar, SB_GETTEXTLENGTHW, pane, 0, SMTO_ABORTIFHUNG, 5000, &length) &&
+            LOWORD(length) < kChars &&
+            SendMessageTimeoutW(bar, SB_GETTEXTW, pane, reinterpret_cast<LPARAM>(remote), SMTO_ABORTIFHUNG, 5000,
+                                &length))
+            ReadProcessMemory(process, remote, text, sizeof(text), nullptr);
+        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    }
+    CloseHandle(process);
+    text[kChars - 1] = L'\0';
     return text;
 }
 

@@ -58,9 +58,9 @@ HWND WaitForBox(DWORD pid, DWORD ms);
 std::wstring BoxMessage(HWND box);
 // Waits until the window title contains `part`; the last title seen.
 std::wstring WaitForTitleContaining(HWND hwnd, const std::wstring& part, DWORD ms);
-// The text of the first pane of the frame's status bar (asked of the bar, which keeps its panes'
-// texts itself); empty without a status bar.
-std::wstring StatusText(HWND frame);
+// The text of a pane of the frame's status bar (the first by default), as the status control
+// holds it; empty without a status bar.
+std::wstring StatusText(HWND frame, int pane = 0);
 
 // Brings the window to the front and presses Ctrl (Alt) with `key` as real keyboard input.
 void PressCtrlKey(HWND hwnd, WORD key);
