@@ -1,4 +1,5 @@
-// CCatalogView: the catalog's view (upper left pane). For now an empty pane; the catalog list, its categories and commands come with the catalog view itself.
+// CCatalogView: the catalog's view (upper left pane). For now an empty pane; the catalog list,
+// its categories and commands come with the catalog view itself.
 #pragma once
 
 #include "classlib/ui/View.h"

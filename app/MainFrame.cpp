@@ -142,8 +142,7 @@ void CMainFrame::ShowVideoPaneAsStored()
     if (m_bVideoPaneVisible) {
         IBrennock* engine = GetEngine();
         ComPtr<IUnknown> player;
-        m_bVideoPaneVisible =
-            engine && SUCCEEDED(engine->QueryInterface(IID_IHostMedia, player.put_void())) && player;
+        m_bVideoPaneVisible = engine && SUCCEEDED(engine->QueryInterface(IID_IHostMedia, player.put_void())) && player;
     }
     if (!m_wndLowerSplitter.m_hWnd)
         return;

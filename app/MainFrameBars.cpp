@@ -103,7 +103,8 @@ void CMainFrame::UpdatePlayBars()
 {
     BOOL running = FALSE;
     ComPtr<IMixManager> mix;
-    if (IBrennock* engine = GetEngine(); engine && SUCCEEDED(engine->QueryInterface(IID_IMixManager, mix.put_void())) && mix)
+    if (IBrennock* engine = GetEngine();
+        engine && SUCCEEDED(engine->QueryInterface(IID_IMixManager, mix.put_void())) && mix)
         running = mix->IsPerformanceRunning();
     const auto shown = [](CControlBar& bar) { return (bar.GetStyle() & WS_VISIBLE) != 0; };
     if (running) {

@@ -97,16 +97,15 @@ BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* context)
     if (!local.m_pNewViewClass)
         local.m_pNewViewClass = RUNTIME_CLASS(CPlayListView);
     const CRuntimeClass* playListClass = local.m_pNewViewClass;
-    const BOOL made =
-        m_wndOuterSplitter.CreateStatic(this, 2, 1, WS_CHILD | WS_VISIBLE, AFX_IDW_PANE_FIRST) &&
-        m_wndUpperSplitter.CreateStatic(&m_wndOuterSplitter, 1, 2, kPaneSplitterStyle,
-                                        m_wndOuterSplitter.IdFromRowCol(0, 0)) &&
-        m_wndUpperSplitter.CreateView(0, 0, RUNTIME_CLASS(CCatalogView), SIZE{600, 900}, &local) &&
-        m_wndUpperSplitter.CreateView(0, 1, playListClass, SIZE{600, 900}, &local) &&
-        m_wndLowerSplitter.CreateStatic(&m_wndOuterSplitter, 1, 2, kPaneSplitterStyle,
-                                        m_wndOuterSplitter.IdFromRowCol(1, 0)) &&
-        m_wndLowerSplitter.CreateView(0, 0, RUNTIME_CLASS(CTimelineView), SIZE{600, 200}, &local) &&
-        m_wndLowerSplitter.CreateView(0, 1, RUNTIME_CLASS(CVideoPreView), SIZE{200, 200}, &local);
+    const BOOL made = m_wndOuterSplitter.CreateStatic(this, 2, 1, WS_CHILD | WS_VISIBLE, AFX_IDW_PANE_FIRST) &&
+                      m_wndUpperSplitter.CreateStatic(&m_wndOuterSplitter, 1, 2, kPaneSplitterStyle,
+                                                      m_wndOuterSplitter.IdFromRowCol(0, 0)) &&
+                      m_wndUpperSplitter.CreateView(0, 0, RUNTIME_CLASS(CCatalogView), SIZE{600, 900}, &local) &&
+                      m_wndUpperSplitter.CreateView(0, 1, playListClass, SIZE{600, 900}, &local) &&
+                      m_wndLowerSplitter.CreateStatic(&m_wndOuterSplitter, 1, 2, kPaneSplitterStyle,
+                                                      m_wndOuterSplitter.IdFromRowCol(1, 0)) &&
+                      m_wndLowerSplitter.CreateView(0, 0, RUNTIME_CLASS(CTimelineView), SIZE{600, 200}, &local) &&
+                      m_wndLowerSplitter.CreateView(0, 1, RUNTIME_CLASS(CVideoPreView), SIZE{200, 200}, &local);
     if (!made) {
         for (CUVSplitterWnd* splitter : {&m_wndLowerSplitter, &m_wndUpperSplitter, &m_wndOuterSplitter}) {
             if (splitter->m_hWnd)
@@ -193,9 +192,9 @@ void CMainFrame::OnSize(UINT type, int cx, int cy)
     const PaneSizes before = MeasurePanes();
     CUVFrameWnd::OnSize(type, cx, cy);
     const PaneSizes after = MeasurePanes();
-    SetRowHeight(m_wndOuterSplitter, 0,
-                 Scaled(after.upperHeight + after.lowerHeight, before.upperHeight,
-                        before.upperHeight + before.lowerHeight));
+    SetRowHeight(
+        m_wndOuterSplitter, 0,
+        Scaled(after.upperHeight + after.lowerHeight, before.upperHeight, before.upperHeight + before.lowerHeight));
     SetColumnWidth(m_wndUpperSplitter, 0, Scaled(after.lowerWidth, before.catalogWidth, before.lowerWidth));
     if (m_bVideoPaneVisible)
         SetColumnWidth(m_wndLowerSplitter, 0, Scaled(after.lowerWidth, before.timelineWidth, before.lowerWidth));

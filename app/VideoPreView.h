@@ -1,4 +1,5 @@
-// CVideoPreView: the video montage's view (lower right pane, shown only with a video player in the engine). For now an empty pane; the preview and its montage come with the video windows.
+// CVideoPreView: the video montage's view (lower right pane, shown only with a video player in
+// the engine). For now an empty pane; the preview and its montage come with the video windows.
 #pragma once
 
 #include "classlib/ui/View.h"

@@ -22,9 +22,8 @@ constexpr FrameToolBarLayout kLayouts[] = {
 };
 
 // The pictures' order of the commands.
-constexpr UINT kImageCommands[] = {57600, 57601, 57603, 57634, 57637, 57635, 57632, 57643, 57644,
-                                   140,   239,   229,   230,   153,   154,   132,   224,   210,
-                                   211,   209,   175,   177,   176,   227,   226,   179};
+constexpr UINT kImageCommands[] = {57600, 57601, 57603, 57634, 57637, 57635, 57632, 57643, 57644, 140, 239, 229, 230,
+                                   153,   154,   132,   224,   210,   211,   209,   175,   177,   176, 227, 226, 179};
 static_assert(std::size(kImageCommands) == 26);
 
 // Commands that show another command's picture.

@@ -1,4 +1,5 @@
-// CTimelineView: the mix's timeline (lower left pane). For now an empty pane; the lanes, the play cursor and the editing come with the timeline itself.
+// CTimelineView: the mix's timeline (lower left pane). For now an empty pane; the lanes, the play
+// cursor and the editing come with the timeline itself.
 #pragma once
 
 #include "classlib/ui/View.h"

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -450,6 +451,54 @@ TEST_F(MainFrame, EngineProgressTextsShowInTheToolkitStatusBar)
         EXPECT_EQ(WaitForStatus(main, c.text), c.text) << c.name;
         CloseByAltF4(run, main);
     }
+}
+
+TEST_F(MainFrame, CloseAsksFirstAndACancelledCloseKeepsTimerAndEngine)
+{
+    const std::wstring log = FreshTempPath(L"carrowfold-double-close.log");
+    const std::wstring flag = FreshTempPath(L"carrowfold-close-performance.flag");
+    SetEnvironmentVariableW(L"CARROWFOLD_DOUBLE_LOG", log.c_str());
+    SetEnvironmentVariableW(L"CARROWFOLD_DOUBLE_PERFORMANCE_FILE", flag.c_str());
+    SetEnvironmentVariableW(L"CARROWFOLD_DOUBLE_UPDATES", L"9:1");  // the named playlist is modified
+    ProgramRun run(DoubleFolderProgram(), L"Z:\\tmp\\named.cfp");
+    const HWND main = run.WaitForMainWindow(kProgramMs);
+    ASSERT_NE(main, nullptr);
+    EXPECT_NE(WaitForTitleContaining(main, L"*", 5000).find(L"*"), std::wstring::npos);
+
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    HWND box = WaitForBox(run.ProcessId(), kProgramMs);
+    ASSERT_NE(box, nullptr) << "the save question comes first";
+    EXPECT_NE(BoxMessage(box).find(L"named"), std::wstring::npos);
+    PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_EQ(run.WaitForExit(1000), -1) << "a cancelled close leaves the program running";
+    // The timer still pumps: a performance that starts now swaps the play bars.
+    CloseHandle(CreateFileW(flag.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    const HWND performing = Bar(main, kDockTop, kPerformingBar);
+    WaitUntil([&] { return Visible(performing); });
+    EXPECT_TRUE(Visible(performing)) << "the update timer runs";
+    const auto before = ReadLines(log);
+    EXPECT_EQ(std::find(before.begin(), before.end(), std::string("Shutdown")), before.end())
+        << "the engine was not shut down";
+
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    box = WaitForBox(run.ProcessId(), kProgramMs);
+    ASSERT_NE(box, nullptr);
+    PostMessageW(box, WM_COMMAND, IDNO, 0);
+    EXPECT_EQ(run.WaitForExit(kProgramMs), 0);
+    const auto lines = ReadLines(log);
+    size_t files = lines.size(), clear = lines.size(), shutdown = lines.size();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].find("GetUnupdatableMusicFiles") != std::string::npos && files == lines.size())
+            files = i;
+        if (lines[i] == "ClearFileMapperCallback")
+            clear = i;
+        if (lines[i] == "Shutdown")
+            shutdown = i;
+    }
+    EXPECT_LT(files, clear) << "the files loop comes before the engine lets go";
+    EXPECT_LT(clear, shutdown);
+    EXPECT_LT(shutdown, lines.size());
+    DeleteFileW(flag.c_str());
 }
 
 }  // namespace
