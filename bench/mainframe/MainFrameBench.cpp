@@ -99,7 +99,7 @@ void TimeFrame()
         return;
     }
     frame->InitialUpdateFrame(doc, FALSE);
-    frame->SetWindowPos(nullptr, 0, 0, 1000, 700, SWP_NOZORDER | SWP_SHOWWINDOW);
+    ::SetWindowPos(frame->m_hWnd, nullptr, 0, 0, 1000, 700, SWP_NOZORDER | SWP_SHOWWINDOW);
     bench::Pump();
     std::printf("the main frame in this process (one-minute load average %.1f on %lu processors):\n",
                 bench::MachineLoad(), GetActiveProcessorCount(ALL_PROCESSOR_GROUPS));
@@ -109,7 +109,8 @@ void TimeFrame()
         for (int step = 0; step <= kSteps; ++step) {
             const int k = step <= kSteps / 2 ? step : kSteps - step;
             const double start = bench::NowMs();
-            frame->SetWindowPos(nullptr, 0, 0, 1000 - 8 * k, 700 - 6 * k, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            ::SetWindowPos(frame->m_hWnd, nullptr, 0, 0, 1000 - 8 * k, 700 - 6 * k,
+                           SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
             resizes[round].push_back(bench::NowMs() - start);
             bench::Pump();
         }

@@ -25,9 +25,10 @@ CMainFrame* ShowMainFrame(GalleryShots& shots)
     // The frame switches the XP look on as it is made; the classic pictures switch it off again.
     uvAfxData.m_bXPLook = std::wstring(shots.Look()) == L"xp";
     frame->GetLowerSplitter().HideColumn(1);
-    frame->SetWindowPos(nullptr, 40, 40, 820, 600, SWP_NOZORDER | SWP_SHOWWINDOW);
+    ::SetWindowPos(frame->m_hWnd, nullptr, 40, 40, 820, 600, SWP_NOZORDER | SWP_SHOWWINDOW);
     frame->RecalcLayout();
-    frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    ::RedrawWindow(frame->m_hWnd, nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     GalleryPump(300);
     return frame;
 }
@@ -63,7 +64,8 @@ void PerformanceBars(GalleryShots& shots)
     frame->ShowControlBar(&frame->GetToolBar(kPreviewingBarId), TRUE, FALSE);
     frame->ShowControlBar(&frame->GetToolBar(kPlayControlBarId), FALSE, FALSE);
     frame->RecalcLayout();
-    frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    ::RedrawWindow(frame->m_hWnd, nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     GalleryPump(300);
     Save(shots, L"performing", frame);
     Close(frame);

@@ -1,6 +1,7 @@
 // The main frame's toolbar class on the screen, in the classic look (no toolkit painter): the
-// gripper's outline with its cut corner, a disabled button's image drawn by the bar itself one
-// pixel right of and below the centre, and the label picture's button over the first item.
+// gripper's outline with its cut corner (in the strip left of the buttons), a disabled button's
+// image drawn by the bar itself one pixel right of and below the centre, and the label picture's
+// button over the first item.
 #include "app/bars/ToolBarEx.h"
 #include "app/resource.h"
 #include "classlib/ui/AfxIds.h"
@@ -96,23 +97,18 @@ TEST_F(ToolBarEx, GripperOutlinesTheBarWithItsTopLeftCornerCut)
     // The outline shows in the non-client strip left of the buttons.
     POINT client{0, 0};
     ClientToScreen(bar.m_hWnd, &client);
-    const int strip = client.x - x;
-    ASSERT_GT(strip, 8);
+    ASSERT_GT(client.x - x, 8) << "the strip holds the cut corner";
+    // A docked bar starts one pixel above its dock bar's client area: its top line is not seen.
     struct Case {
         const char* name;
         int dx, dy;
         bool drawn;
     } cases[] = {
-        {"corner triangle's corner", 0, 0, true},
-        {"triangle's top edge", 5, 0, true},
-        {"triangle's diagonal", 3, 3, true},
-        {"inside the triangle", 1, 1, false},
-        {"gap between triangle and outline", 7, 0, false},
-        {"outline starts after the cut", 8, 0, true},
-        {"top edge at the strip's end", strip - 1, 0, true},
-        {"the cut's diagonal", 4, 4, true},
-        {"left edge below the cut", 0, 8, true},
-        {"left edge inside the cut", 0, 7, false},
+        {"triangle's diagonal", 5, 1, true},           {"triangle's diagonal further down", 3, 3, true},
+        {"inside the triangle", 1, 1, false},          {"gap between triangle and cut", 6, 1, false},
+        {"the cut's diagonal at its top", 7, 1, true}, {"the cut's diagonal", 4, 4, true},
+        {"triangle's left side", 0, 5, true},          {"between triangle and cut, lower down", 1, 6, false},
+        {"left edge below the cut", 0, 8, true},       {"outside the cut", 8, 1, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ScreenPixel(x + c.dx, y + c.dy) == pen, c.drawn) << c.name;
