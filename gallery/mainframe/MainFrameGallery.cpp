@@ -17,13 +17,14 @@ namespace {
 CMainFrame* ShowMainFrame(GalleryShots& shots)
 {
     g_bShowSplash = FALSE;
+    // The frame switches the XP look on as it is made; the classic pictures switch it off again.
+    const bool xp = std::wstring(shots.Look()) == L"xp";
     auto* frame = new CMainFrame;
     if (!frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW)) {
         fwprintf(stderr, L"gallery_mainframe: the main frame was not created\n");
         return nullptr;
     }
-    // The frame switches the XP look on as it is made; the classic pictures switch it off again.
-    uvAfxData.m_bXPLook = std::wstring(shots.Look()) == L"xp";
+    uvAfxData.m_bXPLook = xp;
     frame->GetLowerSplitter().HideColumn(1);
     ::SetWindowPos(frame->m_hWnd, nullptr, 40, 40, 820, 600, SWP_NOZORDER | SWP_SHOWWINDOW);
     frame->RecalcLayout();
