@@ -11,6 +11,15 @@ namespace {
 
 constexpr int kImageCount = 26;
 
+// Shows or hides a docked bar as ShowControlBar does, but leaves the frame's layout to the
+// caller: a swap of three bars is laid out once.
+void SetBarShown(CControlBar& bar, BOOL show)
+{
+    ::SetWindowPos(bar.m_hWnd, nullptr, 0, 0, 0, 0,
+                   SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+    bar.DelayShow(show);  // cancels a delayed change still pending
+}
+
 // The 26 pictures of `bitmapId` with the common mask; an empty list when a picture is missing.
 void LoadToolBarImages(CImageList& list, UINT bitmapId)
 {
@@ -109,15 +118,15 @@ void CMainFrame::UpdatePlayBars()
     const auto shown = [](CControlBar& bar) { return (bar.GetStyle() & WS_VISIBLE) != 0; };
     if (running) {
         if (shown(m_wndPlayControlBar.bar)) {
-            ShowControlBar(&m_wndPerformingBar.bar, TRUE, FALSE);
-            ShowControlBar(&m_wndPreviewingBar.bar, TRUE, FALSE);
+            SetBarShown(m_wndPerformingBar.bar, TRUE);
+            SetBarShown(m_wndPreviewingBar.bar, TRUE);
         }
-        ShowControlBar(&m_wndPlayControlBar.bar, FALSE, FALSE);
+        SetBarShown(m_wndPlayControlBar.bar, FALSE);
     } else {
         if (shown(m_wndPerformingBar.bar) || shown(m_wndPreviewingBar.bar))
-            ShowControlBar(&m_wndPlayControlBar.bar, TRUE, FALSE);
-        ShowControlBar(&m_wndPerformingBar.bar, FALSE, FALSE);
-        ShowControlBar(&m_wndPreviewingBar.bar, FALSE, FALSE);
+            SetBarShown(m_wndPlayControlBar.bar, TRUE);
+        SetBarShown(m_wndPerformingBar.bar, FALSE);
+        SetBarShown(m_wndPreviewingBar.bar, FALSE);
     }
     RecalcLayout();
 }
