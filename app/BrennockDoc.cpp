@@ -46,6 +46,7 @@ constexpr WORD kAttributeTitle = 1;
 constexpr WORD kAttributeArtist = 4;
 // Update codes the document acts on after the views have seen them.
 constexpr uint32_t kUpdateModified = 9;
+constexpr uint32_t kUpdatePerformanceChanged = 17;
 constexpr uint32_t kUpdateOutputChanged = 18;
 constexpr uint32_t kUpdateAnalysisComplete = 19;
 constexpr uint32_t kUpdateTracksFromCatalogItem = 21;
@@ -279,6 +280,10 @@ void CBrennockDoc::ActOnUiUpdate(uint32_t code, uint32_t value)
     CMainFrame* frame = nullptr;
     if (!GetMainFrame(&frame))
         return;
+    if (code == kUpdatePerformanceChanged) {
+        frame->UpdatePlayBars();
+        return;
+    }
     if (code == kUpdateOutputChanged) {
         frame->ShowOutputStatus();
         return;

@@ -3,41 +3,64 @@
 #include "app/BrennockDoc.h"
 #include "app/BstrResult.h"
 #include "app/CarrowfoldApp.h"
+#include "app/CatalogView.h"
 #include "app/PlayListView.h"
-#include "app/look/ColorScheme.h"
 #include "app/SplashWindow.h"
+#include "app/VideoPreView.h"
 #include "app/WelcomeDlg.h"
 #include "app/dialogs/progress/MusicFileNoAccessDlg.h"
+#include "app/look/ColorScheme.h"
 #include "app/resource.h"
+#include "app/timeline/TimelineView.h"
 #include "classlib/com/ComPtr.h"
 #include "classlib/ui/AfxIds.h"
 #include "classlib/ui/Dialog.h"
 #include "classlib/ui/WindowedApp.h"
 #include "interfaces/EngineIids.h"
 #include "interfaces/ICatalog.h"
+#include "interfaces/IHostMedia.h"
 #include "interfaces/IPlayManager.h"
 #include "interfaces/IPlayer.h"
+#include "toolkit/bars/docking/DockBar.h"
+#include "toolkit/bars/look/GlobalData.h"
+#include "toolkit/bars/menus/MenuState.h"
 
 #include <commctrl.h>
 
-#include <iterator>
-
-IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
+IMPLEMENT_DYNCREATE(CMainFrame, CUVFrameWnd)
 
 namespace {
-
-// Right edges of the two text panes: pane 0 is 500 pixels wide, pane 1 1000.
-constexpr int kStatusPaneEdges[] = {500, 1500};
 
 constexpr wchar_t kSettings[] = L"Settings";
 constexpr wchar_t kShowWelcome[] = L"Show Welcome Dialog";
 
+constexpr DWORD kStatusBarStyle = 0x50008200;
+constexpr UINT kStatusTextPane = 20001;
+constexpr UINT kMenuAnimationNone = 5;
+constexpr UINT kDockAnySide = 0xF000;
+
+// The first view of the document of that class.
+CView* FindView(CBrennockDoc* doc, const CRuntimeClass* viewClass)
+{
+    if (!doc)
+        return nullptr;
+    POSITION position = doc->GetFirstViewPosition();
+    while (position) {
+        CView* view = doc->GetNextView(position);
+        if (view->IsKindOf(viewClass))
+            return view;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
+BEGIN_MESSAGE_MAP(CMainFrame, CUVFrameWnd)
 ON_WM_CREATE()
 ON_WM_CLOSE()
 ON_WM_TIMER()
+ON_WM_SIZE()
+ON_WM_WINDOWPOSCHANGED()
 ON_WM_SYSCOLORCHANGE()
 ON_COMMAND(ID_APP_ABOUT, &CMainFrame::OnAppAbout)
 END_MESSAGE_MAP()
@@ -46,60 +69,46 @@ CMainFrame::CMainFrame() : m_nInstanceMsg(RegisterWindowMessageW(L"Carrowfold 5 
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCTW& cs)
 {
-    if (!CFrameWnd::PreCreateWindow(cs))
-        return FALSE;
-    cs.lpszClass =
-        AfxRegisterWndClass(0, nullptr, nullptr, LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME)));
-    return cs.lpszClass != nullptr;
+    return PreCreateWindowWithIcon(cs, IDR_MAINFRAME);
 }
 
 int CMainFrame::OnCreate(LPCREATESTRUCT cs)
 {
+    uvAfxData.m_bXPLook = TRUE;
+    GetUVMenuAnimation().kind = kMenuAnimationNone;
+    GetUVMenuAnimation().durationMs = 0;
     CString full;
     full.LoadString(IDS_DOC_STRING);
     const int end = full.Find(L'\n');
     m_strTitle = end < 0 ? full : full.Left(end);
     cs->lpszName = m_strTitle;
     SetWindowText(m_strTitle);
-    if (CFrameWnd::OnCreate(cs) == -1)
+    if (CUVFrameWnd::OnCreate(cs) == -1)
         return -1;
-    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_BAR_CLASSES};
-    InitCommonControlsEx(&controls);
-    m_hStatusBar = CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, m_hWnd,
-                                   reinterpret_cast<HMENU>(static_cast<UINT_PTR>(AFX_IDW_STATUS_BAR)),
-                                   AfxGetInstanceHandle(), nullptr);
-    if (!m_hStatusBar)
+    CUVMenuBar& menuBar = GetMenuBar();
+    if (!menuBar.CreateEx(this) || !menuBar.LoadMenuBar(IDR_MAINFRAME) || !CreateToolBars())
         return -1;
-    ::SendMessageW(m_hStatusBar, SB_SETPARTS, std::size(kStatusPaneEdges), reinterpret_cast<LPARAM>(kStatusPaneEdges));
-    RecalcLayout();
+    // The menu bar shows the menu: the window's own would show it a second time.
+    if (HMENU own = ::GetMenu(m_hWnd)) {
+        ::SetMenu(m_hWnd, nullptr);
+        ::DestroyMenu(own);
+    }
+    static const UINT kPanes[5] = {};
+    if (!m_wndStatusBar.Create(this, kStatusBarStyle, AFX_IDW_STATUS_BAR) || !m_wndStatusBar.SetIndicators(kPanes, 5))
+        return -1;
+    m_wndStatusBar.SetPaneInfo(0, kStatusTextPane, SBPS_NORMAL, 500);
+    m_wndStatusBar.SetPaneInfo(1, kStatusTextPane, SBPS_NORMAL, 1000);
+    EnableDockingEx(kDockAnySide, UVDB_KEEP_BAR_BORDERS);
+    DockToolBarsInOneRow();
     m_pFileLocator = ComPtr<CMissingFileLocator>::attach(new CMissingFileLocator(this));
     CSplashWindow::ShowSplash(this);
     return 0;
 }
 
-void CMainFrame::RecalcLayout(BOOL)
-{
-    if (!m_hWnd)
-        return;
-    RECT client;
-    GetClientRect(&client);
-    int statusHeight = 0;
-    if (m_hStatusBar) {
-        ::SendMessageW(m_hStatusBar, WM_SIZE, 0, 0);  // the bar places itself at the bottom
-        RECT bar;
-        ::GetWindowRect(m_hStatusBar, &bar);
-        statusHeight = bar.bottom - bar.top;
-    }
-    if (HWND pane = ::GetDlgItem(m_hWnd, AFX_IDW_PANE_FIRST)) {
-        const int height = client.bottom - client.top - statusHeight;
-        ::MoveWindow(pane, client.left, client.top, client.right - client.left, height > 0 ? height : 0, TRUE);
-    }
-}
-
 void CMainFrame::SetStatusText(int pane, const wchar_t* text)
 {
-    if (m_hStatusBar)
-        ::SendMessageW(m_hStatusBar, SB_SETTEXTW, static_cast<WPARAM>(pane), reinterpret_cast<LPARAM>(text));
+    if (m_wndStatusBar.m_hWnd)
+        m_wndStatusBar.SetPaneText(pane, text);
 }
 
 BOOL CMainFrame::CompleteStartUp(BOOL reopenLastPlaylist)
@@ -107,13 +116,40 @@ BOOL CMainFrame::CompleteStartUp(BOOL reopenLastPlaylist)
     CBrennockDoc* doc = GetDocument();
     if (!doc)
         return FALSE;
+    // The locator goes to the engine right after its initialisation, before a remembered
+    // playlist opens: that playlist's missing files are asked for through it.
     doc->CreateEngine(reopenLastPlaylist, m_hWnd, static_cast<IMissingFileLocator*>(m_pFileLocator.get()));
+    UpdatePlayBars();
+    // The menus' images are those the toolbars recorded; no toolbar resource of the menu's id
+    // adds any, so the answer says nothing about the cool menus themselves.
+    InstallCoolMenus(IDR_MAINFRAME);
+    GetCoolMenu().SetIconSize(19, 18);
     SetTimer(kUiUpdateTimer, kUiUpdateIntervalMs);
     UpdateWindow();
-    ShowWindow(SW_SHOW);
+    ShowVideoPaneAsStored();
+    LoadBarState(kBarStateProfile);
+    m_placement.LoadWindowPos(m_hWnd);
+    ShowWindow(m_placement.m_record.placement.showCmd);
     OnUpdateFrameTitle(TRUE);
     OfferSampleMix(doc);
     return TRUE;
+}
+
+void CMainFrame::ShowVideoPaneAsStored()
+{
+    CWindowedApp* app = AfxGetWindowedApp();
+    m_bVideoPaneVisible = app && app->GetProfileInt(kSettings, kVideoPaneVisible, 1) != 0;
+    if (m_bVideoPaneVisible) {
+        IBrennock* engine = GetEngine();
+        ComPtr<IUnknown> player;
+        m_bVideoPaneVisible = engine && SUCCEEDED(engine->QueryInterface(IID_IHostMedia, player.put_void())) && player;
+    }
+    if (!m_wndLowerSplitter.m_hWnd)
+        return;
+    if (m_bVideoPaneVisible)
+        m_wndLowerSplitter.ShowColumn();
+    else
+        m_wndLowerSplitter.HideColumn(1);
 }
 
 void CMainFrame::OfferSampleMix(CBrennockDoc* doc)
@@ -149,7 +185,7 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return m_nInstanceMsg;
     if (message == WM_WININICHANGE && IsIconic())
         return 0;
-    return CFrameWnd::WindowProc(message, wParam, lParam);
+    return CUVFrameWnd::WindowProc(message, wParam, lParam);
 }
 
 void CMainFrame::OnTimer(UINT_PTR id)
@@ -158,12 +194,13 @@ void CMainFrame::OnTimer(UINT_PTR id)
         if (CBrennockDoc* doc = GetDocument())
             doc->PumpUiUpdates();
     }
-    CFrameWnd::OnTimer(id);
+    CUVFrameWnd::OnTimer(id);
 }
 
 void CMainFrame::OnSysColorChange()
 {
-    CFrameWnd::OnSysColorChange();
+    CUVFrameWnd::OnSysColorChange();
+    CUVFrameHelper::RefreshLook();
     g_colorScheme.ComputeColors();
 }
 
@@ -184,7 +221,10 @@ void CMainFrame::OnClose()
         m_pFileLocator.reset();
         engine->Shutdown();
     }
-    CFrameWnd::OnClose();
+    SaveBarState(kBarStateProfile);
+    m_placement.SaveWindowPos(m_hWnd);
+    StoreLayout();
+    CUVFrameWnd::OnClose();
 }
 
 CBrennockDoc* CMainFrame::GetDocument()
@@ -199,18 +239,24 @@ IBrennock* CMainFrame::GetEngine()
     return doc ? doc->GetEngine() : nullptr;
 }
 
+CCatalogView* CMainFrame::GetCatalogView()
+{
+    return static_cast<CCatalogView*>(FindView(GetDocument(), RUNTIME_CLASS(CCatalogView)));
+}
+
 CPlayListView* CMainFrame::GetPlayListView()
 {
-    CBrennockDoc* doc = GetDocument();
-    if (!doc)
-        return nullptr;
-    POSITION position = doc->GetFirstViewPosition();
-    while (position) {
-        CView* view = doc->GetNextView(position);
-        if (view->IsKindOf(RUNTIME_CLASS(CPlayListView)))
-            return static_cast<CPlayListView*>(view);
-    }
-    return nullptr;
+    return static_cast<CPlayListView*>(FindView(GetDocument(), RUNTIME_CLASS(CPlayListView)));
+}
+
+CTimelineView* CMainFrame::GetTimelineView()
+{
+    return static_cast<CTimelineView*>(FindView(GetDocument(), RUNTIME_CLASS(CTimelineView)));
+}
+
+CVideoPreView* CMainFrame::GetVideoPreView()
+{
+    return static_cast<CVideoPreView*>(FindView(GetDocument(), RUNTIME_CLASS(CVideoPreView)));
 }
 
 BOOL CMainFrame::IsPerforming()

@@ -1,68 +1,144 @@
-// CMainFrame: the program's only top-level window. It shows the splash window as it is created,
-// finishes the start-up that the application began (engine creation with the missing-file
-// locator, the 25 ms update timer, showing the frame, the welcome dialog of a first start), answers
-// the single-instance handshake, shows the about box, and runs the close sequence: the files the
-// catalog could not update, then the locator taken back and the engine shut down.
-// Its status bar is a plain common-controls one with the two text panes the engine's progress
-// messages use. Not here yet: the toolkit frame base and status bar, menu bar, toolbars, splitter
-// panes and their stored layout.
+// CMainFrame: the program's only top-level window, a toolkit frame. It holds the menu bar, the
+// five toolbars (Main, Timeline and Play Control side by side in one row at the top; Performing
+// and Previewing take Play Control's place while a performance runs), the status bar with the
+// engine's progress and output texts, and three static splitters: catalog and playlist above,
+// timeline and video below, in the proportions the user left (kept in the profile, applied once
+// the frame first has its size, kept through resizing). It shows the splash window as it is
+// created, finishes the start-up that the application began (engine creation, the missing-file
+// locator, the 25 ms update timer, the bars and placement of the last run, the welcome dialog of
+// a first start), answers the single-instance handshake, shows the about box, and runs the close
+// sequence: save question, timer, the files the catalog could not update, the engine shut down,
+// then the bars, placement and proportions stored.
 #pragma once
 
+#include "app/bars/ToolBarEx.h"
 #include "app/locator/MissingFileLocator.h"
 #include "classlib/com/ComPtr.h"
-#include "classlib/ui/FrameWnd.h"
+#include "classlib/ui/ImageList.h"
 #include "interfaces/IBrennock.h"
+#include "toolkit/bars/frames/FrameWnd.h"
+#include "toolkit/bars/splitter/SplitterWnd.h"
+#include "toolkit/bars/state/WindowPlacement.h"
+#include "toolkit/bars/status/StatusBar.h"
 
 class CBrennockDoc;
+class CCatalogView;
 class CPlayListView;
+class CTimelineView;
+class CVideoPreView;
 
 inline constexpr UINT_PTR kUiUpdateTimer = 100;
 inline constexpr UINT kUiUpdateIntervalMs = 25;
 
-class CMainFrame : public CFrameWnd {
+// Ids of the five toolbars.
+inline constexpr UINT kPlayControlBarId = 59500;
+inline constexpr UINT kPerformingBarId = 59501;
+inline constexpr UINT kPreviewingBarId = 59502;
+inline constexpr UINT kMainBarId = 59503;
+inline constexpr UINT kTimelineBarId = 59504;
+
+// The profile's proportions of the panes, in ten-thousandths.
+inline constexpr wchar_t kCatalogShare[] = L"Main Window Configuration #1";
+inline constexpr wchar_t kUpperRowShare[] = L"Main Window Configuration #2";
+inline constexpr wchar_t kTimelineShare[] = L"Main Window Configuration #3";
+inline constexpr wchar_t kVideoPaneVisible[] = L"Video Preview Visible";
+inline constexpr wchar_t kBarStateProfile[] = L"Control Bar State";
+
+class CMainFrame : public CUVFrameWnd {
     DECLARE_DYNCREATE(CMainFrame)
 public:
     CMainFrame();
 
     BOOL PreCreateWindow(CREATESTRUCTW& cs) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    // The view fills what the status bar leaves of the client area.
-    void RecalcLayout(BOOL notify = TRUE) override;
 
-    // Once, from the application's start-up: engine, timer, the frame shown, then the welcome
-    // dialog unless the profile says not to show it or the mix already has tracks.
+    // Once, from the application's start-up: engine, bars, timer, locator, the video pane, the
+    // bars and placement of the last run, then the welcome dialog unless the profile says not to
+    // show it or the mix already has tracks.
     BOOL CompleteStartUp(BOOL reopenLastPlaylist);
 
     CBrennockDoc* GetDocument();
     // The document's engine object (not AddRef'd), or NULL.
     IBrennock* GetEngine();
+    CCatalogView* GetCatalogView();
     CPlayListView* GetPlayListView();
+    CTimelineView* GetTimelineView();
+    CVideoPreView* GetVideoPreView();
     // TRUE while the live play manager runs a performance; FALSE without engine.
     BOOL IsPerforming();
+    // While the mix manager runs a performance, the Performing and Previewing bars stand where
+    // Play Control stood (each shown only when Play Control was); afterwards Play Control comes
+    // back if either of them showed.
+    void UpdatePlayBars();
     // Status-bar pane 1: the webcast address while the live stream goes to the webcast, else
     // that the output plays locally; nothing when the player cannot tell.
     void ShowOutputStatus();
     // Text of status-bar pane 0 (progress and completion messages) or 1 (output state).
     void SetStatusText(int pane, const wchar_t* text);
     // The status bar's window (a child of the frame with id AFX_IDW_STATUS_BAR), or NULL.
-    HWND GetStatusBar() const { return m_hStatusBar; }
+    HWND GetStatusBar() const { return m_wndStatusBar.m_hWnd; }
+
+    // One of the five toolbars by its id (an unknown id gives Play Control).
+    CUVToolBarEx& GetToolBar(UINT barId) { return Slot(barId).bar; }
+    CUVSplitterWnd& GetOuterSplitter() { return m_wndOuterSplitter; }
+    CUVSplitterWnd& GetUpperSplitter() { return m_wndUpperSplitter; }
+    CUVSplitterWnd& GetLowerSplitter() { return m_wndLowerSplitter; }
+    BOOL IsVideoPaneVisible() const { return m_bVideoPaneVisible; }
 
 protected:
     int OnCreate(LPCREATESTRUCT cs);
+    BOOL OnCreateClient(LPCREATESTRUCT cs, CCreateContext* context) override;
+    BOOL CreateToolBars();
+    void DockToolBarsInOneRow();
     void OnClose();
     void OnTimer(UINT_PTR id);
-    // The program's colours that follow the system colours are computed again.
+    void OnSize(UINT type, int cx, int cy);
+    void OnWindowPosChanged(WINDOWPOS* position);
+    // The toolkit's colours first (the toolkit frame), then the program's colour scheme.
     void OnSysColorChange();
     void OnAppAbout();
     // The welcome dialog and what its answer asks for: its show-again flag kept in the profile,
     // the sample mix from the program folder opened.
     void OfferSampleMix(CBrennockDoc* doc);
+    // The video pane shows when the profile asks for it and the engine has a video player.
+    void ShowVideoPaneAsStored();
+    // The stored proportions, applied once the splitters have their first size.
+    void ApplyStoredLayout();
+    void StoreLayout();
 
+    // Sizes of the panes now (client heights and widths of the splitter rows and columns).
+    struct PaneSizes {
+        int upperHeight = 0;
+        int lowerHeight = 0;
+        int catalogWidth = 0;
+        int lowerWidth = 0;
+        int timelineWidth = 0;
+    };
+    PaneSizes MeasurePanes() const;
+
+    CUVSplitterWnd m_wndOuterSplitter;
+    CUVSplitterWnd m_wndUpperSplitter;
+    CUVSplitterWnd m_wndLowerSplitter;
+    struct ToolBarSlot {
+        CUVToolBarEx bar;
+        CImageList normal;
+        CImageList hot;
+        CImageList disabled;
+    };
+    ToolBarSlot& Slot(UINT barId);
+    ToolBarSlot m_wndMainBar;
+    ToolBarSlot m_wndTimelineBar;
+    ToolBarSlot m_wndPlayControlBar;
+    ToolBarSlot m_wndPerformingBar;
+    ToolBarSlot m_wndPreviewingBar;
+    BOOL m_bLayoutApplied = FALSE;
     UINT m_nInstanceMsg;
-    HWND m_hStatusBar = nullptr;  // a child window: destroyed with the frame
+    BOOL m_bVideoPaneVisible = FALSE;
+    CUVStatusBar m_wndStatusBar;
     // Asks the user for the engine's missing files; made with the frame, handed to the engine at
     // start-up and taken back at close.
     ComPtr<CMissingFileLocator> m_pFileLocator;
+    CUVWindowPlacement m_placement;
 
     DECLARE_MESSAGE_MAP()
 };

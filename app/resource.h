@@ -33,6 +33,9 @@
 #define IDS_COLUMN_GENRE 40102
 #define IDS_COLUMN_FILENAME 40185
 
+#define IDS_MAIN_BAR_TITLE 59503          // "Main"
+#define IDS_PLAY_CONTROL_BAR_TITLE 40169  // "Play Control"
+
 #define IDS_DEMO_MIX 115  // "demo.cfp", the sample mix in the program folder
 
 #define IDD_ABOUTBOX 10000

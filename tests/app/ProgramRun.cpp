@@ -1,6 +1,9 @@
 #include "ProgramRun.h"
 
 #include "tests/support/DragInput.h"
+#include "tests/support/Programs.h"
+
+#include <commctrl.h>
 
 #include <cstdio>
 #include <cstring>
@@ -201,16 +204,30 @@ std::wstring WaitForTitleContaining(HWND hwnd, const std::wstring& part, DWORD m
     return title;
 }
 
-std::wstring StatusText(HWND frame)
+std::wstring StatusText(HWND frame, int pane)
 {
     const HWND bar = FindWindowExW(frame, nullptr, L"msctls_statusbar32", nullptr);
-    wchar_t text[512] = L"";
-    DWORD_PTR copied = 0;
-    // WM_GETTEXT itself, not GetWindowText: for a window of another process that reads the caption
-    // kept by the system, not the bar's first pane.
-    if (!bar ||
-        !SendMessageTimeoutW(bar, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, &copied))
+    if (!bar)
         return L"";
+    // The control writes the text into a buffer of its own process, read back from there.
+    DWORD pid = 0;
+    GetWindowThreadProcessId(bar, &pid);
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (!process)
+        return L"";
+    constexpr SIZE_T kChars = 512;
+    wchar_t text[kChars] = L"";
+    DWORD_PTR length = 0;
+    if (void* remote = VirtualAllocEx(process, nullptr, sizeof(text), MEM_COMMIT, PAGE_READWRITE)) {
+        if (SendMessageTimeoutW(bar, SB_GETTEXTLENGTHW, pane, 0, SMTO_ABORTIFHUNG, 5000, &length) &&
+            LOWORD(length) < kChars &&
+            SendMessageTimeoutW(bar, SB_GETTEXTW, pane, reinterpret_cast<LPARAM>(remote), SMTO_ABORTIFHUNG, 5000,
+                                &length))
+            ReadProcessMemory(process, remote, text, sizeof(text), nullptr);
+        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    }
+    CloseHandle(process);
+    text[kChars - 1] = L'\0';
     return text;
 }
 
@@ -266,17 +283,46 @@ bool WaitForCheck(HWND button, LRESULT state)
     return false;
 }
 
-void PressCtrlKey(HWND hwnd, WORD key)
+namespace {
+
+void PressWithModifier(HWND hwnd, WORD modifier, WORD key)
 {
     BringToFront(hwnd);
     INPUT keys[4] = {};
-    const WORD codes[4] = {VK_CONTROL, key, key, VK_CONTROL};
+    const WORD codes[4] = {modifier, key, key, modifier};
     for (int i = 0; i < 4; ++i) {
         keys[i].type = INPUT_KEYBOARD;
         keys[i].ki.wVk = codes[i];
         keys[i].ki.dwFlags = i >= 2 ? KEYEVENTF_KEYUP : 0;
     }
     SendInput(4, keys, sizeof(INPUT));
+}
+
+}  // namespace
+
+void PressCtrlKey(HWND hwnd, WORD key)
+{
+    PressWithModifier(hwnd, VK_CONTROL, key);
+}
+
+void PressAltKey(HWND hwnd, WORD key)
+{
+    PressWithModifier(hwnd, VK_MENU, key);
+}
+
+std::string SettingsDwordByReg(const wchar_t* value)
+{
+    std::string output;
+    if (RunProgram(L"reg.exe query \"HKCU\\Software\\Carrowfold Technology\\Carrowfold Express 5\\Settings\" /v \"" +
+                       std::wstring(value) + L"\"",
+                   &output) != 0)
+        return "";
+    const size_t type = output.find("REG_DWORD");
+    if (type == std::string::npos)
+        return "";
+    const size_t start = output.find("0x", type);
+    const size_t end = output.find_first_of("\r\n ", start);
+    return start == std::string::npos ? "" : output.substr(start, end - start);
 }
 
 bool ChooseInFileDialog(HWND dialog, const std::wstring& path)

@@ -58,12 +58,13 @@ HWND WaitForBox(DWORD pid, DWORD ms);
 std::wstring BoxMessage(HWND box);
 // Waits until the window title contains `part`; the last title seen.
 std::wstring WaitForTitleContaining(HWND hwnd, const std::wstring& part, DWORD ms);
-// The text of the first pane of the frame's status bar (asked of the bar, which keeps its panes'
-// texts itself); empty without a status bar.
-std::wstring StatusText(HWND frame);
+// The text of a pane of the frame's status bar (the first by default), as the status control
+// holds it; empty without a status bar.
+std::wstring StatusText(HWND frame, int pane = 0);
 
-// Brings the window to the front and presses Ctrl with `key` as real keyboard input.
+// Brings the window to the front and presses Ctrl (Alt) with `key` as real keyboard input.
 void PressCtrlKey(HWND hwnd, WORD key);
+void PressAltKey(HWND hwnd, WORD key);
 // Real input: the window made the foreground window (waited for up to 10 s); a left click in the
 // middle of a control; a key pressed and released, into the window that has the keyboard focus; a
 // wait (up to 5 s) for a button's check state.
@@ -82,6 +83,9 @@ void DeleteProgramProfile();
 bool ReadSettingsDword(const wchar_t* value, DWORD* out);
 void WriteSettingsDword(const wchar_t* value, DWORD data);
 void WriteSettingsString(const wchar_t* value, const wchar_t* data);
+// A value of the program's "Settings" as Wine's reg.exe reads it (an independent reader): the
+// data text of a REG_DWORD ("0x1388"), or empty when the value is missing or of another type.
+std::string SettingsDwordByReg(const wchar_t* value);
 
 // The last write time of a file (zero when it does not exist), and a wait until it differs from
 // `before` (a file written, or made, since); false on time-out.

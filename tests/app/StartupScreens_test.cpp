@@ -74,6 +74,15 @@ bool InMenuMode(HWND window)
            ((info.flags & GUI_INMENUMODE) || info.hwndMenuOwner);
 }
 
+// Alt selects the first item of the frame's menu bar; Down then opens its popup, so a menu shows
+// only when Alt reached the frame.
+void PressMenuBarKeys()
+{
+    PressKey(VK_MENU);
+    Sleep(100);
+    PressKey(VK_DOWN);
+}
+
 bool WaitForMenuMode(HWND window, DWORD ms)
 {
     for (DWORD waited = 0; waited < ms; waited += 20) {
@@ -115,17 +124,7 @@ bool WaitUntilGone(HWND hwnd, DWORD ms)
 // "Show Welcome Dialog" as Wine's reg.exe reads it: "0x0", "0x1", or empty when it is missing.
 std::string WelcomeSettingByReg()
 {
-    std::string output;
-    if (RunProgram(L"reg.exe query \"HKCU\\Software\\Carrowfold Technology\\Carrowfold Express 5\\Settings\" /v "
-                   L"\"Show Welcome Dialog\"",
-                   &output) != 0)
-        return "";
-    const size_t type = output.find("REG_DWORD");
-    if (type == std::string::npos)
-        return "";
-    const size_t start = output.find("0x", type);
-    const size_t end = output.find_first_of("\r\n ", start);
-    return start == std::string::npos ? "" : output.substr(start, end - start);
+    return SettingsDwordByReg(L"Show Welcome Dialog");
 }
 
 class StartupScreens : public ::testing::Test {
@@ -213,8 +212,10 @@ TEST_F(StartupScreens, KeyPressedWhileTheSplashShowsOverTheFrameOnlyHidesIt)
     EXPECT_EQ(PictureMismatches(bitmap, {rect.left, rect.top}, rect, RGB(255, 0, 0)), 0)
         << "the splash shows its bitmap";
 
-    PressKey(VK_MENU);  // Alt reaching the frame would open its menu bar (F10 is a key of the Stop command)
+    PressKey(VK_MENU);  // Alt reaching the frame would select its menu bar (F10 is a key of the Stop command)
     EXPECT_TRUE(WaitUntilGone(splash, 15000));
+    WaitUntilIdle(main);
+    PressKey(VK_DOWN);  // opens the menu bar's first popup if Alt selected the bar
     WaitUntilIdle(main);
     Sleep(300);
     EXPECT_FALSE(InMenuMode(main)) << "the key that hid the splash went no further";
@@ -222,8 +223,9 @@ TEST_F(StartupScreens, KeyPressedWhileTheSplashShowsOverTheFrameOnlyHidesIt)
 
     // The same key once the splash is gone reaches the frame.
     BringToFront(main);
-    PressKey(VK_MENU);
+    PressMenuBarKeys();
     EXPECT_TRUE(WaitForMenuMode(main, 5000));
+    PressKey(VK_ESCAPE);
     PressKey(VK_ESCAPE);
     Close(run, main);
 }
@@ -246,8 +248,9 @@ TEST_F(StartupScreens, StartWithAPlaylistShowsNoSplashAndItsFirstKeyReachesThePr
     EXPECT_FALSE(splashSeen);
 
     BringToFront(main);
-    PressKey(VK_MENU);
+    PressMenuBarKeys();
     EXPECT_TRUE(WaitForMenuMode(main, 5000)) << "the first key reached the frame";
+    PressKey(VK_ESCAPE);
     PressKey(VK_ESCAPE);
     Close(run, main);
 }

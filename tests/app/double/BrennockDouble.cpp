@@ -7,7 +7,9 @@
 // is set, and its first answer to the count comes CARROWFOLD_DOUBLE_COUNT_DELAY_MS late: the
 // program's start-up asks it after showing the frame, so the start-up is then held up with the
 // frame and the splash window on the screen and no message handled. Its catalog service answers
-// the close-time question about files it could not update (CatalogServiceDouble.h).
+// the close-time question about files it could not update (CatalogServiceDouble.h). A performance
+// runs while the file CARROWFOLD_DOUBLE_PERFORMANCE_FILE exists; as the file comes or goes, the
+// queue offers code 17, as the engine does when a performance starts or ends.
 #include "interfaces/EngineIids.h"
 #include "interfaces/IBrennock.h"
 #include "interfaces/IUiUpdateQueue.h"
@@ -61,6 +63,12 @@ std::string GuidText(REFIID iid)
     return text;
 }
 
+bool PerformanceRunning()
+{
+    const std::wstring path = Env(L"CARROWFOLD_DOUBLE_PERFORMANCE_FILE");
+    return !path.empty() && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 // Undo and redo are always possible, so that the program carries both commands out.
 class LoggingMixManager : public MixManagerDouble {
 public:
@@ -77,6 +85,13 @@ public:
             return MixManagerDouble::GetTrackCount(count);
         *count = _wtoi(reported.c_str());
         return S_OK;
+    }
+
+    BOOL STDMETHODCALLTYPE IsPerformanceRunning() override
+    {
+        const BOOL running = PerformanceRunning();
+        Log("IsPerformanceRunning %d", running);
+        return running;
     }
 
 protected:
@@ -189,6 +204,10 @@ public:
     HRESULT STDMETHODCALLTYPE PopUpdate(int* code, int* value) override
     {
         std::lock_guard<std::mutex> lock(m_lock);
+        if (const bool running = PerformanceRunning(); running != m_performing) {
+            m_performing = running;
+            m_queue.emplace_back(17, 0);
+        }
         if (m_queue.empty())
             return S_FALSE;
         *code = m_queue.front().first;
@@ -207,6 +226,7 @@ public:
 private:
     LONG m_refs = 1;
     bool m_initialized = false;
+    bool m_performing = false;
     std::mutex m_lock;
     std::deque<std::pair<int, int>> m_queue;
     std::set<std::string> m_askedIids;

@@ -1,9 +1,11 @@
-// The program's main frame computes the colour scheme again when the system colours change:
+// The program's main frame refreshes the toolkit's colours and computes the colour scheme again
+// when the system colours change:
 // the display's colours are really changed (SetSysColors sends WM_SYSCOLORCHANGE to every
 // top-level window) and put back afterwards.
 #include "app/MainFrame.h"
 #include "app/look/ColorScheme.h"
 #include "app/resource.h"
+#include "toolkit/bars/look/GlobalData.h"
 
 #include <gtest/gtest.h>
 
@@ -51,10 +53,13 @@ TEST(MainFrameColours, FollowASystemColourChange)
         EXPECT_EQ(g_colorScheme.GetColor(32), 0x262600u);
         EXPECT_EQ(g_colorScheme.GetColor(33), 0x0F0F00u);
         EXPECT_EQ(g_colorScheme.GetColor(73), kHighlight);
+        EXPECT_EQ(uvAfxData.m_colors[0], kDarkFace) << "the toolkit's copy of the face colour";
+        EXPECT_EQ(uvAfxData.m_colors[7], kHighlight) << "the toolkit's copy of the highlight";
     }
     Pump();
     EXPECT_EQ(GetSysColor(COLOR_BTNFACE), face);
     EXPECT_EQ(g_colorScheme.GetColor(15), face);
+    EXPECT_EQ(uvAfxData.m_colors[0], face);
     frame->DestroyWindow();
 }
 

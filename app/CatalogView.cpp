@@ -1,0 +1,3 @@
+#include "app/CatalogView.h"
+
+IMPLEMENT_DYNCREATE(CCatalogView, CView)

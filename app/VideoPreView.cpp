@@ -1,0 +1,3 @@
+#include "app/VideoPreView.h"
+
+IMPLEMENT_DYNCREATE(CVideoPreView, CView)

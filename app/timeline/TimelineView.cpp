@@ -1,0 +1,3 @@
+#include "app/timeline/TimelineView.h"
+
+IMPLEMENT_DYNCREATE(CTimelineView, CView)
