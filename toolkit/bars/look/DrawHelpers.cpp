@@ -1,6 +1,5 @@
 #include "toolkit/bars/look/DrawHelpers.h"
 
-#include "classlib/core/WinApp.h"
 #include "toolkit/bars/look/GlobalData.h"
 
 namespace {
@@ -96,7 +95,7 @@ void DrawMonoImage(CDC* dc, HIMAGELIST images, int index, int x, int y, SIZE siz
 
 BOOL LoadGlyphImages(CImageList& list, UINT bitmapId, int size)
 {
-    HINSTANCE module = uvAfxData.m_hResources ? uvAfxData.m_hResources : AfxGetResourceHandle();
+    HINSTANCE module = GetUVResourceModule();
     HBITMAP glyphs = ::LoadBitmapW(module, MAKEINTRESOURCEW(bitmapId));
     if (!glyphs)
         return FALSE;

@@ -48,6 +48,11 @@ CUVGlobalData* GetUVGlobalData()
     return data.get();
 }
 
+HINSTANCE GetUVResourceModule()
+{
+    return uvAfxData.m_hResources ? uvAfxData.m_hResources : AfxGetResourceHandle();
+}
+
 CUVGlobalData::CUVGlobalData()
 {
     const OSVERSIONINFOW& os = GetOSVersionInfo();

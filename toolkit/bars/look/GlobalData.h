@@ -84,6 +84,10 @@ public:
 CUVGlobalData* GetUVGlobalData();
 #define uvAfxData (*GetUVGlobalData())
 
+// The module the toolkit's resources are loaded from: the one set by InitResources, else the
+// application's resource module.
+HINSTANCE GetUVResourceModule();
+
 // The cached GetVersionExW record of the system.
 const OSVERSIONINFOW& GetOSVersionInfo();
 

@@ -2,6 +2,7 @@
 #include "toolkit/controls/resize/ResizePropertySheet.h"
 
 #include "ResizeTestSupport.h"
+#include "ScriptSheet.h"
 
 #include <functional>
 #include <string>
@@ -26,34 +27,6 @@ public:
         return result;
     }
 };
-
-class CScriptSheet : public CUVResizePropertySheet {
-public:
-    using Script = std::function<void(CScriptSheet&)>;
-    CScriptSheet(CWnd* parent, Script script, DWORD flags = 0)
-        : CUVResizePropertySheet(IDS_SHEET, parent, 0, flags), m_script(std::move(script))
-    {}
-    BOOL OnInitDialog() override
-    {
-        const BOOL result = CUVResizePropertySheet::OnInitDialog();
-        PostMessage(WM_RUN_SCRIPT);
-        return result;
-    }
-
-protected:
-    LRESULT OnRunScript(WPARAM, LPARAM)
-    {
-        m_script(*this);
-        PressButton(PSBTN_CANCEL);
-        return 0;
-    }
-    Script m_script;
-    DECLARE_MESSAGE_MAP()
-};
-
-BEGIN_MESSAGE_MAP(CScriptSheet, CUVResizePropertySheet)
-ON_MESSAGE(WM_RUN_SCRIPT, &CScriptSheet::OnRunScript)
-END_MESSAGE_MAP()
 
 class ResizeSheet : public ProfileFixture {};
 
@@ -87,7 +60,8 @@ TEST_F(ResizeSheet, SystemMenuReadsAsASizableWindows)
 
     std::vector<MenuEntry> entries;
     CStretchPage one(IDD_PAGE_ONE);
-    CScriptSheet sheet(&owner, [&](CScriptSheet& s) { entries = ReadMenu(::GetSystemMenu(s.m_hWnd, FALSE)); });
+    CScriptSheet sheet(IDS_SHEET, &owner,
+                       [&](CScriptSheet& s) { entries = ReadMenu(::GetSystemMenu(s.m_hWnd, FALSE)); });
     sheet.AddPage(&one);
     sheet.DoModal();
     owner.DestroyWindow();
@@ -134,7 +108,7 @@ TEST_F(ResizeSheet, ResizingStretchesTabAndPagesAndKeepsTheButtonsAtTheCorner)
     CStretchPage one(IDD_PAGE_ONE);
     CStretchPage two(IDD_PAGE_TWO);
     bool tabSubclassed = false;
-    CScriptSheet sheet(nullptr, [&](CScriptSheet& s) {
+    CScriptSheet sheet(IDS_SHEET, nullptr, [&](CScriptSheet& s) {
         tabSubclassed = s.m_tabCtrl.m_hWnd == PropSheet_GetTabControl(s.m_hWnd);
         before = take(s);
         ::SetWindowPos(s.m_hWnd, nullptr, 0, 0, before.window.cx + 80, before.window.cy + 50,
@@ -176,7 +150,7 @@ TEST_F(ResizeSheet, WizardButtonsFollowTheCornerAndTheLineStretches)
     CStretchPage one(IDD_PAGE_ONE);
     CStretchPage two(IDD_PAGE_TWO);
     RECT pageAfterNext{}, pageBeforeNext{};
-    CScriptSheet sheet(nullptr, [&](CScriptSheet& s) {
+    CScriptSheet sheet(IDS_SHEET, nullptr, [&](CScriptSheet& s) {
         nextBefore = ChildRect(s.m_hWnd, static_cast<int>(kUVSheetNext));
         lineBefore = ChildRect(s.m_hWnd, static_cast<int>(kUVSheetLine));
         RECT window;

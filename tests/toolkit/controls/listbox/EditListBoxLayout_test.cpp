@@ -1,0 +1,117 @@
+// Edit list boxes anchored in a resizable page: one from the page's template (anchored before its
+// strip is made), one made by the page (its strip made with it, before it is anchored). Through
+// repeated relayouts each keeps its strip in the band above it and the two together in the
+// rectangle their anchors give, and back at the set-up size both are where they started: the
+// 22-pixel strip never creeps into the list's place.
+#include "tests/toolkit/controls/resize/dialogs/ResizeTestSupport.h"
+#include "tests/toolkit/controls/resize/dialogs/ScriptSheet.h"
+#include "toolkit/controls/listbox/EditListBox.h"
+#include "toolkit/controls/res/ControlResourceIds.h"
+#include "toolkit/controls/resize/ResizePropertyPage.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+using namespace resize_test;
+
+constexpr UINT IDD_LISTS_PAGE = 330;
+constexpr UINT IDS_LISTS_SHEET = 331;
+constexpr int IDC_TEMPLATE_LIST = 1201;
+constexpr int IDC_MADE_LIST = 1202;
+
+class CListsPage : public CUVResizePropertyPage {
+public:
+    CListsPage() : CUVResizePropertyPage(IDD_LISTS_PAGE) {}
+    BOOL OnInitDialog() override
+    {
+        const BOOL result = CUVResizePropertyPage::OnInitDialog();
+        m_templateList.SubclassDlgItem(IDC_TEMPLATE_LIST, this);
+        RECT left{};
+        ::GetWindowRect(m_templateList.m_hWnd, &left);
+        ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&left), 2);
+        const RECT right{left.right + 10, left.top, left.right + 10 + (left.right - left.left), left.bottom};
+        m_madeList.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, right, this, IDC_MADE_LIST);
+        m_madeRect = right;
+        m_resize.SetControlAnchor(IDC_TEMPLATE_LIST, nullptr, UVAnchor{0, 0, 0.5f, 1});
+        m_resize.SetControlAnchor(IDC_MADE_LIST, nullptr, UVAnchor{0.5f, 0, 1, 1});
+        return result;
+    }
+    CUVEditListBox m_templateList;
+    CUVEditListBox m_madeList;
+    RECT m_madeRect{};
+};
+
+class EditListLayout : public ProfileFixture {};
+
+// The list's and its strip's rectangle together, in the page's coordinates; empty when the strip
+// is not right above the list, as wide as it.
+RECT Together(const CUVEditListBox& list)
+{
+    const HWND page = ::GetParent(list.m_hWnd);
+    RECT listRect{}, stripRect{};
+    ::GetWindowRect(list.m_hWnd, &listRect);
+    ::GetWindowRect(const_cast<CUVEditListBox&>(list).GetEditGroup().m_hWnd, &stripRect);
+    ::MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&listRect), 2);
+    ::MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&stripRect), 2);
+    if (stripRect.bottom != listRect.top || stripRect.left != listRect.left || stripRect.right != listRect.right ||
+        stripRect.bottom - stripRect.top != 22)
+        return RECT{};
+    return RECT{listRect.left, stripRect.top, listRect.right, listRect.bottom};
+}
+
+TEST_F(EditListLayout, ListsAndStripsStayInTheirRectanglesThroughRepeatedRelayouts)
+{
+    CListsPage page;
+    RECT templateStart{}, madeStart{}, templateGrown{}, madeGrown{}, templateBack{}, madeBack{};
+    RECT templatePlace{};
+    int brokenSteps = 0;
+    CScriptSheet sheet(IDS_LISTS_SHEET, nullptr, [&](CScriptSheet& s) {
+        PumpUntil([&] { return page.m_templateList.GetEditGroup().m_hWnd != nullptr; });
+        templatePlace = RECT{7, 7, 97, 107};  // the template's rectangle, in dialog units
+        ::MapDialogRect(page.m_hWnd, &templatePlace);
+        templateStart = Together(page.m_templateList);
+        madeStart = Together(page.m_madeList);
+        RECT window{};
+        s.GetWindowRect(&window);
+        const SIZE size = SizeOf(window);
+        const auto resize = [&](int dx, int dy) {
+            ::SetWindowPos(s.m_hWnd, nullptr, 0, 0, size.cx + dx, size.cy + dy,
+                           SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        };
+        for (int step = 1; step <= 40; ++step) {
+            resize(step * 3, step * 2);
+            const RECT left = Together(page.m_templateList);
+            const RECT right = Together(page.m_madeList);
+            if (::IsRectEmpty(&left) || ::IsRectEmpty(&right))
+                ++brokenSteps;
+        }
+        resize(40, 30);
+        templateGrown = Together(page.m_templateList);
+        madeGrown = Together(page.m_madeList);
+        for (int step = 40; step >= 0; --step)
+            resize(step * 3, step * 2);
+        templateBack = Together(page.m_templateList);
+        madeBack = Together(page.m_madeList);
+    });
+    sheet.AddPage(&page);
+    sheet.DoModal();
+
+    EXPECT_EQ(brokenSteps, 0) << "a strip left the band above its list";
+    // The template's list box was anchored before its strip took the band: its rectangle is the
+    // template's, now shared by the two.
+    EXPECT_EQ(Text(templateStart), Text(templatePlace));
+    EXPECT_EQ(Text(madeStart), Text(page.m_madeRect)) << "the made list keeps the rectangle it was made in";
+    const auto shifted = [](RECT r, int left, int top, int right, int bottom) {
+        return RECT{r.left + left, r.top + top, r.right + right, r.bottom + bottom};
+    };
+    EXPECT_EQ(Text(templateGrown), Text(shifted(templateStart, 0, 0, 20, 30)));
+    EXPECT_EQ(Text(madeGrown), Text(shifted(madeStart, 20, 0, 40, 30)));
+    EXPECT_EQ(Text(templateBack), Text(templateStart));
+    EXPECT_EQ(Text(madeBack), Text(madeStart));
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+// CUVEditListBox: the toolkit's list box whose items the user edits in place, with a strip of
+// four flat buttons above it (CUVEditGroup: New, Delete, Move Item Up, Move Item Down). The strip
+// takes the top 22 pixels of the rectangle the list box is placed in, so whoever places the list
+// box gives it the rectangle of both; a resizable owner learns that rectangle through
+// UVM_GETLAYOUTRECT. Every change is reported to the parent (WM_COMMAND, codes UVELN_...).
+// Not handled here: sorted lists (items are added at the end and moved by the user).
+#pragma once
+
+#include "classlib/core/String.h"
+#include "toolkit/controls/listbox/EditGroup.h"
+#include "toolkit/controls/listbox/ListBox.h"
+
+// Notifications to the parent (WM_COMMAND high word); the strip's buttons and the in-place
+// editor report to the list box with the same codes.
+inline constexpr WORD UVELN_ITEMCHANGED = 0x89CA;   // an item's text was changed by editing
+inline constexpr WORD UVELN_EDITENDED = 0x89CB;     // an edit ended without change
+inline constexpr WORD UVELN_NEWITEM = 0x89CC;       // a new item was added by editing
+inline constexpr WORD UVELN_DELETINGITEM = 0x89CD;  // the selected item is about to be deleted
+inline constexpr WORD UVELN_DELETEITEM = 0x89CE;    // the selected item was deleted
+inline constexpr WORD UVELN_MOVEITEMUP = 0x89CF;    // the selected item was moved up
+inline constexpr WORD UVELN_MOVEITEMDOWN = 0x89D0;  // the selected item was moved down
+
+// List-edit style flags (also the in-place editor's browse mode).
+inline constexpr DWORD UVELS_NOSTRIP = 0x08;
+
+// The in-place editor's control id.
+inline constexpr UINT kUVItemEditId = 5503;
+
+class CUVEditListBox : public CUVListBox {
+    DECLARE_DYNAMIC(CUVEditListBox)
+public:
+    // Stores the strip's caption and the style flags; the strip takes the caption at once.
+    void SetListEditStyle(const wchar_t* title, DWORD flags);
+    DWORD GetListEditStyle() const { return m_dwListEditStyle; }
+
+    virtual void SetBrowseFilter(const wchar_t* filter);
+    // Makes the strip in the list box's parent and places it; FALSE when it cannot be made.
+    virtual BOOL CreateEditGroup();
+    // Places the list box again, so that it leaves the strip its band.
+    virtual void PositionEditGroup();
+
+    // The strip's actions, also reached by keys: each tells the parent.
+    void DeleteSelected();
+    void MoveSelectedUp();
+    void MoveSelectedDown();
+
+    CUVEditGroup& GetEditGroup() { return m_editGroup; }
+
+    int m_nCurIndex = -1;
+    BOOL m_bNewItem = FALSE;
+    DWORD m_dwListEditStyle = 0;
+    CString m_strTitle;
+    CString m_strBrowseFilter;
+    CString m_strEditText;  // the item's text before editing; the editor writes the new text here
+    CUVEditGroup m_editGroup;
+
+protected:
+    void InitControl() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void Notify(WORD code);
+    BOOL HasStrip() const { return m_editGroup.m_hWnd != nullptr; }
+
+    LRESULT OnWindowPosChanging(WPARAM, LPARAM lParam);
+    LRESULT OnWindowPosChanged(WPARAM, LPARAM lParam);
+    LRESULT OnEnable(WPARAM enable, LPARAM);
+    LRESULT OnGetLayoutRect(WPARAM, LPARAM lParam);
+    LRESULT OnLButtonDown(WPARAM, LPARAM lParam);
+    LRESULT OnKeyUp(WPARAM key, LPARAM);
+    LRESULT OnSysKeyUp(WPARAM key, LPARAM);
+    LRESULT OnDestroy(WPARAM, LPARAM);
+
+    DECLARE_MESSAGE_MAP()
+};
