@@ -13,6 +13,7 @@ ON_MESSAGE(WM_PAINT, &CUVEditGroup::OnPaint)
 ON_MESSAGE(WM_ERASEBKGND, &CUVEditGroup::OnEraseBkgnd)
 ON_MESSAGE(WM_ENABLE, &CUVEditGroup::OnEnable)
 ON_MESSAGE(WM_SIZE, &CUVEditGroup::OnSize)
+ON_MESSAGE(WM_DESTROY, &CUVEditGroup::OnDestroy)
 END_MESSAGE_MAP()
 
 namespace {
@@ -146,5 +147,13 @@ LRESULT CUVEditGroup::OnEnable(WPARAM enable, LPARAM)
 LRESULT CUVEditGroup::OnSize(WPARAM, LPARAM)
 {
     MoveButtons();
+    return Default();
+}
+
+LRESULT CUVEditGroup::OnDestroy(WPARAM, LPARAM)
+{
+    // The tool tip is a popup of the top-level window: it would outlive the strip.
+    if (m_toolTip.m_hWnd)
+        m_toolTip.DestroyWindow();
     return Default();
 }

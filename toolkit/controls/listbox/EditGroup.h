@@ -45,6 +45,7 @@ protected:
     LRESULT OnEraseBkgnd(WPARAM, LPARAM) { return 1; }
     LRESULT OnEnable(WPARAM enable, LPARAM);
     LRESULT OnSize(WPARAM, LPARAM);
+    LRESULT OnDestroy(WPARAM, LPARAM);
 
     DECLARE_MESSAGE_MAP()
 };

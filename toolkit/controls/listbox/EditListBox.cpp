@@ -33,6 +33,20 @@ RECT RectInParent(HWND hwnd)
 
 }  // namespace
 
+CUVEditListBox::~CUVEditListBox()
+{
+    if (::IsWindow(m_hWnd))
+        DestroyWindow();
+}
+
+LRESULT CUVEditListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    ++m_nInDefault;
+    const LRESULT result = CUVListBox::DefWindowProc(message, wParam, lParam);
+    --m_nInDefault;
+    return result;
+}
+
 void CUVEditListBox::SetListEditStyle(const wchar_t* title, DWORD flags)
 {
     m_strTitle = title ? title : L"";
@@ -88,7 +102,7 @@ LRESULT CUVEditListBox::OnWindowPosChanging(WPARAM, LPARAM lParam)
     // A move alone or a size alone changes the one edge it concerns, so either keeps the two in
     // step with the rectangle given.
     auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
-    if (HasStrip()) {
+    if (HasStrip() && m_nInDefault == 0) {
         if (!(pos->flags & SWP_NOMOVE))
             pos->y += kStrip;
         if (!(pos->flags & SWP_NOSIZE))

@@ -29,6 +29,9 @@ inline constexpr UINT kUVItemEditId = 5503;
 class CUVEditListBox : public CUVListBox {
     DECLARE_DYNAMIC(CUVEditListBox)
 public:
+    // The strip lives in the parent: the list goes with its object, so that the strip goes too.
+    ~CUVEditListBox() override;
+
     // Stores the strip's caption and the style flags; the strip takes the caption at once.
     void SetListEditStyle(const wchar_t* title, DWORD flags);
     DWORD GetListEditStyle() const { return m_dwListEditStyle; }
@@ -55,7 +58,11 @@ public:
     CUVEditGroup m_editGroup;
 
 protected:
+    int m_nInDefault = 0;
     void InitControl() override;
+    // Counts the list's own processing: the system's list box sizes itself (to whole items) from
+    // inside it, with its present height, which must not lose the strip's band again.
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void Notify(WORD code);
     BOOL HasStrip() const { return m_editGroup.m_hWnd != nullptr; }

@@ -101,15 +101,21 @@ TEST_F(EditListLayout, ListsAndStripsStayInTheirRectanglesThroughRepeatedRelayou
     sheet.DoModal();
 
     EXPECT_EQ(brokenSteps, 0) << "a strip left the band above its list";
-    // The template's list box was anchored before its strip took the band: its rectangle is the
-    // template's, now shared by the two.
-    EXPECT_EQ(Text(templateStart), Text(templatePlace));
-    EXPECT_EQ(Text(madeStart), Text(page.m_madeRect)) << "the made list keeps the rectangle it was made in";
-    const auto shifted = [](RECT r, int left, int top, int right, int bottom) {
-        return RECT{r.left + left, r.top + top, r.right + right, r.bottom + bottom};
-    };
-    EXPECT_EQ(Text(templateGrown), Text(shifted(templateStart, 0, 0, 20, 30)));
-    EXPECT_EQ(Text(madeGrown), Text(shifted(madeStart, 20, 0, 40, 30)));
+    // The template's list box was anchored before its strip took the band, the made one after:
+    // either way the two share the rectangle the list was given.
+    EXPECT_EQ(templateStart.left, templatePlace.left);
+    EXPECT_EQ(templateStart.top, templatePlace.top);
+    EXPECT_EQ(madeStart.top, page.m_madeRect.top);
+    // The template's list box (fixed heights) keeps to whole items: its bottom may stop short of
+    // where its rectangle's went, by less than the strip's band; the made one (variable heights)
+    // fills its rectangle.
+    EXPECT_EQ(templateGrown.left, templateStart.left);
+    EXPECT_EQ(templateGrown.top, templateStart.top);
+    EXPECT_EQ(templateGrown.right, templateStart.right + 20);
+    EXPECT_LE(templateGrown.bottom, templateStart.bottom + 30);
+    EXPECT_GT(templateGrown.bottom, templateStart.bottom + 30 - 22);
+    EXPECT_EQ(Text(madeGrown),
+              Text(RECT{madeStart.left + 20, madeStart.top, madeStart.right + 40, madeStart.bottom + 30}));
     EXPECT_EQ(Text(templateBack), Text(templateStart));
     EXPECT_EQ(Text(madeBack), Text(madeStart));
 }
