@@ -1,7 +1,8 @@
 // Pictures of the toolkit's dialog controls for a person to look at, each scene in the classic and
 // the XP look: flat headers with both sort arrows and the header menu, flat combo boxes at rest,
-// raised, pressed and disabled (which never rises), the edit menu, and the list boxes: an edit
-// list box with its strip and a check list with all three check states.
+// raised, pressed and disabled (which never rises), the edit menu, browse edits of each mode
+// (folder, file, menu; one disabled) with the menu of the menu mode dropped, and the list boxes: an
+// edit list box with its strip editing an item and a check list with all three check states.
 #include "gallery/common/GalleryFrame.h"
 #include "classlib/ui/Gdi.h"
 #include "gallery/common/GalleryRunner.h"
@@ -9,6 +10,7 @@
 #include "tests/toolkit/controls/header/ListHost.h"
 #include "toolkit/bars/menus/CoolMenu.h"
 #include "toolkit/bars/menus/MenuState.h"
+#include "toolkit/controls/browse/BrowseEdit.h"
 #include "toolkit/controls/combo/FlatComboBox.h"
 #include "toolkit/controls/edit/Edit.h"
 #include "toolkit/controls/listbox/CheckListBox.h"
@@ -133,6 +135,37 @@ void EditMenu(GalleryShots& shots)
     parent.DestroyWindow();
 }
 
+constexpr UINT kBrowseMenu = 7000;
+
+void BrowseEdits(GalleryShots& shots)
+{
+    MenuFrame menus;
+    CWnd parent;
+    parent.CreateEx(0, AfxRegisterWndClass(0, LoadCursorW(nullptr, IDC_ARROW), GetSysColorBrush(COLOR_BTNFACE)),
+                    L"browse", WS_POPUP | WS_VISIBLE, 40, 40, 320, 150, nullptr, nullptr);
+    const struct {
+        UINT mode;
+        const wchar_t* text;
+    } kinds[] = {{UVBROWSE_FOLDER, L"C:\\Music\\Sets"},
+                 {UVBROWSE_FILE, L"C:\\Music\\warm-up.wav"},
+                 {UVBROWSE_MENU, L"Dropped menu"},
+                 {UVBROWSE_FILE, L"Disabled"}};
+    CUVBrowseEdit edits[4];
+    for (int i = 0; i < 4; ++i) {
+        edits[i].SetBrowseStyle(kinds[i].mode, kBrowseMenu, 0);
+        edits[i].Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, RECT{15, 12 + 32 * i, 305, 34 + 32 * i},
+                        &parent, 100 + i);
+        edits[i].SetWindowText(kinds[i].text);
+    }
+    GalleryPump(100);
+    edits[3].EnableWindow(FALSE);
+    GalleryPump(300);
+    shots.Save(std::wstring(L"browse-edits-") + shots.Look() + L".bmp", WindowRectOf(parent.m_hWnd));
+    CaptureMenu(shots, L"browse-menu", WindowRectOf(parent.m_hWnd),
+                [&] { edits[2].GetBrowseButton()->PostMessage(BM_CLICK); });
+    parent.DestroyWindow();
+}
+
 void Lists(GalleryShots& shots)
 {
     CWnd parent;
@@ -154,7 +187,8 @@ void Lists(GalleryShots& shots)
     bars.SetCheck(1, 1);
     bars.SetCheck(3, 2);
     bars.SetCurSel(2);
-    bars.SetFocus();
+    // The editor takes the focus: it is opened last, as a user's double click would.
+    tools.EditItem(FALSE);
     GalleryPump(300);
     shots.Save(std::wstring(L"lists-") + shots.Look() + L".bmp", WindowRectOf(parent.m_hWnd));
     parent.DestroyWindow();
@@ -165,5 +199,5 @@ void Lists(GalleryShots& shots)
 int main()
 {
     GetUVMenuAnimation().kind = 5;  // the pictures show the finished popups
-    return RunGallery("gallery_controls", {Headers, Combos, EditMenu, Lists});
+    return RunGallery("gallery_controls", {Headers, Combos, EditMenu, BrowseEdits, Lists});
 }

@@ -3,7 +3,7 @@
 #include "app/dialogs/DialogIds.h"
 #include "app/dialogs/catalog/CatItemPropertiesDlg.h"
 #include "app/dialogs/catalog/CatalogOpeners.h"
-#include "tests/app/dialogs/DialogScript.h"
+#include "tests/support/DialogScript.h"
 #include "tests/app/dialogs/DialogTestApp.h"
 #include "tests/app/dialogs/EngineFakes.h"
 #include "tests/support/DragInput.h"

@@ -14,7 +14,7 @@
 #include "interfaces/ICatalog.h"
 #include "interfaces/IMixManager.h"
 #include "tests/app/ProgramCatalog.h"
-#include "tests/app/dialogs/DialogScript.h"
+#include "tests/support/DialogScript.h"
 #include "tests/app/dialogs/DialogTestApp.h"
 #include "tests/engine/core/mix/DocumentFiles.h"
 #include "tests/support/Signals.h"

@@ -1,7 +1,7 @@
 // The missing-file locator as the engine calls it, with real folders and the system's open dialog.
 #include "app/dialogs/DialogIds.h"
 #include "app/locator/MissingFileLocator.h"
-#include "tests/app/dialogs/DialogScript.h"
+#include "tests/support/DialogScript.h"
 #include "tests/app/dialogs/DialogTestApp.h"
 
 #include <gtest/gtest.h>

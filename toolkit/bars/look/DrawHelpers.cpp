@@ -95,8 +95,7 @@ void DrawMonoImage(CDC* dc, HIMAGELIST images, int index, int x, int y, SIZE siz
 
 BOOL LoadGlyphImages(CImageList& list, UINT bitmapId, int size)
 {
-    HINSTANCE module = GetUVResourceModule();
-    HBITMAP glyphs = ::LoadBitmapW(module, MAKEINTRESOURCEW(bitmapId));
+    HBITMAP glyphs = ::LoadBitmapW(uvAfxData.ResourceModule(), MAKEINTRESOURCEW(bitmapId));
     if (!glyphs)
         return FALSE;
     BITMAP info{};

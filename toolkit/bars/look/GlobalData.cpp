@@ -48,11 +48,6 @@ CUVGlobalData* GetUVGlobalData()
     return data.get();
 }
 
-HINSTANCE GetUVResourceModule()
-{
-    return uvAfxData.m_hResources ? uvAfxData.m_hResources : AfxGetResourceHandle();
-}
-
 CUVGlobalData::CUVGlobalData()
 {
     const OSVERSIONINFOW& os = GetOSVersionInfo();
@@ -227,4 +222,9 @@ BOOL CUVGlobalData::FontExists(const wchar_t* face)
         reinterpret_cast<LPARAM>(&search), 0);
     ReleaseDC(nullptr, screen);
     return found;
+}
+
+HINSTANCE CUVGlobalData::ResourceModule() const
+{
+    return m_hResources ? m_hResources : AfxGetResourceHandle();
 }

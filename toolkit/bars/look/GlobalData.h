@@ -79,14 +79,13 @@ public:
     // The INI file that holds the toolkit profile instead of the registry; empty: the registry.
     CString m_strProfileFileName;
     HINSTANCE m_hResources = nullptr;
+
+    // The module the toolkit's resources come from: m_hResources, else the application's.
+    HINSTANCE ResourceModule() const;
 };
 
 CUVGlobalData* GetUVGlobalData();
 #define uvAfxData (*GetUVGlobalData())
-
-// The module the toolkit's resources are loaded from: the one set by InitResources, else the
-// application's resource module.
-HINSTANCE GetUVResourceModule();
 
 // The cached GetVersionExW record of the system.
 const OSVERSIONINFOW& GetOSVersionInfo();

@@ -1,6 +1,5 @@
 #include "toolkit/controls/buttons/Button.h"
 
-#include "classlib/core/WinApp.h"
 #include "toolkit/bars/look/DrawHelpers.h"
 #include "toolkit/bars/look/GlobalData.h"
 #include "toolkit/bars/look/MappedBitmap.h"
@@ -27,11 +26,6 @@ namespace {
 
 constexpr UINT_PTR kHotTimer = 1;
 constexpr UINT kHotTimerPeriod = 10;
-
-HINSTANCE ResourceModule()
-{
-    return uvAfxData.m_hResources ? uvAfxData.m_hResources : AfxGetResourceHandle();
-}
 
 }  // namespace
 
@@ -98,7 +92,7 @@ void CUVButton::SetOfficeColors(COLORREF border, COLORREF hotFill, COLORREF pres
 BOOL CUVButton::SetIcon(int cx, int cy, UINT normalId, UINT pushedId, BOOL redraw)
 {
     ReleaseImages();
-    HINSTANCE module = ResourceModule();
+    HINSTANCE module = uvAfxData.ResourceModule();
     m_hIcon = static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(normalId), IMAGE_ICON, cx, cy, 0));
     if (pushedId && m_hIcon)
         m_hPushedIcon = static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(pushedId), IMAGE_ICON, cx, cy, 0));
@@ -135,7 +129,7 @@ BOOL CUVButton::SetIcon(int cx, int cy, HICON icon, HICON pushedIcon, BOOL redra
 BOOL CUVButton::SetBitmap(int cx, int cy, UINT bitmapId, BOOL redraw)
 {
     ReleaseImages();
-    HINSTANCE module = ResourceModule();
+    HINSTANCE module = uvAfxData.ResourceModule();
     if (!FindResourceW(module, MAKEINTRESOURCEW(bitmapId), reinterpret_cast<LPCWSTR>(RT_BITMAP)))
         return FALSE;
     // The disabled picture is the same mapped bitmap: DrawState embosses it (DSS_DISABLED).
@@ -214,14 +208,18 @@ CString CUVButton::GetCaption(BOOL strip) const
     return strip ? StripMenuAmpersands(text) : text;
 }
 
-// Creation and subclassing may both announce themselves before the first message is handled;
-// only the last posted counter acts, so the button is made owner-drawn once.
+void PostUVInitControl(HWND control, int& count)
+{
+    if (!count)
+        return;
+    ++count;
+    ::PostMessageW(control, UVM_INITCONTROL, 0, count);
+}
+
+// The button is made owner-drawn once, on the last announcement.
 void CUVButton::RequestInit()
 {
-    if (!m_nInitCount)
-        return;
-    ++m_nInitCount;
-    PostMessage(UVM_INITCONTROL, 0, m_nInitCount);
+    PostUVInitControl(m_hWnd, m_nInitCount);
 }
 
 void CUVButton::PreSubclassWindow()

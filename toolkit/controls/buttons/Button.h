@@ -15,6 +15,11 @@
 // subclassing; lParam is the initialisation counter at posting time.
 inline constexpr UINT UVM_INITCONTROL = 0x89DE;
 
+// Posts UVM_INITCONTROL with the next count to `control`, nothing once the control is set up
+// (count 0). Creation and subclassing may both announce a control before its first message is
+// handled; its handler acts only on the last count posted, so the set-up runs once.
+void PostUVInitControl(HWND control, int& count);
+
 // Style word bits of CUVButton (a test of several bits means any of them).
 inline constexpr DWORD UVBTN_FLAT = 0x01;
 inline constexpr DWORD UVBTN_THIN3D = 0x02;

@@ -323,14 +323,10 @@ BOOL CUVListCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
     return CListCtrl::OnNotify(wParam, lParam, result);
 }
 
-// Creation and subclassing may both announce themselves; only the last posted counter acts, so
-// the font is set once.
+// The font is set once, on the last announcement.
 void CUVListCtrl::RequestInit()
 {
-    if (!m_nInitCount)
-        return;
-    ++m_nInitCount;
-    PostMessage(UVM_INITCONTROL, 0, m_nInitCount);
+    PostUVInitControl(m_hWnd, m_nInitCount);
 }
 
 void CUVListCtrl::PreSubclassWindow()

@@ -29,7 +29,7 @@ bool TogglesOnInput(UINT style)
 
 CUVCheckListBox::CUVCheckListBox(UINT bitmapId)
 {
-    HINSTANCE module = GetUVResourceModule();
+    HINSTANCE module = uvAfxData.ResourceModule();
     if (m_bitmap.Attach(::LoadBitmapW(module, MAKEINTRESOURCEW(bitmapId)))) {
         BITMAP info{};
         ::GetObjectW(m_bitmap.m_hObject, sizeof(info), &info);

@@ -31,7 +31,7 @@ BOOL CUVEditGroup::Initialize(CUVEditListBox* owner)
     if (!::IsWindow(m_hWnd))
         return FALSE;
     m_pOwner = owner;
-    HINSTANCE module = GetUVResourceModule();
+    HINSTANCE module = uvAfxData.ResourceModule();
     CBitmap strip;
     if (strip.Attach(::LoadBitmapW(module, MAKEINTRESOURCEW(IDB_UV_EDIT_STRIP)))) {
         BITMAP info{};

@@ -13,6 +13,10 @@ ON_MESSAGE(WM_WINDOWPOSCHANGED, &CUVEditListBox::OnWindowPosChanged)
 ON_MESSAGE(WM_ENABLE, &CUVEditListBox::OnEnable)
 ON_MESSAGE(UVM_GETLAYOUTRECT, &CUVEditListBox::OnGetLayoutRect)
 ON_MESSAGE(WM_LBUTTONDOWN, &CUVEditListBox::OnLButtonDown)
+ON_MESSAGE(WM_LBUTTONDBLCLK, &CUVEditListBox::OnLButtonDblClk)
+ON_MESSAGE(WM_NCLBUTTONDOWN, &CUVEditListBox::OnNcButtonDown)
+ON_MESSAGE(WM_NCRBUTTONDOWN, &CUVEditListBox::OnNcButtonDown)
+ON_MESSAGE(WM_NCMBUTTONDOWN, &CUVEditListBox::OnNcButtonDown)
 ON_MESSAGE(WM_KEYUP, &CUVEditListBox::OnKeyUp)
 ON_MESSAGE(WM_SYSKEYUP, &CUVEditListBox::OnSysKeyUp)
 ON_MESSAGE(WM_DESTROY, &CUVEditListBox::OnDestroy)
@@ -158,8 +162,16 @@ void CUVEditListBox::Notify(WORD code)
 BOOL CUVEditListBox::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const HWND from = reinterpret_cast<HWND>(lParam);
+    if (m_pItemEdit && from == m_pItemEdit->m_hWnd && LOWORD(wParam) == kUVItemEditId &&
+        (HIWORD(wParam) == UVN_ITEMEDIT_SAVED || HIWORD(wParam) == UVN_ITEMEDIT_CANCELLED)) {
+        EndItemEdit();
+        return TRUE;
+    }
     if (HasStrip() && from == m_editGroup.m_hWnd && LOWORD(wParam) == kUVEditGroupId) {
         switch (HIWORD(wParam)) {
+        case UVELN_NEWITEM:
+            EditItem(TRUE);
+            return TRUE;
         case UVELN_DELETEITEM:
             DeleteSelected();
             return TRUE;
@@ -174,6 +186,108 @@ BOOL CUVEditListBox::OnCommand(WPARAM wParam, LPARAM lParam)
         }
     }
     return CUVListBox::OnCommand(wParam, lParam);
+}
+
+void CUVEditListBox::EditItem(BOOL newItem)
+{
+    if (m_pItemEdit)
+        return;
+    SetRedraw(FALSE);
+    m_strEditText.Empty();
+    const int count = GetCount();
+    const int selected = GetCurSel();
+    if (newItem || selected == LB_ERR) {
+        m_nCurIndex = AddString(L"");
+        SetCurSel(m_nCurIndex);
+        m_bNewItem = TRUE;
+    } else if (selected >= count) {
+        SetCurSel(-1);
+        SetRedraw(TRUE);
+        Invalidate();
+        return;
+    } else {
+        m_nCurIndex = selected;
+        m_bNewItem = FALSE;
+        GetText(selected, m_strEditText);
+    }
+    SetRedraw(TRUE);
+    Invalidate();
+    RECT item{};
+    GetItemRect(m_nCurIndex, &item);
+    ::InflateRect(&item, -2, 2);
+    // The editor deletes itself after its window, also when its window could not be made: it is
+    // known by its window only.
+    new CUVItemEdit(this, item, &m_strEditText, m_dwListEditStyle, TRUE);
+    const HWND editor = ::GetDlgItem(m_hWnd, static_cast<int>(kUVItemEditId));
+    m_pItemEdit = editor ? dynamic_cast<CUVItemEdit*>(CWnd::FromHandlePermanent(editor)) : nullptr;
+    if (!m_pItemEdit) {
+        EndItemEdit();  // nothing was edited
+        return;
+    }
+    m_pItemEdit->SetFilter(m_strBrowseFilter);
+}
+
+void CUVEditListBox::EndItemEdit()
+{
+    m_pItemEdit = nullptr;
+    if (m_bDestroying)
+        return;
+    const int index = m_nCurIndex;
+    if (m_bNewItem) {
+        m_bNewItem = FALSE;
+        DeleteString(index);
+        if (m_strEditText.IsEmpty()) {
+            Notify(UVELN_EDITENDED);
+        } else {
+            m_nCurIndex = AddString(m_strEditText);
+            Notify(UVELN_NEWITEM);
+        }
+    } else {
+        CString before;
+        GetText(index, before);
+        if (m_strEditText != before) {
+            // The list has no way to change an item's text: it is put back in its place with its data.
+            const DWORD_PTR data = GetItemData(index);
+            DeleteString(index);
+            InsertString(index, m_strEditText);
+            SetItemData(index, data);
+            Notify(UVELN_ITEMCHANGED);
+        } else {
+            Notify(UVELN_EDITENDED);
+        }
+    }
+    SetCurSel(m_nCurIndex);
+    SetFocus();
+}
+
+BOOL CUVEditListBox::PreTranslateMessage(MSG* msg)
+{
+    if (m_pItemEdit && msg->hwnd == m_pItemEdit->m_hWnd && msg->message == WM_KEYDOWN && msg->wParam == VK_TAB) {
+        SetFocus();
+        return TRUE;
+    }
+    return CUVListBox::PreTranslateMessage(msg);
+}
+
+LRESULT CUVEditListBox::OnLButtonDblClk(WPARAM, LPARAM lParam)
+{
+    const LRESULT result = Default();
+    BOOL outside = FALSE;
+    ItemFromPoint(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, outside);
+    if (!outside)
+        EditItem(FALSE);
+    return result;
+}
+
+LRESULT CUVEditListBox::OnNcButtonDown(WPARAM, LPARAM)
+{
+    if (m_pItemEdit) {
+        // Ends at once, keeping what was typed, whether or not the editor has the focus.
+        const HWND editor = m_pItemEdit->m_hWnd;
+        m_pItemEdit->EndEdit();
+        ::DestroyWindow(editor);
+    }
+    return Default();
 }
 
 void CUVEditListBox::DeleteSelected()
@@ -241,8 +355,12 @@ LRESULT CUVEditListBox::OnLButtonDown(WPARAM, LPARAM lParam)
 
 LRESULT CUVEditListBox::OnKeyUp(WPARAM key, LPARAM)
 {
-    if (key == VK_DELETE && GetCurSel() >= 0)
-        DeleteSelected();
+    if (GetCurSel() >= 0) {
+        if (key == VK_DELETE)
+            DeleteSelected();
+        else if (key == VK_INSERT)
+            EditItem(TRUE);
+    }
     return Default();
 }
 
@@ -264,6 +382,8 @@ LRESULT CUVEditListBox::OnSysKeyUp(WPARAM key, LPARAM flags)
 
 LRESULT CUVEditListBox::OnDestroy(WPARAM, LPARAM)
 {
+    // The editor goes with the list (a child): what it reports on the way is not taken.
+    m_bDestroying = TRUE;
     if (HasStrip())
         m_editGroup.DestroyWindow();
     return Default();

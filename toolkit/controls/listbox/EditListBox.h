@@ -7,6 +7,7 @@
 #pragma once
 
 #include "classlib/core/String.h"
+#include "toolkit/controls/browse/ItemEdit.h"
 #include "toolkit/controls/listbox/EditGroup.h"
 #include "toolkit/controls/listbox/ListBox.h"
 
@@ -22,9 +23,6 @@ inline constexpr WORD UVELN_MOVEITEMDOWN = 0x89D0;  // the selected item was mov
 
 // List-edit style flags (also the in-place editor's browse mode).
 inline constexpr DWORD UVELS_NOSTRIP = 0x08;
-
-// The in-place editor's control id.
-inline constexpr UINT kUVItemEditId = 5503;
 
 class CUVEditListBox : public CUVListBox {
     DECLARE_DYNAMIC(CUVEditListBox)
@@ -42,6 +40,9 @@ public:
     // Places the list box again, so that it leaves the strip its band.
     virtual void PositionEditGroup();
 
+    // Opens the in-place editor over the selected item, or over a new empty item at the end (also
+    // when nothing is selected); nothing while an edit is under way.
+    void EditItem(BOOL newItem);
     // The strip's actions, also reached by keys: each tells the parent.
     void DeleteSelected();
     void MoveSelectedUp();
@@ -56,14 +57,21 @@ public:
     CString m_strBrowseFilter;
     CString m_strEditText;  // the item's text before editing; the editor writes the new text here
     CUVEditGroup m_editGroup;
+    CUVItemEdit* m_pItemEdit = nullptr;  // deletes itself after its window
 
 protected:
     int m_nInDefault = 0;
+    BOOL m_bDestroying = FALSE;
     void InitControl() override;
     // Counts the list's own processing: the system's list box sizes itself (to whole items) from
     // inside it, with its present height, which must not lose the strip's band again.
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // Tab in the editor gives the focus back to the list, which ends the edit.
+    BOOL PreTranslateMessage(MSG* msg) override;
+    // Puts the edited text into the list (or takes the new item's place holder out) and tells the
+    // parent; the editor is forgotten.
+    void EndItemEdit();
     void Notify(WORD code);
     BOOL HasStrip() const { return m_editGroup.m_hWnd != nullptr; }
 
@@ -72,6 +80,8 @@ protected:
     LRESULT OnEnable(WPARAM enable, LPARAM);
     LRESULT OnGetLayoutRect(WPARAM, LPARAM lParam);
     LRESULT OnLButtonDown(WPARAM, LPARAM lParam);
+    LRESULT OnLButtonDblClk(WPARAM, LPARAM lParam);
+    LRESULT OnNcButtonDown(WPARAM, LPARAM);
     LRESULT OnKeyUp(WPARAM key, LPARAM);
     LRESULT OnSysKeyUp(WPARAM key, LPARAM);
     LRESULT OnDestroy(WPARAM, LPARAM);

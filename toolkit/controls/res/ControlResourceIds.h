@@ -22,3 +22,14 @@ inline constexpr UINT IDC_UV_STRIP_UP = 5519;
 inline constexpr UINT IDC_UV_STRIP_DOWN = 5520;
 // The check list's check cells: unchecked, checked, indeterminate side by side.
 inline constexpr UINT IDB_UV_CHECK_CELLS = 4672;
+// The browse button's images (11 pixels wide, magenta transparent) and the image a menu-dropping
+// browse button shows.
+inline constexpr UINT IDB_UV_BROWSE_IMAGES = 4501;
+inline constexpr int kUVBrowseImageWidth = 11;
+inline constexpr int kUVBrowseMenuImage = 4;
+// The browse edit's texts.
+inline constexpr UINT IDS_UV_SELECT_DIRECTORY = 4555;
+inline constexpr UINT IDS_UV_BROWSE_CAPTION = 4565;
+inline constexpr UINT IDS_UV_BROWSE_DEFAULT_EXT = 4567;
+inline constexpr UINT IDS_UV_BROWSE_FILTER = 4568;
+inline constexpr UINT IDS_UV_BROWSE_TITLE = 4569;

@@ -1,6 +1,8 @@
 // The edit list box shown under the real mouse and keyboard: its strip of four buttons sits in
 // the band above the list, each button and key tells the parent in the order of the table below,
-// Delete with nothing selected harms nothing, and a list without the strip keeps its rectangle.
+// Delete with nothing selected harms nothing, in-place edits by double click, Insert and the New
+// button end by Enter, Escape, Tab or a click on the scroll bar as the tables say, and a list
+// without the strip keeps its rectangle.
 #include "tests/toolkit/controls/listbox/ListBoxHost.h"
 #include "toolkit/controls/listbox/EditListBox.h"
 #include "toolkit/controls/res/ControlResourceIds.h"
@@ -57,8 +59,8 @@ protected:
     {
         list = std::make_unique<CUVEditListBox>();
         list->SetListEditStyle(L"Tools", flags);
-        ASSERT_TRUE(
-            list->Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, kListPlace, &parent, kListId));
+        ASSERT_TRUE(list->Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_DISABLENOSCROLL,
+                                 kListPlace, &parent, kListId));
         for (const wchar_t* text : {L"alpha", L"beta", L"gamma"})
             list->AddString(text);
         list->SetItemData(0, kWideData);
@@ -66,6 +68,7 @@ protected:
         PumpInput(100);
     }
 
+public:
     CRecordingParent parent;
     std::unique_ptr<CUVEditListBox> list;
 };
@@ -188,6 +191,169 @@ TEST_F(EditList, ButtonsAndKeysTellTheParentInOrder)
         list.reset();
         PumpInput(30);
     }
+}
+
+void DoubleClickAt(POINT point)
+{
+    MouseTo(point);
+    PumpInput(30);
+    for (int press = 0; press < 2; ++press) {
+        MouseButton(MOUSEEVENTF_LEFTDOWN);
+        MouseButton(MOUSEEVENTF_LEFTUP);
+        PumpInput(40);
+    }
+    PumpInput(150);
+}
+
+void Type(const char* letters)
+{
+    for (const char* c = letters; *c; ++c) {
+        KeyInput(static_cast<WORD>(*c), false);
+        KeyInput(static_cast<WORD>(*c), true);
+    }
+    PumpInput(100);
+}
+
+TEST_F(EditList, InPlaceEditsByKeysAndMouseTellTheParentInOrder)
+{
+    struct Case {
+        const char* name;
+        int select;
+        std::function<void(EditList&)> act;
+        std::vector<WORD> codes;
+        std::vector<std::wstring> items;
+        int selectedAfter;
+    };
+    const auto editBeta = [](EditList& t) { DoubleClickAt(ItemPoint(*t.list, 1, 30)); };
+    const auto scrollBar = [](EditList& t) {
+        RECT window{};
+        t.list->GetWindowRect(&window);
+        // The press starts the scroll bar's own loop, which runs until the release: both go in first.
+        MouseTo(POINT{window.right - 6, (window.top + window.bottom) / 2});
+        PumpInput(30);
+        MouseButton(MOUSEEVENTF_LEFTDOWN);
+        MouseButton(MOUSEEVENTF_LEFTUP);
+        PumpInput(150);
+    };
+    const Case cases[] = {
+        {"double click, type, Enter",
+         -1,
+         [&](EditList& t) {
+             editBeta(t);
+             Type("DELTA");
+             PressKey(VK_RETURN);
+         },
+         {UVELN_ITEMCHANGED},
+         {L"alpha", L"delta", L"gamma"},
+         1},
+        {"double click, Enter",
+         -1,
+         [&](EditList& t) {
+             editBeta(t);
+             PressKey(VK_RETURN);
+         },
+         {UVELN_EDITENDED},
+         {L"alpha", L"beta", L"gamma"},
+         1},
+        {"double click, type, Escape",
+         -1,
+         [&](EditList& t) {
+             editBeta(t);
+             Type("DELTA");
+             PressKey(VK_ESCAPE);
+         },
+         {UVELN_EDITENDED},
+         {L"alpha", L"beta", L"gamma"},
+         1},
+        {"double click, type, Tab",
+         -1,
+         [&](EditList& t) {
+             editBeta(t);
+             Type("DELTA");
+             PressKey(VK_TAB);
+         },
+         {UVELN_ITEMCHANGED},
+         {L"alpha", L"delta", L"gamma"},
+         1},
+        {"double click, type, click on the scroll bar",
+         -1,
+         [&](EditList& t) {
+             editBeta(t);
+             Type("DELTA");
+             scrollBar(t);
+         },
+         {UVELN_ITEMCHANGED},
+         {L"alpha", L"delta", L"gamma"},
+         1},
+        {"Insert, type, Enter",
+         0,
+         [](EditList&) {
+             PressKey(VK_INSERT);
+             Type("OMEGA");
+             PressKey(VK_RETURN);
+         },
+         {UVELN_NEWITEM},
+         {L"alpha", L"beta", L"gamma", L"omega"},
+         3},
+        {"Insert, Enter on the empty item",
+         0,
+         [](EditList&) {
+             PressKey(VK_INSERT);
+             PressKey(VK_RETURN);
+         },
+         {UVELN_EDITENDED},
+         {L"alpha", L"beta", L"gamma"},
+         -1},
+        {"Insert, type, Escape",
+         0,
+         [](EditList&) {
+             PressKey(VK_INSERT);
+             Type("OMEGA");
+             PressKey(VK_ESCAPE);
+         },
+         {UVELN_EDITENDED},
+         {L"alpha", L"beta", L"gamma"},
+         -1},
+        {"New button, type, Enter",
+         -1,
+         [](EditList& t) {
+             t.ClickButton(IDC_UV_STRIP_NEW);
+             Type("OMEGA");
+             PressKey(VK_RETURN);
+         },
+         {UVELN_NEWITEM},
+         {L"alpha", L"beta", L"gamma", L"omega"},
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeList();
+        list->SetCurSel(c.select);
+        parent.codes.clear();
+        c.act(*this);
+        PumpInput(100);
+        EXPECT_EQ(parent.codes, c.codes);
+        EXPECT_EQ(Items(*list), c.items);
+        EXPECT_EQ(list->GetCurSel(), c.selectedAfter);
+        EXPECT_FALSE(list->m_pItemEdit);
+        EXPECT_FALSE(::GetDlgItem(list->m_hWnd, static_cast<int>(kUVItemEditId))) << "the editor is gone";
+        EXPECT_EQ(list->GetItemData(0), kWideData);
+        list.reset();
+        PumpInput(30);
+    }
+}
+
+TEST_F(EditList, AChangedItemKeepsItsDataWhole)
+{
+    MakeList();
+    list->SetItemData(1, kWideData + 1);
+    DoubleClickAt(ItemPoint(*list, 1, 30));
+    Type("DELTA");
+    PressKey(VK_RETURN);
+    CString text;
+    list->GetText(1, text);
+    EXPECT_EQ(std::wstring(text), L"delta");
+    EXPECT_EQ(list->GetItemData(1), kWideData + 1);
 }
 
 TEST_F(EditList, DeletingTheOnlyItemLeavesNoSelection)

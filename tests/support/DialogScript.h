@@ -1,7 +1,8 @@
-// Drives the modal dialogs this thread shows, from inside their own modal loops: a thread timer
-// looks every 15 ms for the enabled, visible dialog whose caption the next step names and hands
-// it to the step. Every dialog caption seen is recorded. A step that waits more than 10 s gives
-// up: every dialog of the thread is cancelled, so a failing test ends instead of hanging.
+// Drives the modal dialogs this thread shows (ours, the system's file dialog and folder browser)
+// from inside their own modal loops: a thread timer looks every 15 ms for the enabled, visible
+// dialog whose caption the next step names and hands it to the step. Every dialog caption seen
+// is recorded. A step that waits more than 10 s gives up: every dialog of the thread is
+// cancelled, so a failing test ends instead of hanging.
 #pragma once
 
 #include <windows.h>

@@ -1,0 +1,32 @@
+// CFileDialog: the system's Open or Save As dialog. The filter is given as the framework writes it,
+// "Name|pattern|...||"; DoModal returns IDOK with the chosen path in GetPathName, else IDCANCEL
+// (a cancel, or a dialog the system could not show).
+// Not handled here: hooks and custom templates, several files at once.
+#pragma once
+
+#include "classlib/ui/Dialog.h"
+
+#include <commdlg.h>
+
+#include <string>
+
+class CFileDialog : public CDialog {
+    DECLARE_DYNAMIC(CFileDialog)
+public:
+    CFileDialog(BOOL openFileDialog, const wchar_t* defaultExtension = nullptr, const wchar_t* fileName = nullptr,
+                DWORD flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, const wchar_t* filter = nullptr,
+                CWnd* parent = nullptr);
+
+    INT_PTR DoModal() override;
+    CString GetPathName() const { return m_szFileName; }
+
+    // The record handed to the system; its size is this platform's own record's.
+    OPENFILENAMEW m_ofn{};
+    BOOL m_bOpenFileDialog;
+
+private:
+    std::wstring m_strDefExt;
+    // The filter with its "|" separators turned into the terminators the system reads.
+    std::wstring m_strFilter;
+    wchar_t m_szFileName[MAX_PATH] = L"";
+};
