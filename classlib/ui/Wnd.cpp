@@ -260,6 +260,36 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return result;
 }
 
+namespace {
+
+// The control an owner-draw message of a parent is about (menus have none), when it has an object.
+CWnd* OwnerDrawnControl(HWND parent, UINT message, LPARAM lParam)
+{
+    if (!lParam)
+        return nullptr;
+    switch (message) {
+    case WM_DRAWITEM: {
+        const auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        return draw->CtlType != ODT_MENU ? CWnd::FromHandlePermanent(draw->hwndItem) : nullptr;
+    }
+    case WM_MEASUREITEM: {
+        // The record names the control by id only; a list box asks while it is being created.
+        const auto* measure = reinterpret_cast<const MEASUREITEMSTRUCT*>(lParam);
+        return measure->CtlType != ODT_MENU
+                   ? CWnd::FromHandlePermanent(::GetDlgItem(parent, static_cast<int>(measure->CtlID)))
+                   : nullptr;
+    }
+    case WM_COMPAREITEM:
+        return CWnd::FromHandlePermanent(reinterpret_cast<const COMPAREITEMSTRUCT*>(lParam)->hwndItem);
+    case WM_DELETEITEM:
+        return CWnd::FromHandlePermanent(reinterpret_cast<const DELETEITEMSTRUCT*>(lParam)->hwndItem);
+    default:
+        return nullptr;
+    }
+}
+
+}  // namespace
+
 BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     if (message == WM_COMMAND) {
@@ -277,10 +307,7 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
     }
     const AFX_MSGMAP_ENTRY* entry = FindMessageEntry(GetMessageMap(), message);
     if (!entry) {
-        if (message != WM_DRAWITEM)
-            return FALSE;
-        const auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        CWnd* control = draw && draw->CtlType != ODT_MENU ? FromHandlePermanent(draw->hwndItem) : nullptr;
+        CWnd* control = OwnerDrawnControl(m_hWnd, message, lParam);
         return control && control != this && control->OnChildNotify(message, wParam, lParam, result);
     }
     AfxMsgCall call{message, wParam, lParam, 0, nullptr, 0};

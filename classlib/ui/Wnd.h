@@ -9,11 +9,11 @@
 // Dispatch: AfxWndProc -> WindowProc -> OnWndMsg, which turns WM_COMMAND into OnCommand and
 // WM_NOTIFY into OnNotify (both routed through OnCmdMsg) and finds other messages in the message
 // map chain; Default() passes the message being handled on to the replaced procedure.
-// WM_DRAWITEM of a control is reflected to the control's own object (OnChildNotify) when the
-// parent's map has no handler for it; a control's WM_NOTIFY and WM_COMMAND notifications are
-// offered to its object first (its ON_NOTIFY_REFLECT and ON_CONTROL_REFLECT entries), and reach
-// the parent's own map only when the control leaves them.
-// Not handled here: tooltips, reflection of other messages (WM_CTLCOLOR...), OLE containers.
+// WM_DRAWITEM, WM_MEASUREITEM, WM_COMPAREITEM and WM_DELETEITEM of a control are reflected to the
+// control's own object (OnChildNotify) when the parent's map has no handler for them; a control's WM_NOTIFY and
+// WM_COMMAND notifications are offered to its object first (its ON_NOTIFY_REFLECT and ON_CONTROL_REFLECT entries), and
+// reach the parent's own map only when the control leaves them. Not handled here: tooltips, reflection of other
+// messages (WM_CTLCOLOR...), OLE containers.
 #pragma once
 
 #include "classlib/core/String.h"
@@ -50,7 +50,7 @@ public:
     // A window attached by SubclassWindow (not one created here) learns of it here.
     virtual void PreSubclassWindow() {}
     // A notification that the parent hands back to the control it came from (WM_NOTIFY and
-    // WM_COMMAND first; WM_DRAWITEM when the parent's map has no handler for it): TRUE when the
+    // WM_COMMAND first; the owner-draw messages when the parent's map has no handler): TRUE when the
     // control handled it. The base looks for a reflected entry in the control's message map.
     virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
     HWND UnsubclassWindow();

@@ -1,7 +1,8 @@
 // Pictures of the toolkit's dialog controls for a person to look at, each scene in the classic and
 // the XP look: flat headers with both sort arrows and the header menu, flat combo boxes at rest,
-// raised, pressed and disabled (which never rises), the edit menu, and browse edits of each mode
-// (folder, file, menu; one disabled) with the menu of the menu mode dropped.
+// raised, pressed and disabled (which never rises), the edit menu, browse edits of each mode
+// (folder, file, menu; one disabled) with the menu of the menu mode dropped, and the list boxes: an
+// edit list box with its strip editing an item and a check list with all three check states.
 #include "gallery/common/GalleryFrame.h"
 #include "classlib/ui/Gdi.h"
 #include "gallery/common/GalleryRunner.h"
@@ -12,6 +13,9 @@
 #include "toolkit/controls/browse/BrowseEdit.h"
 #include "toolkit/controls/combo/FlatComboBox.h"
 #include "toolkit/controls/edit/Edit.h"
+#include "toolkit/controls/listbox/CheckListBox.h"
+#include "toolkit/controls/listbox/EditListBox.h"
+#include "toolkit/controls/res/ControlResourceIds.h"
 
 #include <string>
 #include <utility>
@@ -162,10 +166,38 @@ void BrowseEdits(GalleryShots& shots)
     parent.DestroyWindow();
 }
 
+void Lists(GalleryShots& shots)
+{
+    CWnd parent;
+    parent.CreateEx(0, AfxRegisterWndClass(0, LoadCursorW(nullptr, IDC_ARROW), GetSysColorBrush(COLOR_BTNFACE)),
+                    L"lists", WS_POPUP | WS_VISIBLE, 40, 40, 440, 220, nullptr, nullptr);
+    CUVEditListBox tools;
+    tools.SetListEditStyle(L"Menu contents:", 0);
+    tools.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, RECT{15, 15, 215, 205}, &parent, 100);
+    for (const wchar_t* text : {L"Normalize Levels", L"Export Playlist", L"Burn Mix to CD"})
+        tools.AddString(text);
+    tools.SetCurSel(1);
+
+    CUVCheckListBox bars(IDB_UV_CHECK_CELLS);
+    bars.SetCheckStyle(BS_AUTO3STATE);
+    bars.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, RECT{230, 15, 425, 205}, &parent, 101);
+    for (const wchar_t* text : {L"Standard", L"Transport", L"Mixer", L"Effects", L"Catalog"})
+        bars.AddString(text);
+    bars.SetCheck(0, 1);
+    bars.SetCheck(1, 1);
+    bars.SetCheck(3, 2);
+    bars.SetCurSel(2);
+    // The editor takes the focus: it is opened last, as a user's double click would.
+    tools.EditItem(FALSE);
+    GalleryPump(300);
+    shots.Save(std::wstring(L"lists-") + shots.Look() + L".bmp", WindowRectOf(parent.m_hWnd));
+    parent.DestroyWindow();
+}
+
 }  // namespace
 
 int main()
 {
     GetUVMenuAnimation().kind = 5;  // the pictures show the finished popups
-    return RunGallery("gallery_controls", {Headers, Combos, EditMenu, BrowseEdits});
+    return RunGallery("gallery_controls", {Headers, Combos, EditMenu, BrowseEdits, Lists});
 }

@@ -5,6 +5,7 @@
 #include "toolkit/bars/menus/PopupMenu.h"
 #include "toolkit/controls/browse/FolderBrowser.h"
 #include "toolkit/controls/res/ControlResourceIds.h"
+#include "toolkit/controls/resize/ResizeLayout.h"
 
 #include <algorithm>
 
@@ -14,6 +15,7 @@ BEGIN_MESSAGE_MAP(CUVBrowseEdit, CUVEdit)
 ON_MESSAGE(WM_CREATE, &CUVBrowseEdit::OnCreateMessage)
 ON_MESSAGE(UVM_INITCONTROL, &CUVBrowseEdit::OnInitControl)
 ON_MESSAGE(WM_WINDOWPOSCHANGING, &CUVBrowseEdit::OnWindowPosChanging)
+ON_MESSAGE(UVM_GETLAYOUTRECT, &CUVBrowseEdit::OnGetLayoutRect)
 ON_MESSAGE(WM_WINDOWPOSCHANGED, &CUVBrowseEdit::OnWindowPosChangedMessage)
 ON_MESSAGE(WM_ENABLE, &CUVBrowseEdit::OnEnable)
 ON_MESSAGE(WM_DESTROY, &CUVBrowseEdit::OnDestroyMessage)
@@ -131,6 +133,16 @@ LRESULT CUVBrowseEdit::OnInitControl(WPARAM, LPARAM lParam)
     SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(uvAfxData.m_fonts[CUVGlobalData::fontMenu].m_hObject), TRUE);
     m_pDialogOwner = this;
     return 0;
+}
+
+LRESULT CUVBrowseEdit::OnGetLayoutRect(WPARAM, LPARAM lParam)
+{
+    if (!m_pBrowseBtn || !m_pBrowseBtn->m_hWnd || !lParam)
+        return FALSE;
+    auto* rect = reinterpret_cast<RECT*>(lParam);
+    GetWindowRect(rect);
+    rect->right += m_nGap + UVBrowseButtonWidth();
+    return TRUE;
 }
 
 LRESULT CUVBrowseEdit::OnWindowPosChanging(WPARAM, LPARAM lParam)

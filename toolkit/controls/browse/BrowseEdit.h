@@ -79,6 +79,8 @@ protected:
 
     LRESULT OnCreateMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnInitControl(WPARAM wParam, LPARAM lParam);
+    // The edit's and its button's rectangle together, the one a resizable owner anchors.
+    LRESULT OnGetLayoutRect(WPARAM, LPARAM lParam);
     LRESULT OnWindowPosChanging(WPARAM wParam, LPARAM lParam);
     LRESULT OnWindowPosChangedMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnEnable(WPARAM wParam, LPARAM lParam);

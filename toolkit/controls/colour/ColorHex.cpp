@@ -12,9 +12,9 @@
 #include <set>
 #include <utility>
 
-IMPLEMENT_DYNAMIC(CUVColorHex, CWnd)
+IMPLEMENT_DYNAMIC(CUVColorHex, CStatic)
 
-BEGIN_MESSAGE_MAP(CUVColorHex, CWnd)
+BEGIN_MESSAGE_MAP(CUVColorHex, CStatic)
 ON_MESSAGE(UVM_INITCONTROL, &CUVColorHex::OnInitControl)
 ON_MESSAGE(WM_PAINT, &CUVColorHex::OnPaint)
 ON_MESSAGE(WM_ERASEBKGND, &CUVColorHex::OnEraseBkgnd)

@@ -6,10 +6,10 @@
 #pragma once
 
 #include "classlib/ui/Gdi.h"
-#include "classlib/ui/Wnd.h"
+#include "classlib/ui/Static.h"
 #include "toolkit/controls/colour/ColorPick.h"
 
-class CUVColorHex : public CWnd {
+class CUVColorHex : public CStatic {
     DECLARE_DYNAMIC(CUVColorHex)
 public:
     CUVColorHex() = default;

@@ -9,11 +9,11 @@
 
 #include <algorithm>
 
-IMPLEMENT_DYNAMIC(CUVColorWnd, CWnd)
+IMPLEMENT_DYNAMIC(CUVColorWnd, CStatic)
 IMPLEMENT_DYNAMIC(CUVColorSpectrum, CUVColorWnd)
 IMPLEMENT_DYNAMIC(CUVColorLuminance, CUVColorWnd)
 
-BEGIN_MESSAGE_MAP(CUVColorWnd, CWnd)
+BEGIN_MESSAGE_MAP(CUVColorWnd, CStatic)
 ON_MESSAGE(WM_PAINT, &CUVColorWnd::OnPaint)
 ON_MESSAGE(WM_ERASEBKGND, &CUVColorWnd::OnEraseBkgnd)
 ON_MESSAGE(WM_LBUTTONDOWN, &CUVColorWnd::OnLButtonDown)

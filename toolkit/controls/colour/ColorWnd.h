@@ -7,10 +7,10 @@
 #pragma once
 
 #include "classlib/ui/Gdi.h"
-#include "classlib/ui/Wnd.h"
+#include "classlib/ui/Static.h"
 #include "toolkit/controls/colour/ColorPick.h"
 
-class CUVColorWnd : public CWnd {
+class CUVColorWnd : public CStatic {
     DECLARE_DYNAMIC(CUVColorWnd)
 public:
     // Which of the two has the keyboard focus: shared by both.

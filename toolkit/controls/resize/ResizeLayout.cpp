@@ -9,7 +9,8 @@ namespace {
 RECT ClientRectOf(HWND owner, HWND control)
 {
     RECT rect{};
-    ::GetWindowRect(control, &rect);
+    if (!::SendMessageW(control, UVM_GETLAYOUTRECT, 0, reinterpret_cast<LPARAM>(&rect)))
+        ::GetWindowRect(control, &rect);
     ::MapWindowPoints(nullptr, owner, reinterpret_cast<POINT*>(&rect), 2);
     return rect;
 }

@@ -26,6 +26,11 @@ inline constexpr DWORD UVRS_NOMINIMUM = 0x08;       // may shrink below the set-
 inline constexpr DWORD UVRS_NOCLIPCHILDREN = 0x10;  // leave the owner's WS_CLIPCHILDREN alone
 inline constexpr DWORD UVRS_OPAQUEGROUPS = 0x20;    // leave group boxes opaque
 
+// Asked of each control as it is anchored: a control that places companions beside itself (the
+// edit list box's strip) answers TRUE and fills the RECT* in lParam with the screen rectangle that
+// it and they take, the rectangle it expects to be placed in. Other windows answer 0.
+inline constexpr UINT UVM_GETLAYOUTRECT = 0x89E7;
+
 // The size grip's control id.
 inline constexpr UINT kUVSizeGripId = 0x7FFF;
 

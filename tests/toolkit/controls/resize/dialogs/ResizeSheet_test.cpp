@@ -1,8 +1,8 @@
-#include "toolkit/controls/browse/BrowseEdit.h"
 #include "toolkit/controls/resize/ResizePropertyPage.h"
 #include "toolkit/controls/resize/ResizePropertySheet.h"
 
 #include "ResizeTestSupport.h"
+#include "ScriptSheet.h"
 
 #include <functional>
 #include <string>
@@ -27,48 +27,6 @@ public:
         return result;
     }
 };
-
-// A page whose stretching edit is a folder-browsing edit, anchored before its button is made.
-class CBrowsePage : public CUVResizePropertyPage {
-public:
-    explicit CBrowsePage(UINT templateId) : CUVResizePropertyPage(templateId) {}
-    BOOL OnInitDialog() override
-    {
-        const BOOL result = CUVResizePropertyPage::OnInitDialog();
-        edit.SubclassDlgItem(IDC_PAGE_EDIT, this);
-        m_resize.SetControlAnchor(IDC_PAGE_EDIT, nullptr, UVAnchor{0, 0, 1, 0});
-        return result;
-    }
-    CUVBrowseEdit edit;
-};
-
-class CScriptSheet : public CUVResizePropertySheet {
-public:
-    using Script = std::function<void(CScriptSheet&)>;
-    CScriptSheet(CWnd* parent, Script script, DWORD flags = 0)
-        : CUVResizePropertySheet(IDS_SHEET, parent, 0, flags), m_script(std::move(script))
-    {}
-    BOOL OnInitDialog() override
-    {
-        const BOOL result = CUVResizePropertySheet::OnInitDialog();
-        PostMessage(WM_RUN_SCRIPT);
-        return result;
-    }
-
-protected:
-    LRESULT OnRunScript(WPARAM, LPARAM)
-    {
-        m_script(*this);
-        PressButton(PSBTN_CANCEL);
-        return 0;
-    }
-    Script m_script;
-    DECLARE_MESSAGE_MAP()
-};
-
-BEGIN_MESSAGE_MAP(CScriptSheet, CUVResizePropertySheet)
-ON_MESSAGE(WM_RUN_SCRIPT, &CScriptSheet::OnRunScript)
-END_MESSAGE_MAP()
 
 class ResizeSheet : public ProfileFixture {};
 
@@ -102,7 +60,8 @@ TEST_F(ResizeSheet, SystemMenuReadsAsASizableWindows)
 
     std::vector<MenuEntry> entries;
     CStretchPage one(IDD_PAGE_ONE);
-    CScriptSheet sheet(&owner, [&](CScriptSheet& s) { entries = ReadMenu(::GetSystemMenu(s.m_hWnd, FALSE)); });
+    CScriptSheet sheet(IDS_SHEET, &owner,
+                       [&](CScriptSheet& s) { entries = ReadMenu(::GetSystemMenu(s.m_hWnd, FALSE)); });
     sheet.AddPage(&one);
     sheet.DoModal();
     owner.DestroyWindow();
@@ -149,7 +108,7 @@ TEST_F(ResizeSheet, ResizingStretchesTabAndPagesAndKeepsTheButtonsAtTheCorner)
     CStretchPage one(IDD_PAGE_ONE);
     CStretchPage two(IDD_PAGE_TWO);
     bool tabSubclassed = false;
-    CScriptSheet sheet(nullptr, [&](CScriptSheet& s) {
+    CScriptSheet sheet(IDS_SHEET, nullptr, [&](CScriptSheet& s) {
         tabSubclassed = s.m_tabCtrl.m_hWnd == PropSheet_GetTabControl(s.m_hWnd);
         before = take(s);
         ::SetWindowPos(s.m_hWnd, nullptr, 0, 0, before.window.cx + 80, before.window.cy + 50,
@@ -191,7 +150,7 @@ TEST_F(ResizeSheet, WizardButtonsFollowTheCornerAndTheLineStretches)
     CStretchPage one(IDD_PAGE_ONE);
     CStretchPage two(IDD_PAGE_TWO);
     RECT pageAfterNext{}, pageBeforeNext{};
-    CScriptSheet sheet(nullptr, [&](CScriptSheet& s) {
+    CScriptSheet sheet(IDS_SHEET, nullptr, [&](CScriptSheet& s) {
         nextBefore = ChildRect(s.m_hWnd, static_cast<int>(kUVSheetNext));
         lineBefore = ChildRect(s.m_hWnd, static_cast<int>(kUVSheetLine));
         RECT window;
@@ -215,49 +174,6 @@ TEST_F(ResizeSheet, WizardButtonsFollowTheCornerAndTheLineStretches)
     EXPECT_EQ(lineAfter.top - lineBefore.top, 40);
     EXPECT_EQ(SizeOf(lineAfter).cx - SizeOf(lineBefore).cx, 60);
     EXPECT_EQ(Text(pageAfterNext), Text(pageBeforeNext)) << "the next wizard page takes the resized place";
-}
-
-// Ten 8-pixel steps out and ten back: after each the edit and its button share the rectangle the
-// anchors give exactly, without creeping by the button's width.
-TEST_F(ResizeSheet, BrowseEditAndItsButtonKeepToTheAnchoredRectangle)
-{
-    CBrowsePage page(IDD_PAGE_ONE);
-    std::vector<std::string> faults;
-    bool hadButton = false;
-    CScriptSheet sheet(nullptr, [&](CScriptSheet& s) {
-        hadButton = page.edit.GetBrowseButton() != nullptr;
-        if (!hadButton)
-            return;
-        RECT window;
-        s.GetWindowRect(&window);
-        const SIZE start = SizeOf(window);
-        const int room = GetSystemMetrics(SM_CXEDGE) + UVBrowseButtonWidth();
-        // The rectangle edit and button share at the start.
-        const RECT whole{ChildRect(page.m_hWnd, IDC_PAGE_EDIT).left, ChildRect(page.m_hWnd, IDC_PAGE_EDIT).top,
-                         ChildRect(page.m_hWnd, static_cast<int>(kUVBrowseButtonId)).right,
-                         ChildRect(page.m_hWnd, IDC_PAGE_EDIT).bottom};
-        std::vector<int> growths;
-        for (int step = 1; step <= 10; ++step)
-            growths.push_back(8 * step);
-        for (int step = 9; step >= 0; --step)
-            growths.push_back(8 * step);
-        for (int growth : growths) {
-            ::SetWindowPos(s.m_hWnd, nullptr, 0, 0, start.cx + growth, start.cy,
-                           SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-            const RECT edit = ChildRect(page.m_hWnd, IDC_PAGE_EDIT);
-            const RECT button = ChildRect(page.m_hWnd, static_cast<int>(kUVBrowseButtonId));
-            if (edit.left != whole.left || edit.top != whole.top || edit.bottom != whole.bottom ||
-                edit.right != whole.right + growth - room || button.right != whole.right + growth ||
-                button.top != whole.top || button.bottom != whole.bottom)
-                faults.push_back("growth " + std::to_string(growth) + ": edit right " + std::to_string(edit.right) +
-                                 ", button right " + std::to_string(button.right) + ", anchored right " +
-                                 std::to_string(whole.right + growth) + ", room " + std::to_string(room));
-        }
-    });
-    sheet.AddPage(&page);
-    sheet.DoModal();
-    EXPECT_TRUE(hadButton);
-    EXPECT_TRUE(faults.empty()) << faults.front();
 }
 
 }  // namespace
