@@ -172,7 +172,8 @@ int main()
         piece("  frame and scroll bar (NCPAINT)", frames);
         {
             const HWND header = list.GetHeaderCtrl();
-            WNDCLASSEXW headerClass{sizeof(WNDCLASSEXW)};
+            WNDCLASSEXW headerClass{};
+            headerClass.cbSize = sizeof(headerClass);
             GetClassInfoExW(nullptr, WC_HEADERW, &headerClass);
             RECT area{};
             ::GetClientRect(header, &area);

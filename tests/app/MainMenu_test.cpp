@@ -185,47 +185,55 @@ HWND FindOpenPopupMenu(DWORD pid, DWORD ms)
 }
 
 // Whether each text item of an open popup menu is drawn enabled, top to bottom, read from the
-// screen: an item is a band of rows with ink in it (a separator is one line across), and an enabled
-// item's text is drawn in the menu text colour (the highlight text colour on the selected item,
-// whose band is the highlight colour across), a grey one never.
+// screen. The frame's menus are the toolkit's cool menus in the XP look: an item is a band of rows
+// with ink on the row's own background (a separator is one line across); enabled text, selected or
+// not, is drawn in the window or menu text colour (black in the default scheme), grey text never
+// holds a pixel that dark. The image margin on the left is left out: a greyed image may be dark.
 std::vector<bool> ItemsDrawnEnabled(HWND popup)
 {
     RECT rect;
     GetWindowRect(popup, &rect);
     const looktest::PixelDump pixels = looktest::ScreenPixels(rect);
-    const COLORREF background = GetSysColor(COLOR_MENU);
-    const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
-    const COLORREF etch = GetSysColor(COLOR_BTNHIGHLIGHT);
+    constexpr int kTextLeft = 34;  // past the image margin, where the item texts begin
+    const auto dark = [](COLORREF c) { return GetRValue(c) < 0x60 && GetGValue(c) < 0x60 && GetBValue(c) < 0x60; };
     struct Band {
         int top, bottom;
-        bool selected, enabled;
+        bool enabled;
     };
     std::vector<Band> bands;
-    const int width = pixels.width - 6;
+    const int width = pixels.width - 3 - kTextLeft;
     for (int y = 3; y < pixels.height - 3; ++y) {
-        int ink = 0;
-        int selected = 0;
-        for (int x = 3; x < pixels.width - 3; ++x) {
+        // The row's background is its most frequent colour: the item face, or the selection band.
+        std::vector<std::pair<COLORREF, int>> counts;
+        for (int x = kTextLeft; x < pixels.width - 3; ++x) {
             const COLORREF c = pixels.At(x, y);
-            selected += c == highlight;
-            ink += c != background && c != etch;
+            auto at = std::find_if(counts.begin(), counts.end(), [c](const auto& entry) { return entry.first == c; });
+            if (at == counts.end())
+                counts.push_back({c, 1});
+            else
+                ++at->second;
         }
-        const bool isSelected = selected > width / 2;
-        if (!isSelected && (ink == 0 || ink > width * 8 / 10))
+        const COLORREF background = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                                        return a.second < b.second;
+                                    })->first;
+        int ink = 0;
+        bool darkInk = false;
+        for (int x = kTextLeft; x < pixels.width - 3; ++x) {
+            const COLORREF c = pixels.At(x, y);
+            ink += c != background;
+            darkInk = darkInk || (c != background && dark(c));
+        }
+        if (ink == 0 || ink > width * 8 / 10)
             continue;
-        const COLORREF text = GetSysColor(isSelected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
-        bool textColour = false;
-        for (int x = 3; x < pixels.width - 3; ++x)
-            textColour = textColour || pixels.At(x, y) == text;
         // Rows a few pixels apart (a letter's underline) belong to one item.
-        if (bands.empty() || bands.back().selected != isSelected || y - bands.back().bottom > 3)
-            bands.push_back({y, y, isSelected, false});
+        if (bands.empty() || y - bands.back().bottom > 3)
+            bands.push_back({y, y, false});
         bands.back().bottom = y;
-        bands.back().enabled = bands.back().enabled || textColour;
+        bands.back().enabled = bands.back().enabled || darkInk;
     }
     std::vector<bool> enabled;
     for (const Band& band : bands)
-        if (band.bottom - band.top >= 4)  // a separator's etched line is thinner
+        if (band.bottom - band.top >= 4)  // a separator's line is thinner
             enabled.push_back(band.enabled);
     return enabled;
 }
