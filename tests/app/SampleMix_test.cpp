@@ -108,10 +108,11 @@ TEST_F(SampleMix, WelcomeYesOpensTheSampleWithItsTracksFoundBesideIt)
 
         const HWND main = run.WaitForMainWindow(kProgramMs);
         ASSERT_NE(main, nullptr);
+        // A question about a track stands before the title changes: the run ends there.
         const std::wstring title = WaitForTitleContaining(main, L"demo.cfp", kProgramMs);
-        EXPECT_NE(title.find(L"demo.cfp"), std::wstring::npos) << title;
-        EXPECT_EQ(WaitForDialogTitled(run.ProcessId(), L"Unable to Find File", 0), nullptr) << "a track was asked for";
-        EXPECT_TRUE(VisibleDialogs(run.ProcessId()).empty()) << "a box stands over the frame";
+        ASSERT_EQ(WaitForDialogTitled(run.ProcessId(), L"Unable to Find File", 0), nullptr) << "a track was asked for";
+        ASSERT_NE(title.find(L"demo.cfp"), std::wstring::npos) << title;
+        ASSERT_TRUE(VisibleDialogs(run.ProcessId()).empty()) << "a box stands over the frame";
 
         PostMessageW(main, WM_COMMAND, kSaveAsCommand, 0);
         const HWND dialog = WaitForBox(run.ProcessId(), kProgramMs);
