@@ -174,6 +174,18 @@ HWND WaitForBox(DWORD pid, DWORD ms)
     return nullptr;
 }
 
+HWND WaitForDialogTitled(DWORD pid, const std::wstring& title, DWORD ms)
+{
+    const DWORD start = GetTickCount();
+    do {
+        for (HWND dialog : VisibleDialogs(pid))
+            if (WindowTitle(dialog) == title)
+                return dialog;
+        Sleep(20);
+    } while (GetTickCount() - start < ms);
+    return nullptr;
+}
+
 std::wstring BoxMessage(HWND box)
 {
     std::wstring message;

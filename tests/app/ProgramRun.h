@@ -54,6 +54,8 @@ std::vector<HWND> VisibleDialogs(DWORD pid);
 std::wstring WindowTitle(HWND hwnd);
 // A visible dialog window (a message box) of the process, waited for up to `ms`.
 HWND WaitForBox(DWORD pid, DWORD ms);
+// The visible dialog of the process with exactly this title, waited for up to `ms`.
+HWND WaitForDialogTitled(DWORD pid, const std::wstring& title, DWORD ms);
 // The message of a message box: the text of its static control that is not the icon.
 std::wstring BoxMessage(HWND box);
 // Waits until the window title contains `part`; the last title seen.

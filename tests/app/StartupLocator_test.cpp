@@ -21,19 +21,6 @@ namespace {
 constexpr DWORD kProgramMs = 60000;
 constexpr wchar_t kUnable[] = L"Unable to Find File";
 
-// The visible dialog of the process with exactly this title, waited for up to `ms`.
-HWND WaitForDialogTitled(DWORD pid, const std::wstring& title, DWORD ms)
-{
-    const DWORD start = GetTickCount();
-    do {
-        for (HWND dialog : VisibleDialogs(pid))
-            if (WindowTitle(dialog) == title)
-                return dialog;
-        Sleep(20);
-    } while (GetTickCount() - start < ms);
-    return nullptr;
-}
-
 std::wstring ItemText(HWND dialog, int id)
 {
     wchar_t text[MAX_PATH * 2] = {};
