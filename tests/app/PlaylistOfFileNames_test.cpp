@@ -97,7 +97,9 @@ bool WaitForAnalysis(HWND main)
             if (now - doneSince > (analysing ? 1500u : 10000u))
                 return true;
         }
-        Sleep(5);
+        // Each read of the status bar is several round trips to the Wine server, which the
+        // analysis's own file reads share: a faster poll slows what it waits for.
+        Sleep(50);
     }
     return false;
 }
