@@ -1,7 +1,8 @@
 // An engine stand-in for tests that run the document and the main frame in their own process:
 // the engine object with its update queue, and the service doubles the frame and the document
 // ask for (mix manager, catalog list, both play managers, player, master beat map, effects chain
-// and presets). `CTestDoc` is the document holding it in place of the engine CreateEngine loads.
+// and presets). `CTestDoc` is the document holding it (or another engine object) in place of the engine
+// CreateEngine loads.
 #pragma once
 
 #include "app/BrennockDoc.h"
@@ -117,7 +118,7 @@ public:
 class CTestDoc : public CBrennockDoc {
     DECLARE_DYNCREATE(CTestDoc)
 public:
-    void UseEngine(CFakeEngine* engine)
+    void UseEngine(IBrennock* engine)
     {
         m_pEngine = ComPtr<IBrennock>::copy(engine);
         m_bEngineReady = TRUE;
