@@ -16,6 +16,7 @@
 #include "classlib/com/ComPtr.h"
 #include "classlib/ui/ImageList.h"
 #include "interfaces/IBrennock.h"
+#include "interfaces/IMasterBeatMap.h"
 #include "toolkit/bars/frames/FrameWnd.h"
 #include "toolkit/bars/splitter/SplitterWnd.h"
 #include "toolkit/bars/state/WindowPlacement.h"
@@ -97,6 +98,74 @@ protected:
     // The toolkit's colours first (the toolkit frame), then the program's colour scheme.
     void OnSysColorChange();
     void OnAppAbout();
+
+    // The global commands of the menus, keys and toolbars: each queries the one engine service
+    // it needs for one call. Playback and performance (MainFramePlayback.cpp):
+    void OnPlayFromCursor();
+    void OnUpdatePlayFromCursor(CCmdUI* cmdUI);
+    void OnPlayFromStart();
+    void OnUpdatePlayFromStart(CCmdUI* cmdUI);
+    void OnPause();
+    void OnUpdatePauseOrStop(CCmdUI* cmdUI);
+    void OnStop();
+    void OnPauseOrEndPerformance();
+    void OnUpdatePauseOrEndPerformance(CCmdUI* cmdUI);
+    void OnSkipNext();
+    void OnUpdateSkipNext(CCmdUI* cmdUI);
+    void OnSkipPrevious();
+    void OnUpdateSkipPrevious(CCmdUI* cmdUI);
+    void OnSpacebar();
+    void OnStartPerformance();
+    void OnUpdateStartPerformance(CCmdUI* cmdUI);
+    void OnStopPerformance();
+    void OnUpdateStopPerformance(CCmdUI* cmdUI);
+    void OnMixIntoNextSong();
+    void OnUpdateMixIntoNextSong(CCmdUI* cmdUI);
+    void OnFadeOutSong();
+    void OnUpdateFadeOutSong(CCmdUI* cmdUI);
+    void OnPauseAfterSong();
+    void OnUpdatePauseAfterSong(CCmdUI* cmdUI);
+    void OnLoopMix();
+    void OnUpdateLoopMix(CCmdUI* cmdUI);
+    // The system menu's Close is grey while a performance runs, and then closes nothing: Wine's
+    // Alt+F4 asks for the close whatever the item's state, which Windows does not.
+    void UpdateSystemClose();
+    LRESULT OnSysCommand(WPARAM command, LPARAM position);
+    // Files and bars that wait for the performance's end (MainFrameFiles.cpp).
+    void OnUpdateNotWhilePerforming(CCmdUI* cmdUI);
+    void OnUpdatePlayControlBar(CCmdUI* cmdUI);
+    void OnUpdatePerformanceBars(CCmdUI* cmdUI);
+    // Snapping (MainFrameSnap.cpp).
+    void OnSnapToBeat();
+    void OnUpdateSnapToBeat(CCmdUI* cmdUI);
+    void OnSnapPosition(UINT id);
+    void OnUpdateSnapPosition(CCmdUI* cmdUI);
+    void OnSnapDuration(UINT id);
+    void OnUpdateSnapDuration(CCmdUI* cmdUI);
+    // Checked when the beat map's unit (read by `get`) is the one of the item's row.
+    void CheckSnapUnit(CCmdUI* cmdUI, UINT first, HRESULT (STDMETHODCALLTYPE IMasterBeatMap::*get)(int*));
+    // Effect presets (MainFramePresets.cpp).
+    void OnUpdatePresetMenu(CCmdUI* cmdUI);
+    void OnLoadPreset(UINT id);
+    void OnNormalizeVolume();
+    void OnUpdateNormalizeVolume(CCmdUI* cmdUI);
+    // Help and webcast (MainFrameHelp.cpp).
+    void OnMonitorWebcast();
+    void OnUpdateMonitorWebcast(CCmdUI* cmdUI);
+    void OnHelpFile();
+    void OnMailComments();
+    void OnMailSupport();
+    // Tooltip texts of both widths (MainFrameToolTips.cpp).
+    void OnToolTipTextW(UINT id, NMHDR* header, LRESULT* result);
+    void OnToolTipTextA(UINT id, NMHDR* header, LRESULT* result);
+    // One reference to the engine's service `T` (asked by `iid`); empty without engine or service.
+    template <class T>
+    ComPtr<T> QueryEngine(REFIID iid)
+    {
+        ComPtr<T> out;
+        ComPtr<IBrennock>::copy(GetEngine()).query(iid, out);
+        return out;
+    }
     // The welcome dialog and what its answer asks for: its show-again flag kept in the profile,
     // the sample mix from the program folder opened.
     void OfferSampleMix(CBrennockDoc* doc);

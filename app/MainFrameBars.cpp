@@ -56,6 +56,9 @@ BOOL CMainFrame::CreateToolBars()
         CUVToolBarEx& bar = slot.bar;
         if (!bar.CreateEx(this, kFrameToolBarControlStyle, kFrameToolBarStyle, RECT{}, layout.barId))
             return FALSE;
+        // Whether a button shows a tooltip is the toolkit's option, asked by the bar's hit test;
+        // the bar style lets the class library's filter ask it. Its texts are the frame's.
+        bar.SetBarStyle(bar.GetBarStyle() | CBRS_TOOLTIPS);
         // Buttons as wide as the label picture, around 20 x 20 images.
         bar.SetSizes(SIZE{CUVToolBarEx::kLabelWidth, 26}, kFrameToolBarButton);
         if (!bar.SetButtons(layout.buttons.data(), static_cast<int>(layout.buttons.size())))
@@ -129,4 +132,5 @@ void CMainFrame::UpdatePlayBars()
         SetBarShown(m_wndPreviewingBar.bar, FALSE);
     }
     RecalcLayout();
+    UpdateSystemClose();
 }

@@ -264,7 +264,7 @@ TEST(MainMenu, CommandsNothingHandlesAreGreyInTheOpenMenu)
         bool enabled;
     } kRows[] = {
         {'F', 0, 57601, true}, {'F', 0, 141, true}, {'F', 0, 134, false}, {'F', 0, 189, false},
-        {'F', 0, 169, false},  {'H', 8, 118, true}, {'H', 8, 128, false}, {'Y', 4, 211, false},
+        {'F', 0, 169, false},  {'H', 8, 118, true}, {'H', 8, 128, true},  {'Y', 4, 211, false},
     };
     WORD open = 0;
     std::vector<bool> drawn;

@@ -216,31 +216,51 @@ std::wstring WaitForTitleContaining(HWND hwnd, const std::wstring& part, DWORD m
     return title;
 }
 
+bool SendWithRemoteBuffer(HWND hwnd, UINT message, WPARAM wParam, void* data, SIZE_T size, LRESULT* result)
+{
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (!process)
+        return false;
+    bool done = false;
+    if (void* remote = VirtualAllocEx(process, nullptr, size, MEM_COMMIT, PAGE_READWRITE)) {
+        DWORD_PTR answer = 0;
+        done = WriteProcessMemory(process, remote, data, size, nullptr) &&
+               SendMessageTimeoutW(hwnd, message, wParam, reinterpret_cast<LPARAM>(remote), SMTO_ABORTIFHUNG, 5000,
+                                   &answer) &&
+               ReadProcessMemory(process, remote, data, size, nullptr);
+        if (result)
+            *result = static_cast<LRESULT>(answer);
+        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    }
+    CloseHandle(process);
+    return done;
+}
+
 std::wstring StatusText(HWND frame, int pane)
 {
     const HWND bar = FindWindowExW(frame, nullptr, L"msctls_statusbar32", nullptr);
     if (!bar)
         return L"";
     // The control writes the text into a buffer of its own process, read back from there.
-    DWORD pid = 0;
-    GetWindowThreadProcessId(bar, &pid);
-    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-    if (!process)
-        return L"";
     constexpr SIZE_T kChars = 512;
     wchar_t text[kChars] = L"";
     DWORD_PTR length = 0;
-    if (void* remote = VirtualAllocEx(process, nullptr, sizeof(text), MEM_COMMIT, PAGE_READWRITE)) {
-        if (SendMessageTimeoutW(bar, SB_GETTEXTLENGTHW, pane, 0, SMTO_ABORTIFHUNG, 5000, &length) &&
-            LOWORD(length) < kChars &&
-            SendMessageTimeoutW(bar, SB_GETTEXTW, pane, reinterpret_cast<LPARAM>(remote), SMTO_ABORTIFHUNG, 5000,
-                                &length))
-            ReadProcessMemory(process, remote, text, sizeof(text), nullptr);
-        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-    }
-    CloseHandle(process);
+    if (!SendMessageTimeoutW(bar, SB_GETTEXTLENGTHW, pane, 0, SMTO_ABORTIFHUNG, 5000, &length) ||
+        LOWORD(length) >= kChars || !SendWithRemoteBuffer(bar, SB_GETTEXTW, pane, text, sizeof(text)))
+        return L"";
     text[kChars - 1] = L'\0';
     return text;
+}
+
+bool ToolbarButtonRect(HWND toolbar, UINT id, RECT* rect)
+{
+    LRESULT found = 0;
+    if (!SendWithRemoteBuffer(toolbar, TB_GETRECT, id, rect, sizeof(*rect), &found) || !found)
+        return false;
+    MapWindowPoints(toolbar, nullptr, reinterpret_cast<POINT*>(rect), 2);
+    return true;
 }
 
 void BringToFront(HWND hwnd)

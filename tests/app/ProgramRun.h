@@ -64,6 +64,13 @@ std::wstring WaitForTitleContaining(HWND hwnd, const std::wstring& part, DWORD m
 // holds it; empty without a status bar.
 std::wstring StatusText(HWND frame, int pane = 0);
 
+// Sends `message` to a window of another process with lParam pointing at a buffer of `size` bytes
+// made in that process from `data`, and copies the buffer back into `data`; false when the
+// process could not be reached or the window did not answer within 5 s.
+bool SendWithRemoteBuffer(HWND hwnd, UINT message, WPARAM wParam, void* data, SIZE_T size, LRESULT* result = nullptr);
+// The screen rectangle of a toolbar's button by its command id; false when the bar has none.
+bool ToolbarButtonRect(HWND toolbar, UINT id, RECT* rect);
+
 // Brings the window to the front and presses Ctrl (Alt) with `key` as real keyboard input.
 void PressCtrlKey(HWND hwnd, WORD key);
 void PressAltKey(HWND hwnd, WORD key);

@@ -15,10 +15,7 @@
 #include "classlib/ui/RecentFileList.h"
 #include "interfaces/EngineIids.h"
 #include "interfaces/IUiUpdateQueue.h"
-#include "tests/app/double/CatalogDouble.h"
-#include "tests/app/double/MixManagerDouble.h"
-#include "tests/app/double/PlayManagerDouble.h"
-#include "tests/app/double/PlayerDouble.h"
+#include "tests/app/InProcessFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -30,103 +27,7 @@
 #include <utility>
 #include <vector>
 
-CCarrowfoldApp theTestApp;
-
 namespace {
-
-class CFakeEngine : public IBrennock, public IUiUpdateQueue {
-public:
-    CFakeEngine() { catalog.engine = static_cast<IBrennock*>(this); }
-    virtual ~CFakeEngine() = default;
-    MixManagerDouble mix;
-    CatalogDouble catalog;
-    PlayManagerDouble live;
-    PlayerDouble player;
-    std::deque<std::pair<int, int>> queue;
-    std::vector<std::wstring> calls;
-    HRESULT loadResult = S_OK;
-    HRESULT saveResult = S_OK;
-    LONG refs = 1;
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override
-    {
-        *out = nullptr;
-        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IBrennock))
-            *out = static_cast<IBrennock*>(this);
-        else if (IsEqualIID(iid, IID_IUiUpdateQueue))
-            *out = static_cast<IUiUpdateQueue*>(this);
-        else if (IsEqualIID(iid, IID_ICatDisplayItemMgr))
-            return catalog.QueryInterface(iid, out);
-        else if (IsEqualIID(iid, IID_IMixManager))
-            *out = static_cast<IMixManager*>(&mix);
-        else if (IsEqualIID(iid, IID_IPlayManagerLive))
-            *out = static_cast<IPlayManager*>(&live);
-        else if (IsEqualIID(iid, IID_IPlayer))
-            *out = static_cast<IPlayer*>(&player);
-        if (!*out)
-            return E_NOINTERFACE;
-        static_cast<IUnknown*>(*out)->AddRef();
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++refs); }
-    ULONG STDMETHODCALLTYPE Release() override { return static_cast<ULONG>(--refs); }
-    HRESULT STDMETHODCALLTYPE Initialize(HWND, IUnknown*, DWORD, DWORD) override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE Shutdown() override
-    {
-        calls.push_back(L"Shutdown");
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE LoadPlaylist(BSTR path, BOOL) override
-    {
-        calls.push_back(std::wstring(L"Load ") + path);
-        return loadResult;
-    }
-    HRESULT STDMETHODCALLTYPE SavePlaylist(BSTR path) override
-    {
-        calls.push_back(std::wstring(L"Save ") + path);
-        return saveResult;
-    }
-    HRESULT STDMETHODCALLTYPE NewMix() override
-    {
-        calls.push_back(L"NewMix");
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE PostUiUpdate(int code, int value) override { return PostUpdate(code, value, FALSE); }
-    HRESULT STDMETHODCALLTYPE SetFileMapperCallback(IUnknown*) override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE ClearFileMapperCallback() override
-    {
-        calls.push_back(L"Clear");
-        return S_FALSE;
-    }
-    HRESULT STDMETHODCALLTYPE CreateCatDisplayItemMgr(ICatDisplayItemMgr**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetInitValues(DWORD*, DWORD*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE PopUpdate(int* code, int* value) override
-    {
-        if (queue.empty())
-            return S_FALSE;
-        *code = queue.front().first;
-        *value = queue.front().second;
-        queue.pop_front();
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE PostUpdate(int code, int value, BOOL) override
-    {
-        queue.emplace_back(code, value);
-        return S_OK;
-    }
-};
-
-// The document with the stand-in engine in place of the one CreateEngine would load.
-class CTestDoc : public CBrennockDoc {
-    DECLARE_DYNCREATE(CTestDoc)
-public:
-    void UseEngine(CFakeEngine* engine)
-    {
-        m_pEngine = ComPtr<IBrennock>::copy(engine);
-        m_bEngineReady = TRUE;
-    }
-};
-IMPLEMENT_DYNCREATE(CTestDoc, CBrennockDoc)
 
 struct SeenHint {
     LPARAM hint;
@@ -160,20 +61,7 @@ std::wstring WindowTitleOf(CWnd* wnd)
     return text.str();
 }
 
-void PumpMessagesFor(DWORD ms)
-{
-    const DWORD end = GetTickCount() + ms;
-    MSG msg;
-    while (static_cast<LONG>(end - GetTickCount()) > 0) {
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        Sleep(5);
-    }
-}
-
-class Pump : public ::testing::Test {
+class Pump : public InProcessFrame {
 protected:
     // Pumps until the views have seen `count` updates (the frame acts on a code in the same timer
     // tick that hands it to the views), or for at most five seconds on a loaded machine.
@@ -186,47 +74,15 @@ protected:
 
     void SetUp() override
     {
-        theTestApp.SetAppName(L"Carrowfold Express 5 Test");
-        theTestApp.SetRegistryKey(L"Carrowfold Test");
-        theTestApp.m_nCmdShow = SW_HIDE;
-        theTestApp.AddDocTemplate(new CSingleDocTemplateEx(IDS_DOC_STRING, IDR_MAINFRAME, RUNTIME_CLASS(CTestDoc),
-                                                           RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CRecordingView)));
-        doc = static_cast<CTestDoc*>(theTestApp.OpenDocumentFile(nullptr));
-        ASSERT_NE(doc, nullptr);
-        frame = static_cast<CMainFrame*>(theTestApp.m_pMainWnd);
+        OpenFrame(RUNTIME_CLASS(CRecordingView));
         ASSERT_NE(frame, nullptr);
         view = static_cast<CRecordingView*>(frame->GetActiveView());
         ASSERT_NE(view, nullptr);
-        engine = new CFakeEngine;
-        doc->UseEngine(engine);
         view->seen.clear();
     }
-    void TearDown() override
-    {
-        if (theTestApp.m_pMainWnd)
-            theTestApp.m_pMainWnd->SendMessage(WM_CLOSE);
-        EXPECT_EQ(theTestApp.m_pMainWnd, nullptr);
-        EXPECT_EQ(engine->refs, 1) << "the document released the engine";
-        EXPECT_EQ(engine->mix.refs, 1) << "every mix manager reference was released";
-        EXPECT_EQ(engine->catalog.refs, 1) << "every catalog reference was released";
-        EXPECT_EQ(engine->live.refs, 1) << "every play manager reference was released";
-        EXPECT_EQ(engine->player.refs, 1) << "every player reference was released";
-        delete engine;
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        }
-        theTestApp.ExitInstance();
-        HKEY software = nullptr;
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software", 0, KEY_ALL_ACCESS, &software) == ERROR_SUCCESS) {
-            RegDeleteTreeW(software, L"Carrowfold Test");
-            RegCloseKey(software);
-        }
-    }
+    void TearDown() override { CloseFrame(); }
 
-    CTestDoc* doc = nullptr;
-    CMainFrame* frame = nullptr;
     CRecordingView* view = nullptr;
-    CFakeEngine* engine = nullptr;
 };
 
 TEST_F(Pump, TimerCarriesEveryUpdateToTheViewsAsHintZeroAndCodeNineMarksTheTitle)
@@ -347,17 +203,6 @@ TEST_F(Pump, CloseShutsTheEngineDownAfterClearingItsCallback)
     frame->SendMessage(WM_CLOSE);
     EXPECT_EQ(engine->calls, std::vector<std::wstring>({L"Clear", L"Shutdown"}));
 }
-
-// Records what an update handler decided.
-class RecordingCmdUI : public CCmdUI {
-public:
-    void Enable(BOOL on) override
-    {
-        enabled = on;
-        m_bEnableChanged = TRUE;
-    }
-    BOOL enabled = -1;
-};
 
 TEST_F(Pump, UndoAndRedoAreEnabledAndCarriedOutOnlyWhenTheMixManagerAnswersOk)
 {

@@ -9,17 +9,25 @@
 // frame and the splash window on the screen and no message handled. Its catalog service answers
 // the close-time question about files it could not update (CatalogServiceDouble.h). A performance
 // runs while the file CARROWFOLD_DOUBLE_PERFORMANCE_FILE exists; as the file comes or goes, the
-// queue offers code 17, as the engine does when a performance starts or ends.
+// queue offers code 17, as the engine does when a performance starts or ends. Its editing and
+// live play managers and its master beat map log the commands the program gives them; their
+// questions, and the mix manager's performance questions, answer from the file
+// CARROWFOLD_DOUBLE_ANSWERS, read at each question ("edit.CanPlay=0", "live.CanStopPerformance=0",
+// "mix.CanMixIntoNextTrack=0", "beats.SnapPositionType=9", one a line; a name not there answers
+// S_FALSE), and the live one performs while the performance file exists.
 #include "interfaces/EngineIids.h"
 #include "interfaces/IBrennock.h"
 #include "interfaces/IUiUpdateQueue.h"
 #include "tests/app/double/CatalogDouble.h"
 #include "tests/app/double/CatalogServiceDouble.h"
+#include "tests/app/double/MasterBeatMapDouble.h"
 #include "tests/app/double/MixManagerDouble.h"
+#include "tests/app/double/PlayManagerDouble.h"
 
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cwchar>
 #include <deque>
 #include <mutex>
@@ -69,10 +77,62 @@ bool PerformanceRunning()
     return !path.empty() && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+// The test's answer named `key` in the answers file ("key=value", the value decimal or 0x hex).
+bool AnswerFromFile(const std::string& key, LONG* value)
+{
+    const std::wstring path = Env(L"CARROWFOLD_DOUBLE_ANSWERS");
+    FILE* file = path.empty() ? nullptr : _wfopen(path.c_str(), L"r");
+    if (!file)
+        return false;
+    bool found = false;
+    char line[256];
+    while (!found && fgets(line, sizeof(line), file)) {
+        const std::string text(line);
+        const size_t equals = text.find('=');
+        if (equals != std::string::npos && text.compare(0, equals, key) == 0) {
+            *value = static_cast<LONG>(strtoul(text.c_str() + equals + 1, nullptr, 0));
+            found = true;
+        }
+    }
+    fclose(file);
+    return found;
+}
+
+// A play manager whose commands go to the log; the live one performs while the file exists.
+class LoggingPlayManager : public PlayManagerDouble {
+public:
+    explicit LoggingPlayManager(const char* prefix, bool live) : PlayManagerDouble(prefix), m_live(live)
+    {
+        answers.external = &AnswerFromFile;
+    }
+    HRESULT STDMETHODCALLTYPE IsPerforming() override
+    {
+        return m_live ? (PerformanceRunning() ? S_OK : S_FALSE) : PlayManagerDouble::IsPerforming();
+    }
+
+protected:
+    void Record(const std::string& call) override { Log("%s", call.c_str()); }
+
+private:
+    bool m_live;
+};
+
+class LoggingMasterBeatMap : public MasterBeatMapDouble {
+public:
+    LoggingMasterBeatMap() : MasterBeatMapDouble("beats.") { answers.external = &AnswerFromFile; }
+
+protected:
+    void Record(const std::string& call) override { Log("%s", call.c_str()); }
+};
+
 // Undo and redo are always possible, so that the program carries both commands out.
 class LoggingMixManager : public MixManagerDouble {
 public:
-    LoggingMixManager() { canUndo = canRedo = S_OK; }
+    LoggingMixManager()
+    {
+        canUndo = canRedo = S_OK;
+        answers.external = &AnswerFromFile;
+    }
 
     HRESULT STDMETHODCALLTYPE GetTrackCount(int* count) override
     {
@@ -129,6 +189,15 @@ public:
         } else if (IsEqualIID(iid, IID_IMixManager)) {
             m_mix.AddRef();
             *out = static_cast<IMixManager*>(&m_mix);
+            return S_OK;
+        } else if (IsEqualIID(iid, IID_IPlayManager) || IsEqualIID(iid, IID_IPlayManagerLive)) {
+            LoggingPlayManager& manager = IsEqualIID(iid, IID_IPlayManager) ? m_edit : m_live;
+            manager.AddRef();
+            *out = static_cast<IPlayManager*>(&manager);
+            return S_OK;
+        } else if (IsEqualIID(iid, IID_IMasterBeatMap)) {
+            m_beats.AddRef();
+            *out = static_cast<IMasterBeatMap*>(&m_beats);
             return S_OK;
         }
         if (!*out)
@@ -231,6 +300,9 @@ private:
     std::deque<std::pair<int, int>> m_queue;
     std::set<std::string> m_askedIids;
     LoggingMixManager m_mix;
+    LoggingPlayManager m_edit{"edit.", false};
+    LoggingPlayManager m_live{"live.", true};
+    LoggingMasterBeatMap m_beats;
     CatalogDouble m_catalog;
     CatalogServiceDouble m_catalogService{[](const std::string& call) { Log("%s", call.c_str()); }, &Env};
 };

@@ -6,6 +6,7 @@
 
 #include "interfaces/IMixManager.h"
 
+#include "tests/app/double/Answers.h"
 #include "tests/app/double/NotCalled.h"
 
 #include <windows.h>
@@ -79,6 +80,8 @@ public:
     HRESULT canUndo = S_FALSE;
     HRESULT canRedo = S_FALSE;
     std::vector<TrackDouble*> tracks;  // not owned
+    // The performance questions' answers (S_FALSE, and FALSE for IsPerformanceRunning, when not set).
+    DoubleAnswers answers{"mix."};
     LONG refs = 1;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** out) override
@@ -128,6 +131,24 @@ public:
         Record("UpdateTracksFromCatalogItem " + std::to_string(id));
         return S_OK;
     }
+    HRESULT STDMETHODCALLTYPE MixIntoNextTrackNow() override { return Do("MixIntoNextTrackNow"); }
+    HRESULT STDMETHODCALLTYPE FadeOutCurrentTrack() override { return Do("FadeOutCurrentTrack"); }
+    HRESULT STDMETHODCALLTYPE PauseAfterCurrentTrack() override { return Do("PauseAfterCurrentTrack"); }
+    HRESULT STDMETHODCALLTYPE SetLoopEnabled(BOOL loop) override
+    {
+        return Do("SetLoopEnabled " + std::to_string(loop));
+    }
+    HRESULT STDMETHODCALLTYPE CanMixIntoNextTrack() override { return answers.Of("CanMixIntoNextTrack", S_FALSE); }
+    HRESULT STDMETHODCALLTYPE CanFadeOutCurrentTrack() override
+    {
+        return answers.Of("CanFadeOutCurrentTrack", S_FALSE);
+    }
+    HRESULT STDMETHODCALLTYPE CanPauseAfterCurrentTrack() override
+    {
+        return answers.Of("CanPauseAfterCurrentTrack", S_FALSE);
+    }
+    HRESULT STDMETHODCALLTYPE IsLoopEnabled() override { return answers.Of("IsLoopEnabled", S_FALSE); }
+    BOOL STDMETHODCALLTYPE IsPerformanceRunning() override { return answers.Of("IsPerformanceRunning", FALSE); }
 
     DOUBLE_NOT_CALLED(GetVisibleTrackCount, (int*))
     DOUBLE_NOT_CALLED(GetTrackCopy, (int, ITrackEditItem**))
@@ -135,12 +156,6 @@ public:
     DOUBLE_NOT_CALLED(InsertCatalogItems, (IItemIdList*, int))
     DOUBLE_NOT_CALLED(MoveTracks, (IItemIdList*, int))
     DOUBLE_NOT_CALLED(InsertFiles, (IPathList*, int))
-    DOUBLE_NOT_CALLED(MixIntoNextTrackNow, ())
-    DOUBLE_NOT_CALLED(FadeOutCurrentTrack, ())
-    DOUBLE_NOT_CALLED(PauseAfterCurrentTrack, ())
-    DOUBLE_NOT_CALLED(CanMixIntoNextTrack, ())
-    DOUBLE_NOT_CALLED(CanFadeOutCurrentTrack, ())
-    DOUBLE_NOT_CALLED(CanPauseAfterCurrentTrack, ())
     DOUBLE_NOT_CALLED(PasteTracks, (int))
     DOUBLE_NOT_CALLED(CanPasteTracks, ())
     DOUBLE_NOT_CALLED(CopyTracks, (IItemIdList*))
@@ -189,10 +204,7 @@ public:
     DOUBLE_NOT_CALLED(CopyTrackRange, (IItemIdList*, LONGLONG, LONGLONG))
     DOUBLE_NOT_CALLED(DeleteTrackRange, (IItemIdList*, LONGLONG, LONGLONG))
     DOUBLE_NOT_CALLED(ResetTransitions, (IItemIdList*))
-    DOUBLE_NOT_CALLED(IsLoopEnabled, ())
-    DOUBLE_NOT_CALLED(SetLoopEnabled, (BOOL))
     DOUBLE_NOT_CALLED(InsertCatalogItemsAtTime, (IItemIdList*, DWORD, LONGLONG))
-    BOOL STDMETHODCALLTYPE IsPerformanceRunning() override { return FALSE; }
     DOUBLE_NOT_CALLED(ResetObjectMarkers, (IItemIdList*))
     DOUBLE_NOT_CALLED(AlignOverlayTracks, ())
     DOUBLE_NOT_CALLED(CanAlignOverlayTracks, ())
@@ -206,4 +218,11 @@ public:
 
 protected:
     virtual void Record(const std::string& call) { calls.push_back(call); }
+
+private:
+    HRESULT Do(const std::string& call)
+    {
+        Record(call);
+        return S_OK;
+    }
 };
