@@ -9,19 +9,23 @@
 // frame and the splash window on the screen and no message handled. Its catalog service answers
 // the close-time question about files it could not update (CatalogServiceDouble.h). A performance
 // runs while the file CARROWFOLD_DOUBLE_PERFORMANCE_FILE exists; as the file comes or goes, the
-// queue offers code 17, as the engine does when a performance starts or ends.
+// queue offers code 17, as the engine does when a performance starts or ends. Its catalog holds the
+// one item CARROWFOLD_DOUBLE_CATALOG_ITEM ("id|title|artist") when that is set, and its player
+// webcasts on CARROWFOLD_DOUBLE_WEBCAST_URL (empty: it plays locally).
 #include "interfaces/EngineIids.h"
 #include "interfaces/IBrennock.h"
 #include "interfaces/IUiUpdateQueue.h"
 #include "tests/app/double/CatalogDouble.h"
 #include "tests/app/double/CatalogServiceDouble.h"
 #include "tests/app/double/MixManagerDouble.h"
+#include "tests/app/double/PlayerDouble.h"
 
 #include <windows.h>
 
 #include <cstdio>
 #include <cwchar>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -107,6 +111,16 @@ public:
     {
         InterlockedIncrement(&g_objects);
         m_catalog.engine = static_cast<IBrennock*>(this);
+        const std::wstring item = Env(L"CARROWFOLD_DOUBLE_CATALOG_ITEM");
+        const size_t title = item.find(L'|');
+        const size_t artist = title == std::wstring::npos ? title : item.find(L'|', title + 1);
+        if (artist != std::wstring::npos) {
+            m_catalogItem =
+                std::make_unique<CatItemDouble>(static_cast<DWORD>(_wtoi(item.c_str())),
+                                                item.substr(title + 1, artist - title - 1), item.substr(artist + 1), 0);
+            m_catalog.items.push_back(m_catalogItem.get());
+        }
+        m_player.webcastUrl = Env(L"CARROWFOLD_DOUBLE_WEBCAST_URL");
     }
     virtual ~CEngineDouble() { InterlockedDecrement(&g_objects); }
 
@@ -129,6 +143,9 @@ public:
         } else if (IsEqualIID(iid, IID_IMixManager)) {
             m_mix.AddRef();
             *out = static_cast<IMixManager*>(&m_mix);
+            return S_OK;
+        } else if (IsEqualIID(iid, IID_IPlayer)) {
+            *out = static_cast<IPlayer*>(&m_player);
             return S_OK;
         }
         if (!*out)
@@ -232,6 +249,8 @@ private:
     std::set<std::string> m_askedIids;
     LoggingMixManager m_mix;
     CatalogDouble m_catalog;
+    std::unique_ptr<CatItemDouble> m_catalogItem;
+    PlayerDouble m_player;
     CatalogServiceDouble m_catalogService{[](const std::string& call) { Log("%s", call.c_str()); }, &Env};
 };
 
