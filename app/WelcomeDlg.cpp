@@ -20,6 +20,9 @@ END_MESSAGE_MAP()
 BOOL CWelcomeDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    // Over the frame it belongs to, which shows by now (not the middle of the screen, where the
+    // frame may not be).
+    CenterWindow();
     CheckDlgButton(m_hWnd, IDC_WELCOME_YES, BST_CHECKED);
     m_nChoice = IDC_WELCOME_YES;
     m_bShowAgain = TRUE;

@@ -10,8 +10,12 @@
 // - the code-17 swap: UpdatePlayBars as a performance starts and as it ends (the bars shown and
 //   hidden and the frame laid out), 50 of each in three rounds, target: worst at most 16 ms.
 // Then the real program from the bench's folder (real engine, a fresh profile, no welcome dialog):
-// from the start of its process to its frame shown (target 1.5 s), and from WM_CLOSE to the exit of
-// its process (target 1 s), five runs each.
+// from the start of its process to its frame shown (target 1.5 s), and from WM_CLOSE, sent once the
+// program has handled everything before it, to the exit of its process (target 1 s), five runs each.
+// Beside the close, the same display's price of hiding a bare captioned window of this process:
+// Wine waits up to 2 s for a window manager to withdraw a window it gave one, and Xvfb runs none,
+// so every such window the program hides (its frame at close) costs that wait here and not on a
+// desktop. The program's own share is its close less that price.
 #include "app/BrennockDoc.h"
 #include "app/MainFrame.h"
 #include "app/PlayListView.h"
@@ -162,6 +166,23 @@ void TimeFrame()
     bench::Pump();
 }
 
+// DestroyWindow of a shown, captioned top-level window that does nothing of its own, five times.
+std::vector<double> TimeBareWindowDestroy()
+{
+    std::vector<double> spent;
+    for (int run = 0; run < kRuns; ++run) {
+        const HWND window = CreateWindowExW(0, L"STATIC", L"bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300,
+                                            nullptr, nullptr, nullptr, nullptr);
+        if (!window)
+            break;
+        bench::Pump();
+        const double start = bench::NowMs();
+        DestroyWindow(window);
+        spent.push_back(bench::NowMs() - start);
+    }
+    return spent;
+}
+
 void TimeProgram()
 {
     wchar_t exe[MAX_PATH] = L"";
@@ -181,8 +202,11 @@ void TimeProgram()
             return;
         }
         shown.push_back(bench::NowMs() - start);
-        process.WaitForMainWindow();  // the splash gone, the start-up done
-        Sleep(500);
+        process.WaitForMainWindow();  // the splash gone
+        // The program's thread answers once it has handled all before (the splash's destruction
+        // among them): the close is timed from there.
+        DWORD_PTR answer = 0;
+        SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &answer);
         const double close = bench::NowMs();
         PostMessageW(main, WM_CLOSE, 0, 0);
         if (process.WaitForExit(30000) != 0) {
@@ -194,11 +218,22 @@ void TimeProgram()
     DeleteProgramProfile();
     const bench::Figures start = bench::Summarise(shown);
     const bench::Figures end = bench::Summarise(closed);
+    const std::vector<double> hides = TimeBareWindowDestroy();
+    if (hides.empty()) {
+        std::printf("bench_mainframe: no bare window could be made\n");
+        return;
+    }
+    const bench::Figures hide = bench::Summarise(hides);
     std::printf("the real program (real engine, fresh profile, no welcome dialog), %d runs:\n", kRuns);
     std::printf("  process start to the frame shown: median %.0f ms, worst %.0f ms%s\n", start.median, start.worst,
                 start.worst <= 1500.0 ? " [met]" : " [MISSED]");
     std::printf("  WM_CLOSE to the process's exit: median %.0f ms, worst %.0f ms%s\n", end.median, end.worst,
                 end.worst <= 1000.0 ? " [met]" : " [MISSED]");
+    std::printf("  a bare captioned window's DestroyWindow on this display (Wine's wait for a window manager): "
+                "median %.0f ms, worst %.0f ms\n",
+                hide.median, hide.worst);
+    std::printf("  the close less that wait: median %.0f ms, worst %.0f ms%s\n", end.median - hide.median,
+                end.worst - hide.median, end.worst - hide.median <= 1000.0 ? " [met]" : " [MISSED]");
 }
 
 }  // namespace

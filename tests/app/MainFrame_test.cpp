@@ -3,6 +3,7 @@
 // by the next start, damaged stored proportions, resizing, the play bars swapped by code 17, the
 // status texts and the close. Read from outside: window rectangles, the profile by Wine's reg.exe.
 #include "ProgramRun.h"
+#include "tests/app/FramePanes.h"
 #include "tests/support/DragInput.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,6 @@
 namespace {
 
 constexpr DWORD kProgramMs = 30000;
-constexpr int kPaneFirst = 0xE900;
 constexpr int kStatusBarId = 0xE801;
 constexpr int kDockTop = 0xE81B;
 constexpr int kDockLeft = 0xE81C;
@@ -25,69 +25,9 @@ constexpr int kPreviewingBar = 59502;
 constexpr int kMainBar = 59503;
 constexpr int kTimelineBar = 59504;
 
-RECT InFrame(HWND frame, HWND window)
-{
-    RECT rect{};
-    GetWindowRect(window, &rect);
-    MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&rect), 2);
-    return rect;
-}
-
-int Width(const RECT& r)
-{
-    return r.right - r.left;
-}
-int Height(const RECT& r)
-{
-    return r.bottom - r.top;
-}
-
-// The panes of the frame: the splitters and views found by their pane ids.
-struct Panes {
-    explicit Panes(HWND main) : frame(main)
-    {
-        outer = GetDlgItem(frame, kPaneFirst);
-        upper = GetDlgItem(outer, kPaneFirst);
-        lower = GetDlgItem(outer, kPaneFirst + 16);
-        catalog = GetDlgItem(upper, kPaneFirst);
-        playlist = GetDlgItem(upper, kPaneFirst + 1);
-        timeline = GetDlgItem(lower, kPaneFirst);
-        // A hidden column's pane takes the ids past the visible ones.
-        video = GetDlgItem(lower, kPaneFirst + 1);
-        if (!video)
-            video = FindWindowExW(lower, timeline, nullptr, nullptr);
-    }
-    bool Found() const { return outer && upper && lower && catalog && playlist && timeline; }
-    // Catalog width and upper row height in ten-thousandths, as the frame stores them.
-    int CatalogShare() const
-    {
-        const int row = RowWidth();
-        return row ? Width(InFrame(frame, catalog)) * 10000 / row : -1;
-    }
-    // The lower row's width for its panes: inside the splitter's edges on both sides.
-    int RowWidth() const
-    {
-        RECT client{};
-        GetClientRect(lower, &client);
-        return client.right - 2 * InFrame(lower, timeline).left;
-    }
-    int UpperShare() const
-    {
-        const int up = Height(InFrame(frame, upper));
-        const int down = Height(InFrame(frame, lower));
-        return up + down ? up * 10000 / (up + down) : -1;
-    }
-    HWND frame, outer, upper, lower, catalog, playlist, timeline, video;
-};
-
 HWND Bar(HWND frame, int dockBar, int id)
 {
     return GetDlgItem(GetDlgItem(frame, dockBar), id);
-}
-
-bool Visible(HWND window)
-{
-    return window && (GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE);
 }
 
 // A drag by real input in the program: the press, then (once the program holds the mouse, so
@@ -136,10 +76,10 @@ void WaitUntil(const auto& done, DWORD ms = 5000)
         Sleep(20);
 }
 
-std::wstring WaitForStatus(HWND frame, const std::wstring& text)
+std::wstring WaitForStatus(HWND frame, const std::wstring& text, int pane = 0)
 {
     std::wstring seen;
-    for (DWORD waited = 0; waited < 10000 && (seen = StatusText(frame)) != text; waited += 50)
+    for (DWORD waited = 0; waited < 10000 && (seen = StatusText(frame, pane)) != text; waited += 50)
         Sleep(50);
     return seen;
 }
@@ -158,8 +98,9 @@ protected:
     }
     static void ClearDoubleSettings()
     {
-        for (const wchar_t* name : {L"CARROWFOLD_DOUBLE_LOG", L"CARROWFOLD_DOUBLE_UPDATES",
-                                    L"CARROWFOLD_DOUBLE_PERFORMANCE_FILE", L"CARROWFOLD_DOUBLE_TRACK_COUNT"})
+        for (const wchar_t* name :
+             {L"CARROWFOLD_DOUBLE_LOG", L"CARROWFOLD_DOUBLE_UPDATES", L"CARROWFOLD_DOUBLE_PERFORMANCE_FILE",
+              L"CARROWFOLD_DOUBLE_TRACK_COUNT", L"CARROWFOLD_DOUBLE_CATALOG_ITEM", L"CARROWFOLD_DOUBLE_WEBCAST_URL"})
             SetEnvironmentVariableW(name, nullptr);
     }
     static void CloseByAltF4(ProgramRun& run, HWND main)
@@ -433,22 +374,36 @@ TEST_F(MainFrame, PerformanceSwapsThePlayBarsAndAHiddenPlayControlStaysHidden)
     DeleteFileW(flag.c_str());
 }
 
+// Pane 0 carries the catalog's progress, naming the catalog item the code's value gives; pane 1 where
+// the output goes, asked of the player on code 18.
 TEST_F(MainFrame, EngineProgressTextsShowInTheToolkitStatusBar)
 {
+    const std::wstring item = L"\"Harbour Lights\" by The Tidewaters";
     struct Case {
         const char* name;
         const wchar_t* updates;
-        const wchar_t* text;
+        const wchar_t* webcastUrl;
+        std::wstring pane0, pane1;
     } cases[] = {
-        {"analysis queue empty", L"19:0", L"BPM Calculation and Plot Creation is complete"},
-        {"catalog auto-update done", L"23:0", L"Catalog Auto Update Complete"},
+        {"analysis queue empty", L"19:0", L"", L"BPM Calculation and Plot Creation is complete", L""},
+        {"catalog auto-update done", L"23:0", L"", L"Catalog Auto Update Complete", L""},
+        {"a file scanned, output played here", L"22:10,18:0", L"", L"Scanning Music File " + item,
+         L"Playing output locally"},
+        {"an analysis starts, output webcast", L"1000:10,18:0", L"http://192.168.1.20:8000/",
+         L"Calculating BPM and Creating Plot (0%) for " + item, L"Webcasting on http://192.168.1.20:8000/"},
+        {"an analysis ends", L"1100:10", L"", L"Calculating BPM and Creating Plot (100%) for " + item, L""},
     };
+    SetEnvironmentVariableW(L"CARROWFOLD_DOUBLE_CATALOG_ITEM", L"10|Harbour Lights|The Tidewaters");
     for (const Case& c : cases) {
         SetEnvironmentVariableW(L"CARROWFOLD_DOUBLE_UPDATES", c.updates);
+        SetEnvironmentVariableW(L"CARROWFOLD_DOUBLE_WEBCAST_URL", c.webcastUrl);
         ProgramRun run(DoubleFolderProgram());
         const HWND main = run.WaitForMainWindow(kProgramMs);
         ASSERT_NE(main, nullptr) << c.name;
-        EXPECT_EQ(WaitForStatus(main, c.text), c.text) << c.name;
+        EXPECT_EQ(WaitForStatus(main, c.pane0), c.pane0) << c.name;
+        if (!c.pane1.empty()) {
+            EXPECT_EQ(WaitForStatus(main, c.pane1, 1), c.pane1) << c.name;
+        }
         CloseByAltF4(run, main);
     }
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -264,6 +265,17 @@ TEST_F(StartupScreens, WelcomeDialogOfAFreshProfileShowsOverTheFrameWithItsPictu
     const HWND frame = GetWindow(dialog, GW_OWNER);
     EXPECT_TRUE(IsWindowVisible(frame)) << "the frame shows before the dialog";
     EXPECT_NE(WindowTitle(frame).find(L"Deckwright"), std::wstring::npos);
+    // Centred over the frame, which a fresh profile leaves off the middle of the screen.
+    RECT frameRect{}, dialogRect{};
+    GetWindowRect(frame, &frameRect);
+    GetWindowRect(dialog, &dialogRect);
+    const POINT frameCentre{(frameRect.left + frameRect.right) / 2, (frameRect.top + frameRect.bottom) / 2};
+    const POINT dialogCentre{(dialogRect.left + dialogRect.right) / 2, (dialogRect.top + dialogRect.bottom) / 2};
+    const POINT screenCentre{GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2};
+    EXPECT_NEAR(dialogCentre.x, frameCentre.x, 1);
+    EXPECT_NEAR(dialogCentre.y, frameCentre.y, 1);
+    EXPECT_GT(std::abs(frameCentre.x - screenCentre.x) + std::abs(frameCentre.y - screenCentre.y), 20)
+        << "the frame itself is centred: the check above shows nothing";
     EXPECT_EQ(SendMessageW(GetDlgItem(dialog, IDC_WELCOME_YES), BM_GETCHECK, 0, 0), BST_CHECKED);
     EXPECT_EQ(SendMessageW(GetDlgItem(dialog, IDC_WELCOME_NO), BM_GETCHECK, 0, 0), BST_UNCHECKED);
     EXPECT_EQ(SendMessageW(GetDlgItem(dialog, IDC_WELCOME_DONT_SHOW), BM_GETCHECK, 0, 0), BST_UNCHECKED);

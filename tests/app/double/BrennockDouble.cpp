@@ -14,7 +14,9 @@
 // questions, and the mix manager's performance questions, answer from the file
 // CARROWFOLD_DOUBLE_ANSWERS, read at each question ("edit.CanPlay=0", "live.CanStopPerformance=0",
 // "mix.CanMixIntoNextTrack=0", "beats.SnapPositionType=9", one a line; a name not there answers
-// S_FALSE), and the live one performs while the performance file exists.
+// S_FALSE), and the live one performs while the performance file exists. Its catalog holds the
+// one item CARROWFOLD_DOUBLE_CATALOG_ITEM ("id|title|artist") when that is set, and its player
+// webcasts on CARROWFOLD_DOUBLE_WEBCAST_URL (empty: it plays locally).
 #include "interfaces/EngineIids.h"
 #include "interfaces/IBrennock.h"
 #include "interfaces/IUiUpdateQueue.h"
@@ -23,6 +25,7 @@
 #include "tests/app/double/MasterBeatMapDouble.h"
 #include "tests/app/double/MixManagerDouble.h"
 #include "tests/app/double/PlayManagerDouble.h"
+#include "tests/app/double/PlayerDouble.h"
 
 #include <windows.h>
 
@@ -30,6 +33,7 @@
 #include <cstdlib>
 #include <cwchar>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -167,6 +171,16 @@ public:
     {
         InterlockedIncrement(&g_objects);
         m_catalog.engine = static_cast<IBrennock*>(this);
+        const std::wstring item = Env(L"CARROWFOLD_DOUBLE_CATALOG_ITEM");
+        const size_t title = item.find(L'|');
+        const size_t artist = title == std::wstring::npos ? title : item.find(L'|', title + 1);
+        if (artist != std::wstring::npos) {
+            m_catalogItem =
+                std::make_unique<CatItemDouble>(static_cast<DWORD>(_wtoi(item.c_str())),
+                                                item.substr(title + 1, artist - title - 1), item.substr(artist + 1), 0);
+            m_catalog.items.push_back(m_catalogItem.get());
+        }
+        m_player.webcastUrl = Env(L"CARROWFOLD_DOUBLE_WEBCAST_URL");
     }
     virtual ~CEngineDouble() { InterlockedDecrement(&g_objects); }
 
@@ -198,6 +212,10 @@ public:
         } else if (IsEqualIID(iid, IID_IMasterBeatMap)) {
             m_beats.AddRef();
             *out = static_cast<IMasterBeatMap*>(&m_beats);
+            return S_OK;
+        } else if (IsEqualIID(iid, IID_IPlayer)) {
+            m_player.AddRef();
+            *out = static_cast<IPlayer*>(&m_player);
             return S_OK;
         }
         if (!*out)
@@ -304,6 +322,8 @@ private:
     LoggingPlayManager m_live{"live.", true};
     LoggingMasterBeatMap m_beats;
     CatalogDouble m_catalog;
+    std::unique_ptr<CatItemDouble> m_catalogItem;
+    PlayerDouble m_player;
     CatalogServiceDouble m_catalogService{[](const std::string& call) { Log("%s", call.c_str()); }, &Env};
 };
 

@@ -1,0 +1,81 @@
+// The video montage library in the real program over the real engine: with the library's double on
+// the program's library search path the frame shows the video pane beside the timeline at the
+// stored "Main Window Configuration #3" and keeps it at close; without it the pane stays hidden and
+// the timeline fills its row. Read from outside: window rectangles, the profile by Wine's reg.exe.
+#include "tests/app/FramePanes.h"
+#include "tests/app/ProgramRun.h"
+#include "tests/support/Programs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr DWORD kProgramMs = 30000;
+constexpr wchar_t kTimelineShare[] = L"Main Window Configuration #3";
+
+// The test's PATH with a folder in front while it lives; the program started meanwhile inherits it.
+class SearchPathInFront {
+public:
+    explicit SearchPathInFront(const std::wstring& folder)
+    {
+        wchar_t path[32767] = L"";
+        const DWORD length = GetEnvironmentVariableW(L"PATH", path, 32767);
+        m_saved.assign(path, length < 32767 ? length : 0);
+        SetEnvironmentVariableW(L"PATH", (folder + L";" + m_saved).c_str());
+    }
+    ~SearchPathInFront() { SetEnvironmentVariableW(L"PATH", m_saved.c_str()); }
+    SearchPathInFront(const SearchPathInFront&) = delete;
+    SearchPathInFront& operator=(const SearchPathInFront&) = delete;
+
+private:
+    std::wstring m_saved;
+};
+
+long TimelineShareByReg()
+{
+    const std::string text = SettingsDwordByReg(kTimelineShare);
+    return text.empty() ? -1 : static_cast<long>(std::strtoul(text.c_str(), nullptr, 16));
+}
+
+TEST(VideoProgram, TheVideoPaneShowsAtTheStoredShareOnlyWithTheLibrary)
+{
+    struct Case {
+        const char* name;
+        bool library;
+        bool videoShown;
+        int timelineShare;  // seen in the frame, and stored at close
+    } cases[] = {
+        {"the library on the search path", true, true, 6000},
+        {"no library", false, false, 10000},
+    };
+    for (const Case& c : cases) {
+        DeleteProgramProfile();
+        WriteSettingsDword(kTimelineShare, 6000);
+        {
+            std::unique_ptr<SearchPathInFront> path;
+            if (c.library)
+                path = std::make_unique<SearchPathInFront>(BinFolder() + L"app_video_saltcombe");
+            ProgramRun run(BinFolder() + L"Carrowfold.exe");
+            const HWND main = run.WaitForMainWindow(kProgramMs);
+            ASSERT_NE(main, nullptr) << c.name;
+            const Panes panes(main);
+            ASSERT_TRUE(panes.Found()) << c.name;
+            EXPECT_EQ(Visible(panes.video), c.videoShown) << c.name;
+            EXPECT_NEAR(panes.TimelineShare(), c.timelineShare, 100) << c.name;
+            if (c.videoShown) {
+                EXPECT_GT(InFrame(main, panes.video).left, InFrame(main, panes.timeline).right - 1)
+                    << c.name << ": the video pane right of the timeline";
+            }
+            PressAltKey(main, VK_F4);
+            EXPECT_EQ(run.WaitForExit(kProgramMs), 0) << c.name;
+        }
+        EXPECT_NEAR(TimelineShareByReg(), c.timelineShare, 50) << c.name;
+    }
+    DeleteProgramProfile();
+}
+
+}  // namespace
