@@ -97,6 +97,16 @@ protected:
     // The toolkit's colours first (the toolkit frame), then the program's colour scheme.
     void OnSysColorChange();
     void OnAppAbout();
+    // The frame's dialogs (MainFrameDialogs.cpp): mix export and CD (only while no performance
+    // runs), the catalog's text list in and out, default track settings, effect presets.
+    void OnExportMix();
+    void OnCreateCd();
+    void OnUpdateNotWhilePerforming(CCmdUI* cmdUI);
+    void OnImportCatalog();
+    void OnExportCatalog();
+    void OnImportDefaultTrackSettings();
+    void OnSaveEffectsPreset();
+    void OnEffectsPresets();
     // The welcome dialog and what its answer asks for: its show-again flag kept in the profile,
     // the sample mix from the program folder opened.
     void OfferSampleMix(CBrennockDoc* doc);
