@@ -111,6 +111,21 @@ std::map<std::wstring, Attributes> ListedItems(ICatDisplayItemMgr* items)
     return listed;
 }
 
+// The ids of every listed item, in a new list (one reference for the caller).
+CItemIdList* ListedIds(ICatDisplayItemMgr* items)
+{
+    auto* ids = new CItemIdList();
+    int count = 0;
+    items->GetCount(&count);
+    for (int position = 0; position < count; ++position) {
+        ComPtr<ICatDisplayItem> item;
+        DWORD id = 0;
+        if (SUCCEEDED(items->GetItemAt(position, item.put())) && SUCCEEDED(item->GetId(&id)))
+            ids->Add(id);
+    }
+    return ids;
+}
+
 // Waits for the display list to hold `count` items (it is refreshed by the import's end).
 bool WaitForCount(ICatDisplayItemMgr* items, int count)
 {
@@ -247,13 +262,7 @@ TEST(CatalogTextList, ExportedCatalogComesBackAfterItsItemsWereDeleted)
         }
 
         // Every item deleted, then the list imported again.
-        auto* ids = new CItemIdList();
-        for (int i = 0; i < 4; ++i) {
-            ComPtr<ICatDisplayItem> item;
-            DWORD id = 0;
-            if (SUCCEEDED(items->GetItemAt(i, item.put())) && SUCCEEDED(item->GetId(&id)))
-                ids->Add(id);
-        }
+        CItemIdList* ids = ListedIds(items.get());
         EXPECT_EQ(catalog->DeleteItems(ids, FALSE), S_OK);
         ids->Release();
         ASSERT_TRUE(WaitForCount(items.get(), 0));
@@ -268,13 +277,7 @@ TEST(CatalogTextList, ExportedCatalogComesBackAfterItsItemsWereDeleted)
         before.erase(outside[0]);
         EXPECT_EQ(after, before);
         // The memberships come back with the category texts.
-        auto* again = new CItemIdList();
-        for (int position = 0; position < 3; ++position) {
-            ComPtr<ICatDisplayItem> item;
-            DWORD id = 0;
-            if (SUCCEEDED(items->GetItemAt(position, item.put())) && SUCCEEDED(item->GetId(&id)))
-                again->Add(id);
-        }
+        CItemIdList* again = ListedIds(items.get());
         UniqueBstr nameA(categoryA.c_str());
         EXPECT_EQ(categories->AreItemsInCategory(again, nameA.get()), S_OK);
         again->Release();

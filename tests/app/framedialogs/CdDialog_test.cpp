@@ -6,6 +6,7 @@
 #include "app/dialogs/export/BurnProgress.h"
 #include "app/dialogs/export/CdBurnDlg.h"
 #include "app/dialogs/progress/ProgressDlg.h"
+#include "tests/app/framedialogs/DialogItems.h"
 #include "tests/support/DialogScript.h"
 
 #include <gtest/gtest.h>
@@ -106,19 +107,6 @@ public:
     bool aborted = false;
     float progress = 0.0f;
 };
-
-std::vector<std::wstring> ComboItems(HWND dialog, int id)
-{
-    std::vector<std::wstring> items;
-    const LRESULT count = SendDlgItemMessageW(dialog, id, CB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; ++i) {
-        wchar_t text[64] = L"";
-        if (SendDlgItemMessageW(dialog, id, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0) < 63)
-            SendDlgItemMessageW(dialog, id, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-        items.push_back(text);
-    }
-    return items;
-}
 
 TEST(CdDialog, WaitsForTheRecordersAndHandsOverTheChoice)
 {

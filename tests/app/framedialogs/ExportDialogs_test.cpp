@@ -9,6 +9,7 @@
 #include "tests/app/ProgramCatalog.h"
 #include "tests/app/dialogs/DialogTestApp.h"
 #include "tests/app/framedialogs/FrameDialogsEngine.h"
+#include "tests/app/framedialogs/DialogItems.h"
 #include "tests/support/DialogScript.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UnixTools.h"
@@ -63,19 +64,6 @@ void ListedTypes(IPlayer* player, std::vector<std::wstring>* withFormats, std::v
         else
             without->push_back(name.text());
     }
-}
-
-std::vector<std::wstring> ComboItems(HWND dialog, int id)
-{
-    std::vector<std::wstring> items;
-    const LRESULT count = SendDlgItemMessageW(dialog, id, CB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; ++i) {
-        wchar_t text[256] = L"";
-        if (SendDlgItemMessageW(dialog, id, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0) < 255)
-            SendDlgItemMessageW(dialog, id, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-        items.push_back(text);
-    }
-    return items;
 }
 
 TEST(ExportDialogs, ExportWritesTheMixOrLeavesNoFile)

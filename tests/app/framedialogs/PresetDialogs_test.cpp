@@ -8,6 +8,7 @@
 #include "interfaces/IEfxPresetMgr.h"
 #include "tests/app/dialogs/DialogTestApp.h"
 #include "tests/app/framedialogs/FrameDialogsEngine.h"
+#include "tests/app/framedialogs/DialogItems.h"
 #include "tests/support/DialogScript.h"
 
 #include <gtest/gtest.h>
@@ -28,20 +29,6 @@ std::vector<std::wstring> PresetNames(IEfxPresetMgr* presets)
         names.push_back(name.text());
     }
     return names;
-}
-
-std::vector<std::wstring> ListItems(HWND dialog)
-{
-    std::vector<std::wstring> items;
-    const LRESULT count = SendDlgItemMessageW(dialog, IDC_PRESET_LIST, LB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; ++i) {
-        wchar_t text[256] = L"";
-        if (SendDlgItemMessageW(dialog, IDC_PRESET_LIST, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0) < 255)
-            SendDlgItemMessageW(dialog, IDC_PRESET_LIST, LB_GETTEXT, static_cast<WPARAM>(i),
-                                reinterpret_cast<LPARAM>(text));
-        items.push_back(text);
-    }
-    return items;
 }
 
 // The engine's names as the list shows them.
@@ -108,14 +95,14 @@ TEST(PresetDialogs, RefusedNamesAndStepsAreSaidAndChangeNothing)
         DialogScript script({
             {L"Effects Presets",
              [&](HWND d) {
-                 EXPECT_EQ(ListItems(d), Shown(saved));
+                 EXPECT_EQ(ListBoxItems(d, IDC_PRESET_LIST), Shown(saved));
                  SendDlgItemMessageW(d, IDC_PRESET_LIST, LB_SETCURSEL, 0, 0);
                  Click(d, IDC_PRESET_RENAME);
              }},
             TypeName(L"Rename Effects Preset", L"", L"Anything"),
             {L"Effects Presets",
              [&](HWND d) {
-                 EXPECT_EQ(ListItems(d), Shown(saved)) << "the refused rename changed nothing";
+                 EXPECT_EQ(ListBoxItems(d, IDC_PRESET_LIST), Shown(saved)) << "the refused rename changed nothing";
                  SendDlgItemMessageW(d, IDC_PRESET_LIST, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
                  Click(d, IDC_PRESET_SET_DEFAULT);
                  EXPECT_EQ(ItemText(d, IDC_PRESET_DEFAULT), L"Default preset: " + name);
@@ -126,12 +113,12 @@ TEST(PresetDialogs, RefusedNamesAndStepsAreSaidAndChangeNothing)
             TypeName(L"Rename Effects Preset", L"bad/name", renamed),
             {L"Effects Presets",
              [&](HWND d) {
-                 EXPECT_EQ(ListItems(d), Shown(afterRename));
+                 EXPECT_EQ(ListBoxItems(d, IDC_PRESET_LIST), Shown(afterRename));
                  EXPECT_EQ(ItemText(d, IDC_PRESET_DEFAULT), L"Default preset: " + renamed)
                      << "the default follows the rename";
                  EXPECT_EQ(SendDlgItemMessageW(d, IDC_PRESET_LIST, LB_GETCURSEL, 0, 0), index);
                  Click(d, IDC_PRESET_DELETE);
-                 EXPECT_EQ(ListItems(d), Shown(original));
+                 EXPECT_EQ(ListBoxItems(d, IDC_PRESET_LIST), Shown(original));
                  Click(d, IDCANCEL);
              },
              100},
