@@ -118,3 +118,4 @@
 #define IDS_CD_LOOKING 40484              // while the recorders are listed
 #define IDS_CATALOG_IMPORT_REFUSED 40485  // StartImportTextList refused
 #define IDS_EXPORT_REPLACE 40486          // a typed target that exists
+#define IDS_PRESET_DELETE_ASK 40487       // before a preset is deleted

@@ -112,7 +112,8 @@ void CEffectPresetsDlg::OnDelete()
 {
     int index = 0;
     CString name;
-    if (!Selected(&index, &name))
+    if (!Selected(&index, &name) ||
+        AfxMessageBox(FormatString(IDS_PRESET_DELETE_ASK, ShownName(name)), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return;
     UniqueBstr text(name);
     // S_FALSE: the engine keeps the entry (no effects cannot be deleted).

@@ -1,6 +1,6 @@
 // CEffectPresetsDlg: the effect presets as the engine lists them (entry 0, no effects, first),
 // with Load, Rename, Delete and Set as Default for the selected one, and the default preset's
-// name below. Each step is the engine's: a step it refuses is said and the list shows what the
+// name below. Delete asks first. Each step is the engine's: a step it refuses is said and the list shows what the
 // engine holds afterwards. Modal, on the UI thread.
 #pragma once
 

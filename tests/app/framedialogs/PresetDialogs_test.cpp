@@ -129,7 +129,8 @@ TEST(PresetDialogs, RefusedNamesAndStepsAreSaidAndChangeNothing)
     EXPECT_EQ(TheDialogTestApp().prompts,
               (std::vector<std::wstring>{L"The preset \"No Effects\" cannot be renamed.",
                                          L"\"bad/name\" cannot be a preset's name: use a plain file name, without "
-                                         L"\\ / : * ? \" < > or |."}));
+                                         L"\\ / : * ? \" < > or |.",
+                                         L"Delete the effects preset \"" + renamed + L"\"?"}));
     EXPECT_EQ(PresetNames(presets.get()), original);
     EXPECT_NE(Default(presets.get()), renamed) << "deleting the default preset clears the setting";
     UniqueBstr kept(keptDefault.c_str());
