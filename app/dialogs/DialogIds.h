@@ -1,5 +1,5 @@
-// Resource ids of the catalog, locator and progress dialogs (templates, controls and strings), shared by
-// app/res/CatalogDialogs.rc and the dialogs' code.
+// Resource ids of the catalog, locator and progress dialogs and of the main frame's dialogs (templates,
+// controls and strings), shared by app/res/CatalogDialogs.rc, app/res/FrameDialogs.rc and the dialogs' code.
 #pragma once
 
 // Templates.
