@@ -166,6 +166,15 @@ protected:
         ComPtr<IBrennock>::copy(GetEngine()).query(iid, out);
         return out;
     }
+    // The frame's dialogs (MainFrameDialogs.cpp): mix export and CD (only while no performance
+    // runs, by OnUpdateNotWhilePerforming), the catalog's text list in and out, default track settings, effect presets.
+    void OnExportMix();
+    void OnCreateCd();
+    void OnImportCatalog();
+    void OnExportCatalog();
+    void OnImportDefaultTrackSettings();
+    void OnSaveEffectsPreset();
+    void OnEffectsPresets();
     // The welcome dialog and what its answer asks for: its show-again flag kept in the profile,
     // the sample mix from the program folder opened.
     void OfferSampleMix(CBrennockDoc* doc);

@@ -49,6 +49,14 @@
 #define ID_APP_ABOUT 118
 #define ID_FILE_APPEND_PLAYLIST 141
 #define ID_VIEW_ALT_DISPLAY 204
+// The frame's dialog commands.
+#define ID_FILE_EXPORT_MIX 134
+#define ID_FILE_CREATE_CD 189
+#define ID_FILE_IMPORT_CATALOG 169
+#define ID_FILE_EXPORT_CATALOG 170
+#define ID_IMPORT_DEFAULT_TRACK_SETTINGS 201
+#define ID_EFFECTS_SAVE_PRESET 196
+#define ID_EFFECTS_PRESETS 198
 
 // The main frame's global commands: playback and performance, snapping, effect presets, help.
 #define ID_PLAY_FROM_CURSOR 210

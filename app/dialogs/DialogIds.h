@@ -1,5 +1,5 @@
-// Resource ids of the catalog, locator and progress dialogs (templates, controls and strings), shared by
-// app/res/CatalogDialogs.rc and the dialogs' code.
+// Resource ids of the catalog, locator and progress dialogs and of the main frame's dialogs (templates,
+// controls and strings), shared by app/res/CatalogDialogs.rc, app/res/FrameDialogs.rc and the dialogs' code.
 #pragma once
 
 // Templates.
@@ -63,3 +63,58 @@
 #define IDS_CATEGORY_EMPTY 40190     // a refused category name: empty
 #define IDS_CATEGORY_COMMA 40191     // a refused category name: holds a comma
 #define IDS_CATEGORY_REFUSED 40192   // a refused category name: any other reason
+
+// The main frame's dialogs: export, CD, effect presets (templates and strings in res/FrameDialogs.rc).
+#define IDD_EXPORT_MIX 10460
+#define IDD_CD_BURN 10461
+#define IDD_PRESET_NAME 10462
+#define IDD_EFFECT_PRESETS 10463
+
+#define IDC_EXPORT_TYPE 20460
+#define IDC_EXPORT_FORMAT 20461
+#define IDC_EXPORT_PATH 20462
+#define IDC_EXPORT_BROWSE 20463
+#define IDC_EXPORT_PER_TRACK 20464
+#define IDC_CD_RECORDER 20465
+#define IDC_CD_SPEED 20466
+#define IDC_CD_BURN_PROOF 20467
+#define IDC_CD_STATUS 20468
+#define IDC_PRESET_NAME 20469
+#define IDC_PRESET_LIST 20470
+#define IDC_PRESET_LOAD 20471
+#define IDC_PRESET_RENAME 20472
+#define IDC_PRESET_DELETE 20473
+#define IDC_PRESET_SET_DEFAULT 20474
+#define IDC_PRESET_DEFAULT 20475
+
+#define IDS_IMPORT_CATALOG_TITLE 40086     // "Import Catalog"
+#define IDS_CATALOG_FILTER 40087           // "Catalog Files (.txt)|*.txt||"
+#define IDS_DEFAULT_SETTINGS_TITLE 40128   // "Import Default Track Settings"
+#define IDS_DEFAULT_SETTINGS_FILTER 40129  // "Default Track Settings Files (*.dat)|*.dat||"
+#define IDS_EXPORT_TITLE 40460             // the export's progress dialog
+#define IDS_EXPORT_REFUSED 40461           // the engine would not start the export
+#define IDS_EXPORT_FAILED 40462            // the export ended with an error
+#define IDS_EXPORT_NO_TARGET 40463         // no target file chosen
+#define IDS_EXPORT_NO_TYPES 40464          // no type with a format to write
+#define IDS_EXPORT_SAVE_TITLE 40465        // the target's Save As dialog
+#define IDS_CD_NO_LIBRARY 40466            // CreateCdBurner refused
+#define IDS_CD_FAILED 40467                // the recording failed
+#define IDS_CD_DONE 40468                  // the recording succeeded
+#define IDS_CD_NO_ROOM 40469               // StartWrite refused
+#define IDS_CD_TITLE 40470                 // the recording's progress dialog
+#define IDS_CATALOG_EXPORT_TITLE 40471     // the catalog export's Save As dialog
+#define IDS_CATALOG_EXPORT_SKIPPED 40472   // items left out of the text list
+#define IDS_CATALOG_EXPORT_FAILED 40473    // the text list could not be written
+#define IDS_PRESET_NAME_EMPTY 40474
+#define IDS_PRESET_NAME_REFUSED 40475
+#define IDS_PRESET_SAVE_FAILED 40476
+#define IDS_PRESET_RENAME_REFUSED 40477
+#define IDS_PRESET_DELETE_REFUSED 40478
+#define IDS_PRESET_LOAD_FAILED 40479
+#define IDS_PRESET_RENAME_CAPTION 40481
+#define IDS_DEFAULT_SETTINGS_FAILED 40482
+#define IDS_PRESET_DEFAULT 40483          // "Default preset: %s"
+#define IDS_CD_LOOKING 40484              // while the recorders are listed
+#define IDS_CATALOG_IMPORT_REFUSED 40485  // StartImportTextList refused
+#define IDS_EXPORT_REPLACE 40486          // a typed target that exists
+#define IDS_PRESET_DELETE_ASK 40487       // before a preset is deleted

@@ -11,7 +11,7 @@
 #include "app/dialogs/progress/ProgressDlg.h"
 #include "app/locator/MissingFileDlg.h"
 #include "app/PathList.h"
-#include "gallery/common/GalleryFrame.h"
+#include "gallery/common/GalleryModal.h"
 #include "gallery/common/GalleryRunner.h"
 #include "tests/app/dialogs/EngineFakes.h"
 
@@ -20,42 +20,17 @@
 
 namespace {
 
-constexpr int kMargin = 10;
-
-// A modal dialog is pictured from a timer of its own loop, which then ends it.
-struct ModalShot {
-    GalleryShots* shots;
-    CDialog* dialog;
-    std::wstring name;
-};
-ModalShot g_modalShot;
-
-void CALLBACK TakeModalShot(HWND, UINT, UINT_PTR id, DWORD)
-{
-    KillTimer(nullptr, id);
-    RECT rect;
-    GetWindowRect(g_modalShot.dialog->m_hWnd, &rect);
-    InflateRect(&rect, kMargin, kMargin);
-    g_modalShot.shots->Save(L"catalogdialogs_" + g_modalShot.name + L"_" + g_modalShot.shots->Look() + L".bmp", rect);
-    // The progress dialog ends only when its task does; the others end as cancelled.
-    PostMessageW(g_modalShot.dialog->m_hWnd, WM_COMMAND, IDCANCEL, 0);
-}
-
+// A modal dialog is pictured from a timer of its own loop, which then ends it (the progress
+// dialog's task ends at the cancel).
 void ShowModal(GalleryShots& shots, CDialog& dialog, const wchar_t* name)
 {
-    g_modalShot = {&shots, &dialog, name};
-    SetTimer(nullptr, 0, 500, &TakeModalShot);
-    dialog.DoModal();
+    ShowModalShot(shots, dialog, L"catalogdialogs", name);
 }
 
 // Each scene's dialog over a frame of its own.
 void OverFrame(const std::function<void(CWnd*)>& show)
 {
-    CFrameWnd* owner = CreateGalleryFrame(new CFrameWnd, RECT{40, 40, 840, 640});
-    owner->ShowWindow(SW_SHOW);
-    show(owner);
-    owner->DestroyWindow();
-    GalleryPump(50);
+    OverGalleryFrame(show);
 }
 
 void Cleanup(GalleryShots& shots)

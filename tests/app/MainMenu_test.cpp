@@ -263,8 +263,8 @@ TEST(MainMenu, CommandsNothingHandlesAreGreyInTheOpenMenu)
         UINT id;
         bool enabled;
     } kRows[] = {
-        {'F', 0, 57601, true}, {'F', 0, 141, true}, {'F', 0, 134, false}, {'F', 0, 189, false},
-        {'F', 0, 169, false},  {'H', 8, 118, true}, {'H', 8, 128, true},  {'Y', 4, 211, false},
+        {'F', 0, 57601, true}, {'F', 0, 141, true}, {'F', 0, 134, true}, {'F', 0, 189, true},
+        {'F', 0, 169, true},   {'H', 8, 118, true}, {'H', 8, 128, true}, {'Y', 4, 211, false},
     };
     WORD open = 0;
     std::vector<bool> drawn;

@@ -1,6 +1,7 @@
 #include "app/dialogs/catalog/CatalogOpeners.h"
 
 #include "app/dialogs/DialogIds.h"
+#include "app/dialogs/OpenerHelpers.h"
 #include "app/dialogs/catalog/AddCategoryDlg.h"
 #include "app/dialogs/catalog/CatItemDelDlg.h"
 #include "app/dialogs/catalog/CatalogCleanupDlg.h"
@@ -19,15 +20,6 @@ constexpr wchar_t kSettings[] = L"Settings";
 constexpr wchar_t kDeleteMusicFile[] = L"Catalog Delete Music File";
 constexpr wchar_t kDeleteRepeat[] = L"Catalog Delete Repeat";
 
-template <class T>
-ComPtr<T> Query(IUnknown* engine, REFIID iid)
-{
-    ComPtr<T> service;
-    if (engine && FAILED(engine->QueryInterface(iid, service.put_void())))
-        service.reset();
-    return service;
-}
-
 // The message for a name the catalog would refuse, 0 for a name it can take.
 UINT CategoryNameProblem(const CString& name)
 {
@@ -42,7 +34,7 @@ UINT CategoryNameProblem(const CString& name)
 
 void RunCatalogCleanup(IUnknown* engine, CWnd* parent)
 {
-    const ComPtr<ICatalog> catalog = Query<ICatalog>(engine, EngineIid::Catalog);
+    const ComPtr<ICatalog> catalog = QueryEngineService<ICatalog>(engine, EngineIid::Catalog);
     if (!catalog)
         return;
     CCatalogCleanupDlg dialog(parent);
@@ -56,7 +48,8 @@ void RunCatalogCleanup(IUnknown* engine, CWnd* parent)
 
 BOOL RunAddCategory(IUnknown* engine, CWnd* parent)
 {
-    const ComPtr<ICategoryManager> categories = Query<ICategoryManager>(engine, EngineIid::CategoryManager);
+    const ComPtr<ICategoryManager> categories =
+        QueryEngineService<ICategoryManager>(engine, EngineIid::CategoryManager);
     if (!categories)
         return FALSE;
     CString name;
@@ -83,7 +76,8 @@ BOOL RunAddCategory(IUnknown* engine, CWnd* parent)
 
 void RunDeleteCategory(IUnknown* engine, CWnd* parent)
 {
-    const ComPtr<ICategoryManager> categories = Query<ICategoryManager>(engine, EngineIid::CategoryManager);
+    const ComPtr<ICategoryManager> categories =
+        QueryEngineService<ICategoryManager>(engine, EngineIid::CategoryManager);
     if (!categories)
         return;
     CDeleteCategoryDlg dialog(categories.get(), parent);
@@ -92,7 +86,7 @@ void RunDeleteCategory(IUnknown* engine, CWnd* parent)
 
 void RunDeleteCatalogItems(IUnknown* engine, IItemIdList* ids, CWnd* parent)
 {
-    const ComPtr<ICatalog> catalog = Query<ICatalog>(engine, EngineIid::Catalog);
+    const ComPtr<ICatalog> catalog = QueryEngineService<ICatalog>(engine, EngineIid::Catalog);
     CWindowedApp* app = AfxGetWindowedApp();
     if (!catalog || !app)
         return;

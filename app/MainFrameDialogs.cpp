@@ -1,0 +1,42 @@
+// The main frame's commands that open its dialogs: each hands the document's engine object to the
+// dialog's opener, which does nothing without the service it needs.
+#include "app/MainFrame.h"
+
+#include "app/dialogs/cataloglist/CatalogListOpeners.h"
+#include "app/dialogs/export/ExportOpeners.h"
+#include "app/dialogs/presets/PresetOpeners.h"
+
+void CMainFrame::OnExportMix()
+{
+    RunExportMix(GetEngine(), this);
+}
+
+void CMainFrame::OnCreateCd()
+{
+    RunCreateCd(GetEngine(), this);
+}
+
+void CMainFrame::OnImportCatalog()
+{
+    RunImportCatalogTextList(GetEngine(), this);
+}
+
+void CMainFrame::OnExportCatalog()
+{
+    RunExportCatalogTextList(GetEngine(), this);
+}
+
+void CMainFrame::OnImportDefaultTrackSettings()
+{
+    RunImportDefaultTrackSettings(GetEngine(), this);
+}
+
+void CMainFrame::OnSaveEffectsPreset()
+{
+    RunSaveEffectsPreset(GetEngine(), this);
+}
+
+void CMainFrame::OnEffectsPresets()
+{
+    RunEffectPresets(GetEngine(), this);
+}

@@ -1,0 +1,70 @@
+#include "app/dialogs/export/ExportOpeners.h"
+
+#include "app/dialogs/DialogIds.h"
+#include "app/dialogs/OpenerHelpers.h"
+#include "app/dialogs/export/BurnProgress.h"
+#include "app/dialogs/export/CdBurnDlg.h"
+#include "app/dialogs/export/ExportMixDlg.h"
+#include "app/dialogs/progress/ProgressDlg.h"
+#include "classlib/com/UniqueBstr.h"
+#include "classlib/ui/WindowedApp.h"
+#include "interfaces/IPlayManager.h"
+#include "interfaces/IPlayer.h"
+
+void RunExportMix(IUnknown* engine, CWnd* parent)
+{
+    const ComPtr<IPlayer> player = QueryEngineService<IPlayer>(engine, IID_IPlayer);
+    const ComPtr<IPlayManager> playManager = QueryEngineService<IPlayManager>(engine, IID_IPlayManager);
+    if (!player || !playManager)
+        return;
+    CExportMixDlg dialog(player.get(), parent);
+    if (!dialog.HasTypes()) {
+        AfxMessageBox(IDS_EXPORT_NO_TYPES, MB_ICONEXCLAMATION);
+        return;
+    }
+    if (dialog.DoModal() != IDOK)
+        return;
+    UniqueBstr path(dialog.m_strPath);
+    ComPtr<IProgressStatus> status;
+    if (FAILED(playManager->ExportMix(path.get(), &dialog.m_options, status.put())) || !status) {
+        AfxMessageBox(FormatString(IDS_EXPORT_REFUSED, dialog.m_strPath), MB_ICONEXCLAMATION);
+        return;
+    }
+    RunProgressDialog(status.get(), IDS_EXPORT_TITLE, parent);
+    // A cancel is the user's own choice and needs no message; the writer has removed its file.
+    HRESULT error = S_OK;
+    if (status->GetCompletion() == E_FAIL && status->IsCancelRequested() != S_OK) {
+        status->GetError(&error);
+        CString format;
+        format.LoadString(IDS_EXPORT_FAILED);
+        CString message;
+        message.Format(format, dialog.m_strPath.GetString(), static_cast<unsigned>(error));
+        AfxMessageBox(message, MB_ICONEXCLAMATION);
+    }
+}
+
+void RunCreateCd(IUnknown* engine, CWnd* parent)
+{
+    const ComPtr<IPlayManager> playManager = QueryEngineService<IPlayManager>(engine, IID_IPlayManager);
+    if (!playManager)
+        return;
+    ComPtr<IBurnCdr> burner;
+    if (FAILED(playManager->CreateCdBurner(burner.put())) || !burner) {
+        AfxMessageBox(IDS_CD_NO_LIBRARY, MB_ICONEXCLAMATION);
+        return;
+    }
+    CCdBurnDlg dialog(burner.get(), parent);
+    if (dialog.DoModal() == IDOK) {
+        if (FAILED(burner->StartWrite())) {
+            AfxMessageBox(IDS_CD_NO_ROOM, MB_ICONEXCLAMATION);
+        } else {
+            CBurnProgress progress(burner.get());
+            RunProgressDialog(&progress, IDS_CD_TITLE, parent);
+            const bool written = progress.GetCompletion() == S_OK;
+            if (burner->IsAborted() != S_OK)
+                AfxMessageBox(written ? IDS_CD_DONE : IDS_CD_FAILED, written ? MB_ICONINFORMATION : MB_ICONEXCLAMATION);
+        }
+    }
+    burner.reset();
+    playManager->EndCdBurn();
+}

@@ -1,0 +1,42 @@
+#include "gallery/common/GalleryModal.h"
+
+#include "gallery/common/GalleryFrame.h"
+
+namespace {
+
+constexpr int kMargin = 10;
+
+struct ModalShot {
+    GalleryShots* shots;
+    CDialog* dialog;
+    std::wstring file;
+};
+ModalShot g_modalShot;
+
+void CALLBACK TakeModalShot(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    RECT rect;
+    GetWindowRect(g_modalShot.dialog->m_hWnd, &rect);
+    InflateRect(&rect, kMargin, kMargin);
+    g_modalShot.shots->Save(g_modalShot.file, rect);
+    PostMessageW(g_modalShot.dialog->m_hWnd, WM_COMMAND, IDCANCEL, 0);
+}
+
+}  // namespace
+
+void ShowModalShot(GalleryShots& shots, CDialog& dialog, const std::wstring& prefix, const std::wstring& name)
+{
+    g_modalShot = {&shots, &dialog, prefix + L"_" + name + L"_" + shots.Look() + L".bmp"};
+    SetTimer(nullptr, 0, 500, &TakeModalShot);
+    dialog.DoModal();
+}
+
+void OverGalleryFrame(const std::function<void(CWnd*)>& show)
+{
+    CFrameWnd* owner = CreateGalleryFrame(new CFrameWnd, RECT{40, 40, 840, 640});
+    owner->ShowWindow(SW_SHOW);
+    show(owner);
+    owner->DestroyWindow();
+    GalleryPump(50);
+}

@@ -1,0 +1,167 @@
+// The mix export and the CD command as the frame runs them, over the real engine in this process:
+// the dialog's choice, the export under the progress dialog, read back by ffprobe; a cancelled
+// export and a refused one leave no file; without the CD recording library one message says so.
+#include "app/dialogs/DialogIds.h"
+#include "app/dialogs/export/ExportOpeners.h"
+#include "interfaces/IMixManager.h"
+#include "interfaces/IPlayer.h"
+#include "app/BstrResult.h"
+#include "tests/app/ProgramCatalog.h"
+#include "tests/app/dialogs/DialogTestApp.h"
+#include "tests/app/framedialogs/FrameDialogsEngine.h"
+#include "tests/app/framedialogs/DialogItems.h"
+#include "tests/support/DialogScript.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/UnixTools.h"
+#include "tests/support/WavWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr wchar_t kExportCaption[] = L"Export Playlist to Mixed File";
+constexpr wchar_t kProgressCaption[] = L"Exporting the Mix";
+
+// ffprobe's reading of the file's first stream and format, key to value.
+std::map<std::string, std::string> Probe(const std::wstring& path, const fixtures::TempDir& dir)
+{
+    const std::wstring out = dir.File(L"ffprobe.txt");
+    std::map<std::string, std::string> values;
+    if (fixtures::RunUnixTool("ffprobe", {"-v", "quiet", "-show_entries",
+                                          "format=format_name,duration:stream=codec_name,sample_rate,channels", "-of",
+                                          "default=noprint_wrappers=1", "-o", fixtures::UnixPath(out),
+                                          fixtures::UnixPath(path)}) != 0)
+        return values;
+    const std::vector<uint8_t> bytes = fixtures::ReadFileBytes(out);
+    std::istringstream lines(std::string(bytes.begin(), bytes.end()));
+    for (std::string line; std::getline(lines, line);) {
+        const size_t equals = line.find('=');
+        if (equals != std::string::npos)
+            values[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    return values;
+}
+
+// The type names the player lists with at least one format, and those it lists without any.
+void ListedTypes(IPlayer* player, std::vector<std::wstring>* withFormats, std::vector<std::wstring>* without)
+{
+    for (int index = 0;; ++index) {
+        int typeId = 0;
+        BstrResult name;
+        BstrResult extension;
+        if (player->GetExportType(index, &typeId, name.put(), extension.put()) != S_OK)
+            break;
+        int formatId = 0;
+        int bitRate = 0;
+        BstrResult formatName;
+        if (player->GetExportFormat(typeId, 0, &formatId, formatName.put(), &bitRate) == S_OK)
+            withFormats->push_back(name.text());
+        else
+            without->push_back(name.text());
+    }
+}
+
+TEST(ExportDialogs, ExportWritesTheMixOrLeavesNoFile)
+{
+    if (!fixtures::HaveUnixTools())
+        GTEST_SKIP() << "no ffprobe";
+    fixtures::TempDir folder(L"export");
+    // Tracks long enough that an export lasts several ticks of the progress dialog.
+    const std::vector<std::wstring> tracks = WriteToneWavs(folder.Path(), L"exporttone", 2, 40.0);
+    ASSERT_EQ(tracks.size(), 2u);
+    {
+        FrameDialogsEngine engine;
+        ASSERT_TRUE(engine.get());
+        ASSERT_EQ(engine.LoadPlaylist(folder.Path(), tracks), 2);
+        const ComPtr<IPlayer> player = engine.Query<IPlayer>(IID_IPlayer);
+        ASSERT_TRUE(player);
+        std::vector<std::wstring> offered;
+        std::vector<std::wstring> empty;
+        ListedTypes(player.get(), &offered, &empty);
+        ASSERT_FALSE(offered.empty());
+
+        struct Case {
+            const char* name;
+            bool perTrack;  // WAV tracks carry no artist: the engine refuses to mark them
+            bool cancel;
+            bool written;
+            std::vector<std::wstring> prompts;
+        };
+        const std::wstring refused = L"The mix could not be exported to \"" + folder.File(L"refused.wav") +
+                                     L"\". Marking tracks needs a title and an artist for every track, and some "
+                                     L"file types cannot be written on this computer.";
+        const Case cases[] = {
+            {"written", false, false, true, {}},
+            {"cancelled", false, true, false, {}},
+            {"refused", true, false, false, {refused}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            // Typed without an extension: the type's own is added.
+            const std::wstring typed = folder.File(std::wstring(c.name, c.name + strlen(c.name)));
+            const std::wstring target = typed + L".wav";
+            TheDialogTestApp().prompts.clear();
+            bool cancelled = false;
+            std::vector<DialogStep> steps = {{kExportCaption, [&](HWND d) {
+                                                  EXPECT_EQ(ComboItems(d, IDC_EXPORT_TYPE), offered)
+                                                      << "only the types with a format can be chosen";
+                                                  EXPECT_EQ(ComboItems(d, IDC_EXPORT_FORMAT).size(), 1u);
+                                                  SetDlgItemTextW(d, IDC_EXPORT_PATH, typed.c_str());
+                                                  if (c.perTrack)
+                                                      Click(d, IDC_EXPORT_PER_TRACK);
+                                                  Click(d, IDOK);
+                                              }}};
+            if (c.cancel)
+                steps.push_back({kProgressCaption, [&](HWND d) {
+                                     cancelled = true;
+                                     Click(d, IDCANCEL);
+                                 }});
+            DialogScript script(steps);
+            RunExportMix(engine.get(), nullptr);
+            EXPECT_TRUE(script.Done() && !script.TimedOut());
+            EXPECT_EQ(cancelled, c.cancel);
+            EXPECT_EQ(TheDialogTestApp().prompts, c.prompts);
+            EXPECT_EQ(FileExists(target), c.written);
+            if (c.written) {
+                EXPECT_TRUE(script.SawCaption(kProgressCaption));
+                const auto probe = Probe(target, folder);
+                EXPECT_EQ(probe.count("format_name") ? probe.at("format_name") : "", "wav");
+                EXPECT_EQ(probe.count("codec_name") ? probe.at("codec_name") : "", "pcm_s16le");
+                EXPECT_EQ(probe.count("sample_rate") ? probe.at("sample_rate") : "", "44100");
+                EXPECT_EQ(probe.count("channels") ? probe.at("channels") : "", "2");
+                LONGLONG length = 0;
+                const ComPtr<IMixManager> mix = engine.Query<IMixManager>(IID_IMixManager);
+                ASSERT_TRUE(mix && SUCCEEDED(mix->GetMixLength(&length)));
+                const double seconds = probe.count("duration") ? std::stod(probe.at("duration")) : 0.0;
+                EXPECT_NEAR(seconds, static_cast<double>(length) / 1e6, 0.1) << "the whole mix, as ffprobe reads it";
+            }
+        }
+        // Nothing but the tracks, their list and the one export: no file of a cancelled or refused
+        // export, nor any temporary file.
+        std::vector<std::wstring> files = FolderFiles(folder.Path());
+        std::sort(files.begin(), files.end());
+        EXPECT_EQ(files, (std::vector<std::wstring>{L"exporttone0.wav", L"exporttone1.wav", L"ffprobe.txt", L"mix.m3u",
+                                                    L"written.wav"}));
+    }
+    ForgetCatalogFiles(tracks);
+}
+
+TEST(ExportDialogs, CdWithoutTheRecordingLibrarySaysSoOnce)
+{
+    FrameDialogsEngine engine;
+    ASSERT_TRUE(engine.get());
+    TheDialogTestApp().prompts.clear();
+    DialogScript script({});
+    RunCreateCd(engine.get(), nullptr);
+    EXPECT_EQ(TheDialogTestApp().prompts,
+              (std::vector<std::wstring>{
+                  L"A CD cannot be created: the CD recording library is not installed on this computer."}));
+    EXPECT_TRUE(script.Seen().empty()) << "no dialog opens";
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+// The export command reached as a user reaches it: the File menu opened by Alt and its letter, the
+// item chosen with the arrow keys and Enter, and the export dialog up over the real program.
+#include "tests/app/ProgramRun.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr DWORD kProgramMs = 60000;
+
+// The splash of the real engine's start may come up after the frame: wait until none has shown
+// for half a second.
+void WaitForNoSplash(DWORD pid)
+{
+    const DWORD end = GetTickCount() + kProgramMs;
+    DWORD quietSince = GetTickCount();
+    while (GetTickCount() - quietSince < 500 && static_cast<LONG>(end - GetTickCount()) > 0) {
+        if (FindSplash(pid))
+            quietSince = GetTickCount();
+        Sleep(20);
+    }
+}
+
+// A popup menu window of the process on the screen, waited for up to `ms`.
+bool WaitForPopupMenu(DWORD pid, DWORD ms)
+{
+    const DWORD end = GetTickCount() + ms;
+    do {
+        struct Search {
+            DWORD pid;
+            bool found;
+        } search{pid, false};
+        EnumWindows(
+            [](HWND hwnd, LPARAM data) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(data);
+                DWORD owner = 0;
+                GetWindowThreadProcessId(hwnd, &owner);
+                wchar_t className[16] = L"";
+                GetClassNameW(hwnd, className, 16);
+                if (owner == s->pid && IsWindowVisible(hwnd) && wcscmp(className, L"#32768") == 0)
+                    s->found = true;
+                return !s->found;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        if (search.found)
+            return true;
+        Sleep(50);
+    } while (static_cast<LONG>(end - GetTickCount()) > 0);
+    return false;
+}
+
+TEST(FrameDialogsProgram, ExportOpensItsDialogFromTheMenu)
+{
+    DeleteProgramProfile();
+    ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe");
+    const HWND main = run.WaitForMainWindow(kProgramMs);
+    ASSERT_NE(main, nullptr);
+    WaitForNoSplash(run.ProcessId());
+    BringToFront(main);
+    PressKey(VK_MENU);
+    PressKey('F');
+    ASSERT_TRUE(WaitForPopupMenu(run.ProcessId(), 10000));
+    Sleep(300);
+    // The first item is selected: down past New, Open, Append, Close, Save and Save As (the
+    // separators are passed over) to "&Export Playlist to Mixed File(s)...". Its letter is no
+    // help: "&Export Catalog..." shares it.
+    for (int i = 0; i < 6; ++i)
+        PressKey(VK_DOWN);
+    PressKey(VK_RETURN);
+    const HWND dialog = WaitForDialogTitled(run.ProcessId(), L"Export Playlist to Mixed File", 10000);
+    ASSERT_NE(dialog, nullptr);
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(run.WaitForExit(kProgramMs), 0);
+    DeleteProgramProfile();
+}
+
+}  // namespace
