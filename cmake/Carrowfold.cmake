@@ -7,7 +7,8 @@ function(carrowfold_dll target file_name)
   set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${stem} SUFFIX ${ext})
 endfunction()
 
-# carrowfold_test(<name> SOURCES ... [LIBS ...] [DEPENDS ...] [ENGINE_LOCK] [DESKTOP] [COMPOSITOR] [APARTMENT_MAIN])
+# carrowfold_test(<name> SOURCES ... [LIBS ...] [DEPENDS ...] [ENGINE_LOCK] [DESKTOP] [COMPOSITOR] [APARTMENT_MAIN]
+#                 [UNMANAGED_WINDOWS])
 # One GoogleTest binary registered as one CTest test, run under Wine from the output folder.
 # APARTMENT_MAIN: the binary's main thread is a single-threaded COM apartment, as the program's
 # is (tests/support/ApartmentMain.cpp), for tests whose engine code reaches COM from its threads.
@@ -18,8 +19,14 @@ endfunction()
 # COMPOSITOR: the test reads translucent windows from the screen; it runs with a compositing
 # manager on the display (tools/with-compositor) and alone, so that no other test's window
 # covers what it reads.
+# UNMANAGED_WINDOWS: Wine leaves the binary's windows to no window manager. The test display has
+# none, and Wine waits up to two seconds for one each time it maps or unmaps a window it would
+# leave to one (a captioned frame, a floating frame); unmanaged, Wine places the window and draws
+# its caption itself. Set for the binary alone (the prefix's per-program settings), so that the
+# program run on a desktop keeps its window manager.
 function(carrowfold_test name)
-  cmake_parse_arguments(T "ENGINE_LOCK;DESKTOP;COMPOSITOR;APARTMENT_MAIN" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(T "ENGINE_LOCK;DESKTOP;COMPOSITOR;APARTMENT_MAIN;UNMANAGED_WINDOWS" ""
+                        "SOURCES;LIBS;DEPENDS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   if(T_APARTMENT_MAIN)
     target_link_libraries(${name} PRIVATE test_apartment_main ${T_LIBS})
@@ -49,7 +56,30 @@ function(carrowfold_test name)
   if(T_DESKTOP)
     set_property(TEST ${name} APPEND PROPERTY RESOURCE_LOCK desktop)
   endif()
+  if(T_UNMANAGED_WINDOWS)
+    set_property(GLOBAL APPEND PROPERTY CARROWFOLD_UNMANAGED_WINDOWS ${name})
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED unmanaged_windows)
+  endif()
 endfunction()
+
+# Once every test is known: a fixture enters the UNMANAGED_WINDOWS binaries' setting in the build
+# tree's prefix before they run.
+function(carrowfold_unmanaged_windows_fixture)
+  get_property(names GLOBAL PROPERTY CARROWFOLD_UNMANAGED_WINDOWS)
+  if(NOT names)
+    return()
+  endif()
+  set(reg "REGEDIT4\n")
+  foreach(name ${names})
+    string(APPEND reg "\n[HKEY_CURRENT_USER\\Software\\Wine\\AppDefaults\\${name}.exe\\X11 Driver]\n"
+           "\"Managed\"=\"N\"\n")
+  endforeach()
+  file(WRITE ${CMAKE_BINARY_DIR}/unmanaged-windows.reg "${reg}")
+  add_test(NAME unmanaged_windows_register COMMAND ${CMAKE_BINARY_DIR}/wine-run regedit /S unmanaged-windows.reg
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(unmanaged_windows_register PROPERTIES FIXTURES_SETUP unmanaged_windows)
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL carrowfold_unmanaged_windows_fixture)
 
 # The program's pictures: drawn at build time by app/res/pictures/make_pictures.py into this folder
 # (target carrowfold_pictures, made in app/), where the program's resource script finds them.

@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <functional>
+
 inline void MouseTo(POINT point)
 {
     INPUT input{};
@@ -54,20 +56,41 @@ inline void PumpInput(DWORD ms)
     } while (GetTickCount() < until);
 }
 
+// Pumps as PumpInput does, a few milliseconds at a time, until `done` holds; false when `ms`
+// milliseconds passed first.
+inline bool PumpInputUntil(const std::function<bool()>& done, DWORD ms = 5000)
+{
+    const DWORD until = GetTickCount() + ms;
+    while (!done()) {
+        if (GetTickCount() > until)
+            return false;
+        PumpInput(5);
+    }
+    return true;
+}
+
+// True once the thread has taken the left button's release (its key state follows the messages it
+// has read) and no window holds the capture: a click or drag is over, its modal loop included.
+inline bool LeftButtonReleased()
+{
+    return !(GetKeyState(VK_LBUTTON) & 0x8000) && !GetCapture();
+}
+
 inline POINT CenterOf(const RECT& rect)
 {
     return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
 }
 
-// Moves to `point` and clicks the left button there, letting each step arrive before the next.
+// Moves to `point` and clicks the left button there, each step once the thread has read the one
+// before it.
 inline void ClickAt(POINT point)
 {
     MouseTo(point);
     PumpInput(30);
     MouseButton(MOUSEEVENTF_LEFTDOWN);
-    PumpInput(30);
+    PumpInputUntil([] { return (GetKeyState(VK_LBUTTON) & 0x8000) != 0; }, 2000);
     MouseButton(MOUSEEVENTF_LEFTUP);
-    PumpInput(150);
+    PumpInputUntil(LeftButtonReleased, 2000);
 }
 
 // Presses the left button at `from`, moves in two steps to `to` and lets go there; with `ctrl`
@@ -81,7 +104,9 @@ inline void DragWithMouse(POINT from, POINT to, bool ctrl = false)
         bool ctrl;
     };
     static Drag pending;
+    static bool released;
     pending = Drag{from, to, ctrl};
+    released = false;
     MouseTo(from);
     PumpInput(30);
     if (ctrl)
@@ -94,9 +119,11 @@ inline void DragWithMouse(POINT from, POINT to, bool ctrl = false)
         MouseButton(MOUSEEVENTF_LEFTUP);
         if (pending.ctrl)
             KeyInput(VK_CONTROL, true);
+        released = true;
     });
     MouseButton(MOUSEEVENTF_LEFTDOWN);
-    PumpInput(300);
+    // The drag is over once the thread has read the release (and Ctrl's) that the timer sent.
+    PumpInputUntil([] { return released && LeftButtonReleased() && !(GetKeyState(VK_CONTROL) & 0x8000); }, 5000);
 }
 
 // The thread's visible tooltip window once one shows within `ms` milliseconds (pumping), or null.

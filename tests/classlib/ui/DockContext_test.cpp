@@ -207,7 +207,7 @@ TEST_F(DockContext, CancellingADragLeavesTheBarWhereItWas)
             MouseButton(MOUSEEVENTF_RIGHTUP);
         }
         MouseButton(MOUSEEVENTF_LEFTUP);
-        PumpInput(200);
+        PumpInputUntil(LeftButtonReleased);
         RECT after;
         bar->GetWindowRect(&after);
         EXPECT_EQ(SideId(), AFX_IDW_DOCKBAR_TOP) << c.name;
@@ -238,8 +238,7 @@ TEST_F(DockContext, TogglingFloatsAndDocksAgainAtTheLastPlaces)
     RECT again;
     bar->GetWindowRect(&again);
     EXPECT_TRUE(SameRect(again, docked));
-    PumpInput(50);
-    EXPECT_FALSE(::IsWindow(firstFrame)) << "the empty floating frame went";
+    EXPECT_TRUE(PumpInputUntil([&] { return !::IsWindow(firstFrame); }, 2000)) << "the empty floating frame went";
 
     bar->m_pDockContext->ToggleDocking();
     ASSERT_NE(Floating(), nullptr);
@@ -339,8 +338,7 @@ TEST_F(DockContext, AToolUnderTheMouseShowsItsPromptAndItsTip)
 
     // Off the bar the fly-by text gives way to the idle text.
     MouseTo(POINT{rect.left + 200, rect.top + 200});
-    PumpInput(600);
-    EXPECT_EQ(WindowText(status), L"Ready");
+    EXPECT_TRUE(PumpInputUntil([&] { return WindowText(status) == L"Ready"; }, 3000)) << WindowText(status);
 }
 
 }  // namespace

@@ -96,14 +96,14 @@ TEST_F(SplitterWnd, DraggingARowBarWithTheMouseSetsItsSizeAndEscapeCancels)
     MouseTo(POINT{origin.x + 60, origin.y + rowBar});
     PumpInput(50);
     MouseButton(MOUSEEVENTF_LEFTDOWN);
-    PumpInput(100);
+    PumpInputUntil([&] { return ::GetCapture() == frame->splitter.m_hWnd; }, 2000);
     EXPECT_EQ(::GetCapture(), frame->splitter.m_hWnd);
     MouseTo(POINT{origin.x + 60, origin.y + 160});
     PumpInput(100);
     // Nothing moves before the release: the tracker only shows where the bar goes.
     EXPECT_EQ(RowSize(0), 100);
     MouseButton(MOUSEEVENTF_LEFTUP);
-    PumpInput(100);
+    PumpInputUntil(LeftButtonReleased, 2000);
     // The tracker is centred on the mouse; the row ends where the tracker starts.
     EXPECT_EQ(RowSize(0), 160 - kGap / 2 - kBorder);
     EXPECT_EQ(::GetCapture(), nullptr);
@@ -112,14 +112,14 @@ TEST_F(SplitterWnd, DraggingARowBarWithTheMouseSetsItsSizeAndEscapeCancels)
     MouseTo(POINT{origin.x + 60, origin.y + moved});
     PumpInput(50);
     MouseButton(MOUSEEVENTF_LEFTDOWN);
-    PumpInput(100);
+    PumpInputUntil([&] { return ::GetCapture() == frame->splitter.m_hWnd; }, 2000);
     MouseTo(POINT{origin.x + 60, origin.y + 60});
     PumpInput(100);
     KeyInput(VK_ESCAPE, false);
     KeyInput(VK_ESCAPE, true);
-    PumpInput(100);
+    PumpInputUntil([] { return !::GetCapture(); }, 2000);
     MouseButton(MOUSEEVENTF_LEFTUP);
-    PumpInput(100);
+    PumpInputUntil(LeftButtonReleased, 2000);
     EXPECT_EQ(RowSize(0), 160 - kGap / 2 - kBorder);
 }
 

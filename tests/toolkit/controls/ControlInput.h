@@ -80,13 +80,7 @@ inline void PostKeyPress(UINT key)
 // Pumps until `done` holds; false when `ms` milliseconds passed first.
 inline bool PumpUntil(const std::function<bool()>& done, DWORD ms = 2000)
 {
-    const DWORD until = GetTickCount() + ms;
-    while (!done()) {
-        if (GetTickCount() > until)
-            return false;
-        PumpInput(10);
-    }
-    return true;
+    return PumpInputUntil(done, ms);
 }
 
 inline bool CursorIsArrow()

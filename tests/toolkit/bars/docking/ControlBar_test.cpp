@@ -287,12 +287,14 @@ TEST_F(UVControlBar, PaintsItsNonClientAreaOnTheBackground)
 }
 
 std::function<void(HMENU)> g_menuStep;
+bool g_menuTimerRan = false;
 
 // Runs `step` from a timer inside the menu loop that a right click opens; closes the menu after.
 // A step that finds no menu open does nothing.
 void WhileMenuOpen(std::function<void(HMENU)> step)
 {
     g_menuStep = std::move(step);
+    g_menuTimerRan = false;
     SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR id, DWORD) {
         HWND popup = nullptr;
         EnumWindows(
@@ -310,20 +312,21 @@ void WhileMenuOpen(std::function<void(HMENU)> step)
         if (popup && g_menuStep)
             g_menuStep(reinterpret_cast<HMENU>(SendMessageW(popup, 0x01E1 /* MN_GETHMENU */, 0, 0)));
         g_menuStep = nullptr;
+        g_menuTimerRan = true;
         if (popup)
             EndMenu();
     });
 }
 
-// Lets a pending menu step run out when no menu opened.
-void PumpFor(DWORD ms)
+// Pumps until the pending menu step has looked for a menu (and found none when none opened).
+void WaitForMenuStep()
 {
     MSG msg;
-    const DWORD until = GetTickCount() + ms;
-    while (GetTickCount() < until) {
+    const DWORD until = GetTickCount() + 3000;
+    while (!g_menuTimerRan && GetTickCount() < until) {
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
             DispatchMessageW(&msg);
-        Sleep(10);
+        Sleep(5);
     }
 }
 
@@ -375,7 +378,7 @@ TEST_F(UVControlBar, RightClickListsTheFramesBarsAndTheChosenOneHides)
     texts = {L"none"};
     WhileMenuOpen([&](HMENU menu) { texts = ItemTexts(menu); });
     first->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(30, 10));
-    PumpFor(300);
+    WaitForMenuStep();
     EXPECT_EQ(texts, (std::vector<std::wstring>{L"none"})) << "no menu opened";
 
     // With the bar-menu setting off no bar opens it.
@@ -383,7 +386,7 @@ TEST_F(UVControlBar, RightClickListsTheFramesBarsAndTheChosenOneHides)
     uvAfxData.m_bBarDrawOption = FALSE;
     WhileMenuOpen([&](HMENU menu) { texts = ItemTexts(menu); });
     first->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(30, 10));
-    PumpFor(300);
+    WaitForMenuStep();
     uvAfxData.m_bBarDrawOption = TRUE;
     EXPECT_EQ(texts, (std::vector<std::wstring>{L"none"}));
 }
@@ -407,7 +410,7 @@ TEST_F(UVControlBar, RightClickOpensTheBarsOwnContextMenuWhenItHasOne)
         std::vector<std::wstring> texts = {L"none"};
         WhileMenuOpen([&](HMENU menu) { texts = ItemTexts(menu); });
         bar->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(30, 10));
-        PumpFor(300);
+        WaitForMenuStep();
         EXPECT_EQ(texts, c.texts) << c.name;
     }
 }

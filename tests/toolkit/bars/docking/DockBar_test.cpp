@@ -286,13 +286,13 @@ TEST_F(UVDockBar, AStripBetweenTwoWindowsMovesLengthFromOneToTheOther)
             MouseTo(strip);
             PumpInput(30);
             MouseButton(MOUSEEVENTF_LEFTDOWN);
-            PumpInput(100);
+            PumpInputUntil([&] { return dockBar->IsTracking(); });
             MouseTo(POINT{strip.x, strip.y + c.drag});
             PumpInput(100);
             EXPECT_TRUE(dockBar->IsTracking()) << c.name;
             dockBar->SendMessage(WM_COMMAND, IDCANCEL);
             MouseButton(MOUSEEVENTF_LEFTUP);
-            PumpInput(100);
+            PumpInputUntil(LeftButtonReleased);
             EXPECT_FALSE(dockBar->IsTracking()) << c.name;
             EXPECT_EQ(::GetCapture(), nullptr) << c.name;
         } else {
@@ -418,8 +418,10 @@ void DragVia(POINT from, POINT via, POINT to)
 {
     static POINT s_via;
     static POINT s_to;
+    static bool s_released;
     s_via = via;
     s_to = to;
+    s_released = false;
     MouseTo(from);
     PumpInput(30);
     SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR id, DWORD) {
@@ -429,10 +431,11 @@ void DragVia(POINT from, POINT via, POINT to)
             KillTimer(nullptr, next);
             MouseTo(s_to);
             MouseButton(MOUSEEVENTF_LEFTUP);
+            s_released = true;
         });
     });
     MouseButton(MOUSEEVENTF_LEFTDOWN);
-    PumpInput(500);
+    PumpInputUntil([] { return s_released && LeftButtonReleased(); });
 }
 
 TEST_F(UVDockBar, AFrameTheDragReachedIntoLaysOutAgainWhereverTheBarLands)
@@ -553,8 +556,7 @@ TEST_F(UVDockBar, ABarsToolsShowTheirTipsAndStatusPrompts)
     ASSERT_NE(tip, nullptr) << "no tooltip showed";
     EXPECT_EQ(WindowText(tip), L"Second tool");
     MouseTo(POINT{client.left + 10, client.top + 300});
-    PumpInput(600);
-    EXPECT_EQ(WindowText(status), L"Ready");
+    EXPECT_TRUE(PumpInputUntil([&] { return WindowText(status) == L"Ready"; }, 3000)) << WindowText(status);
 }
 
 TEST_F(UVDockBar, ARightClickOnADockBarOpensTheBarMenuThatShowsAndHidesBars)
@@ -571,9 +573,12 @@ TEST_F(UVDockBar, ARightClickOnADockBarOpensTheBarMenuThatShowsAndHidesBars)
     RECT dock;
     frame->GetControlBar(AFX_IDW_DOCKBAR_TOP)->GetWindowRect(&dock);
     static std::vector<std::wstring> texts;
+    static bool menuRead;
     texts.clear();
+    menuRead = false;
     SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR id, DWORD) {
         KillTimer(nullptr, id);
+        menuRead = true;
         HWND popup = ::FindWindowW(L"#32768", nullptr);
         if (!popup || !IsWindowVisible(popup))
             return;
@@ -593,7 +598,13 @@ TEST_F(UVDockBar, ARightClickOnADockBarOpensTheBarMenuThatShowsAndHidesBars)
     PumpInput(30);
     MouseButton(MOUSEEVENTF_RIGHTDOWN);
     MouseButton(MOUSEEVENTF_RIGHTUP);
-    PumpInput(800);
+    // Until the menu was read and its choice has hidden a bar (or the wait gives up).
+    PumpInputUntil(
+        [&] {
+            return menuRead && !::IsWindowVisible(::FindWindowW(L"#32768", nullptr)) &&
+                   !(second->GetStyle() & WS_VISIBLE);
+        },
+        3000);
     EXPECT_EQ(texts, (std::vector<std::wstring>{L"Mixer", L"Transport"}));
     EXPECT_FALSE(second->GetStyle() & WS_VISIBLE) << "the chosen bar hid";
     EXPECT_TRUE(first->GetStyle() & WS_VISIBLE);

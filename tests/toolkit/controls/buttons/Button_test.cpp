@@ -21,17 +21,6 @@ constexpr COLORREF kLight = RGB(250, 240, 230);
 constexpr COLORREF kShadow = RGB(90, 80, 70);
 constexpr COLORREF kText = RGB(10, 20, 30);
 
-bool PumpUntil(const std::function<bool()>& done, DWORD ms = 5000)
-{
-    const DWORD until = GetTickCount() + ms;
-    while (!done()) {
-        if (GetTickCount() > until)
-            return false;
-        PumpInput(10);
-    }
-    return true;
-}
-
 // A parent that counts the clicks its button reports.
 class CParent : public CWnd {
 public:
@@ -69,7 +58,7 @@ protected:
     void MakeButton(CUVButton& button, const wchar_t* caption = L"Button")
     {
         ASSERT_TRUE(button.Create(caption, WS_VISIBLE | BS_PUSHBUTTON, RECT{20, 20, 120, 60}, &parent, kButtonId));
-        ASSERT_TRUE(PumpUntil([&] { return button.m_nInitCount == 0; }));
+        ASSERT_TRUE(PumpInputUntil([&] { return button.m_nInitCount == 0; }));
     }
     POINT ScreenCentre(CUVButton& button)
     {
@@ -88,7 +77,7 @@ TEST_F(UVButton, BecomesOwnerDrawnOnceWithTheToolkitFont)
     button.SendMessage(UVM_INITCONTROL, 0, 1);
     EXPECT_NE(static_cast<DWORD>(BS_OWNERDRAW), button.GetStyle() & BS_TYPEMASK);
     button.AnnounceAgain();
-    ASSERT_TRUE(PumpUntil([&] { return button.m_nInitCount == 0; }));
+    ASSERT_TRUE(PumpInputUntil([&] { return button.m_nInitCount == 0; }));
     PumpInput(50);
     EXPECT_EQ(1, button.fontsSet);
     EXPECT_EQ(static_cast<DWORD>(BS_OWNERDRAW), button.GetStyle() & BS_TYPEMASK);
@@ -104,7 +93,7 @@ TEST_F(UVButton, SubclassedDialogButtonBecomesOwnerDrawn)
                                reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kButtonId)), nullptr, nullptr);
     CUVButton button;
     ASSERT_TRUE(button.SubclassWindow(raw));
-    ASSERT_TRUE(PumpUntil([&] { return button.m_nInitCount == 0; }));
+    ASSERT_TRUE(PumpInputUntil([&] { return button.m_nInitCount == 0; }));
     EXPECT_EQ(static_cast<DWORD>(BS_OWNERDRAW), button.GetStyle() & BS_TYPEMASK);
     button.DestroyWindow();
 }
@@ -172,7 +161,7 @@ TEST_F(UVButton, PaintsItselfThroughItsParent)
     RECT rect;
     button.GetWindowRect(&rect);
     HDC screen = GetDC(nullptr);
-    EXPECT_TRUE(PumpUntil([&] { return GetPixel(screen, rect.left, rect.top) == kLight; }));
+    EXPECT_TRUE(PumpInputUntil([&] { return GetPixel(screen, rect.left, rect.top) == kLight; }));
     EXPECT_EQ(kFace, GetPixel(screen, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
     ReleaseDC(nullptr, screen);
 }
@@ -194,9 +183,9 @@ TEST_F(UVButton, LightsUpUnderThePointerAndGoesOutWhenItLeaves)
         button.SetFlatStyle(c.style, TRUE);
         MouseTo(ScreenCentre(button));
         if (c.tracks) {
-            EXPECT_TRUE(PumpUntil([&] { return button.m_bHot && button.m_bDrawnHot; }));
+            EXPECT_TRUE(PumpInputUntil([&] { return button.m_bHot && button.m_bDrawnHot; }));
             MouseTo(POINT{5, 1000});
-            EXPECT_TRUE(PumpUntil([&] { return !button.m_bHot && !button.m_bDrawnHot; }));
+            EXPECT_TRUE(PumpInputUntil([&] { return !button.m_bHot && !button.m_bDrawnHot; }));
         } else {
             PumpInput(100);
             EXPECT_FALSE(button.m_bHot);
@@ -214,15 +203,15 @@ TEST_F(UVButton, PressingStopsHotTrackingAndADoubleClickIsTwoPresses)
     CUVButton button;
     MakeButton(button);
     MouseTo(ScreenCentre(button));
-    ASSERT_TRUE(PumpUntil([&] { return button.m_bHot; }));
+    ASSERT_TRUE(PumpInputUntil([&] { return button.m_bHot; }));
     MouseButton(MOUSEEVENTF_LEFTDOWN);
-    EXPECT_TRUE(PumpUntil([&] { return button.m_bPressed && !button.m_bHot; }));
+    EXPECT_TRUE(PumpInputUntil([&] { return button.m_bPressed && !button.m_bHot; }));
     MouseButton(MOUSEEVENTF_LEFTUP);
-    EXPECT_TRUE(PumpUntil([&] { return parent.clicks == 1; }));
+    EXPECT_TRUE(PumpInputUntil([&] { return parent.clicks == 1; }));
     // The second press comes as a double click, which the system button alone would not count.
     MouseButton(MOUSEEVENTF_LEFTDOWN);
     MouseButton(MOUSEEVENTF_LEFTUP);
-    EXPECT_TRUE(PumpUntil([&] { return parent.clicks == 2; })) << parent.clicks;
+    EXPECT_TRUE(PumpInputUntil([&] { return parent.clicks == 2; })) << parent.clicks;
     EXPECT_FALSE(button.m_bPressed);
     MouseTo(POINT{5, 1000});
     PumpInput(30);
