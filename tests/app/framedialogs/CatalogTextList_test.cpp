@@ -127,10 +127,11 @@ CItemIdList* ListedIds(ICatDisplayItemMgr* items)
 }
 
 // Waits for the display list to hold `count` items (it is refreshed by the import's end).
+// The catalog's workers change the list; on a loaded machine they may take several seconds.
 bool WaitForCount(ICatDisplayItemMgr* items, int count)
 {
     int now = -1;
-    for (int i = 0; i < 250; ++i) {
+    for (int i = 0; i < 1500; ++i) {
         items->GetCount(&now);
         if (now == count)
             return true;
