@@ -48,6 +48,14 @@ public:
     using CPlayListView::GetSelectedCatalogIds;
 };
 
+int g_paints = 0;
+LRESULT CALLBACK CountPaint(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code >= 0 && reinterpret_cast<const MSG*>(lParam)->message == WM_PAINT)
+        ++g_paints;
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 // Polls `done` every 10 ms, handling the thread's messages between, for at most `ms`.
 template <class Done>
 bool Until(Done done, DWORD ms)
@@ -325,6 +333,17 @@ TEST_F(PlayListViewTest, RowsShowTheTracksSongsAndTempos)
     EXPECT_EQ(Image(0), PlayListImage::PrimaryStandard);
     const SummaryTexts texts = view->GetSummaryTexts();
     EXPECT_NE(texts.total.Find(L"(2)"), -1) << texts.total.GetString();
+}
+
+TEST_F(PlayListViewTest, AnIdleViewPaintsOnce)
+{
+    // Every paint costs the window system's time, which the engine's file reads share.
+    Until([] { return false; }, 300);
+    HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, &CountPaint, nullptr, GetCurrentThreadId());
+    g_paints = 0;
+    Until([] { return false; }, 1000);
+    UnhookWindowsHookEx(hook);
+    EXPECT_LE(g_paints, 3);
 }
 
 TEST_F(PlayListViewTest, SelectionFollowsTheRowsAndMovesThePlayCursor)
