@@ -282,7 +282,7 @@ void CPlayListView::OnGetDispInfo(NMHDR* header, LRESULT* result)
     }
 }
 
-void CPlayListView::RowText(int row, int subItem, wchar_t* buffer, int size)
+void CPlayListView::RowText(int row, int column, wchar_t* buffer, int size)
 {
     const ComPtr<IMixManager> mix = Mix();
     ComPtr<ITrackEditItem> track;
@@ -290,7 +290,12 @@ void CPlayListView::RowText(int row, int subItem, wchar_t* buffer, int size)
     if (!mix || FAILED(mix->GetVisibleTrack(row, track.put())) || !track ||
         FAILED(track->GetCatalogItemId(&catalogId)) || catalogId < 0)
         return;
-    const WORD attribute = m_wndList.GetAttributeCode(subItem);
+    // The list asks by column; the column's sub-item names its entry of the table.
+    LVCOLUMNW info{};
+    info.mask = LVCF_SUBITEM;
+    if (!m_wndList.GetColumn(column, &info))
+        return;
+    const WORD attribute = m_wndList.GetAttributeCode(info.iSubItem);
     if (attribute == 256) {
         TRACKITEM_INFO info{};
         info.size = sizeof(info);

@@ -126,7 +126,7 @@ protected:
     void PasteAt(int index);
     // The clipboard offers catalog items, music files or the engine's copied tracks.
     BOOL CanPaste();
-    void RowText(int row, int subItem, wchar_t* buffer, int size);
+    void RowText(int row, int column, wchar_t* buffer, int size);
     int ImageOfRow(int row, BOOL lit);
 
     CSortListCtrl m_wndList{kTrackColumns, kTrackColumnCount};

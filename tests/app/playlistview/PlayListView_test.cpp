@@ -19,6 +19,7 @@
 #include "tests/engine/core/mix/DocumentFiles.h"
 #include "app/resource.h"
 #include "tests/support/Signals.h"
+#include "tests/app/playlistview/PlayListHosts.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WavWriter.h"
 
@@ -30,18 +31,6 @@
 #include <vector>
 
 namespace {
-
-// The document of the tests: the engine is made here rather than bound by the frame.
-class CTestDoc : public CBrennockDoc {
-public:
-    void SetEngine(IBrennock* engine) { m_pEngine = ComPtr<IBrennock>::copy(engine); }
-};
-
-// The catalog view as far as the playlist asks it: the height of its search bar.
-class CTestCatalogView : public CCatalogView {
-public:
-    explicit CTestCatalogView(int topBar) { m_nTopBarHeight = topBar; }
-};
 
 class CTestView : public CPlayListView {
 public:
@@ -122,7 +111,7 @@ protected:
         ASSERT_EQ(s_engine->LoadPlaylist(UniqueBstr(s_document.c_str()).get(), FALSE), S_OK);
         s_engine->QueryInterface(IID_IMixManager, mix.put_void());
         s_engine->QueryInterface(IID_IPlayManager, play.put_void());
-        doc = new CTestDoc;
+        doc = new CEngineDoc;
         doc->SetEngine(s_engine.get());
         host.CreateEx(0, AfxRegisterWndClass(0, LoadCursorW(nullptr, IDC_ARROW), GetSysColorBrush(COLOR_WINDOW)),
                       L"Playlist", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 640, 400, nullptr, nullptr);
@@ -155,19 +144,19 @@ protected:
             10000);
     }
     CSortListCtrl& list() { return view->GetListCtrl(); }
-    // The sub-item of the column that shows `attribute`.
-    int SubItem(WORD attribute)
+    // The column that shows `attribute`, as the list draws it.
+    int Column(WORD attribute)
     {
         for (int i = 0; i < list().GetColumnCount(); ++i) {
             LVCOLUMNW column{};
             column.mask = LVCF_SUBITEM;
             list().GetColumn(i, &column);
             if (list().GetAttributeCode(column.iSubItem) == attribute)
-                return column.iSubItem;
+                return i;
         }
         return -1;
     }
-    CString Text(int row, WORD attribute) { return list().GetItemText(row, SubItem(attribute)); }
+    CString Text(int row, WORD attribute) { return list().GetItemText(row, Column(attribute)); }
     int Image(int row)
     {
         LVITEMW item{};
@@ -226,7 +215,7 @@ protected:
     static inline std::wstring s_document;
     ComPtr<IMixManager> mix;
     ComPtr<IPlayManager> play;
-    CTestDoc* doc = nullptr;
+    CEngineDoc* doc = nullptr;
     CWnd host;
     CTestView* view = nullptr;
 };
@@ -329,7 +318,9 @@ TEST(PlayListStrip, ANarrowStripShowsWhatFits)
 TEST_F(PlayListViewTest, RowsShowTheTracksSongsAndTempos)
 {
     EXPECT_EQ(Tempos(), (std::vector<std::wstring>{L"120.0 (100.0%)", L"126.0 (100.0%)"}));
-    EXPECT_FALSE(Text(0, 1).IsEmpty()) << "the title of the song";
+    // Each column shows its own attribute, as the list asks for it column by column.
+    EXPECT_EQ(Text(0, 1), L"click120") << "the title of the song";
+    EXPECT_EQ(Text(1, 1), L"click126");
     EXPECT_EQ(Image(0), PlayListImage::PrimaryStandard);
     const SummaryTexts texts = view->GetSummaryTexts();
     EXPECT_NE(texts.total.Find(L"(2)"), -1) << texts.total.GetString();
@@ -360,7 +351,7 @@ TEST_F(PlayListViewTest, SelectionFollowsTheRowsAndMovesThePlayCursor)
 
 TEST_F(PlayListViewTest, TheListStartsBelowAStripAsHighAsTheCatalogsBar)
 {
-    CTestCatalogView catalog(26);
+    CTopBarCatalogView catalog(26);
     doc->AddView(&catalog);
     view->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(640, 400));
     EXPECT_EQ(view->GetStripHeight(), 26);
