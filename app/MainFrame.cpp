@@ -10,6 +10,7 @@
 #include "app/WelcomeDlg.h"
 #include "app/dialogs/progress/MusicFileNoAccessDlg.h"
 #include "app/look/ColorScheme.h"
+#include "app/playlistview/PlayListCommandIds.h"
 #include "app/resource.h"
 #include "app/timeline/TimelineView.h"
 #include "classlib/com/ComPtr.h"
@@ -127,6 +128,23 @@ ON_COMMAND(ID_FILE_EXPORT_CATALOG, &CMainFrame::OnExportCatalog)
 ON_COMMAND(ID_IMPORT_DEFAULT_TRACK_SETTINGS, &CMainFrame::OnImportDefaultTrackSettings)
 ON_COMMAND(ID_EFFECTS_SAVE_PRESET, &CMainFrame::OnSaveEffectsPreset)
 ON_COMMAND(ID_EFFECTS_PRESETS, &CMainFrame::OnEffectsPresets)
+// Playlist and columns.
+ON_COMMAND(PlayListCmd::SortAllAscending, &CMainFrame::OnSortAllAscending)
+ON_UPDATE_COMMAND_UI(PlayListCmd::SortAllAscending, &CMainFrame::OnUpdateSortAll)
+ON_COMMAND(PlayListCmd::SortAllDescending, &CMainFrame::OnSortAllDescending)
+ON_UPDATE_COMMAND_UI(PlayListCmd::SortAllDescending, &CMainFrame::OnUpdateSortAll)
+ON_COMMAND(PlayListCmd::ShuffleAll, &CMainFrame::OnShuffleAll)
+ON_UPDATE_COMMAND_UI(PlayListCmd::ShuffleAll, &CMainFrame::OnUpdateShuffleAll)
+ON_COMMAND(PlayListCmd::AlignOverlayTracks, &CMainFrame::OnAlignOverlayTracks)
+ON_UPDATE_COMMAND_UI(PlayListCmd::AlignOverlayTracks, &CMainFrame::OnUpdateAlignOverlayTracks)
+ON_COMMAND(PlayListCmd::ShowPerformedTracks, &CMainFrame::OnShowPerformedTracks)
+ON_UPDATE_COMMAND_UI(PlayListCmd::ShowPerformedTracks, &CMainFrame::OnUpdateShowPerformedTracks)
+ON_COMMAND(PlayListCmd::CueFirstTrack, &CMainFrame::OnCueFirstTrack)
+ON_UPDATE_COMMAND_UI(PlayListCmd::CueFirstTrack, &CMainFrame::OnUpdateCueFirstTrack)
+ON_UPDATE_COMMAND_UI(kMainBarId, &CMainFrame::OnUpdateMainBar)
+ON_COMMAND_RANGE(PlayListCmd::CatalogColumnFirst, PlayListCmd::CatalogColumnLast, &CMainFrame::OnCatalogColumn)
+ON_COMMAND_RANGE(PlayListCmd::PlayListColumnFirst, PlayListCmd::PlayListColumnLast, &CMainFrame::OnPlayListColumn)
+ON_COMMAND(PlayListCmd::ShowAllColumns, &CMainFrame::OnShowAllColumns)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() : m_nInstanceMsg(RegisterWindowMessageW(L"Carrowfold 5 MultiInst communication")) {}

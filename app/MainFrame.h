@@ -17,6 +17,7 @@
 #include "classlib/ui/ImageList.h"
 #include "interfaces/IBrennock.h"
 #include "interfaces/IMasterBeatMap.h"
+#include "interfaces/IMixManager.h"
 #include "toolkit/bars/frames/FrameWnd.h"
 #include "toolkit/bars/splitter/SplitterWnd.h"
 #include "toolkit/bars/state/WindowPlacement.h"
@@ -193,6 +194,25 @@ protected:
         int timelineWidth = 0;
     };
     PaneSizes MeasurePanes() const;
+
+    // The playlist and column commands (MainFramePlaylist.cpp).
+    ComPtr<IMixManager> GetMixManager();
+    void OnSortAllAscending();
+    void OnSortAllDescending();
+    void OnUpdateSortAll(CCmdUI* cmdUI);
+    void OnShuffleAll();
+    void OnUpdateShuffleAll(CCmdUI* cmdUI);
+    void OnAlignOverlayTracks();
+    void OnUpdateAlignOverlayTracks(CCmdUI* cmdUI);
+    void OnShowPerformedTracks();
+    void OnUpdateShowPerformedTracks(CCmdUI* cmdUI);
+    void OnCueFirstTrack();
+    void OnUpdateCueFirstTrack(CCmdUI* cmdUI);
+    // Checked while the Main toolbar shows; rebuilds the catalog's and the playlist's column menus.
+    void OnUpdateMainBar(CCmdUI* cmdUI);
+    void OnCatalogColumn(UINT id);
+    void OnPlayListColumn(UINT id);
+    void OnShowAllColumns();
 
     CUVSplitterWnd m_wndOuterSplitter;
     CUVSplitterWnd m_wndUpperSplitter;

@@ -1,20 +1,434 @@
 #include "app/PlayListView.h"
 
 #include "app/BrennockDoc.h"
+#include "app/CatalogView.h"
+#include "app/ItemIdFormats.h"
+#include "app/UiUpdateHint.h"
+#include "app/lists/ListColors.h"
+#include "app/playlistview/PlayListCommandIds.h"
+#include "app/playlistview/RowContent.h"
+#include "app/resource.h"
+#include "interfaces/EngineIids.h"
 
 IMPLEMENT_DYNCREATE(CPlayListView, CView)
+
+namespace {
+
+// Engine update codes the playlist follows.
+constexpr uint32_t kUpdateCatalogItem = 4;
+constexpr uint32_t kUpdateTracks = 8;
+constexpr uint32_t kUpdatePosition = 10;
+constexpr uint32_t kUpdateTrack = 12;
+constexpr uint32_t kUpdatePerformedTracks = 13;
+constexpr uint32_t kUpdatePerformance = 17;
+
+constexpr DWORD kListStyle = WS_CHILD | WS_VISIBLE | WS_VSCROLL | LVS_REPORT | LVS_OWNERDATA;
+constexpr DWORD kListExtendedStyle = LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP | LVS_EX_FLATSB;
+
+// A drag within this many pixels of the list's top or bottom scrolls it.
+constexpr int kDragScrollZone = 30;
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CPlayListView, CView)
+ON_WM_CREATE()
+ON_WM_SIZE()
+ON_WM_SETFOCUS()
+ON_WM_ERASEBKGND()
+ON_MESSAGE(WM_CONTEXTMENU, &CPlayListView::OnContextMenu)
+ON_NOTIFY(LVN_GETDISPINFOW, kPlayListCtrlId, &CPlayListView::OnGetDispInfo)
+ON_NOTIFY(LVN_BEGINDRAG, kPlayListCtrlId, &CPlayListView::OnBeginDrag)
+ON_NOTIFY(LVN_ITEMCHANGED, kPlayListCtrlId, &CPlayListView::OnItemChanged)
+ON_NOTIFY(LVN_ODSTATECHANGED, kPlayListCtrlId, &CPlayListView::OnRangeStateChanged)
+ON_NOTIFY(NM_DBLCLK, kPlayListCtrlId, &CPlayListView::OnDoubleClick)
+ON_COMMAND(PlayListCmd::SelectAll, &CPlayListView::OnSelectAll)
+ON_UPDATE_COMMAND_UI(PlayListCmd::SelectAll, &CPlayListView::OnUpdateSelectAll)
+ON_COMMAND(PlayListCmd::Cut, &CPlayListView::OnCut)
+ON_UPDATE_COMMAND_UI(PlayListCmd::Cut, &CPlayListView::OnUpdateNeedsSelection)
+ON_COMMAND(PlayListCmd::Copy, &CPlayListView::OnCopy)
+ON_UPDATE_COMMAND_UI(PlayListCmd::Copy, &CPlayListView::OnUpdateNeedsSelection)
+ON_COMMAND(PlayListCmd::Delete, &CPlayListView::OnDelete)
+ON_UPDATE_COMMAND_UI(PlayListCmd::Delete, &CPlayListView::OnUpdateNeedsSelection)
+ON_COMMAND(PlayListCmd::Paste, &CPlayListView::OnPaste)
+ON_UPDATE_COMMAND_UI(PlayListCmd::Paste, &CPlayListView::OnUpdatePaste)
+ON_COMMAND(PlayListCmd::RestoreSavedSettings, &CPlayListView::OnRestoreSavedSettings)
+ON_UPDATE_COMMAND_UI(PlayListCmd::RestoreSavedSettings, &CPlayListView::OnUpdateRestoreSavedSettings)
+ON_COMMAND(PlayListCmd::ApplyCatalogSettings, &CPlayListView::OnApplyCatalogSettings)
+ON_UPDATE_COMMAND_UI(PlayListCmd::ApplyCatalogSettings, &CPlayListView::OnUpdateNeedsSelection)
+ON_COMMAND(PlayListCmd::InsertPause, &CPlayListView::OnInsertPause)
+ON_UPDATE_COMMAND_UI(PlayListCmd::InsertPause, &CPlayListView::OnUpdateInsertPause)
+ON_COMMAND(PlayListCmd::CueTrack, &CPlayListView::OnCueTrack)
+ON_UPDATE_COMMAND_UI(PlayListCmd::CueTrack, &CPlayListView::OnUpdateCueTrack)
+ON_COMMAND(PlayListCmd::PrimaryTrack, &CPlayListView::OnPrimaryTrack)
+ON_UPDATE_COMMAND_UI(PlayListCmd::PrimaryTrack, &CPlayListView::OnUpdatePrimaryTrack)
+ON_COMMAND(PlayListCmd::OverlayTrack, &CPlayListView::OnOverlayTrack)
+ON_UPDATE_COMMAND_UI(PlayListCmd::OverlayTrack, &CPlayListView::OnUpdateOverlayTrack)
+ON_COMMAND(PlayListCmd::StandardMixing, &CPlayListView::OnStandardMixing)
+ON_UPDATE_COMMAND_UI(PlayListCmd::StandardMixing, &CPlayListView::OnUpdateStandardMixing)
+ON_COMMAND(PlayListCmd::BeatMixing, &CPlayListView::OnBeatMixing)
+ON_UPDATE_COMMAND_UI(PlayListCmd::BeatMixing, &CPlayListView::OnUpdateBeatMixing)
+ON_COMMAND(PlayListCmd::SortAscending, &CPlayListView::OnSortAscending)
+ON_COMMAND(PlayListCmd::SortDescending, &CPlayListView::OnSortDescending)
+ON_COMMAND(PlayListCmd::Shuffle, &CPlayListView::OnShuffle)
+ON_COMMAND(PlayListCmd::LookUpBeatMaps, &CPlayListView::OnLookUpBeatMaps)
+ON_COMMAND(PlayListCmd::NewCategory, &CPlayListView::OnNewCategory)
+ON_UPDATE_COMMAND_UI(PlayListCmd::NewCategory, &CPlayListView::OnUpdateNewCategory)
+ON_COMMAND_RANGE(PlayListCmd::CategoryFirst, PlayListCmd::CategoryLast, &CPlayListView::OnToggleCategory)
+END_MESSAGE_MAP()
+
+CPlayListView::CPlayListView() : m_selection(kTrackIdsFormat), m_dropTarget(*this) {}
 
 CBrennockDoc* CPlayListView::GetDocument() const
 {
     return static_cast<CBrennockDoc*>(m_pDocument);
 }
 
-void CPlayListView::OnDraw(CDC*)
+int CPlayListView::OnCreate(LPCREATESTRUCT cs)
 {
-    // The window class's background is the whole picture until the list control lives here.
+    if (CView::OnCreate(cs) == -1)
+        return -1;
+    m_dropTarget.Register(this);
+    if (!m_wndList.Create(kListStyle, CRect(0, 0, 100, 100), this, kPlayListCtrlId))
+        return -1;
+    m_wndList.SendMessage(CCM_SETUNICODEFORMAT, TRUE);
+    m_wndList.SetExtendedStyle(kListExtendedStyle);
+    m_wndList.InsertDefaultColumns();
+    m_wndList.SetRegistryValueName(kPlayListLayoutValue);
+    m_wndList.SubclassHeader();
+    m_wndList.SetImageList(IDB_ROW_IMAGES, 16, 16);
+    m_wndList.ApplyToolkitFont();
+    m_wndList.SetColors(ListColor(ListColorRole::ListText), ListColor(ListColorRole::ListBack));
+    return 0;
 }
 
-void CPlayListView::OnUpdate(CView*, LPARAM, CObject*)
+void CPlayListView::OnSize(UINT, int cx, int cy)
 {
-    // The list reacts to engine codes once it exists; until then no hint changes the picture.
+    if (cx <= 0 || cy <= 0 || !m_wndList.m_hWnd)
+        return;
+    // Both lists start at the same height: the strip is as high as the catalog's search bar.
+    m_nStripHeight = 0;
+    if (CBrennockDoc* doc = GetDocument()) {
+        POSITION position = doc->GetFirstViewPosition();
+        while (position) {
+            CView* view = doc->GetNextView(position);
+            if (view->IsKindOf(RUNTIME_CLASS(CCatalogView)))
+                m_nStripHeight = static_cast<CCatalogView*>(view)->GetTopBarHeight();
+        }
+    }
+    m_wndList.Move(0, m_nStripHeight, cx, cy - m_nStripHeight);
+}
+
+void CPlayListView::OnSetFocus(HWND)
+{
+    // The keys go to the list, which draws its selection lit while it has them.
+    if (m_wndList.m_hWnd)
+        m_wndList.SetFocus();
+}
+
+BOOL CPlayListView::OnEraseBkgnd(HDC)
+{
+    // The strip and the list cover the whole view.
+    return TRUE;
+}
+
+void CPlayListView::OnDraw(CDC* dc)
+{
+    PaintStrip(dc);
+    if (HWND header = m_wndList.m_hWnd ? m_wndList.GetHeaderCtrl() : nullptr)
+        ::InvalidateRect(header, nullptr, FALSE);
+}
+
+void CPlayListView::PaintStrip(CDC* dc)
+{
+    CRect client;
+    GetClientRect(&client);
+    const CRect strip(0, 0, client.right, m_nStripHeight);
+    if (strip.IsRectEmpty())
+        return;
+    // Drawn off-screen and copied at once, so the texts never flicker as the position moves.
+    CDC memory;
+    CBitmap bitmap;
+    if (!memory.CreateCompatibleDC(dc) || !bitmap.CreateCompatibleBitmap(*dc, strip.Width(), strip.Height()))
+        return;
+    CSelectedObject selected(memory, bitmap);
+    const HFONT font = reinterpret_cast<HFONT>(m_wndList.SendMessage(WM_GETFONT));
+    DrawSummaryStrip(&memory, strip, GetSummaryTexts(), font);
+    dc->BitBlt(0, 0, strip.Width(), strip.Height(), &memory, 0, 0, SRCCOPY);
+}
+
+void CPlayListView::RepaintStrip()
+{
+    if (!m_hWnd || m_nStripHeight <= 0)
+        return;
+    CClientDC dc(this);
+    PaintStrip(&dc);
+}
+
+SummaryTexts CPlayListView::GetSummaryTexts()
+{
+    LONGLONG length = 0;
+    LONGLONG position = 0;
+    int count = 0;
+    int index = -1;
+    if (const ComPtr<IMixManager> mix = Mix()) {
+        mix->GetMixLength(&length);
+        mix->GetTrackCount(&count);
+        if (mix->GetPlayPosition(&position) != S_OK) {
+            position = 0;
+            if (const ComPtr<IPlayManager> play = PlayManager(IID_IPlayManager))
+                play->GetCursorPosition(&position);
+        }
+        DWORD id = 0;
+        if (FAILED(mix->GetTrackAtTime(position, &id, &index)))
+            index = -1;
+    }
+    return FormatSummaryTexts(length, count, position, index);
+}
+
+void CPlayListView::OnUpdate(CView*, LPARAM hint, CObject* hintObject)
+{
+    if (hint != HINT_UI_UPDATE || !hintObject || !hintObject->IsKindOf(RUNTIME_CLASS(CUiUpdateHint)))
+        return;
+    const auto* update = static_cast<const CUiUpdateHint*>(hintObject);
+    switch (update->code) {
+    case kUpdateCatalogItem:
+        RedrawTrackRow(update->value, TRUE);
+        break;
+    case kUpdateTrack:
+        RedrawTrackRow(update->value, FALSE);
+        break;
+    case kUpdatePerformedTracks:
+        if (const ComPtr<IMixManager> mix = Mix(); mix && mix->GetShowPerformedTracks() != S_OK)
+            RefreshRows();
+        break;
+    case kUpdateTracks:
+        RefreshRows();
+        break;
+    case kUpdatePosition:
+        RepaintStrip();
+        break;
+    case kUpdatePerformance:
+        if (const ComPtr<IMixManager> mix = Mix())
+            m_bNoPerformance = !mix->IsPerformanceRunning();
+        break;
+    default:
+        break;
+    }
+}
+
+void CPlayListView::RefreshRows()
+{
+    const ComPtr<IMixManager> mix = Mix();
+    int count = 0;
+    if (!mix || !m_wndList.m_hWnd || FAILED(mix->GetVisibleTrackCount(&count)))
+        return;
+    m_wndList.SetItemCount(count, LVSICF_NOSCROLL);
+    // A new count may bring or take the scroll bar: the columns fit the width left.
+    m_wndList.FitLayout(FALSE);
+    m_wndList.RedrawItems(0, count);
+    RebuildSelection();
+    RepaintStrip();
+}
+
+void CPlayListView::RedrawTrackRow(DWORD id, BOOL byCatalogItem)
+{
+    CBrennockDoc* doc = GetDocument();
+    int row = -1;
+    if (!doc || !m_wndList.m_hWnd)
+        return;
+    const BOOL found =
+        byCatalogItem ? doc->FindTrackIndexByCatalogItem(id, &row) : doc->FindTrackIndexByTrackId(id, &row);
+    if (found)
+        m_wndList.RedrawItems(row, row);
+}
+
+ComPtr<IMixManager> CPlayListView::Mix() const
+{
+    ComPtr<IMixManager> mix;
+    if (CBrennockDoc* doc = GetDocument(); doc && doc->GetEngine())
+        doc->GetEngine()->QueryInterface(IID_IMixManager, mix.put_void());
+    return mix;
+}
+
+ComPtr<IPlayManager> CPlayListView::PlayManager(REFIID iid) const
+{
+    ComPtr<IPlayManager> play;
+    if (CBrennockDoc* doc = GetDocument(); doc && doc->GetEngine())
+        doc->GetEngine()->QueryInterface(iid, play.put_void());
+    return play;
+}
+
+ComPtr<ICategoryManager> CPlayListView::Categories() const
+{
+    ComPtr<ICategoryManager> categories;
+    if (CBrennockDoc* doc = GetDocument(); doc && doc->GetEngine())
+        doc->GetEngine()->QueryInterface(IID_ICategoryManager, categories.put_void());
+    return categories;
+}
+
+void CPlayListView::OnGetDispInfo(NMHDR* header, LRESULT* result)
+{
+    *result = 0;
+    LVITEMW& item = reinterpret_cast<NMLVDISPINFOW*>(header)->item;
+    if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0) {
+        item.pszText[0] = L'\0';
+        RowText(item.iItem, item.iSubItem, item.pszText, item.cchTextMax);
+    }
+    if (item.mask & LVIF_IMAGE) {
+        const HWND focus = ::GetFocus();
+        const BOOL lit = (m_wndList.GetItemState(item.iItem, LVIS_SELECTED) & LVIS_SELECTED) &&
+                         (focus == m_hWnd || focus == m_wndList.m_hWnd);
+        item.iImage = ImageOfRow(item.iItem, lit);
+    }
+}
+
+void CPlayListView::RowText(int row, int column, wchar_t* buffer, int size)
+{
+    const ComPtr<IMixManager> mix = Mix();
+    ComPtr<ITrackEditItem> track;
+    LONG catalogId = -1;
+    if (!mix || FAILED(mix->GetVisibleTrack(row, track.put())) || !track ||
+        FAILED(track->GetCatalogItemId(&catalogId)) || catalogId < 0)
+        return;
+    // The list asks by column; the column's sub-item names its entry of the table.
+    LVCOLUMNW info{};
+    info.mask = LVCF_SUBITEM;
+    if (!m_wndList.GetColumn(column, &info))
+        return;
+    const WORD attribute = m_wndList.GetAttributeCode(info.iSubItem);
+    if (attribute == 256) {
+        TRACKITEM_INFO info{};
+        info.size = sizeof(info);
+        if (SUCCEEDED(track->GetInfo(&info)))
+            lstrcpynW(buffer, FormatTempoCell(info), size);
+        return;
+    }
+    if (CBrennockDoc* doc = GetDocument())
+        doc->GetCatalogItemText(static_cast<DWORD>(catalogId), attribute, buffer, size);
+}
+
+int CPlayListView::ImageOfRow(int row, BOOL lit)
+{
+    const ComPtr<IMixManager> mix = Mix();
+    ComPtr<ITrackEditItem> track;
+    LONG id = -1;
+    if (!mix || FAILED(mix->GetVisibleTrack(row, track.put())) || !track || FAILED(track->GetTrackId(&id)))
+        return 0;
+    if (const ComPtr<IPlayManager> play = PlayManager(IID_IPlayManager);
+        play && play->IsTrackActive(static_cast<DWORD>(id)) == S_OK)
+        return PlayListImage::Playing;
+    if (!m_bNoPerformance) {
+        if (const ComPtr<IPlayManager> live = PlayManager(IID_IPlayManagerLive);
+            live && live->IsTrackActive(static_cast<DWORD>(id)) == S_OK)
+            return PlayListImage::PerformedLive;
+    }
+    TRACKITEM_INFO info{};
+    info.size = sizeof(info);
+    if (FAILED(track->GetInfo(&info)))
+        return 0;
+    return TrackImage(info, lit);
+}
+
+void CPlayListView::OnBeginDrag(NMHDR*, LRESULT* result)
+{
+    *result = 0;
+    m_selection.DoDragDrop();
+}
+
+void CPlayListView::OnItemChanged(NMHDR* header, LRESULT* result)
+{
+    *result = 0;
+    const auto* change = reinterpret_cast<const NMLISTVIEW*>(header);
+    if (!m_bSelectionUpdates || !(change->uChanged & LVIF_STATE))
+        return;
+    RebuildSelection();
+    MoveCursorToSelection();
+}
+
+void CPlayListView::OnRangeStateChanged(NMHDR*, LRESULT* result)
+{
+    // Shift+click and a marquee select a range of rows in one notification.
+    *result = 0;
+    if (!m_bSelectionUpdates)
+        return;
+    RebuildSelection();
+    MoveCursorToSelection();
+}
+
+void CPlayListView::RebuildSelection()
+{
+    if (!m_bSelectionUpdates)
+        return;
+    m_selection.RemoveAll();
+    const ComPtr<IMixManager> mix = Mix();
+    if (!mix || !m_wndList.m_hWnd)
+        return;
+    for (int row = m_wndList.GetNextItem(-1, LVNI_SELECTED); row >= 0;
+         row = m_wndList.GetNextItem(row, LVNI_SELECTED)) {
+        ComPtr<ITrackEditItem> track;
+        LONG id = -1;
+        if (SUCCEEDED(mix->GetVisibleTrack(row, track.put())) && track && SUCCEEDED(track->GetTrackId(&id)))
+            m_selection.Add(static_cast<DWORD>(id));
+    }
+}
+
+void CPlayListView::ClearSelectionAndRebuild()
+{
+    m_bSelectionUpdates = FALSE;
+    m_wndList.ClearAllSelection();
+    m_bSelectionUpdates = TRUE;
+    RebuildSelection();
+}
+
+BOOL CPlayListView::GetAudibleStartOfRow(int row, LONGLONG* start)
+{
+    const ComPtr<IMixManager> mix = Mix();
+    ComPtr<ITrackEditItem> track;
+    return row >= 0 && mix && SUCCEEDED(mix->GetVisibleTrack(row, track.put())) && track &&
+           SUCCEEDED(track->GetAudibleStart(start));
+}
+
+void CPlayListView::MoveCursorToSelection()
+{
+    LONGLONG start = 0;
+    if (!GetAudibleStartOfRow(m_wndList.GetNextItem(-1, LVNI_SELECTED), &start))
+        return;
+    const ComPtr<IPlayManager> play = PlayManager(IID_IPlayManager);
+    if (!play)
+        return;
+    play->SetCursorPosition(start, TRUE);
+    if (CBrennockDoc* doc = GetDocument())
+        doc->UpdateAllViews(this, HINT_PLAY_CURSOR_MOVED);
+}
+
+void CPlayListView::OnDoubleClick(NMHDR* header, LRESULT* result)
+{
+    *result = 0;
+    const auto* activate = reinterpret_cast<const NMITEMACTIVATE*>(header);
+    LONGLONG start = 0;
+    if (!GetAudibleStartOfRow(m_wndList.HitTest(activate->ptAction), &start))
+        return;
+    if (const ComPtr<IPlayManager> play = PlayManager(IID_IPlayManager))
+        play->PlayFromPosition(start);
+}
+
+int CPlayListView::TrackDropPoint(POINT viewPoint)
+{
+    const POINT listPoint{viewPoint.x, viewPoint.y - m_nStripHeight};
+    return m_wndList.UpdateDropMark(listPoint);
+}
+
+void CPlayListView::ScrollForDrag(POINT viewPoint)
+{
+    const int count = m_wndList.GetItemCount();
+    if (count == 0)
+        return;
+    CRect list;
+    m_wndList.GetClientRect(&list);
+    const int y = viewPoint.y - m_nStripHeight;
+    const int top = m_wndList.GetTopIndex();
+    if (y < kDragScrollZone && top > 0)
+        m_wndList.SendMessage(LVM_SCROLL, 0, -(kDragScrollZone - y));
+    else if (top + m_wndList.GetCountPerPage() < count && y > list.bottom - kDragScrollZone)
+        m_wndList.SendMessage(LVM_SCROLL, 0, kDragScrollZone - (list.bottom - y));
 }

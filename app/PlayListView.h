@@ -1,26 +1,140 @@
-// CPlayListView: the view of the mix as a list of tracks. For now the pane that the document
-// template creates, which receives the document's hints; the list control is made with the
-// view's own creation, which comes with the playlist view itself (until then it has no window).
+// CPlayListView: the mix as an ordered list of tracks, one row per visible track of the engine's
+// mix manager, under a summary strip with the play position, the total and the remaining time.
+// The view keeps no copy of the mix: each row is asked of the engine as the list draws it, and
+// every command is one engine call with the selection, which the view keeps as a list of track
+// ids in row order. Catalog items, music files and tracks are dropped or pasted at a position;
+// tracks are cut, copied, deleted, moved, sorted by tempo or shuffled, and their mixing (standard
+// or beat) and role (primary or overlay) set. UI thread only.
 #pragma once
 
+#include "app/ItemDataSource.h"
 #include "app/lists/SortListCtrl.h"
 #include "app/lists/TrackColumns.h"
+#include "app/playlistview/PlayListDropTarget.h"
+#include "app/playlistview/SummaryStrip.h"
+#include "classlib/com/ComPtr.h"
+#include "classlib/ui/Menu.h"
 #include "classlib/ui/View.h"
+#include "interfaces/ICategoryManager.h"
+#include "interfaces/IMixManager.h"
+#include "interfaces/IPlayManager.h"
 
 class CBrennockDoc;
+class CCmdUI;
+class CPathList;
+
+inline constexpr UINT kPlayListCtrlId = 20009;
+inline constexpr wchar_t kPlayListLayoutValue[] = L"Playlist Window Settings";
 
 class CPlayListView : public CView {
     DECLARE_DYNCREATE(CPlayListView)
 public:
     CBrennockDoc* GetDocument() const;
-    // The playlist's list (no window until the view creates it); the frame's column commands
+    // The playlist's list (no window before the view's creation); the frame's column commands
     // work on it as on the catalog's.
     CSortListCtrl& GetListCtrl() { return m_wndList; }
+    // The track ids of the selected rows, in row order.
+    const CItemDataSource& GetSelection() const { return m_selection; }
+    int GetStripHeight() const { return m_nStripHeight; }
+    // The strip's texts from the mix as it is now.
+    SummaryTexts GetSummaryTexts();
+
+    // Enables and checks the items of the context menu's popup as the selection allows.
+    void PrepareContextMenu(CMenu* popup);
+    // After the popup's first item, one item per category (ids from kCategoryCommandFirst),
+    // checked when the selected tracks' songs are all in it; every older item after the first
+    // is removed first.
+    void FillCategoryMenu(CMenu* popup);
+
+    // Where a paste inserts: the first selected row, or after the last row.
+    int GetPasteIndex() const { return m_wndList.GetInsertIndex(); }
+    // The drop's work, shared by the drop target: each kind of data the drop offers, files first,
+    // inserted (or, for this list's own tracks, moved) at `index`. TRUE when the engine was reached.
+    BOOL DropData(const COleDataObject& data, int index);
+    // The list's drop mark follows a point in the view's client coordinates; the insert index.
+    int TrackDropPoint(POINT viewPoint);
+    // Scrolls the list when a drag nears its top or bottom edge (view client coordinates).
+    void ScrollForDrag(POINT viewPoint);
 
 protected:
-    CPlayListView() = default;
+    CPlayListView();
+    int OnCreate(LPCREATESTRUCT cs);
+    void OnSize(UINT type, int cx, int cy);
+    void OnSetFocus(HWND lost);
+    BOOL OnEraseBkgnd(HDC dc);
     void OnDraw(CDC* dc) override;
     void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
+    LRESULT OnContextMenu(WPARAM wParam, LPARAM lParam);
+
+    void OnGetDispInfo(NMHDR* header, LRESULT* result);
+    void OnBeginDrag(NMHDR* header, LRESULT* result);
+    void OnItemChanged(NMHDR* header, LRESULT* result);
+    void OnRangeStateChanged(NMHDR* header, LRESULT* result);
+    void OnDoubleClick(NMHDR* header, LRESULT* result);
+
+    // Commands (app/playlistview/PlayListCommands.cpp).
+    void OnSelectAll();
+    void OnUpdateSelectAll(CCmdUI* cmdUI);
+    void OnCut();
+    void OnCopy();
+    void OnDelete();
+    void OnUpdateNeedsSelection(CCmdUI* cmdUI);
+    void OnPaste();
+    void OnUpdatePaste(CCmdUI* cmdUI);
+    void OnRestoreSavedSettings();
+    void OnUpdateRestoreSavedSettings(CCmdUI* cmdUI);
+    void OnApplyCatalogSettings();
+    void OnInsertPause();
+    void OnUpdateInsertPause(CCmdUI* cmdUI);
+    void OnCueTrack();
+    void OnUpdateCueTrack(CCmdUI* cmdUI);
+    void OnPrimaryTrack();
+    void OnUpdatePrimaryTrack(CCmdUI* cmdUI);
+    void OnOverlayTrack();
+    void OnUpdateOverlayTrack(CCmdUI* cmdUI);
+    void OnStandardMixing();
+    void OnUpdateStandardMixing(CCmdUI* cmdUI);
+    void OnBeatMixing();
+    void OnUpdateBeatMixing(CCmdUI* cmdUI);
+    void OnSortAscending();
+    void OnSortDescending();
+    void OnShuffle();
+    void OnLookUpBeatMaps();
+    void OnNewCategory();
+    void OnUpdateNewCategory(CCmdUI* cmdUI);
+    void OnToggleCategory(UINT id);
+
+    ComPtr<IMixManager> Mix() const;
+    ComPtr<IPlayManager> PlayManager(REFIID iid) const;
+    ComPtr<ICategoryManager> Categories() const;
+    // The catalog item ids of the selected tracks' songs, in order.
+    void GetSelectedCatalogIds(CItemDataSource& ids);
+    // Empties and refills the selection list from the selected rows (not while updates are off).
+    void RebuildSelection();
+    // Every row loses its selection and focus, without a rebuild per row; then one rebuild.
+    void ClearSelectionAndRebuild();
+    // Where the track of a row begins to be heard; FALSE for no row or no track.
+    BOOL GetAudibleStartOfRow(int row, LONGLONG* start);
+    // The play cursor goes to the first selected track's audible start.
+    void MoveCursorToSelection();
+    void RefreshRows();
+    void RedrawTrackRow(DWORD id, BOOL byCatalogItem);
+    void RepaintStrip();
+    void PaintStrip(CDC* dc);
+    // Inserts the files, or the catalog items, or the engine's copied tracks on the clipboard at
+    // `index`.
+    void PasteAt(int index);
+    // The clipboard offers catalog items, music files or the engine's copied tracks.
+    BOOL CanPaste();
+    void RowText(int row, int column, wchar_t* buffer, int size);
+    int ImageOfRow(int row, BOOL lit);
 
     CSortListCtrl m_wndList{kTrackColumns, kTrackColumnCount};
+    CItemDataSource m_selection;
+    CPlayListDropTarget m_dropTarget;
+    int m_nStripHeight = 0;
+    BOOL m_bSelectionUpdates = TRUE;
+    BOOL m_bNoPerformance = TRUE;
+
+    DECLARE_MESSAGE_MAP()
 };

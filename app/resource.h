@@ -114,3 +114,12 @@
 #define IDB_TOOLBAR_MASK 10057
 #define IDB_PREVIEWING_LABEL 10058
 #define IDB_PERFORMING_LABEL 10059
+
+// The playlist view: its context menu and the texts of its rows and summary strip.
+#define IDR_PLAYLIST_MENU 10005
+#define IDS_PLAYLIST_BPM_NARROW 40130  // "%.1f   (%.1f%%)": a tempo below 100, aligned with three digits
+#define IDS_PLAYLIST_BPM 40045         // "%.1f (%.1f%%)"
+#define IDS_STRIP_TIME 40131           // "%.2d:%.2d:%.2d"
+#define IDS_STRIP_CURRENT 40132
+#define IDS_STRIP_TOTAL 40133
+#define IDS_STRIP_REMAIN 40134

@@ -327,6 +327,22 @@ void CSortListCtrl::HideColumn(const wchar_t* title)
     FitLayout(TRUE);
 }
 
+BOOL CSortListCtrl::IsColumnShown(int tableIndex)
+{
+    return tableIndex >= 0 && tableIndex < m_nColumns && FindColumn(GetTitle(tableIndex)) != -1;
+}
+
+void CSortListCtrl::ToggleColumn(int tableIndex)
+{
+    if (tableIndex < 0 || tableIndex >= m_nColumns)
+        return;
+    const CString title = GetTitle(tableIndex);
+    if (IsColumnShown(tableIndex))
+        HideColumn(title);
+    else
+        ShowColumn(title);
+}
+
 void CSortListCtrl::ShowAllColumns(CWnd* view)
 {
     const int count = std::min(ShownColumnCount(), kShowAllPositions);
@@ -363,7 +379,7 @@ LRESULT CSortListCtrl::OnContextMenu(WPARAM, LPARAM lParam)
         return 0;
     const bool lastShown = ShownColumnCount() <= 1;
     for (int i = 0; i < m_nColumns; ++i) {
-        const bool shown = FindColumn(GetTitle(i)) != -1;
+        const bool shown = IsColumnShown(i);
         UINT flags = MF_STRING | (shown ? MF_CHECKED : MF_UNCHECKED);
         if (shown && lastShown)
             flags |= MF_GRAYED;
@@ -373,11 +389,7 @@ LRESULT CSortListCtrl::OnContextMenu(WPARAM, LPARAM lParam)
         static_cast<UINT>(menu.TrackPopupMenuEx(TPM_RIGHTBUTTON | TPM_RETURNCMD, point.x, point.y, m_hWnd, nullptr));
     if (chosen < kColumnMenuFirstId || chosen >= kColumnMenuFirstId + static_cast<UINT>(m_nColumns))
         return 0;
-    const CString title = GetTitle(static_cast<int>(chosen - kColumnMenuFirstId));
-    if (menu.GetMenuState(chosen, MF_BYCOMMAND) & MF_CHECKED)
-        HideColumn(title);
-    else
-        ShowColumn(title);
+    ToggleColumn(static_cast<int>(chosen - kColumnMenuFirstId));
     return 0;
 }
 

@@ -53,6 +53,12 @@ public:
     // The last shown column stays: without columns there is no header to bring them back with.
     void HideColumn(const wchar_t* title);
     void ShowAllColumns(CWnd* view);
+    // The column table's entries by index: their titles, whether the list shows them, and a
+    // toggle that shows a hidden one or hides a shown one (as the header's menu does).
+    int GetTableSize() const { return m_nColumns; }
+    CString GetTitle(int tableIndex) const;
+    BOOL IsColumnShown(int tableIndex);
+    void ToggleColumn(int tableIndex);
 
     // The table entry of a column's sub-item, or null outside the table.
     const SortListColumn* GetColumnEntry(int subItem) const;
@@ -75,7 +81,6 @@ private:
     // Keeps the list from painting while it lives; then one paint of all it changed.
     class CPaintingHeld;
 
-    CString GetTitle(int tableIndex) const;
     CRect GetRectInParent() const;
     // The stored layout when it fits the table.
     std::optional<std::vector<StoredColumnRecord>> ReadLayout() const;

@@ -157,7 +157,9 @@ TEST(MainMenu, KeysGiveTheirCommands)
         {0, VK_SPACE, 195},        {FSHIFT, VK_SPACE, 224}, {FCONTROL, VK_SPACE, 211},
         {0, VK_F10, 211},          {0, VK_RETURN, 123},     {0, VK_ESCAPE, 236},
         {FALT, 'B', 140},          {FALT, 'L', 239},        {FCONTROL, VK_NEXT, 229},
-        {FCONTROL, VK_PRIOR, 230},
+        {FCONTROL, VK_PRIOR, 230}, {FCONTROL, 'X', 57635},  {FCONTROL, 'C', 57634},
+        {FCONTROL, 'V', 57637},    {0, VK_DELETE, 57632},   {FCONTROL, 'A', 57642},
+        {FCONTROL, 'T', 139},      {FCONTROL, 'B', 138},
     };
     EXPECT_EQ(keys.size(), std::size(kKeys));
     for (const auto& row : kKeys) {

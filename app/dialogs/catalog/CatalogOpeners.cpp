@@ -46,7 +46,7 @@ void RunCatalogCleanup(IUnknown* engine, CWnd* parent)
     RunProgressDialog(status.get(), IDS_CLEANUP_TITLE, parent);
 }
 
-BOOL RunAddCategory(IUnknown* engine, CWnd* parent)
+BOOL RunAddCategory(IUnknown* engine, CWnd* parent, IItemIdList* members)
 {
     const ComPtr<ICategoryManager> categories =
         QueryEngineService<ICategoryManager>(engine, EngineIid::CategoryManager);
@@ -62,8 +62,11 @@ BOOL RunAddCategory(IUnknown* engine, CWnd* parent)
         UINT problem = CategoryNameProblem(name);
         if (problem == 0) {
             UniqueBstr text(name);
-            if (SUCCEEDED(categories->AddCategory(text.get())))
+            if (SUCCEEDED(categories->AddCategory(text.get()))) {
+                if (members)
+                    categories->AddItemsToCategory(members, text.get());
                 return TRUE;
+            }
             problem = IDS_CATEGORY_REFUSED;
         }
         CString format;

@@ -1,0 +1,148 @@
+// The playlist view's context menu and its categories: the songs of the selected tracks are put
+// into or taken out of the catalog's categories.
+#include "app/PlayListView.h"
+
+#include "app/BrennockDoc.h"
+#include "app/ItemIdFormats.h"
+#include "app/dialogs/catalog/CatalogOpeners.h"
+#include "app/playlistview/PlayListCommandIds.h"
+#include "app/resource.h"
+#include "classlib/com/UniqueBstr.h"
+#include "classlib/ui/CmdUI.h"
+
+#include <windowsx.h>
+
+namespace {
+
+// The popup of the context menu that takes the category items, when the menu has one there.
+constexpr int kCategoryPopupPosition = 18;
+
+void EnableItem(CMenu* popup, UINT id, BOOL enable)
+{
+    popup->EnableMenuItem(id, MF_BYCOMMAND | (enable ? MF_ENABLED : MF_GRAYED));
+}
+
+void CheckItem(CMenu* popup, UINT id, BOOL check)
+{
+    popup->CheckMenuItem(id, MF_BYCOMMAND | (check ? MF_CHECKED : MF_UNCHECKED));
+}
+
+}  // namespace
+
+void CPlayListView::GetSelectedCatalogIds(CItemDataSource& ids)
+{
+    ids.RemoveAll();
+    const ComPtr<IMixManager> mix = Mix();
+    if (!mix)
+        return;
+    DWORD trackId = 0;
+    for (int i = 0; m_selection.GetAt(i, &trackId) == S_OK; ++i) {
+        ComPtr<ITrackEditItem> track;
+        LONG catalogId = -1;
+        if (SUCCEEDED(mix->GetTrackById(trackId, track.put())) && track &&
+            SUCCEEDED(track->GetCatalogItemId(&catalogId)))
+            ids.Add(static_cast<DWORD>(catalogId));
+    }
+}
+
+void CPlayListView::OnToggleCategory(UINT id)
+{
+    const ComPtr<ICategoryManager> categories = Categories();
+    UniqueBstr name;
+    if (!categories ||
+        categories->GetCategoryName(static_cast<WORD>(id - PlayListCmd::CategoryFirst), name.put()) != S_OK)
+        return;
+    CItemDataSource songs(kCatalogItemIdsFormat);
+    GetSelectedCatalogIds(songs);
+    if (categories->AreItemsInCategory(&songs, name.get()) != S_OK)
+        categories->AddItemsToCategory(&songs, name.get());
+    else
+        categories->RemoveItemsFromCategory(&songs, name.get());
+}
+
+void CPlayListView::OnNewCategory()
+{
+    CItemDataSource songs(kCatalogItemIdsFormat);
+    GetSelectedCatalogIds(songs);
+    if (CBrennockDoc* doc = GetDocument())
+        RunAddCategory(doc->GetEngine(), this, &songs);
+}
+
+void CPlayListView::OnUpdateNewCategory(CCmdUI* cmdUI)
+{
+    // The item sits first in the "Manage Categories" menu, whose other items are the categories.
+    if (cmdUI->m_pMenu)
+        FillCategoryMenu(cmdUI->m_pMenu);
+}
+
+void CPlayListView::FillCategoryMenu(CMenu* popup)
+{
+    while (popup->GetMenuItemCount() > 1)
+        popup->DeleteMenu(1, MF_BYPOSITION);
+    const ComPtr<ICategoryManager> categories = Categories();
+    if (!categories)
+        return;
+    CItemDataSource songs(kCatalogItemIdsFormat);
+    GetSelectedCatalogIds(songs);
+    constexpr UINT kCategoryCount = PlayListCmd::CategoryLast - PlayListCmd::CategoryFirst + 1;
+    for (UINT i = 0; i < kCategoryCount; ++i) {
+        UniqueBstr name;
+        if (categories->GetCategoryName(static_cast<WORD>(i), name.put()) != S_OK)
+            break;
+        if (i == 0)
+            popup->AppendMenu(MF_SEPARATOR, 0, nullptr);
+        const BOOL member = categories->AreItemsInCategory(&songs, name.get()) == S_OK;
+        popup->AppendMenu(MF_STRING | (member ? MF_CHECKED : MF_UNCHECKED), PlayListCmd::CategoryFirst + i,
+                          name.text());
+    }
+}
+
+void CPlayListView::PrepareContextMenu(CMenu* popup)
+{
+    const ComPtr<IMixManager> mix = Mix();
+    if (!mix)
+        return;
+    using namespace PlayListCmd;
+    EnableItem(popup, Paste, CanPaste());
+    IItemIdList* sel = &m_selection;
+    if (m_selection.GetCount() > 0) {
+        for (UINT id : {Delete, Copy, Cut, ApplyCatalogSettings, PrimaryTrack, OverlayTrack})
+            EnableItem(popup, id, TRUE);
+        EnableItem(popup, RestoreSavedSettings, mix->HasSavedTrackSettings(sel) == S_OK);
+        EnableItem(popup, InsertPause, mix->CanInsertPauseAfterTrack(sel) == S_OK);
+        EnableItem(popup, CueTrack, mix->CanCueTrack(sel) == S_OK);
+        EnableItem(popup, BeatMixing, mix->CanSetBeatMixing(sel) == S_OK);
+        CheckItem(popup, BeatMixing, mix->IsBeatMixed(sel) == S_OK);
+        EnableItem(popup, StandardMixing, mix->CanSetStandardMixing(sel) == S_OK);
+        CheckItem(popup, StandardMixing, mix->IsStandardMixed(sel) == S_OK);
+        const BOOL sortable = mix->CanSortTracks(sel) == S_OK;
+        EnableItem(popup, SortAscending, sortable);
+        EnableItem(popup, SortDescending, sortable);
+        EnableItem(popup, Shuffle, mix->CanShuffleTracks(sel) == S_OK);
+        CheckItem(popup, PrimaryTrack, mix->HasPrimaryTrack(sel) == S_OK);
+        CheckItem(popup, OverlayTrack, mix->HasOverlayTrack(sel) == S_OK);
+        EnableItem(popup, LookUpBeatMaps, TRUE);
+    }
+    if (CMenu* categories = popup->GetSubMenu(kCategoryPopupPosition))
+        FillCategoryMenu(categories);
+    EnableItem(popup, SelectAll, m_wndList.GetItemCount() > 0);
+}
+
+LRESULT CPlayListView::OnContextMenu(WPARAM, LPARAM lParam)
+{
+    POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    if (point.x == -1 && point.y == -1) {
+        // From the keyboard: at the top-left corner of the list.
+        point = POINT{0, m_nStripHeight};
+        ::ClientToScreen(m_hWnd, &point);
+    }
+    CMenu menu;
+    if (!menu.LoadMenu(IDR_PLAYLIST_MENU))
+        return 0;
+    CMenu* popup = menu.GetSubMenu(0);
+    if (!popup)
+        return 0;
+    PrepareContextMenu(popup);
+    ::TrackPopupMenu(*popup, TPM_RIGHTBUTTON, point.x, point.y, 0, m_hWnd, nullptr);
+    return 0;
+}

@@ -1,0 +1,159 @@
+// The playlist in the real program with the real engine, driven by real input: music files pasted
+// from the clipboard into the clicked playlist with Ctrl+V, a double-click on a row plays its track
+// (the playing row shows image 8); the list read from outside the program.
+#include "tests/app/ProgramCatalog.h"
+#include "tests/app/ProgramRun.h"
+#include "tests/engine/core/mix/DocumentFiles.h"
+#include "tests/support/DragInput.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+#include <shlobj.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr DWORD kProgramMs = 60000;
+constexpr int kPlayListCtrlId = 20009;
+constexpr int kPlayingImage = 8;
+
+HWND FindChildById(HWND parent, int id)
+{
+    struct Search {
+        int id;
+        HWND found;
+    } search{id, nullptr};
+    EnumChildWindows(
+        parent,
+        [](HWND hwnd, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            if (GetDlgCtrlID(hwnd) == s->id) {
+                s->found = hwnd;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// A file list on the clipboard, as the shell's copy puts it there.
+bool PutFilesOnClipboard(const std::vector<std::wstring>& paths)
+{
+    std::wstring names;
+    for (const auto& path : paths)
+        names += path + L'\0';
+    names += L'\0';
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + names.size() * sizeof(wchar_t));
+    auto* header = static_cast<DROPFILES*>(GlobalLock(block));
+    header->pFiles = sizeof(DROPFILES);
+    header->fWide = TRUE;
+    std::memcpy(reinterpret_cast<BYTE*>(header) + sizeof(DROPFILES), names.data(), names.size() * sizeof(wchar_t));
+    GlobalUnlock(block);
+    if (!OpenClipboard(nullptr))
+        return false;
+    EmptyClipboard();
+    const bool set = SetClipboardData(CF_HDROP, block) != nullptr;
+    CloseClipboard();
+    return set;
+}
+
+// Sends a message whose lParam points at `data` (`size` bytes, read back after) through memory of
+// the window's process: list messages carry pointers that do not cross processes.
+bool SendThroughProcess(HWND hwnd, DWORD pid, UINT message, WPARAM wParam, void* data, SIZE_T size)
+{
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (!process)
+        return false;
+    void* remote = VirtualAllocEx(process, nullptr, size, MEM_COMMIT, PAGE_READWRITE);
+    const bool done = remote && WriteProcessMemory(process, remote, data, size, nullptr) &&
+                      SendMessageW(hwnd, message, wParam, reinterpret_cast<LPARAM>(remote)) &&
+                      ReadProcessMemory(process, remote, data, size, nullptr);
+    if (remote)
+        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    CloseHandle(process);
+    return done;
+}
+
+int RowImage(HWND list, DWORD pid, int row)
+{
+    LVITEMW item{};
+    item.mask = LVIF_IMAGE;
+    item.iItem = row;
+    return SendThroughProcess(list, pid, LVM_GETITEMW, 0, &item, sizeof(item)) ? item.iImage : -1;
+}
+
+template <class Done>
+bool Until(Done done, DWORD ms)
+{
+    for (DWORD waited = 0; waited <= ms; waited += 20) {
+        if (done())
+            return true;
+        Sleep(20);
+    }
+    return false;
+}
+
+void DoubleClickRow(HWND list, DWORD pid, int row)
+{
+    RECT rect{LVIR_LABEL, 0, 0, 0};
+    SendThroughProcess(list, pid, LVM_GETITEMRECT, row, &rect, sizeof(rect));
+    POINT point{rect.left + 10, (rect.top + rect.bottom) / 2};
+    ClientToScreen(list, &point);
+    fixtures::SendMouse(0, point.x, point.y);
+    for (int i = 0; i < 2; ++i) {
+        fixtures::SendMouse(MOUSEEVENTF_LEFTDOWN, point.x, point.y);
+        fixtures::SendMouse(MOUSEEVENTF_LEFTUP, point.x, point.y);
+    }
+}
+
+class PlaylistProgram : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        DeleteProgramProfile();
+        ASSERT_TRUE(mixtest::WriteTwoClickDocument(m_folder.File(L""), m_folder.File(L"unused.cfp"), 30.0));
+        m_files = {m_folder.File(L"click120.wav"), m_folder.File(L"click126.wav")};
+        // Files of the same sound from another test would bring their analysis along.
+        ForgetCatalogFiles(m_files);
+    }
+    void TearDown() override
+    {
+        ForgetCatalogFiles(m_files);
+        DeleteProgramProfile();
+    }
+
+    fixtures::TempDir m_folder{L"playlist program"};
+    std::vector<std::wstring> m_files;
+};
+
+TEST_F(PlaylistProgram, PastedFilesArriveAndADoubleClickPlaysATrack)
+{
+    ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe");
+    ASSERT_TRUE(run.Started());
+    const HWND main = run.WaitForMainWindow(kProgramMs);
+    ASSERT_NE(main, nullptr);
+    const HWND list = FindChildById(main, kPlayListCtrlId);
+    ASSERT_NE(list, nullptr) << "no playlist";
+    ASSERT_TRUE(PutFilesOnClipboard(m_files));
+    BringToFront(main);
+    ClickControl(list);
+    PressCtrlKey(main, 'V');
+    ASSERT_TRUE(Until([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 2; }, kProgramMs))
+        << "the pasted files did not arrive";
+
+    // The tracks play once the analysis has laid them out.
+    EXPECT_TRUE(Until([&] { return StatusText(main) == L"BPM Calculation and Plot Creation is complete"; }, 120000))
+        << testing::PrintToString(StatusText(main));
+    DoubleClickRow(list, run.ProcessId(), 1);
+    EXPECT_TRUE(Until([&] { return RowImage(list, run.ProcessId(), 1) == kPlayingImage; }, 20000))
+        << "the double-clicked row does not show that it plays: " << RowImage(list, run.ProcessId(), 1);
+    run.Kill();
+}
+
+}  // namespace

@@ -1,0 +1,587 @@
+// The playlist view in this process over the real engine: a mix of two click tracks laid out by
+// hand (120 and 126 BPM), its rows, images and strip, drops and pastes at a position, the
+// commands on the selection, and the strip's and the rows' pure formatting.
+#include "app/BrennockDoc.h"
+#include "app/CatalogView.h"
+#include "app/ItemIdFormats.h"
+#include "app/PlayListView.h"
+#include "app/UiUpdateHint.h"
+#include "app/look/ColorScheme.h"
+#include "app/playlistview/PlayListCommandIds.h"
+#include "app/playlistview/RowContent.h"
+#include "classlib/com/UniqueBstr.h"
+#include "classlib/ole/GlobalLock.h"
+#include "classlib/ui/FrameWnd.h"
+#include "engine/core/mix/MixDocument.h"
+#include "engine/core/server/Factory.h"
+#include "interfaces/IUiUpdateQueue.h"
+#include "tests/app/dialogs/DialogTestApp.h"
+#include "tests/engine/core/mix/DocumentFiles.h"
+#include "app/resource.h"
+#include "tests/support/Signals.h"
+#include "tests/app/playlistview/PlayListHosts.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/WavWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <shlobj.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class CTestView : public CPlayListView {
+public:
+    using CPlayListView::GetSelectedCatalogIds;
+};
+
+int g_paints = 0;
+LRESULT CALLBACK CountPaint(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code >= 0 && reinterpret_cast<const MSG*>(lParam)->message == WM_PAINT)
+        ++g_paints;
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// Polls `done` every 10 ms, handling the thread's messages between, for at most `ms`.
+template <class Done>
+bool Until(Done done, DWORD ms)
+{
+    const DWORD start = GetTickCount();
+    for (;;) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        if (done())
+            return true;
+        if (GetTickCount() - start > ms)
+            return false;
+        Sleep(10);
+    }
+}
+
+HGLOBAL DropFilesBlock(const std::vector<std::wstring>& paths)
+{
+    std::wstring names;
+    for (const auto& path : paths)
+        names += path + L'\0';
+    names += L'\0';
+    const SIZE_T size = sizeof(DROPFILES) + names.size() * sizeof(wchar_t);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+    CGlobalLock lock(block);
+    auto* header = static_cast<DROPFILES*>(lock.Data());
+    header->pFiles = sizeof(DROPFILES);
+    header->fWide = TRUE;
+    memcpy(static_cast<BYTE*>(lock.Data()) + sizeof(DROPFILES), names.data(), names.size() * sizeof(wchar_t));
+    return block;
+}
+
+class PlayListViewTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        TheDialogTestApp();
+        g_colorScheme.Load(L"");
+        s_folder = new fixtures::TempDir(L"playlistview");
+        ComPtr<IClassFactory> factory;
+        if (FAILED(CFactory::GetClassObject(CLSID_BrennockMain, IID_IClassFactory, factory.put_void())) ||
+            FAILED(factory->CreateInstance(nullptr, IID_IBrennock, s_engine.put_void())) ||
+            FAILED(s_engine->Initialize(nullptr, nullptr, kMixVersionCurrent, 0x40000)))
+            s_engine.reset();
+        s_document = mixtest::WriteTwoClickDocument(s_folder->File(L""), s_folder->File(L"two.cfp"), 30.0)
+                         ? s_folder->File(L"two.cfp")
+                         : L"";
+    }
+    static void TearDownTestSuite()
+    {
+        if (s_engine)
+            s_engine->Shutdown();
+        s_engine.reset();
+        delete s_folder;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_engine);
+        ASSERT_FALSE(s_document.empty());
+        ASSERT_EQ(s_engine->LoadPlaylist(UniqueBstr(s_document.c_str()).get(), FALSE), S_OK);
+        s_engine->QueryInterface(IID_IMixManager, mix.put_void());
+        s_engine->QueryInterface(IID_IPlayManager, play.put_void());
+        doc = new CEngineDoc;
+        doc->SetEngine(s_engine.get());
+        host.CreateEx(0, AfxRegisterWndClass(0, LoadCursorW(nullptr, IDC_ARROW), GetSysColorBrush(COLOR_WINDOW)),
+                      L"Playlist", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 640, 400, nullptr, nullptr);
+        view = static_cast<CTestView*>(RUNTIME_CLASS(CPlayListView)->CreateObject());
+        CCreateContext context;
+        context.m_pCurrentDoc = doc;
+        ASSERT_TRUE(view->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 640, 400), &host, 1, &context));
+        ASSERT_TRUE(WaitForRows(2));
+    }
+    void TearDown() override
+    {
+        if (play)
+            play->Stop();
+        host.DestroyWindow();
+        delete doc;
+        OpenClipboard(nullptr);
+        EmptyClipboard();
+        CloseClipboard();
+    }
+
+    // Hands the engine's updates to the view as the program's pump does, until the list has
+    // `rows` rows.
+    bool WaitForRows(int rows)
+    {
+        return Until(
+            [&] {
+                doc->PumpUiUpdates();
+                return list().GetItemCount() == rows;
+            },
+            10000);
+    }
+    CSortListCtrl& list() { return view->GetListCtrl(); }
+    // The column that shows `attribute`, as the list draws it.
+    int Column(WORD attribute)
+    {
+        for (int i = 0; i < list().GetColumnCount(); ++i) {
+            LVCOLUMNW column{};
+            column.mask = LVCF_SUBITEM;
+            list().GetColumn(i, &column);
+            if (list().GetAttributeCode(column.iSubItem) == attribute)
+                return i;
+        }
+        return -1;
+    }
+    CString Text(int row, WORD attribute) { return list().GetItemText(row, Column(attribute)); }
+    int Image(int row)
+    {
+        LVITEMW item{};
+        item.mask = LVIF_IMAGE;
+        item.iItem = row;
+        list().GetItem(&item);
+        return item.iImage;
+    }
+    // The file names of the rows top to bottom (the FILENAME column shown for them).
+    std::vector<std::wstring> Files()
+    {
+        if (!list().IsColumnShown(7))
+            list().ToggleColumn(7);
+        std::vector<std::wstring> names;
+        for (int row = 0; row < list().GetItemCount(); ++row) {
+            const std::wstring path = Text(row, 8).GetString();
+            names.push_back(path.substr(path.rfind(L'\\') + 1));
+        }
+        return names;
+    }
+    // The tempo cells top to bottom.
+    std::vector<std::wstring> Tempos()
+    {
+        std::vector<std::wstring> tempos;
+        for (int row = 0; row < list().GetItemCount(); ++row)
+            tempos.push_back(Text(row, 256).GetString());
+        return tempos;
+    }
+    void Select(std::initializer_list<int> rows)
+    {
+        list().SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+        for (int row : rows)
+            list().SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+    }
+    void Command(UINT id) { view->SendMessage(WM_COMMAND, id); }
+    DWORD TrackIdAt(int row)
+    {
+        ComPtr<ITrackEditItem> track;
+        LONG id = -1;
+        if (SUCCEEDED(mix->GetVisibleTrack(row, track.put())) && track)
+            track->GetTrackId(&id);
+        return static_cast<DWORD>(id);
+    }
+    LONGLONG AudibleStartAt(int row)
+    {
+        ComPtr<ITrackEditItem> track;
+        LONGLONG start = -1;
+        if (SUCCEEDED(mix->GetVisibleTrack(row, track.put())) && track)
+            track->GetAudibleStart(&start);
+        return start;
+    }
+    UINT MenuState(CMenu& popup, UINT id) { return popup.GetMenuState(id, MF_BYCOMMAND) & (MF_GRAYED | MF_CHECKED); }
+
+    static inline ComPtr<IBrennock> s_engine;
+    static inline fixtures::TempDir* s_folder = nullptr;
+    static inline std::wstring s_document;
+    ComPtr<IMixManager> mix;
+    ComPtr<IPlayManager> play;
+    CEngineDoc* doc = nullptr;
+    CWnd host;
+    CTestView* view = nullptr;
+};
+
+TEST(PlayListRows, TempoCellsShowThePlayedTempoAndItsShare)
+{
+    struct Case {
+        float tempo, played;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {120.0f, 120.0f, L"120.0 (100.0%)"},
+        {100.0f, 95.0f, L"95.0   (95.0%)"},
+        {90.0f, 99.96f, L"100.0   (111.1%)"},
+        {0.0f, 120.0f, L""},
+        {120.0f, 0.0f, L""},
+    };
+    for (const Case& c : cases) {
+        TRACKITEM_INFO info{};
+        info.size = sizeof(info);
+        info.tempo = c.tempo;
+        info.playbackTempo = c.played;
+        EXPECT_EQ(FormatTempoCell(info), c.text) << c.tempo << " " << c.played;
+    }
+}
+
+TEST(PlayListRows, ImagesFollowRoleMixingLightAndPerformance)
+{
+    struct Case {
+        DWORD type, mixing, performed;
+        BOOL lit;
+        int image;
+    };
+    const Case cases[] = {
+        {0x10000, 1, 0, FALSE, 0}, {0x10000, 2, 0, FALSE, 2}, {0x20000, 1, 0, FALSE, 4},      {0x20000, 2, 0, TRUE, 7},
+        {0x40000, 1, 0, FALSE, 9}, {0x40000, 1, 0, TRUE, 10}, {0x10000, 1, 1, TRUE, 0x10001},
+    };
+    for (const Case& c : cases) {
+        TRACKITEM_INFO info{};
+        info.trackType = c.type;
+        info.mixingKind = c.mixing;
+        info.performed = c.performed;
+        EXPECT_EQ(TrackImage(info, c.lit), c.image) << std::hex << c.type << " " << c.mixing << " " << c.lit;
+    }
+}
+
+TEST(PlayListStrip, TextsShowTimesAndCounts)
+{
+    constexpr LONGLONG kMinute = 60000000;
+    struct Case {
+        LONGLONG length;
+        int count;
+        LONGLONG position;
+        int index;
+        const wchar_t *current, *total, *remain;
+    };
+    const Case cases[] = {
+        {99 * kMinute, 20, 0, 0, L"CURRENT 00:00:00 (1)", L"TOTAL 01:39:00 (20)    ", L"REMAIN 01:39:00 (19)    "},
+        {10 * kMinute, 3, 4 * kMinute + 5000000, 1, L"CURRENT 00:04:05 (2)", L"TOTAL 00:10:00 (3)    ",
+         L"REMAIN 00:05:55 (1)    "},
+        {kMinute, 2, 2 * kMinute, 2, L"CURRENT 00:02:00 (2)", L"TOTAL 00:01:00 (2)    ", L"REMAIN 00:00:00 (0)    "},
+        {0, 0, 0, -1, L"CURRENT 00:00:00 (0)", L"TOTAL 00:00:00 (0)    ", L"REMAIN 00:00:00 (0)    "},
+    };
+    for (const Case& c : cases) {
+        const SummaryTexts texts = FormatSummaryTexts(c.length, c.count, c.position, c.index);
+        EXPECT_EQ(texts.current, c.current);
+        EXPECT_EQ(texts.total, c.total);
+        EXPECT_EQ(texts.remain, c.remain);
+    }
+}
+
+TEST(PlayListStrip, ANarrowStripShowsWhatFits)
+{
+    TheDialogTestApp();
+    g_colorScheme.Load(L"");
+    const SummaryTexts texts = FormatSummaryTexts(99 * 60000000LL, 20, 0, 0);
+    CDC screen;
+    screen.Attach(GetDC(nullptr));
+    CDC memory;
+    memory.CreateCompatibleDC(&screen);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(screen, 1000, 24);
+    CSelectedObject selected(memory, bitmap);
+    const HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    EXPECT_EQ(DrawSummaryStrip(&memory, CRect(0, 0, 1000, 24), texts, font),
+              texts.remain + texts.total + texts.current);
+    EXPECT_EQ(DrawSummaryStrip(&memory, CRect(0, 0, 260, 24), texts, font), texts.current);
+    EXPECT_EQ(DrawSummaryStrip(&memory, CRect(0, 0, 120, 24), texts, font), L"");
+    // The panel right of the corner picture, and the text's light ink on it.
+    DrawSummaryStrip(&memory, CRect(0, 0, 1000, 24), texts, font);
+    EXPECT_EQ(memory.GetPixel(102, 20), g_colorScheme.GetColor(12));
+    bool ink = false;
+    for (int x = 600; x < 995 && !ink; ++x)
+        for (int y = 4; y < 18 && !ink; ++y)
+            ink = memory.GetPixel(x, y) == g_colorScheme.GetColor(18);
+    EXPECT_TRUE(ink);
+    ReleaseDC(nullptr, screen.Detach());
+}
+
+TEST_F(PlayListViewTest, RowsShowTheTracksSongsAndTempos)
+{
+    EXPECT_EQ(Tempos(), (std::vector<std::wstring>{L"120.0 (100.0%)", L"126.0 (100.0%)"}));
+    // Each column shows its own attribute, as the list asks for it column by column.
+    EXPECT_EQ(Text(0, 1), L"click120") << "the title of the song";
+    EXPECT_EQ(Text(1, 1), L"click126");
+    EXPECT_EQ(Image(0), PlayListImage::PrimaryStandard);
+    const SummaryTexts texts = view->GetSummaryTexts();
+    EXPECT_NE(texts.total.Find(L"(2)"), -1) << texts.total.GetString();
+}
+
+TEST_F(PlayListViewTest, AnIdleViewPaintsOnce)
+{
+    // Every paint costs the window system's time, which the engine's file reads share.
+    Until([] { return false; }, 300);
+    HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, &CountPaint, nullptr, GetCurrentThreadId());
+    g_paints = 0;
+    Until([] { return false; }, 1000);
+    UnhookWindowsHookEx(hook);
+    EXPECT_LE(g_paints, 3);
+}
+
+TEST_F(PlayListViewTest, SelectionFollowsTheRowsAndMovesThePlayCursor)
+{
+    Select({1});
+    ASSERT_EQ(view->GetSelection().GetCount(), 1);
+    EXPECT_EQ(view->GetSelection().ElementAt(0), TrackIdAt(1));
+    LONGLONG cursor = -1;
+    play->GetCursorPosition(&cursor);
+    EXPECT_EQ(cursor, AudibleStartAt(1));
+    Command(PlayListCmd::SelectAll);
+    EXPECT_EQ(view->GetSelection().GetCount(), 2);
+}
+
+TEST_F(PlayListViewTest, TheListStartsBelowAStripAsHighAsTheCatalogsBar)
+{
+    CTopBarCatalogView catalog(26);
+    doc->AddView(&catalog);
+    view->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(640, 400));
+    EXPECT_EQ(view->GetStripHeight(), 26);
+    RECT rect{};
+    list().GetWindowRect(&rect);
+    POINT corner{rect.left, rect.top};
+    ::ScreenToClient(view->m_hWnd, &corner);
+    EXPECT_EQ(corner.y, 26);
+    EXPECT_EQ(rect.bottom - rect.top, 400 - 26);
+    // Drops are aimed at the list, below the strip.
+    RECT first{};
+    list().GetItemRect(0, &first, LVIR_BOUNDS);
+    EXPECT_EQ(view->TrackDropPoint(POINT{40, 26 + first.bottom - 2}), 1);
+    doc->RemoveView(&catalog);
+}
+
+TEST_F(PlayListViewTest, DropMarkAndInsertPositions)
+{
+    RECT first{};
+    RECT last{};
+    list().GetItemRect(0, &first, LVIR_BOUNDS);
+    list().GetItemRect(1, &last, LVIR_BOUNDS);
+    const int strip = view->GetStripHeight();
+    struct Case {
+        const char* name;
+        int y;
+        int index;
+    };
+    const Case cases[] = {
+        {"upper half of the first row", first.top + 2, 0},
+        {"lower half of the first row", first.bottom - 2, 1},
+        {"lower half of the last row", last.bottom - 2, 2},
+        {"below the last row", last.bottom + 40, 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(view->TrackDropPoint(POINT{40, c.y + strip}), c.index) << c.name;
+}
+
+TEST_F(PlayListViewTest, DroppedTracksMoveAndAreNeverCopied)
+{
+    CItemDataSource tracks(kTrackIdsFormat);
+    tracks.Add(TrackIdAt(1));
+    COleDataSource source;
+    ASSERT_TRUE(tracks.CacheInDataSource(source));
+    COleDataObject data;
+    data.Attach(&source, FALSE);
+    EXPECT_TRUE(view->DropData(data, 0));
+    ASSERT_TRUE(WaitForRows(2));
+    EXPECT_EQ(Tempos(), (std::vector<std::wstring>{L"126.0 (100.0%)", L"120.0 (100.0%)"}));
+}
+
+TEST_F(PlayListViewTest, ADropOfFilesAndCatalogItemsTakesTheFilesFirst)
+{
+    Select({0});
+    CItemDataSource songs(kCatalogItemIdsFormat);
+    view->GetSelectedCatalogIds(songs);
+    ASSERT_EQ(songs.GetCount(), 1);
+    const std::wstring tone = s_folder->File(L"dropped tone.wav");
+    std::vector<int16_t> samples(44100 * 2 * 8, 0);
+    fixtures::AddTone(samples, 377.0 + GetTickCount() % 97, 44100, 2, 0.2);
+    ASSERT_TRUE(fixtures::WriteWav16(tone, samples, 44100, 2));
+    COleDataSource source;
+    source.CacheGlobalData(CF_HDROP, DropFilesBlock({tone}));
+    ASSERT_TRUE(songs.CacheInDataSource(source));
+    COleDataObject data;
+    data.Attach(&source, FALSE);
+    EXPECT_TRUE(view->DropData(data, 2));
+    ASSERT_TRUE(WaitForRows(4));
+    // Each kind goes in at the drop's row, the files first: the catalog item lands before them.
+    EXPECT_EQ(Files(),
+              (std::vector<std::wstring>{L"click120.wav", L"click126.wav", L"click120.wav", L"dropped tone.wav"}));
+    EXPECT_EQ(view->GetSelection().GetCount(), 0) << "a drop leaves no row selected";
+}
+
+TEST_F(PlayListViewTest, PasteGoesToTheSelectionOrTheEnd)
+{
+    Select({1});
+    CItemDataSource songs(kCatalogItemIdsFormat);
+    view->GetSelectedCatalogIds(songs);
+    ASSERT_TRUE(songs.CopyToClipboard());
+    Select({0});
+    Command(PlayListCmd::Paste);
+    ASSERT_TRUE(WaitForRows(3));
+    EXPECT_EQ(Files(), (std::vector<std::wstring>{L"click126.wav", L"click120.wav", L"click126.wav"}));
+    Select({});
+    EXPECT_EQ(view->GetPasteIndex(), 3);
+    Command(PlayListCmd::Paste);
+    ASSERT_TRUE(WaitForRows(4));
+    EXPECT_EQ(Files().back(), L"click126.wav");
+}
+
+TEST_F(PlayListViewTest, CutCopyAndPasteOfTracks)
+{
+    Select({0});
+    Command(PlayListCmd::Cut);
+    ASSERT_TRUE(WaitForRows(1));
+    EXPECT_EQ(Tempos(), (std::vector<std::wstring>{L"126.0 (100.0%)"}));
+    EXPECT_EQ(view->GetSelection().GetCount(), 0);
+    Select({});
+    Command(PlayListCmd::Paste);
+    ASSERT_TRUE(WaitForRows(2));
+    EXPECT_EQ(Tempos(), (std::vector<std::wstring>{L"126.0 (100.0%)", L"120.0 (100.0%)"}));
+    Select({1});
+    Command(PlayListCmd::Copy);
+    Command(PlayListCmd::Delete);
+    ASSERT_TRUE(WaitForRows(1));
+    Select({0});
+    Command(PlayListCmd::Paste);
+    ASSERT_TRUE(WaitForRows(2));
+    EXPECT_EQ(Tempos(), (std::vector<std::wstring>{L"120.0 (100.0%)", L"126.0 (100.0%)"}));
+}
+
+TEST_F(PlayListViewTest, SortsAndShuffleOrderTheSelection)
+{
+    Command(PlayListCmd::SelectAll);
+    Command(PlayListCmd::SortDescending);
+    ASSERT_TRUE(Until(
+        [&] {
+            doc->PumpUiUpdates();
+            return Tempos() == std::vector<std::wstring>{L"126.0 (100.0%)", L"120.0 (100.0%)"};
+        },
+        5000));
+    Command(PlayListCmd::SelectAll);
+    Command(PlayListCmd::SortAscending);
+    ASSERT_TRUE(Until(
+        [&] {
+            doc->PumpUiUpdates();
+            return Tempos() == std::vector<std::wstring>{L"120.0 (100.0%)", L"126.0 (100.0%)"};
+        },
+        5000));
+    Command(PlayListCmd::SelectAll);
+    Command(PlayListCmd::Shuffle);
+    ASSERT_TRUE(WaitForRows(2));
+    EXPECT_EQ(list().GetItemCount(), 2) << "a shuffle keeps every track";
+}
+
+TEST_F(PlayListViewTest, ContextMenuTogglesRoleAndMixingWithChecks)
+{
+    CMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(IDR_PLAYLIST_MENU));
+    CMenu* popup = menu.GetSubMenu(0);
+    ASSERT_NE(popup, nullptr);
+    view->PrepareContextMenu(popup);
+    EXPECT_EQ(MenuState(*popup, PlayListCmd::Cut), MF_GRAYED) << "nothing selected";
+    EXPECT_EQ(MenuState(*popup, PlayListCmd::SelectAll), 0u);
+    Select({1});
+    const auto imageBecomes = [&](std::initializer_list<int> images) {
+        return Until(
+            [&] {
+                doc->PumpUiUpdates();
+                for (int image : images)
+                    if ((Image(1) & 0xFFFF) == image)
+                        return true;
+                return false;
+            },
+            5000);
+    };
+    const auto prepared = [&](CMenu& menu) {
+        EXPECT_TRUE(menu.LoadMenu(IDR_PLAYLIST_MENU));
+        view->PrepareContextMenu(menu.GetSubMenu(0));
+        return menu.GetSubMenu(0);
+    };
+    // The tracks laid out by hand mix by standard mixing (beat mixing needs their analysis).
+    CMenu primary;
+    CMenu* popup2 = prepared(primary);
+    EXPECT_EQ(MenuState(*popup2, PlayListCmd::StandardMixing), static_cast<UINT>(MF_CHECKED));
+    EXPECT_EQ(MenuState(*popup2, PlayListCmd::BeatMixing), 0u);
+    EXPECT_EQ(MenuState(*popup2, PlayListCmd::PrimaryTrack), static_cast<UINT>(MF_CHECKED));
+    EXPECT_EQ(MenuState(*popup2, PlayListCmd::Cut), 0u);
+    Command(PlayListCmd::OverlayTrack);
+    ASSERT_TRUE(imageBecomes({PlayListImage::OverlayStandard, PlayListImage::OverlayStandard + 1})) << Image(1);
+    CMenu overlay;
+    CMenu* popup3 = prepared(overlay);
+    EXPECT_EQ(MenuState(*popup3, PlayListCmd::OverlayTrack), static_cast<UINT>(MF_CHECKED));
+    EXPECT_EQ(MenuState(*popup3, PlayListCmd::PrimaryTrack), 0u);
+    EXPECT_EQ(MenuState(*popup3, PlayListCmd::StandardMixing) & MF_GRAYED, static_cast<UINT>(MF_GRAYED))
+        << "an overlay track has no mixing of its own to choose";
+    Command(PlayListCmd::PrimaryTrack);
+    ASSERT_TRUE(imageBecomes({PlayListImage::PrimaryStandard, PlayListImage::PrimaryStandard + 1})) << Image(1);
+    CMenu standard;
+    CMenu* popup4 = prepared(standard);
+    EXPECT_EQ(MenuState(*popup4, PlayListCmd::StandardMixing) & MF_CHECKED, static_cast<UINT>(MF_CHECKED));
+}
+
+TEST_F(PlayListViewTest, CategoryItemsToggleTheSongs)
+{
+    ComPtr<ICategoryManager> categories;
+    ASSERT_EQ(s_engine->QueryInterface(IID_ICategoryManager, categories.put_void()), S_OK);
+    const std::wstring name = L"Playlist view " + std::to_wstring(GetTickCount());
+    ASSERT_EQ(categories->AddCategory(UniqueBstr(name.c_str()).get()), S_OK);
+    Select({0});
+    CMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    menu.AppendMenu(MF_STRING, PlayListCmd::NewCategory, L"New Category...");
+    view->FillCategoryMenu(&menu);
+    UINT id = 0;
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+        CString text;
+        menu.GetMenuString(i, text, MF_BYPOSITION);
+        if (text == name.c_str())
+            id = menu.GetMenuItemID(i);
+    }
+    ASSERT_GE(id, PlayListCmd::CategoryFirst);
+    EXPECT_EQ(menu.GetMenuItemID(1), 0u) << "a separator before the categories";
+    EXPECT_EQ(menu.GetMenuState(id, MF_BYCOMMAND) & MF_CHECKED, 0u);
+    CItemDataSource songs(kCatalogItemIdsFormat);
+    view->GetSelectedCatalogIds(songs);
+    Command(id);
+    EXPECT_EQ(categories->AreItemsInCategory(&songs, UniqueBstr(name.c_str()).get()), S_OK);
+    view->FillCategoryMenu(&menu);
+    EXPECT_EQ(menu.GetMenuState(id, MF_BYCOMMAND) & MF_CHECKED, static_cast<UINT>(MF_CHECKED));
+    Command(id);
+    EXPECT_NE(categories->AreItemsInCategory(&songs, UniqueBstr(name.c_str()).get()), S_OK);
+    categories->DeleteCategory(UniqueBstr(name.c_str()).get());
+}
+
+TEST_F(PlayListViewTest, DoubleClickPlaysFromTheTracksAudibleStartAndItsRowShowsPlaying)
+{
+    RECT row{};
+    list().GetItemRect(1, &row, LVIR_LABEL);
+    const LPARAM point = MAKELPARAM(row.left + 5, (row.top + row.bottom) / 2);
+    list().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, point);
+    list().SendMessage(WM_LBUTTONUP, 0, point);
+    list().SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, point);
+    list().SendMessage(WM_LBUTTONUP, 0, point);
+    ASSERT_TRUE(Until([&] { return play->IsTrackActive(TrackIdAt(1)) == S_OK; }, 5000));
+    LONGLONG position = -1;
+    play->GetPlayPosition(&position);
+    EXPECT_GE(position, AudibleStartAt(1));
+    EXPECT_EQ(Image(1), PlayListImage::Playing);
+}
+
+}  // namespace
