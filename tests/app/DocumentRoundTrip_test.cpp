@@ -4,8 +4,9 @@
 // and the file stays as it was.
 //
 // Opening the document makes its click files catalog items, whose analysis runs in the
-// background; an analysis taken over changes what is saved. Two saves are compared only when no
-// analysis was stored while they were made (the engine's analysis store kept its time).
+// background and may end after the save or be cut off by the close; a run that opens the
+// document once the analysis is stored lays its measure markers into the tracks, so it saves
+// more than the run before it did. The two runs compared both start from stored analysis.
 #include "ProgramCatalog.h"
 #include "ProgramRun.h"
 
@@ -15,7 +16,6 @@
 #include <vector>
 
 #include "engine/core/mix/MixDocument.h"
-#include "engine/core/server/EngineFolders.h"
 #include "engine/core/track/TrackInfoContainer.h"
 #include "engine/playback/effects/MixGlobals.h"
 #include "tests/engine/core/mix/DocumentFiles.h"
@@ -43,14 +43,15 @@ protected:
     std::wstring DocumentPath() const { return m_folder.File(L"two clicks.cfp"); }
     static std::wstring Program() { return BuildFolder(L"bin") + L"\\Carrowfold.exe"; }
 
-    // The click files leave the catalog again, their analysis with them.
-    void ForgetClickFiles()
+    std::vector<std::wstring> ClickPaths() const
     {
         std::vector<std::wstring> paths;
         for (const wchar_t* name : kClickFiles)
             paths.push_back(m_folder.File(name));
-        ForgetCatalogFiles(paths);
+        return paths;
     }
+    // The click files leave the catalog again, their analysis with them.
+    void ForgetClickFiles() { ForgetCatalogFiles(ClickPaths()); }
 
     // Starts the program on the document, saves it with Ctrl+S and closes the program.
     void OpenAndSave(const char* name)
@@ -75,12 +76,10 @@ protected:
 TEST_F(DocumentRoundTrip, SavedDocumentOpenedAgainSavesTheSameBytes)
 {
     const std::vector<BYTE> handMade = mixtest::ReadFileBytes(DocumentPath());
-    const std::wstring analyses = static_cast<const wchar_t*>(GetEngineDataFolder()) + std::wstring(L"profiles.dat");
-    FILETIME analysesBefore = LastWrite(analyses);
     OpenAndSave("first run");
-    std::vector<BYTE> previous = mixtest::ReadFileBytes(DocumentPath());
-    ASSERT_FALSE(previous.empty());
-    EXPECT_NE(previous, handMade) << "the program saved the laid-out mix, not the hand-made file";
+    const std::vector<BYTE> laidOut = mixtest::ReadFileBytes(DocumentPath());
+    ASSERT_FALSE(laidOut.empty());
+    EXPECT_NE(laidOut, handMade) << "the program saved the laid-out mix, not the hand-made file";
     CTrackInfoContainer tracks;
     CMixGlobals globals;
     CFVR_RECORD record{};
@@ -89,20 +88,13 @@ TEST_F(DocumentRoundTrip, SavedDocumentOpenedAgainSavesTheSameBytes)
     EXPECT_EQ(version, kMixVersionCurrent);
     EXPECT_EQ(tracks.GetCount(), 2);
 
-    bool compared = false;
-    for (int run = 2; run <= 4 && !compared; ++run) {
-        OpenAndSave(run == 2 ? "second run" : "a later run");
-        const std::vector<BYTE> saved = mixtest::ReadFileBytes(DocumentPath());
-        const FILETIME analysesAfter = LastWrite(analyses);
-        if (SameTime(analysesAfter, analysesBefore)) {
-            EXPECT_EQ(saved.size(), previous.size());
-            EXPECT_TRUE(saved == previous) << "run " << run << " saved other bytes than the run before it";
-            compared = true;
-        }
-        analysesBefore = analysesAfter;
-        previous = saved;
-    }
-    EXPECT_TRUE(compared) << "the click files' analysis never settled between two runs";
+    ASSERT_TRUE(WaitForStoredAnalysis(ClickPaths(), kProgramMs)) << "the click files' analysis was not stored";
+    OpenAndSave("second run");
+    const std::vector<BYTE> previous = mixtest::ReadFileBytes(DocumentPath());
+    OpenAndSave("third run");
+    const std::vector<BYTE> saved = mixtest::ReadFileBytes(DocumentPath());
+    EXPECT_EQ(saved.size(), previous.size());
+    EXPECT_TRUE(saved == previous) << "the third run saved other bytes than the second";
 }
 
 TEST_F(DocumentRoundTrip, DamagedDocumentIsReportedAndTheProgramStartsUntitled)

@@ -70,3 +70,42 @@ void ForgetCatalogFiles(const std::vector<std::wstring>& paths)
     }
     ids->Release();
 }
+
+bool WaitForStoredAnalysis(const std::vector<std::wstring>& paths, DWORD ms)
+{
+    InProcessEngine engine;
+    if (!engine.Catalog())
+        return false;
+    std::vector<CCatItem*> waiting;
+    bool allItems = true;
+    for (const std::wstring& path : paths) {
+        CCatItem* item = nullptr;
+        if (!engine.Catalog()->FindItemByPath(path.c_str(), &item)) {
+            allItems = false;
+            continue;
+        }
+        // A file whose two identity samples are silent has no identity, and its analysis is
+        // never stored: there is nothing to wait for.
+        if (item->GetMusicFileId().IsValid()) {
+            engine.Catalog()->RequestProfileNow(item->GetItemId());
+            waiting.push_back(item);
+        } else {
+            item->Release();
+        }
+    }
+    // The engine's service thread runs the analysis and stores what it finds.
+    const auto stored = [&] {
+        for (CCatItem* item : waiting)
+            if (!engine.Catalog()->HasProfile(item))
+                return false;
+        return true;
+    };
+    bool settled = stored();
+    for (DWORD waited = 0; !settled && waited < ms; waited += 50) {
+        Sleep(50);
+        settled = stored();
+    }
+    for (CCatItem* item : waiting)
+        item->Release();
+    return allItems && settled;
+}
