@@ -53,6 +53,13 @@ public:
     // The last shown column stays: without columns there is no header to bring them back with.
     void HideColumn(const wchar_t* title);
     void ShowAllColumns(CWnd* view);
+    // The sort the list shows and a header click toggles, set by the owner (a stored sort).
+    void SetSortState(int column, BOOL ascending)
+    {
+        m_nSortColumn = column;
+        m_bSortAscending = ascending;
+        SetSortImage(column, ascending);
+    }
 
     // The table entry of a column's sub-item, or null outside the table.
     const SortListColumn* GetColumnEntry(int subItem) const;

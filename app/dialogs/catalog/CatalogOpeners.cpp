@@ -54,7 +54,7 @@ void RunCatalogCleanup(IUnknown* engine, CWnd* parent)
     RunProgressDialog(status.get(), IDS_CLEANUP_TITLE, parent);
 }
 
-BOOL RunAddCategory(IUnknown* engine, CWnd* parent)
+BOOL RunAddCategory(IUnknown* engine, CWnd* parent, CString* addedName)
 {
     const ComPtr<ICategoryManager> categories = Query<ICategoryManager>(engine, EngineIid::CategoryManager);
     if (!categories)
@@ -69,8 +69,11 @@ BOOL RunAddCategory(IUnknown* engine, CWnd* parent)
         UINT problem = CategoryNameProblem(name);
         if (problem == 0) {
             UniqueBstr text(name);
-            if (SUCCEEDED(categories->AddCategory(text.get())))
+            if (SUCCEEDED(categories->AddCategory(text.get()))) {
+                if (addedName)
+                    *addedName = name;
                 return TRUE;
+            }
             problem = IDS_CATEGORY_REFUSED;
         }
         CString format;

@@ -13,8 +13,8 @@
 void RunCatalogCleanup(IUnknown* engine, CWnd* parent);
 // A new category. A name the catalog cannot store (empty, or with a comma: categories are
 // stored as a comma-separated list) is explained and the dialog opens again with the name.
-// TRUE when a category was added.
-BOOL RunAddCategory(IUnknown* engine, CWnd* parent);
+// TRUE when a category was added, its name then in `addedName` when one is given.
+BOOL RunAddCategory(IUnknown* engine, CWnd* parent, CString* addedName = nullptr);
 // Deleting the chosen category.
 void RunDeleteCategory(IUnknown* engine, CWnd* parent);
 // Deleting catalog items, with or without their music files: asks unless the profile says to
