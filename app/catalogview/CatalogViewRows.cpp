@@ -29,7 +29,11 @@ void CCatalogView::OnGetDispInfo(NMHDR* header, LRESULT* result)
     LVITEMW& item = info->item;
     if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0) {
         item.pszText[0] = L'\0';
-        const WORD attribute = m_wndList.GetAttributeCode(item.iSubItem);
+        // The list asks by column position; the column's own sub-item names its table entry.
+        LVCOLUMNW column{};
+        column.mask = LVCF_SUBITEM;
+        const WORD attribute =
+            m_wndList.GetColumn(item.iSubItem, &column) ? m_wndList.GetAttributeCode(column.iSubItem) : 0;
         if (attribute && GetDocument())
             GetDocument()->GetCatalogItemTextAt(item.iItem, attribute, item.pszText, item.cchTextMax);
     }

@@ -49,12 +49,33 @@ public:
     HRESULT STDMETHODCALLTYPE StartImportFiles(BSTR category, BOOL expandFolders, IProgressStatus** status) override;
 };
 
+// A previewer whose item, play state and position the test sets.
+class ViewPreviewer : public FakePreviewer {
+public:
+    DWORD item = static_cast<DWORD>(-1);
+    bool playing = false;
+    float position = 0.0f;
+
+    HRESULT STDMETHODCALLTYPE CanPreview() override { return item != static_cast<DWORD>(-1) ? S_OK : S_FALSE; }
+    HRESULT STDMETHODCALLTYPE GetItem(DWORD* id) override
+    {
+        *id = item;
+        return item != static_cast<DWORD>(-1) ? S_OK : S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE IsPlaying() override { return playing ? S_OK : S_FALSE; }
+    HRESULT STDMETHODCALLTYPE GetPosition(float* fraction) override
+    {
+        *fraction = position;
+        return playing ? S_OK : S_FALSE;
+    }
+};
+
 class ViewEngine : public FakeObject<IBrennock> {
 public:
     ViewDisplayItems items;
     ViewCategories categories;
     ViewCatalog catalog;
-    FakePreviewer previewer;
+    ViewPreviewer previewer;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
     FAKE_NOT_USED(Initialize, (HWND, IUnknown*, DWORD, DWORD))

@@ -173,7 +173,7 @@ TEST_F(CatalogViewTest, RowTextIsCutToTheListsBuffer)
         wchar_t buffer[32];
         wmemset(buffer, L'#', 32);
         LVITEMW item{};
-        item.iSubItem = 1;
+        item.iSubItem = 0;  // the first column, TITLE
         item.pszText = buffer;
         item.cchTextMax = c.bufferChars;
         m_view->GetListCtrl().SendMessage(LVM_GETITEMTEXTW, c.row, reinterpret_cast<LPARAM>(&item));
@@ -274,6 +274,13 @@ TEST_F(CatalogViewTest, ASecondSortKeepsTheSelectedRowWhereItWas)
         Pump();
     }
     EXPECT_EQ(m_engine.items.calls, (Calls{L"Sort 1 ascending", L"Sort 1 descending"}));
+    wchar_t artist[16] = L"";
+    LVITEMW cell{};
+    cell.iSubItem = 1;  // the second column, ARTIST
+    cell.pszText = artist;
+    cell.cchTextMax = 16;
+    list.SendMessage(LVM_GETITEMTEXTW, 0, reinterpret_cast<LPARAM>(&cell));
+    EXPECT_STREQ(artist, L"Artist") << "the second column's text is not the artist";
     const int row = 199 - 110;
     EXPECT_EQ(Selection(), (std::vector<DWORD>{210}));
     EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), row);
