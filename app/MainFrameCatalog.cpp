@@ -64,8 +64,7 @@ public:
     CImportBuffer()
         : m_text(static_cast<wchar_t*>(
               ::VirtualAlloc(nullptr, kImportBufferChars * sizeof(wchar_t), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)))
-    {
-    }
+    {}
     ~CImportBuffer()
     {
         if (m_text)

@@ -75,20 +75,20 @@
 #define IDB_PERFORMING_LABEL 10059
 
 // The catalog view (its script: res/CatalogView.rc).
-#define IDR_CATALOG_MENU 10004          // the view's context menu
-#define IDB_CATALOG_ROWS 10049          // 16 x 16 row images: song, lit, in the mix; video likewise
-#define IDB_PREVIEW_BAR 10016           // 11 x 10 preview buttons: preview, stop, seek ahead
+#define IDR_CATALOG_MENU 10004  // the view's context menu
+#define IDB_CATALOG_ROWS 10049  // 16 x 16 row images: song, lit, in the mix; video likewise
+#define IDB_PREVIEW_BAR 10016   // 11 x 10 preview buttons: preview, stop, seek ahead
 #define IDB_PREVIEW_BAR_HOT 10021
 #define IDB_PREVIEW_BAR_DISABLED 10022
-#define IDB_PREVIEW_BAR_MASK 10023      // one bit, 1 where transparent
+#define IDB_PREVIEW_BAR_MASK 10023  // one bit, 1 where transparent
 #define IDC_CATALOG_LIST 20003
 #define IDC_CATEGORY_BOX 103
 #define IDC_SEARCH_BOX 104
-#define IDS_CATEGORY_BOX_TIP 103        // "Show Catalog Category"
-#define IDS_SEARCH_BOX_TIP 104          // "Type a title, artist, etc. to search for."
-#define IDS_ENTIRE_CATALOG 40072        // "(Entire Catalog)"
-#define IDS_IMPORT_FILES_TITLE 40060    // "Add Music Files to Catalog"
-#define IDS_IMPORT_FOLDER_TITLE 40062   // "Add Directory and Subdirectories to Catalog"
+#define IDS_CATEGORY_BOX_TIP 103       // "Show Catalog Category"
+#define IDS_SEARCH_BOX_TIP 104         // "Type a title, artist, etc. to search for."
+#define IDS_ENTIRE_CATALOG 40072       // "(Entire Catalog)"
+#define IDS_IMPORT_FILES_TITLE 40060   // "Add Music Files to Catalog"
+#define IDS_IMPORT_FOLDER_TITLE 40062  // "Add Directory and Subdirectories to Catalog"
 
 // Commands of the catalog view and the frame's catalog commands.
 #define ID_CATALOG_IMPORT_FOLDER 112

@@ -23,14 +23,14 @@ void CCatalogView::Layout(int width, int height)
     m_nTopBarHeight = kTopBarHeight;
     const int half = (width - kTopBarPictureWidth) / 2;
     ::SetWindowPos(m_wndCategoryBox.m_hWnd, nullptr, kTopBarPictureWidth, 1, half - kBoxGap, kCategoryDropHeight,
-                                  SWP_NOZORDER | SWP_NOACTIVATE);
+                   SWP_NOZORDER | SWP_NOACTIVATE);
     ::SetWindowPos(m_wndSearchBox.m_hWnd, nullptr, half + kTopBarPictureWidth, 1, half - kBoxGap, kSearchDropHeight,
-                                SWP_NOZORDER | SWP_NOACTIVATE);
+                   SWP_NOZORDER | SWP_NOACTIVATE);
     const int barHeight = m_bPreviewBarShown ? kPreviewBarHeight : 0;
     m_wndList.Move(0, kTopBarHeight, width, height - kTopBarHeight - barHeight);
     if (m_wndPreviewBar.m_hWnd)
         ::SetWindowPos(m_wndPreviewBar.m_hWnd, nullptr, 0, height - barHeight, kPreviewBarWidth, barHeight,
-                                     SWP_NOZORDER | SWP_NOACTIVATE);
+                       SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CCatalogView::OnDraw(CDC* dc)

@@ -50,8 +50,8 @@ int CCatalogView::GetRowImage(int row)
     DWORD flags = 0;
     const BOOL video = SUCCEEDED(item->GetFlags(&flags)) && (flags & kVideoItemFlag);
     const HWND focus = ::GetFocus();
-    const BOOL lit = (m_wndList.GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED) &&
-                     (focus == m_hWnd || focus == m_wndList.m_hWnd);
+    const BOOL lit =
+        (m_wndList.GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED) && (focus == m_hWnd || focus == m_wndList.m_hWnd);
     if (lit)
         return video ? kVideoLitImage : kSongLitImage;
     int image = video ? kVideoImage : kSongImage;
@@ -139,8 +139,8 @@ void CCatalogView::RedrawItemById(DWORD id)
     if (!items)
         return;
     const int first = m_wndList.GetTopIndex();
-    const int last = std::min(m_wndList.GetItemCount() - 1,
-                              first + static_cast<int>(m_wndList.SendMessage(LVM_GETCOUNTPERPAGE)));
+    const int last =
+        std::min(m_wndList.GetItemCount() - 1, first + static_cast<int>(m_wndList.SendMessage(LVM_GETCOUNTPERPAGE)));
     for (int row = std::max(first, 0); row <= last; ++row) {
         ComPtr<ICatDisplayItem> item;
         DWORD itemId = 0;

@@ -119,8 +119,8 @@ void CCatalogView::OnSearchKillFocus()
     const CString text = WindowText(m_wndSearchBox);
     if (text.IsEmpty())
         return;
-    if (m_wndSearchBox.SendMessage(CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.GetString())) ==
-        CB_ERR)
+    if (m_wndSearchBox.SendMessage(CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                   reinterpret_cast<LPARAM>(text.GetString())) == CB_ERR)
         m_wndSearchBox.AddString(text);
 }
 
@@ -180,7 +180,8 @@ void CCatalogView::SelectCurrentCategory()
                                                      reinterpret_cast<LPARAM>(current.GetString()));
             // A category also named "(Entire Catalog)" must not be taken for the whole catalog.
             if (found == 0 && !current.IsEmpty())
-                found = m_wndCategoryBox.SendMessage(CB_FINDSTRINGEXACT, 0, reinterpret_cast<LPARAM>(current.GetString()));
+                found =
+                    m_wndCategoryBox.SendMessage(CB_FINDSTRINGEXACT, 0, reinterpret_cast<LPARAM>(current.GetString()));
             if (found != CB_ERR)
                 m_wndCategoryBox.SetCurSel(static_cast<int>(found));
         }

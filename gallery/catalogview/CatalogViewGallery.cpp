@@ -71,8 +71,8 @@ struct Scene {
         context.m_pNewViewClass = RUNTIME_CLASS(CCatalogView);
         context.m_pCurrentDoc = &doc;
         frame = new CFrameWnd;
-        frame->Create(nullptr, L"Catalog", WS_POPUP | WS_BORDER | WS_VISIBLE, RECT{40, 40, 600, 340}, nullptr, nullptr, 0,
-                      &context);
+        frame->Create(nullptr, L"Catalog", WS_POPUP | WS_BORDER | WS_VISIBLE, RECT{40, 40, 600, 340}, nullptr, nullptr,
+                      0, &context);
         view = static_cast<CCatalogView*>(CWnd::FromHandlePermanent(::GetDlgItem(frame->m_hWnd, AFX_IDW_PANE_FIRST)));
         frame->SetActiveView(view);
         frame->RecalcLayout();

@@ -62,8 +62,8 @@ void Pump()
 std::string StoredSetting(const wchar_t* value)
 {
     std::string output;
-    const std::wstring command = std::wstring(L"reg.exe query \"HKCU\\") + kDialogTestProfileKey + L"\\Settings\" /v \"" +
-                                 value + L"\"";
+    const std::wstring command =
+        std::wstring(L"reg.exe query \"HKCU\\") + kDialogTestProfileKey + L"\\Settings\" /v \"" + value + L"\"";
     if (RunProgram(command, &output, 20000) != 0)
         return {};
     const size_t type = output.find("REG_DWORD");
@@ -104,7 +104,8 @@ protected:
         ASSERT_TRUE(m_frame->Create(nullptr, L"Catalog view test", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
                                     RECT{40, 40, 640, 440}, nullptr, nullptr, 0, &context));
         context.m_pCurrentFrame = m_frame;
-        m_view = static_cast<CCatalogView*>(CWnd::FromHandlePermanent(::GetDlgItem(m_frame->m_hWnd, AFX_IDW_PANE_FIRST)));
+        m_view =
+            static_cast<CCatalogView*>(CWnd::FromHandlePermanent(::GetDlgItem(m_frame->m_hWnd, AFX_IDW_PANE_FIRST)));
         ASSERT_NE(m_view, nullptr);
         m_frame->SetActiveView(m_view);
         m_frame->RecalcLayout();
@@ -147,7 +148,6 @@ protected:
     CCatalogView* m_view = nullptr;
 };
 
-
 }  // namespace
 
 TEST_F(CatalogViewTest, RowTextIsCutToTheListsBuffer)
@@ -163,11 +163,7 @@ TEST_F(CatalogViewTest, RowTextIsCutToTheListsBuffer)
         int bufferChars;
         std::wstring expected;
     } cases[] = {
-        {0, 16, L"Short"},
-        {1, 8, L"Exactly"},
-        {1, 9, L"Exactly7"},
-        {2, 10, L"xxxxxxxxx"},
-        {2, 1, L""},
+        {0, 16, L"Short"}, {1, 8, L"Exactly"}, {1, 9, L"Exactly7"}, {2, 10, L"xxxxxxxxx"}, {2, 1, L""},
     };
     for (const Case& c : cases) {
         wchar_t buffer[32];
@@ -406,7 +402,7 @@ TEST_F(CatalogViewTest, APastedFileListIsImportedIntoTheCurrentCategory)
     m_engine.categories.current = L"Rock";
     PutFileListOnClipboard(m_view->m_hWnd, {L"C:\\music\\one.mp3", L"C:\\music\\two words.wav"});
     Command(kPaste);
-    EXPECT_EQ(m_engine.catalog.calls, (Calls{L"AddImportFile C:\\music\\one.mp3", L"AddImportFile C:\\music\\two words.wav",
-                                             L"StartImportFiles Rock 1"}));
+    EXPECT_EQ(m_engine.catalog.calls, (Calls{L"AddImportFile C:\\music\\one.mp3",
+                                             L"AddImportFile C:\\music\\two words.wav", L"StartImportFiles Rock 1"}));
     EXPECT_GT(m_engine.catalog.importStatus.ticks, 0) << "the import ran without its progress dialog";
 }
