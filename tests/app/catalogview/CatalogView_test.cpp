@@ -406,3 +406,14 @@ TEST_F(CatalogViewTest, APastedFileListIsImportedIntoTheCurrentCategory)
                                              L"AddImportFile C:\\music\\two words.wav", L"StartImportFiles Rock 1"}));
     EXPECT_GT(m_engine.catalog.importStatus.ticks, 0) << "the import ran without its progress dialog";
 }
+
+TEST_F(CatalogViewTest, AClickIntoTheListMakesTheViewTheFramesActiveView)
+{
+    Open(3);
+    m_frame->SetActiveView(nullptr);
+    ASSERT_EQ(m_frame->GetActiveView(), nullptr);
+    // What a press on the list asks before it is handled: the list passes it up to the view.
+    m_view->GetListCtrl().SendMessage(WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(m_frame->m_hWnd),
+                                      MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+    EXPECT_EQ(m_frame->GetActiveView(), m_view) << "Ctrl+C, Del and Ctrl+A would not reach the catalog";
+}
