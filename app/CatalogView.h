@@ -1,26 +1,163 @@
-// CCatalogView: the catalog's view (upper left pane). For now an empty pane: its list control is
-// made with the view's own creation, which comes with the catalog view itself; until then the
-// list has no window and the top bar no height.
+// CCatalogView: the catalog's view (upper left pane). It shows the engine's display list of
+// catalog items, filtered by the current category and a search text and sorted by one column, as
+// an owner-data list whose rows are asked from the engine when drawn. Above the list sit the
+// category box and the search box, below it the preview toolbar with the preview's progress
+// strip. From here the user previews songs, adds them to the playlist (command or drag), imports
+// files by drop or paste, deletes items, manages categories and edits an item's properties.
+// UI thread only.
 #pragma once
 
+#include "app/ItemDataSource.h"
+#include "toolkit/bars/toolbar/ToolBar.h"
 #include "app/lists/SortListCtrl.h"
 #include "app/lists/TrackColumns.h"
+#include "classlib/com/ComPtr.h"
+#include "classlib/ole/OleDropTarget.h"
+#include "classlib/ui/ComboBox.h"
+#include "classlib/ui/ImageList.h"
+#include "classlib/ui/ToolTipCtrl.h"
 #include "classlib/ui/View.h"
+#include "interfaces/IBrennock.h"
+
+class CBrennockDoc;
+class CCmdUI;
+class CPathList;
 
 class CCatalogView : public CView {
     DECLARE_DYNCREATE(CCatalogView)
 public:
-    // The catalog list (no window until the view creates it); the frame's column commands
+    CBrennockDoc* GetDocument() const;
+    // The catalog list (no window until the view is created); the frame's column commands
     // work on it as on the playlist's.
     CSortListCtrl& GetListCtrl() { return m_wndList; }
     // Height of the bar with the category and search boxes above the list (0 before the first
     // layout); the playlist starts its list at the same height.
     int GetTopBarHeight() const { return m_nTopBarHeight; }
+    // The catalog ids of the selected rows, in row order.
+    const CItemDataSource& GetSelection() const { return m_selection; }
+    CComboBox& GetCategoryBox() { return m_wndCategoryBox; }
+    CComboBox& GetSearchBox() { return m_wndSearchBox; }
+    CUVToolBar& GetPreviewBar() { return m_wndPreviewBar; }
+
+    // The preview toolbar and its strip, shown or hidden and kept in the profile.
+    void ShowPreviewBar(BOOL show);
+    BOOL IsPreviewBarShown() const { return m_bPreviewBarShown; }
+    // The sort the user left, applied once after start-up; a stored column that names no
+    // column of the list is not applied.
+    void ApplyStoredSort();
+    // The files of a file list imported into the current category: each path handed to the
+    // catalog, then the import run under the progress dialog. FALSE when nothing was imported.
+    BOOL ImportFiles(const CPathList& paths);
+
+    BOOL PreTranslateMessage(MSG* msg) override;
 
 protected:
-    CCatalogView() = default;
-    void OnDraw(CDC*) override {}
+    CCatalogView();
+
+    // The engine's service `T` asked by `iid`; empty without engine or service.
+    template <class T>
+    ComPtr<T> QueryEngine(REFIID iid) const
+    {
+        ComPtr<T> service;
+        IBrennock* engine = GetEngine();
+        if (!engine || FAILED(engine->QueryInterface(iid, service.put_void())))
+            service.reset();
+        return service;
+    }
+    IBrennock* GetEngine() const;
+
+    int OnCreate(LPCREATESTRUCT cs);
+    void OnDestroy();
+    void OnSize(UINT type, int cx, int cy);
+    void OnSetFocus(HWND oldWnd);
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void OnDraw(CDC* dc) override;
+    void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
+    LRESULT OnContextMenu(WPARAM wParam, LPARAM lParam);
+    BOOL CreateList();
+    BOOL CreateBoxes();
+    BOOL CreatePreviewBar();
+    void Layout(int width, int height);
+
+    // Layout and drawing (catalogview/CatalogViewDraw.cpp).
+    CRect GetStripRect() const;
+    void DrawStrip(CDC* dc);
+    void RepaintStrip();
+
+    // Rows (catalogview/CatalogViewRows.cpp).
+    void OnGetDispInfo(NMHDR* header, LRESULT* result);
+    void OnItemChanged(NMHDR* header, LRESULT* result);
+    void OnStateChanged(NMHDR* header, LRESULT* result);
+    void OnDoubleClick(NMHDR* header, LRESULT* result);
+    void OnBeginDrag(NMHDR* header, LRESULT* result);
+    void RebuildSelection();
+    void SetPreviewItemFromSelection();
+    void RefreshRows(BOOL clearSearch);
+    void RedrawItemById(DWORD id);
+    int GetRowImage(int row);
+
+    // Sorting, searching and the category box (catalogview/CatalogViewSort.cpp).
+    void OnColumnClick(NMHDR* header, LRESULT* result);
+    void SortByColumn(int subItem, BOOL ascending);
+    void OnSearchChanged(BOOL fromList);
+    void OnSearchKillFocus();
+    void OnCategoryChanged();
+    void RebuildCategoryBox();
+    void SelectCurrentCategory();
+
+    // Commands (catalogview/CatalogViewCommands.cpp).
+    void OnPreview();
+    void OnUpdatePreview(CCmdUI* cmdUI);
+    void OnPreviewStop();
+    void OnUpdatePreviewStop(CCmdUI* cmdUI);
+    void OnPreviewSeek();
+    void OnUpdateAlways(CCmdUI* cmdUI);
+    void OnNothing() {}
+    void OnAddToPlaylist();
+    void OnImportFiles();
+    void OnImportFolder();
+    void OnProperties();
+    void OnUpdateHasSelection(CCmdUI* cmdUI);
+    void OnSelectAll();
+    void OnUpdateSelectAll(CCmdUI* cmdUI);
+    void OnClearTrackSettings();
+    void OnUpdateClearTrackSettings(CCmdUI* cmdUI);
+    void OnNewCategory();
+    // The categories' menu rebuilt with the selection's memberships checked.
+    void OnUpdateNewCategory(CCmdUI* cmdUI);
+    void OnDeleteCategory();
+    void OnToggleCategory(UINT id);
+
+    // Clipboard, deleting and drops (catalogview/CatalogViewTransfer.cpp).
+    void OnCopy();
+    void OnCut();
+    void OnDelete();
+    void OnPaste();
+    void OnUpdatePaste(CCmdUI* cmdUI);
+    void DeleteSelection();
+
+    // The view's drop target: file lists are imported, catalog ids refused.
+    class CDropTarget : public COleDropTarget {
+    public:
+        DWORD OnDragEnter(CWnd* wnd, COleDataObject* dataObject, DWORD keyState, POINT point) override;
+        DWORD OnDragOver(CWnd* wnd, COleDataObject* dataObject, DWORD keyState, POINT point) override;
+        BOOL OnDrop(CWnd* wnd, COleDataObject* dataObject, DWORD dropEffect, POINT point) override;
+    };
 
     CSortListCtrl m_wndList{kTrackColumns, kTrackColumnCount};
+    CComboBox m_wndCategoryBox;
+    CComboBox m_wndSearchBox;
+    CUVToolBar m_wndPreviewBar;
+    CImageList m_previewImages;
+    CImageList m_previewHotImages;
+    CImageList m_previewDisabledImages;
+    CToolTipCtrl m_wndToolTip;
+    CItemDataSource m_selection;
+    CDropTarget m_dropTarget;
     int m_nTopBarHeight = 0;
+    BOOL m_bPreviewBarShown = TRUE;
+    // Off while the view changes many row states at once; the selection is rebuilt after.
+    BOOL m_bSelectionUpdates = TRUE;
+
+    DECLARE_MESSAGE_MAP()
 };

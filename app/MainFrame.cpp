@@ -145,6 +145,18 @@ ON_UPDATE_COMMAND_UI(kMainBarId, &CMainFrame::OnUpdateMainBar)
 ON_COMMAND_RANGE(PlayListCmd::CatalogColumnFirst, PlayListCmd::CatalogColumnLast, &CMainFrame::OnCatalogColumn)
 ON_COMMAND_RANGE(PlayListCmd::PlayListColumnFirst, PlayListCmd::PlayListColumnLast, &CMainFrame::OnPlayListColumn)
 ON_COMMAND(PlayListCmd::ShowAllColumns, &CMainFrame::OnShowAllColumns)
+ON_COMMAND(ID_CATALOG_IMPORT_FILES, &CMainFrame::ImportMusicFiles)
+ON_COMMAND(ID_CATALOG_IMPORT_FOLDER, &CMainFrame::ImportMusicFolder)
+ON_COMMAND(ID_CATALOG_CLEANUP, &CMainFrame::OnCatalogCleanup)
+ON_COMMAND(ID_CATEGORY_NEW, &CMainFrame::OnNewCategory)
+ON_UPDATE_COMMAND_UI(ID_CATEGORY_NEW, &CMainFrame::OnUpdateNewCategory)
+ON_COMMAND(ID_CATEGORY_MANAGE, &CMainFrame::OnManageCategories)
+ON_COMMAND(ID_CATALOG_PREVIEW_BAR, &CMainFrame::OnCatalogPreviewBar)
+ON_UPDATE_COMMAND_UI(ID_CATALOG_PREVIEW_BAR, &CMainFrame::OnUpdateCatalogPreviewBar)
+ON_COMMAND_RANGE(ID_CATALOG_PREVIEW, ID_CATALOG_PREVIEW_SEEK, &CMainFrame::OnCatalogViewCommand)
+ON_UPDATE_COMMAND_UI_RANGE(ID_CATALOG_PREVIEW, ID_CATALOG_PREVIEW_SEEK, &CMainFrame::OnUpdateCatalogViewCommand)
+ON_COMMAND_RANGE(ID_CATALOG_NOTHING, ID_CATALOG_SEEK_AHEAD, &CMainFrame::OnCatalogViewCommand)
+ON_UPDATE_COMMAND_UI_RANGE(ID_CATALOG_NOTHING, ID_CATALOG_SEEK_AHEAD, &CMainFrame::OnUpdateCatalogViewCommand)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() : m_nInstanceMsg(RegisterWindowMessageW(L"Carrowfold 5 MultiInst communication")) {}
@@ -209,6 +221,7 @@ BOOL CMainFrame::CompleteStartUp(BOOL reopenLastPlaylist)
     SetTimer(kUiUpdateTimer, kUiUpdateIntervalMs);
     UpdateWindow();
     ShowVideoPaneAsStored();
+    ApplyStoredCatalogSort();
     LoadBarState(kBarStateProfile);
     m_placement.LoadWindowPos(m_hWnd);
     ShowWindow(m_placement.m_record.placement.showCmd);

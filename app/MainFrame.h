@@ -75,6 +75,11 @@ public:
     // Status-bar pane 1: the webcast address while the live stream goes to the webcast, else
     // that the output plays locally; nothing when the player cannot tell.
     void ShowOutputStatus();
+    // The catalog imports (commands 113 and 112, also reached from the catalog view): files
+    // chosen in the file dialog, or a folder with its sub-folders from the folder browser, into
+    // the current category; the folder is remembered as "Catalog Import Directory".
+    void ImportMusicFiles();
+    void ImportMusicFolder();
     // Text of status-bar pane 0 (progress and completion messages) or 1 (output state).
     void SetStatusText(int pane, const wchar_t* text);
     // The status bar's window (a child of the frame with id AFX_IDW_STATUS_BAR), or NULL.
@@ -176,6 +181,18 @@ protected:
     void OnImportDefaultTrackSettings();
     void OnSaveEffectsPreset();
     void OnEffectsPresets();
+    // Catalog commands (MainFrameCatalog.cpp).
+    void OnCatalogCleanup();
+    void OnNewCategory();
+    void OnUpdateNewCategory(CCmdUI* cmdUI);
+    void OnManageCategories();
+    void OnCatalogPreviewBar();
+    void OnUpdateCatalogPreviewBar(CCmdUI* cmdUI);
+    // The catalog view's own commands, whichever view is active.
+    void OnCatalogViewCommand(UINT id);
+    void OnUpdateCatalogViewCommand(CCmdUI* cmdUI);
+    // The catalog's sort of the last run, once after start-up.
+    void ApplyStoredCatalogSort();
     // The welcome dialog and what its answer asks for: its show-again flag kept in the profile,
     // the sample mix from the program folder opened.
     void OfferSampleMix(CBrennockDoc* doc);

@@ -123,3 +123,37 @@
 #define IDS_STRIP_CURRENT 40132
 #define IDS_STRIP_TOTAL 40133
 #define IDS_STRIP_REMAIN 40134
+// The catalog view (its script: res/CatalogView.rc).
+#define IDR_CATALOG_MENU 10004  // the view's context menu
+#define IDB_CATALOG_ROWS 10049  // 16 x 16 row images: song, lit, in the mix; video likewise
+#define IDB_PREVIEW_BAR 10016   // 11 x 10 preview buttons: preview, stop, seek ahead
+#define IDB_PREVIEW_BAR_HOT 10021
+#define IDB_PREVIEW_BAR_DISABLED 10022
+#define IDB_PREVIEW_BAR_MASK 10023  // one bit, 1 where transparent
+#define IDC_CATALOG_LIST 20003
+#define IDC_CATEGORY_BOX 103
+#define IDC_SEARCH_BOX 104
+#define IDS_CATEGORY_BOX_TIP 103       // "Show Catalog Category"
+#define IDS_SEARCH_BOX_TIP 104         // "Type a title, artist, etc. to search for."
+#define IDS_ENTIRE_CATALOG 40072       // "(Entire Catalog)"
+#define IDS_IMPORT_FILES_TITLE 40060   // "Add Music Files to Catalog"
+#define IDS_IMPORT_FOLDER_TITLE 40062  // "Add Directory and Subdirectories to Catalog"
+
+// Commands of the catalog view and the frame's catalog commands.
+#define ID_CATALOG_IMPORT_FOLDER 112
+#define ID_CATALOG_IMPORT_FILES 113
+#define ID_CATALOG_PREVIEW_BAR 115
+#define ID_CATALOG_ADD_TO_PLAYLIST 117
+#define ID_CATALOG_PREVIEW 123
+#define ID_CATALOG_PREVIEW_STOP 124
+#define ID_CATALOG_PREVIEW_SEEK 125
+#define ID_CATEGORY_NEW 150
+#define ID_CATEGORY_DELETE 151
+#define ID_CATEGORY_MANAGE 152
+#define ID_CATALOG_CLEANUP 166
+#define ID_CATALOG_CLEAR_TRACK_SETTINGS 167
+#define ID_CATALOG_NOTHING 205
+#define ID_CATALOG_SEEK_AHEAD 206
+#define ID_ITEM_PROPERTIES 222
+#define ID_CATEGORY_FIRST 2000
+#define ID_CATEGORY_LAST 3999

@@ -59,6 +59,13 @@ public:
     CString GetTitle(int tableIndex) const;
     BOOL IsColumnShown(int tableIndex);
     void ToggleColumn(int tableIndex);
+    // The sort the list shows and a header click toggles, set by the owner (a stored sort).
+    void SetSortState(int column, BOOL ascending)
+    {
+        m_nSortColumn = column;
+        m_bSortAscending = ascending;
+        SetSortImage(column, ascending);
+    }
 
     // The table entry of a column's sub-item, or null outside the table.
     const SortListColumn* GetColumnEntry(int subItem) const;

@@ -9,6 +9,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import catalogview  # noqa: E402
 import controls  # noqa: E402
 import corners  # noqa: E402
 import screens  # noqa: E402
@@ -36,9 +37,14 @@ PICTURES = {
     "toolbardisabled.bmp": toolbar.toolbar_disabled,
     "previewinglabel.bmp": toolbar.previewing_label,
     "performinglabel.bmp": toolbar.performing_label,
+    "catalogrows.bmp": catalogview.catalog_row_images,
+    "previewbar.bmp": catalogview.preview_bar_normal,
+    "previewbarhot.bmp": catalogview.preview_bar_hot,
+    "previewbardisabled.bmp": catalogview.preview_bar_disabled,
 }
 MASKS = {
     "toolbarmask.bmp": toolbar.toolbar_mask,
+    "previewbarmask.bmp": catalogview.preview_bar_mask,
 }
 
 

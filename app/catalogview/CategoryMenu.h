@@ -1,0 +1,16 @@
+// The category items of a menu: after a separator one item per category (ids 2000 + index, at most
+// 2000 of them), checked when every id of the list is in that category.
+#pragma once
+
+#include "interfaces/ICategoryManager.h"
+#include "interfaces/IItemIdList.h"
+
+#include <windows.h>
+
+inline constexpr UINT kFirstCategoryCommand = 2000;
+inline constexpr int kMaxCategoryItems = 2000;
+
+// Appends the items to `menu`; nothing without the category manager or a category.
+void AppendCategoryItems(HMENU menu, ICategoryManager* categories, IItemIdList* ids);
+// Removes every item from position 1 on (the first item stays), then appends the items.
+void RebuildCategoryMenu(HMENU menu, ICategoryManager* categories, IItemIdList* ids);

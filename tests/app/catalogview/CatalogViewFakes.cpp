@@ -1,0 +1,122 @@
+#include "tests/app/catalogview/CatalogViewFakes.h"
+
+#include <algorithm>
+
+namespace {
+
+template <class T>
+HRESULT Hand(T* object, void** out)
+{
+    object->AddRef();
+    *out = object;
+    return S_OK;
+}
+
+}  // namespace
+
+void ViewDisplayItems::AddItem(DWORD id, const std::wstring& title, const std::wstring& artist)
+{
+    auto item = std::make_unique<FakeItem>();
+    item->id = id;
+    item->attributes[1] = title;
+    item->attributes[4] = artist;
+    all.push_back(std::move(item));
+    Refilter();
+}
+
+void ViewDisplayItems::Refilter()
+{
+    shown.clear();
+    for (const auto& item : all) {
+        if (item->attributes[1].find(filter) != std::wstring::npos)
+            shown.push_back(item.get());
+    }
+}
+
+HRESULT STDMETHODCALLTYPE ViewDisplayItems::GetItemAt(int position, ICatDisplayItem** item)
+{
+    *item = nullptr;
+    if (position < 0 || static_cast<size_t>(position) >= shown.size())
+        return E_FAIL;
+    return Hand(shown[static_cast<size_t>(position)], reinterpret_cast<void**>(item));
+}
+
+HRESULT STDMETHODCALLTYPE ViewDisplayItems::GetItemById(DWORD id, ICatDisplayItem** item)
+{
+    *item = nullptr;
+    for (const auto& candidate : all) {
+        if (candidate->id == id)
+            return Hand(candidate.get(), reinterpret_cast<void**>(item));
+    }
+    return E_FAIL;
+}
+
+HRESULT STDMETHODCALLTYPE ViewDisplayItems::GetCount(int* count)
+{
+    *count = static_cast<int>(shown.size());
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE ViewDisplayItems::Sort(WORD attribute, BOOL ascending)
+{
+    calls.push_back(L"Sort " + std::to_wstring(attribute) + (ascending ? L" ascending" : L" descending"));
+    std::stable_sort(all.begin(), all.end(), [&](const auto& a, const auto& b) {
+        return ascending ? a->attributes[attribute] < b->attributes[attribute]
+                         : b->attributes[attribute] < a->attributes[attribute];
+    });
+    Refilter();
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE ViewDisplayItems::SetFilterText(BSTR text)
+{
+    filter = text ? text : L"";
+    calls.push_back(L"SetFilterText " + filter);
+    Refilter();
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE ViewCategories::GetCurrentCategory(BSTR* name)
+{
+    *name = SysAllocString(current.c_str());
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE ViewCategories::SetCurrentCategory(BSTR name)
+{
+    current = name ? name : L"";
+    calls.push_back(L"SetCurrentCategory " + current);
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE ViewCatalog::AddImportFile(BSTR path)
+{
+    calls.push_back(std::wstring(L"AddImportFile ") + (path ? path : L""));
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE ViewCatalog::StartImportFiles(BSTR category, BOOL expandFolders, IProgressStatus** status)
+{
+    calls.push_back(std::wstring(L"StartImportFiles ") + (category ? category : L"") + L" " +
+                    std::to_wstring(expandFolders));
+    importStatus.completion = S_OK;
+    importStatus.AddRef();
+    *status = &importStatus;
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE ViewEngine::QueryInterface(REFIID iid, void** out)
+{
+    *out = nullptr;
+    if (IsEqualIID(iid, EngineIid::CatDisplayItemMgr))
+        return Hand(&items, out);
+    if (IsEqualIID(iid, EngineIid::CategoryManager) || IsEqualIID(iid, EngineIid::CategoryManagerInternal))
+        return Hand(static_cast<ICategoryManager*>(&categories), out);
+    if (IsEqualIID(iid, EngineIid::Catalog))
+        return Hand(static_cast<ICatalog*>(&catalog), out);
+    if (IsEqualIID(iid, EngineIid::CatPreviewer))
+        return Hand(static_cast<ICatPreviewer*>(&previewer), out);
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IBrennock))
+        return Hand(this, out);
+    return E_NOINTERFACE;
+}

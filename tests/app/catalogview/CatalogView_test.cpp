@@ -1,0 +1,419 @@
+// The catalog view in this process, in a frame of its own over recording stand-ins of the engine
+// services: rows asked as the list draws them, search and category boxes, sorting, deleting, the
+// clipboard and drops. Input goes through the windows' own messages (characters to the search
+// box's edit, clicks on the header, the commands as menus and keys send them), and what the view
+// stored is read back with Wine's reg.exe.
+#include "app/BrennockDoc.h"
+#include "app/CatalogView.h"
+#include "app/UiUpdateHint.h"
+#include "app/dialogs/DialogIds.h"
+#include "app/look/ColorScheme.h"
+#include "app/resource.h"
+#include "classlib/ui/FrameWnd.h"
+#include "tests/app/catalogview/CatalogViewFakes.h"
+#include "tests/app/dialogs/DialogTestApp.h"
+#include "tests/support/DialogScript.h"
+#include "tests/support/Programs.h"
+
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+#include <shlobj.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Calls = std::vector<std::wstring>;
+
+constexpr UINT kDelete = 0xE120;
+constexpr UINT kCut = 0xE123;
+constexpr UINT kPaste = 0xE125;
+constexpr UINT kSelectAll = 0xE12A;
+
+class TestDoc : public CBrennockDoc {
+public:
+    void Use(IBrennock* engine) { m_pEngine = ComPtr<IBrennock>::copy(engine); }
+};
+
+// A frame whose keys go through an accelerator table as the program's frame's do.
+class TestFrame : public CFrameWnd {
+public:
+    HACCEL accelerators = nullptr;
+    BOOL PreTranslateMessage(MSG* msg) override
+    {
+        return accelerators && ::TranslateAcceleratorW(m_hWnd, accelerators, msg);
+    }
+};
+
+void Pump()
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (!CWnd::WalkPreTranslateTree(nullptr, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+}
+
+// A REG_DWORD of the profile's "Settings" as reg.exe reads it ("" when missing).
+std::string StoredSetting(const wchar_t* value)
+{
+    std::string output;
+    const std::wstring command =
+        std::wstring(L"reg.exe query \"HKCU\\") + kDialogTestProfileKey + L"\\Settings\" /v \"" + value + L"\"";
+    if (RunProgram(command, &output, 20000) != 0)
+        return {};
+    const size_t type = output.find("REG_DWORD");
+    if (type == std::string::npos)
+        return {};
+    std::string data = output.substr(type + 9);
+    data.erase(0, data.find_first_not_of(" \t"));
+    return data.substr(0, data.find_first_of("\r\n"));
+}
+
+class CatalogViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegDeleteTreeW(HKEY_CURRENT_USER, kDialogTestProfileKey);
+        g_colorScheme.ComputeColors();
+    }
+    void TearDown() override
+    {
+        if (m_frame)
+            m_frame->DestroyWindow();
+        RegDeleteTreeW(HKEY_CURRENT_USER, kDialogTestProfileKey);
+    }
+
+    // The view in a shown frame, its rows those of the display list.
+    void Open(int items = 0)
+    {
+        for (int i = 0; i < items; ++i) {
+            wchar_t title[32];
+            swprintf(title, 32, L"Song %03d", i);
+            m_engine.items.AddItem(static_cast<DWORD>(100 + i), title, L"Artist");
+        }
+        m_doc.Use(&m_engine);
+        CCreateContext context;
+        context.m_pNewViewClass = RUNTIME_CLASS(CCatalogView);
+        context.m_pCurrentDoc = &m_doc;
+        m_frame = new TestFrame;
+        ASSERT_TRUE(m_frame->Create(nullptr, L"Catalog view test", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                    RECT{40, 40, 640, 440}, nullptr, nullptr, 0, &context));
+        context.m_pCurrentFrame = m_frame;
+        m_view =
+            static_cast<CCatalogView*>(CWnd::FromHandlePermanent(::GetDlgItem(m_frame->m_hWnd, AFX_IDW_PANE_FIRST)));
+        ASSERT_NE(m_view, nullptr);
+        m_frame->SetActiveView(m_view);
+        m_frame->RecalcLayout();
+        Update(1);
+        Pump();
+    }
+    void Update(uint32_t code, uint32_t value = 0)
+    {
+        CUiUpdateHint hint(code, value);
+        m_doc.UpdateAllViews(nullptr, HINT_UI_UPDATE, &hint);
+    }
+    void Command(UINT id)
+    {
+        m_view->SendMessage(WM_COMMAND, id);
+        Pump();
+    }
+    void Select(std::initializer_list<int> rows)
+    {
+        CSortListCtrl& list = m_view->GetListCtrl();
+        list.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+        for (int row : rows)
+            list.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        Pump();
+    }
+    std::vector<DWORD> Selection() const
+    {
+        std::vector<DWORD> ids;
+        for (INT_PTR i = 0; i < m_view->GetSelection().GetCount(); ++i)
+            ids.push_back(m_view->GetSelection().ElementAt(i));
+        return ids;
+    }
+    void SetStored(const wchar_t* value, DWORD data)
+    {
+        TheDialogTestApp().WriteProfileInt(L"Settings", value, static_cast<int>(data));
+    }
+
+    ViewEngine m_engine;
+    TestDoc m_doc;
+    TestFrame* m_frame = nullptr;
+    CCatalogView* m_view = nullptr;
+};
+
+}  // namespace
+
+TEST_F(CatalogViewTest, RowTextIsCutToTheListsBuffer)
+{
+    Open();
+    const std::wstring longTitle(300, L'x');
+    m_engine.items.AddItem(1, L"Short");
+    m_engine.items.AddItem(2, L"Exactly7");
+    m_engine.items.AddItem(3, longTitle);
+    Update(1);
+    struct Case {
+        int row;
+        int bufferChars;
+        std::wstring expected;
+    } cases[] = {
+        {0, 16, L"Short"}, {1, 8, L"Exactly"}, {1, 9, L"Exactly7"}, {2, 10, L"xxxxxxxxx"}, {2, 1, L""},
+    };
+    for (const Case& c : cases) {
+        wchar_t buffer[32];
+        wmemset(buffer, L'#', 32);
+        LVITEMW item{};
+        item.iSubItem = 0;  // the first column, TITLE
+        item.pszText = buffer;
+        item.cchTextMax = c.bufferChars;
+        m_view->GetListCtrl().SendMessage(LVM_GETITEMTEXTW, c.row, reinterpret_cast<LPARAM>(&item));
+        EXPECT_EQ(std::wstring(buffer), c.expected) << c.row << " in " << c.bufferChars;
+        EXPECT_EQ(buffer[c.bufferChars], L'#') << "nothing written past the buffer";
+    }
+}
+
+TEST_F(CatalogViewTest, EveryKeystrokeInTheSearchBoxFiltersAndItsKeysStayWithIt)
+{
+    // Were Del to reach the frame, the delete would run at once, without a question.
+    SetStored(L"Catalog Delete Repeat", 1);
+    Open(3);
+    ACCEL keys[] = {{FVIRTKEY, VK_DELETE, static_cast<WORD>(kDelete)},
+                    {FVIRTKEY | FCONTROL, 'A', static_cast<WORD>(kSelectAll)}};
+    m_frame->accelerators = CreateAcceleratorTableW(keys, 2);
+    HWND edit = GetWindow(m_view->GetSearchBox().m_hWnd, GW_CHILD);
+    ASSERT_NE(edit, nullptr);
+    SetFocus(edit);
+    for (wchar_t ch : std::wstring(L"s03"))
+        SendMessageW(edit, WM_CHAR, ch, 1);
+    Pump();
+    EXPECT_EQ(m_engine.items.calls, (Calls{L"SetFilterText s", L"SetFilterText s0", L"SetFilterText s03"}));
+
+    // Home, then Del through the thread's queue: the frame's accelerator must not take it.
+    m_engine.items.calls.clear();
+    PostMessageW(edit, WM_KEYDOWN, VK_HOME, 1);
+    PostMessageW(edit, WM_KEYDOWN, VK_DELETE, 1);
+    Pump();
+    wchar_t text[16] = L"";
+    GetWindowTextW(edit, text, 16);
+    EXPECT_STREQ(text, L"03");
+    EXPECT_TRUE(m_engine.catalog.calls.empty()) << "Del reached the catalog instead of the search text";
+    EXPECT_EQ(m_engine.items.calls, (Calls{L"SetFilterText 03"}));
+
+    // Leaving the box keeps the text among its entries, once.
+    SetFocus(m_view->GetListCtrl().m_hWnd);
+    SetFocus(edit);
+    SetFocus(m_view->GetListCtrl().m_hWnd);
+    Pump();
+    EXPECT_EQ(m_view->GetSearchBox().GetCount(), 1);
+    DestroyAcceleratorTable(m_frame->accelerators);
+    m_frame->accelerators = nullptr;
+}
+
+TEST_F(CatalogViewTest, TheCategoryBoxListsTheCategoriesAndSetsTheCurrentOne)
+{
+    Open(2);
+    m_engine.categories.names = {L"Ambient", L"Rock"};
+    Update(5);
+    CComboBox& box = m_view->GetCategoryBox();
+    ASSERT_EQ(box.GetCount(), 3);
+    const auto entry = [&box](int index) {
+        wchar_t text[64] = L"";
+        box.SendMessage(CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text));
+        return std::wstring(text);
+    };
+    EXPECT_EQ(entry(0), L"(Entire Catalog)");
+    EXPECT_EQ(entry(2), L"Rock");
+    const auto choose = [&](int index) {
+        box.SetCurSel(index);
+        m_view->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CATEGORY_BOX, CBN_SELCHANGE),
+                            reinterpret_cast<LPARAM>(box.m_hWnd));
+    };
+    choose(2);
+    choose(0);
+    EXPECT_EQ(m_engine.categories.calls, (Calls{L"SetCurrentCategory Rock", L"SetCurrentCategory "}));
+
+    // The engine changes the current category: the box follows it and the search starts afresh.
+    m_view->GetSearchBox().SetWindowText(L"old search");
+    m_engine.categories.current = L"Ambient";
+    Update(6);
+    EXPECT_EQ(box.GetCurSel(), 1);
+    EXPECT_EQ(::GetWindowTextLengthW(m_view->GetSearchBox().m_hWnd), 0);
+    // A rebuilt box keeps the chosen entry while it is still there.
+    m_engine.categories.names = {L"Acid", L"Ambient", L"Rock"};
+    Update(5);
+    EXPECT_EQ(entry(box.GetCurSel()), L"Ambient");
+}
+
+TEST_F(CatalogViewTest, ASecondSortKeepsTheSelectedRowWhereItWas)
+{
+    Open(200);
+    CSortListCtrl& list = m_view->GetListCtrl();
+    list.EnsureVisible(120, FALSE);
+    Select({110});
+    ASSERT_EQ(Selection(), (std::vector<DWORD>{210}));
+    CRect before;
+    list.GetItemRect(110, &before, LVIR_BOUNDS);
+
+    HWND header = list.GetHeaderCtrl();
+    RECT title{};
+    Header_GetItemRect(header, 0, &title);
+    const LPARAM at = MAKELPARAM((title.left + title.right) / 2, (title.top + title.bottom) / 2);
+    for (int click = 0; click < 2; ++click) {
+        SendMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageW(header, WM_LBUTTONUP, 0, at);
+        Pump();
+    }
+    EXPECT_EQ(m_engine.items.calls, (Calls{L"Sort 1 ascending", L"Sort 1 descending"}));
+    wchar_t artist[16] = L"";
+    LVITEMW cell{};
+    cell.iSubItem = 1;  // the second column, ARTIST
+    cell.pszText = artist;
+    cell.cchTextMax = 16;
+    list.SendMessage(LVM_GETITEMTEXTW, 0, reinterpret_cast<LPARAM>(&cell));
+    EXPECT_STREQ(artist, L"Artist") << "the second column's text is not the artist";
+    const int row = 199 - 110;
+    EXPECT_EQ(Selection(), (std::vector<DWORD>{210}));
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), row);
+    CRect after;
+    list.GetItemRect(row, &after, LVIR_BOUNDS);
+    EXPECT_EQ(after.top, before.top) << "the selected row moved on screen";
+    EXPECT_EQ(StoredSetting(L"Catalog Sort Column"), "0x0");
+    EXPECT_EQ(StoredSetting(L"Catalog Sort Ascending"), "0x0");
+}
+
+TEST_F(CatalogViewTest, TheStoredSortIsAppliedOnlyWhenItNamesAColumn)
+{
+    struct Case {
+        DWORD column;
+        DWORD ascending;
+        Calls expected;
+    } cases[] = {
+        {1, 0, {L"Sort 4 descending"}},
+        {4, 1, {L"Sort 1024 ascending"}},
+        {5, 1, {}},  // five columns are shown
+        {42, 1, {}},
+        {0xFFFFFFFF, 1, {}},
+    };
+    for (const Case& c : cases) {
+        SetStored(L"Catalog Sort Column", c.column);
+        SetStored(L"Catalog Sort Ascending", c.ascending);
+        Open(3);
+        m_view->ApplyStoredSort();
+        EXPECT_EQ(m_engine.items.calls, c.expected) << "stored column " << c.column;
+        m_engine.items.calls.clear();
+        m_engine.items.all.clear();
+        m_frame->DestroyWindow();
+        m_frame = nullptr;
+    }
+    EXPECT_EQ(StoredSetting(L"Catalog Sort Column"), "0xffffffff") << "a refused value is left as it was";
+}
+
+TEST_F(CatalogViewTest, DeleteAsksUnlessToldNotToAgain)
+{
+    Open(5);
+    Select({1, 3});
+    {
+        DialogScript once({{L"Catalog Delete Options", [](HWND d) { Click(d, IDOK); }}});
+        Command(kDelete);
+        EXPECT_TRUE(once.Done());
+    }
+    EXPECT_EQ(m_engine.catalog.calls, (Calls{L"DeleteItems 101 103 files=0"}));
+    EXPECT_TRUE(Selection().empty()) << "the deleted rows stay selected";
+    EXPECT_EQ(StoredSetting(L"Catalog Delete Repeat"), "");
+
+    Select({4});
+    {
+        DialogScript remember({{L"Catalog Delete Options", [](HWND d) {
+                                    Click(d, IDC_DELETE_FILE_TOO);
+                                    Click(d, IDC_DELETE_DONT_ASK);
+                                    Click(d, IDOK);
+                                }}});
+        Command(kDelete);
+        EXPECT_TRUE(remember.Done());
+    }
+    EXPECT_EQ(StoredSetting(L"Catalog Delete Repeat"), "0x1");
+    EXPECT_EQ(StoredSetting(L"Catalog Delete Music File"), "0x1");
+    Select({0});
+    {
+        DialogScript none({});
+        Command(kDelete);
+        EXPECT_FALSE(none.SawCaption(L"Catalog Delete Options"));
+    }
+    EXPECT_EQ(m_engine.catalog.calls,
+              (Calls{L"DeleteItems 101 103 files=0", L"DeleteItems 104 files=1", L"DeleteItems 100 files=1"}));
+}
+
+// Fault: a cut removed the items even when they never reached the clipboard.
+TEST_F(CatalogViewTest, CutDeletesOnlyWhatReachedTheClipboard)
+{
+    SetStored(L"Catalog Delete Repeat", 1);
+    Open(4);
+    Select({2});
+    CWnd holder;
+    ASSERT_TRUE(holder.CreateEx(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr));
+    ASSERT_TRUE(OpenClipboard(holder.m_hWnd));
+    Command(kCut);
+    CloseClipboard();
+    EXPECT_TRUE(m_engine.catalog.calls.empty()) << "deleted although the copy failed";
+    EXPECT_EQ(Selection(), (std::vector<DWORD>{102}));
+
+    Command(kCut);
+    EXPECT_EQ(m_engine.catalog.calls, (Calls{L"DeleteItems 102 files=0"}));
+    CItemDataSource pasted(L"Carrowfold Catalog Item Ids");
+    ASSERT_TRUE(pasted.PasteFromClipboard());
+    ASSERT_EQ(pasted.GetCount(), 1);
+    EXPECT_EQ(pasted.ElementAt(0), 102u);
+    holder.DestroyWindow();
+}
+
+namespace {
+
+// A file list on the clipboard, as the shell puts it there.
+void PutFileListOnClipboard(HWND owner, const std::vector<std::wstring>& paths)
+{
+    std::wstring names;
+    for (const auto& path : paths)
+        names += path + L'\0';
+    names += L'\0';
+    const size_t bytes = sizeof(DROPFILES) + names.size() * sizeof(wchar_t);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
+    auto* drop = static_cast<DROPFILES*>(GlobalLock(block));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->fWide = TRUE;
+    memcpy(drop + 1, names.data(), names.size() * sizeof(wchar_t));
+    GlobalUnlock(block);
+    ASSERT_TRUE(OpenClipboard(owner));
+    EmptyClipboard();
+    SetClipboardData(CF_HDROP, block);
+    CloseClipboard();
+}
+
+}  // namespace
+
+TEST_F(CatalogViewTest, APastedFileListIsImportedIntoTheCurrentCategory)
+{
+    Open(1);
+    m_engine.categories.current = L"Rock";
+    PutFileListOnClipboard(m_view->m_hWnd, {L"C:\\music\\one.mp3", L"C:\\music\\two words.wav"});
+    Command(kPaste);
+    EXPECT_EQ(m_engine.catalog.calls, (Calls{L"AddImportFile C:\\music\\one.mp3",
+                                             L"AddImportFile C:\\music\\two words.wav", L"StartImportFiles Rock 1"}));
+    EXPECT_GT(m_engine.catalog.importStatus.ticks, 0) << "the import ran without its progress dialog";
+}
+
+TEST_F(CatalogViewTest, AClickIntoTheListMakesTheViewTheFramesActiveView)
+{
+    Open(3);
+    m_frame->SetActiveView(nullptr);
+    ASSERT_EQ(m_frame->GetActiveView(), nullptr);
+    // What a press on the list asks before it is handled: the list passes it up to the view.
+    m_view->GetListCtrl().SendMessage(WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(m_frame->m_hWnd),
+                                      MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+    EXPECT_EQ(m_frame->GetActiveView(), m_view) << "Ctrl+C, Del and Ctrl+A would not reach the catalog";
+}
