@@ -1,10 +1,10 @@
 #include "app/CatalogView.h"
 
 #include "app/BrennockDoc.h"
+#include "app/CategoryMenu.h"
 #include "app/ItemIdFormats.h"
 #include "app/UiUpdateHint.h"
 #include "app/catalogview/CatalogViewSettings.h"
-#include "app/catalogview/CategoryMenu.h"
 #include "app/resource.h"
 #include "classlib/ui/AfxIds.h"
 #include "classlib/ui/Menu.h"

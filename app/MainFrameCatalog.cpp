@@ -2,8 +2,8 @@
 // catalog view's preview toolbar, and the catalog view's own commands reached from anywhere in
 // the frame (Enter previews whichever view has the focus).
 #include "app/CatalogView.h"
+#include "app/CategoryMenu.h"
 #include "app/MainFrame.h"
-#include "app/catalogview/CategoryMenu.h"
 #include "app/catalogview/MultipleSelection.h"
 #include "app/dialogs/DialogIds.h"
 #include "app/dialogs/catalog/CatalogOpeners.h"

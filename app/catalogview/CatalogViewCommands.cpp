@@ -2,8 +2,8 @@
 // an item's properties, Select All, the default track settings and the categories.
 #include "app/BstrResult.h"
 #include "app/CatalogView.h"
+#include "app/CategoryMenu.h"
 #include "app/MainFrame.h"
-#include "app/catalogview/CategoryMenu.h"
 #include "app/dialogs/catalog/CatItemPropertiesDlg.h"
 #include "app/dialogs/catalog/CatalogOpeners.h"
 #include "app/resource.h"

@@ -3,6 +3,7 @@
 #include "app/PlayListView.h"
 
 #include "app/BrennockDoc.h"
+#include "app/CategoryMenu.h"
 #include "app/ItemIdFormats.h"
 #include "app/dialogs/catalog/CatalogOpeners.h"
 #include "app/playlistview/PlayListCommandIds.h"
@@ -77,24 +78,9 @@ void CPlayListView::OnUpdateNewCategory(CCmdUI* cmdUI)
 
 void CPlayListView::FillCategoryMenu(CMenu* popup)
 {
-    while (popup->GetMenuItemCount() > 1)
-        popup->DeleteMenu(1, MF_BYPOSITION);
-    const ComPtr<ICategoryManager> categories = Categories();
-    if (!categories)
-        return;
     CItemDataSource songs(kCatalogItemIdsFormat);
     GetSelectedCatalogIds(songs);
-    constexpr UINT kCategoryCount = PlayListCmd::CategoryLast - PlayListCmd::CategoryFirst + 1;
-    for (UINT i = 0; i < kCategoryCount; ++i) {
-        UniqueBstr name;
-        if (categories->GetCategoryName(static_cast<WORD>(i), name.put()) != S_OK)
-            break;
-        if (i == 0)
-            popup->AppendMenu(MF_SEPARATOR, 0, nullptr);
-        const BOOL member = categories->AreItemsInCategory(&songs, name.get()) == S_OK;
-        popup->AppendMenu(MF_STRING | (member ? MF_CHECKED : MF_UNCHECKED), PlayListCmd::CategoryFirst + i,
-                          name.text());
-    }
+    RebuildCategoryMenu(popup->GetSafeHmenu(), Categories().get(), &songs);
 }
 
 void CPlayListView::PrepareContextMenu(CMenu* popup)

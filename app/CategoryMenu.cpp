@@ -1,4 +1,4 @@
-#include "app/catalogview/CategoryMenu.h"
+#include "app/CategoryMenu.h"
 
 #include "app/BstrResult.h"
 
