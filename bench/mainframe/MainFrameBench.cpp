@@ -12,10 +12,11 @@
 // Then the real program from the bench's folder (real engine, a fresh profile, no welcome dialog):
 // from the start of its process to its frame shown (target 1.5 s), and from WM_CLOSE, sent once the
 // program has handled everything before it, to the exit of its process (target 1 s), five runs each.
-// Beside the close, the same display's price of hiding a bare captioned window of this process:
-// Wine waits up to 2 s for a window manager to withdraw a window it gave one, and Xvfb runs none,
-// so every such window the program hides (its frame at close) costs that wait here and not on a
-// desktop. The program's own share is its close less that price.
+// The program runs as the tests run it (tests/app/ProgramRun): its windows left to no window
+// manager, so the close is the program's own, without the wait of up to 2 s that Wine spends on a
+// display without a manager (Xvfb runs none) for each window it would hand to one. Beside it, that
+// wait, timed on a bare captioned window of this process, which Wine leaves to the manager: what the
+// close would cost here on top with the program's windows managed.
 #include "app/BrennockDoc.h"
 #include "app/MainFrame.h"
 #include "app/PlayListView.h"
@@ -224,16 +225,16 @@ void TimeProgram()
         return;
     }
     const bench::Figures hide = bench::Summarise(hides);
-    std::printf("the real program (real engine, fresh profile, no welcome dialog), %d runs:\n", kRuns);
+    std::printf("the real program (real engine, fresh profile, no welcome dialog, its windows left to no window "
+                "manager), %d runs:\n",
+                kRuns);
     std::printf("  process start to the frame shown: median %.0f ms, worst %.0f ms%s\n", start.median, start.worst,
                 start.worst <= 1500.0 ? " [met]" : " [MISSED]");
     std::printf("  WM_CLOSE to the process's exit: median %.0f ms, worst %.0f ms%s\n", end.median, end.worst,
                 end.worst <= 1000.0 ? " [met]" : " [MISSED]");
-    std::printf("  a bare captioned window's DestroyWindow on this display (Wine's wait for a window manager): "
-                "median %.0f ms, worst %.0f ms\n",
+    std::printf("  beside it, a bare captioned window's DestroyWindow left to the missing window manager (Wine's "
+                "wait on this display, not the program's): median %.0f ms, worst %.0f ms\n",
                 hide.median, hide.worst);
-    std::printf("  the close less that wait: median %.0f ms, worst %.0f ms%s\n", end.median - hide.median,
-                end.worst - hide.median, end.worst - hide.median <= 1000.0 ? " [met]" : " [MISSED]");
 }
 
 }  // namespace

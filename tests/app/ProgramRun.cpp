@@ -11,6 +11,7 @@
 namespace {
 
 constexpr wchar_t kProfileKey[] = L"Software\\Carrowfold Technology\\Carrowfold Express 5";
+constexpr wchar_t kAppDefaultsKey[] = L"Software\\Wine\\AppDefaults";
 
 std::vector<HWND> VisibleWindowsOf(DWORD pid)
 {
@@ -66,8 +67,53 @@ std::wstring FreshTempPath(const wchar_t* name)
     return path;
 }
 
-ProgramRun::ProgramRun(const std::wstring& exe, const std::wstring& arguments, WelcomeDialog welcome)
+// Wine's X11 driver hands a captioned top-level window to the window manager and waits up to 2 s
+// for one each time it maps or unmaps such a window; the test display runs none. Unmanaged, Wine
+// places the program's windows and draws their frames itself. The driver reads the program's
+// setting once, as the program starts. The key is volatile, so even a test that dies leaves it
+// to the end of the Wine session at the latest, and a program started by a person keeps Wine's
+// default. A key of the program that is already there (a run still going, a person's own
+// settings) is left as it is.
+UnmanagedProgramWindows::UnmanagedProgramWindows(const std::wstring& exe)
 {
+    HKEY defaults = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, kAppDefaultsKey, 0, nullptr, 0, KEY_CREATE_SUB_KEY, nullptr, &defaults,
+                        nullptr) != ERROR_SUCCESS)
+        return;
+    const std::wstring program = exe.substr(exe.find_last_of(L'\\') + 1);
+    std::wstring path;
+    for (const std::wstring& name : {program, std::wstring(L"X11 Driver")}) {
+        path += (path.empty() ? L"" : L"\\") + name;
+        HKEY key = nullptr;
+        DWORD disposition = 0;
+        if (RegCreateKeyExW(defaults, path.c_str(), 0, nullptr, REG_OPTION_VOLATILE, KEY_SET_VALUE, nullptr, &key,
+                            &disposition) != ERROR_SUCCESS)
+            break;
+        if (disposition == REG_CREATED_NEW_KEY)
+            m_made.push_back(path);
+        if (name != program && disposition == REG_CREATED_NEW_KEY)
+            RegSetValueExW(key, L"Managed", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"N"), 2 * sizeof(wchar_t));
+        RegCloseKey(key);
+    }
+    RegCloseKey(defaults);
+}
+
+UnmanagedProgramWindows::~UnmanagedProgramWindows()
+{
+    HKEY defaults = nullptr;
+    if (m_made.empty() ||
+        RegOpenKeyExW(HKEY_CURRENT_USER, kAppDefaultsKey, 0, KEY_ENUMERATE_SUB_KEYS, &defaults) != ERROR_SUCCESS)
+        return;
+    for (auto key = m_made.rbegin(); key != m_made.rend(); ++key)
+        RegDeleteKeyW(defaults, key->c_str());
+    RegCloseKey(defaults);
+}
+
+ProgramRun::ProgramRun(const std::wstring& exe, const std::wstring& arguments, WelcomeDialog welcome,
+                       ProgramWindows windows)
+{
+    if (windows == ProgramWindows::Unmanaged)
+        m_unmanaged.emplace(exe);
     if (welcome == WelcomeDialog::Suppressed)
         WriteSettingsDword(L"Show Welcome Dialog", 0);
     std::wstring commandLine = L"\"" + exe + L"\"" + (arguments.empty() ? L"" : L" " + arguments);

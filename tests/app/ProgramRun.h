@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,11 +20,29 @@ std::wstring FreshTempPath(const wchar_t* name);
 // Dialog" = 0 first: no dialog stands in front of the frame and takes the test's keys.
 enum class WelcomeDialog { Suppressed, AsProfileSays };
 
+// While it lives, Wine's X11 driver leaves the windows of the program `exe` names to no window
+// manager, so that showing and hiding them does not wait for one on the test display.
+class UnmanagedProgramWindows {
+public:
+    explicit UnmanagedProgramWindows(const std::wstring& exe);
+    UnmanagedProgramWindows(const UnmanagedProgramWindows&) = delete;
+    UnmanagedProgramWindows& operator=(const UnmanagedProgramWindows&) = delete;
+    ~UnmanagedProgramWindows();
+
+private:
+    std::vector<std::wstring> m_made;  // the keys under Wine's AppDefaults made here, parent first
+};
+
+// Whether the started program's windows are left to no window manager (the tests' default, see
+// `UnmanagedProgramWindows`) or to one, as a person's run of the program leaves them.
+enum class ProgramWindows { Unmanaged, Managed };
+
 class ProgramRun {
 public:
     // Starts `exe` with the folder of the exe as current directory; the environment is the test's.
     explicit ProgramRun(const std::wstring& exe, const std::wstring& arguments = L"",
-                        WelcomeDialog welcome = WelcomeDialog::Suppressed);
+                        WelcomeDialog welcome = WelcomeDialog::Suppressed,
+                        ProgramWindows windows = ProgramWindows::Unmanaged);
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
     // Ends a program the test left running (TerminateProcess on the process it started).
@@ -39,6 +58,7 @@ public:
     DWORD ProcessId() const { return m_process.dwProcessId; }
 
 private:
+    std::optional<UnmanagedProgramWindows> m_unmanaged;
     PROCESS_INFORMATION m_process{};
 };
 

@@ -193,10 +193,13 @@ TEST_F(StartupScreens, KeyPressedWhileTheSplashShowsOverTheFrameOnlyHidesIt)
     // A mix that has tracks shows no welcome dialog. The start-up asks for the count with the
     // frame shown and the splash over it, and the answer comes late: the key below waits in the
     // queue while the splash still shows, as a person's key pressed at that moment would.
+    // The program's windows are left to a window manager, as on a desktop, where one keeps an owned
+    // window over its owner: unmanaged, the splash's picture is not on this display's screen while
+    // the program's thread waits for the late answer.
     SetEnvironmentVariableW(L"CARROWFOLD_DOUBLE_TRACK_COUNT", L"2");
     SetEnvironmentVariableW(L"CARROWFOLD_DOUBLE_COUNT_DELAY_MS", L"3000");
     const looktest::PixelDump bitmap = ProgramBitmap(IDB_SPLASH);
-    ProgramRun run(DoubleFolderProgram(), L"", WelcomeDialog::AsProfileSays);
+    ProgramRun run(DoubleFolderProgram(), L"", WelcomeDialog::AsProfileSays, ProgramWindows::Managed);
     HWND main = nullptr;
     HWND splash = nullptr;
     for (DWORD waited = 0; waited < kProgramMs && !(main && splash); waited += 10) {
