@@ -204,8 +204,18 @@ TEST_F(FrameCommandsProgram, AButtonsTooltipIsItsPlayText)
     ASSERT_NE(main, nullptr);
     const HWND playControl = Bar(main, kPlayControlBar);
     BringToFront(main);
+    // The frame may still be placing its bars just after it shows: the button is measured until
+    // it stays put, so that the pointer lands on it and not on a neighbour.
     RECT button{};
-    ASSERT_TRUE(ToolbarButtonRect(playControl, 210, &button));
+    RECT before{};
+    ASSERT_TRUE(ToolbarButtonRect(playControl, 210, &before));
+    for (int look = 0; look < 50; ++look) {
+        Sleep(100);
+        ASSERT_TRUE(ToolbarButtonRect(playControl, 210, &button));
+        if (EqualRect(&button, &before))
+            break;
+        before = button;
+    }
     fixtures::SendMouse(0, 5, 5);
     Sleep(100);
     fixtures::SendMouse(0, (button.left + button.right) / 2, (button.top + button.bottom) / 2);
