@@ -9,8 +9,9 @@ struct IUiUpdateQueue : public IUnknown {
     // The oldest message and S_OK; S_FALSE with the out values untouched when empty. A queue
     // group has nothing to pop and answers E_FAIL.
     virtual HRESULT STDMETHODCALLTYPE PopUpdate(int* code, int* value) = 0;
-    // Appends {code, value} unless an equal message is already queued: equal by code when
-    // coalesceByCode is set, by code and value otherwise.
+    // Appends {code, value} unless an equal message is already queued, which then moves to the
+    // end instead (keeping its value): equal by code when coalesceByCode is set, by code and
+    // value otherwise.
     virtual HRESULT STDMETHODCALLTYPE PostUpdate(int code, int value, BOOL coalesceByCode) = 0;
 };
 

@@ -1,6 +1,7 @@
 // The real program with the real engine library beside it: start-up binds and initialises the
 // engine (no failure box, so the frame shows), and a close shuts everything down cleanly; a
 // playlist of file names named on the command line opens, and saving never aims at it.
+#include "ProgramCatalog.h"
 #include "ProgramRun.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +121,8 @@ TEST(EngineStartup, APlaylistOfFileNamesOpensUnderItsTitleAndIsNeverSavedOver)
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(run.WaitForExit(60000), 0);
     EXPECT_EQ(ReadBytes(list), text);
+    // The list's files became catalog items: they leave the shared catalog with the files.
+    ForgetCatalogFiles({folder + L"\\click120.wav", folder + L"\\click100.wav"});
     for (const wchar_t* name : {L"\\click120.wav", L"\\click100.wav", L"\\two clicks.m3u"})
         DeleteFileW((folder + name).c_str());
     RemoveDirectoryW(folder.c_str());

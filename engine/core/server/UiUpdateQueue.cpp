@@ -30,11 +30,16 @@ HRESULT CUiUpdateQueue::PopUpdate(int* code, int* value)
 HRESULT CUiUpdateQueue::PostUpdate(int code, int value, BOOL coalesceByCode)
 {
     CSingleThreadLock lock(&m_lock);
-    const bool queued = std::any_of(m_messages.begin(), m_messages.end(), [&](const UIUPDATE_MSG& message) {
+    const auto queued = std::find_if(m_messages.begin(), m_messages.end(), [&](const UIUPDATE_MSG& message) {
         return message.code == code && (coalesceByCode || message.value == value);
     });
-    if (queued)
+    if (queued != m_messages.end()) {
+        // The entry moves behind what was posted since: the user interface reads a state from the
+        // last notification it pops ("analysis complete" after the progress of a later job), and
+        // an entry left in its first place would be read before the messages it now follows.
+        std::rotate(queued, queued + 1, m_messages.end());
         return S_OK;
+    }
     try {
         m_messages.push_back({code, value});
     } catch (const std::bad_alloc&) {

@@ -1,6 +1,6 @@
 // CUiUpdateQueue: a queue of UIUPDATE_MSG, oldest first, without an upper bound. Duplicates are
 // collapsed at posting time (see PostUpdate), so between two drains of the main program repeated
-// notifications with the same code and value become one entry.
+// notifications with the same code and value become one entry, in the place of the latest.
 //
 // Threads: posters on any thread; the main program pops on its UI thread, the service thread pops
 // the engine queue. The queue lock is innermost: nothing else is taken while it is held.

@@ -15,6 +15,7 @@
 #include "engine/core/mix/MixDocument.h"
 #include "engine/core/server/Factory.h"
 #include "interfaces/IUiUpdateQueue.h"
+#include "tests/app/ProgramCatalog.h"
 #include "tests/app/dialogs/DialogTestApp.h"
 #include "tests/engine/core/mix/DocumentFiles.h"
 #include "app/resource.h"
@@ -101,6 +102,11 @@ protected:
         if (s_engine)
             s_engine->Shutdown();
         s_engine.reset();
+        // The files the tests made became catalog items of the shared catalog: they leave it
+        // with the folder.
+        const std::wstring folder = s_folder->File(L"");
+        ForgetCatalogFiles(
+            {folder + L"\\click120.wav", folder + L"\\click126.wav", s_folder->File(L"dropped tone.wav")});
         delete s_folder;
     }
 

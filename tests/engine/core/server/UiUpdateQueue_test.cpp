@@ -50,9 +50,15 @@ const CoalesceCase kCoalesceCases[] = {
     {"by code drops other value", {{4, 17, FALSE}, {4, 18, TRUE}}, {{4, 17}}},
     {"by code keeps one code 22", {{22, 5, TRUE}, {22, 6, TRUE}, {22, 7, TRUE}}, {{22, 5}}},
     {"by code adds a new code", {{4, 17, FALSE}, {22, 17, TRUE}}, {{4, 17}, {22, 17}}},
-    {"duplicate keeps first place", {{1, 0, FALSE}, {2, 0, FALSE}, {1, 0, FALSE}}, {{1, 0}, {2, 0}}},
+    {"duplicate takes the latest place", {{1, 0, FALSE}, {2, 0, FALSE}, {1, 0, FALSE}}, {{2, 0}, {1, 0}}},
+    // The catalog's "analysis complete" still queued from before a job whose progress follows
+    // it: the newer completion must come last, or the status bar is left showing the progress.
+    {"completion after a later job's progress",
+     {{19, 0, FALSE}, {1000, 8, FALSE}, {1100, 8, FALSE}, {19, 0, FALSE}},
+     {{1000, 8}, {1100, 8}, {19, 0}}},
+    {"by code moves with its first value", {{22, 5, TRUE}, {4, 1, FALSE}, {22, 6, TRUE}}, {{4, 1}, {22, 5}}},
     {"value alone does not match", {{4, 17, FALSE}, {5, 17, FALSE}}, {{4, 17}, {5, 17}}},
-    {"negative values are kept apart", {{7, -1, FALSE}, {7, 0, FALSE}, {7, -1, FALSE}}, {{7, -1}, {7, 0}}},
+    {"negative values are kept apart", {{7, -1, FALSE}, {7, 0, FALSE}, {7, -1, FALSE}}, {{7, 0}, {7, -1}}},
 };
 
 TEST(UiUpdateQueue, PostingCollapsesDuplicatesAsTheTableSays)
