@@ -8,7 +8,7 @@
 //
 // Not here yet: the Customize dialog, user toolbars (their create, float, load and save
 // delegates stay empty: a frame's bar-state load and save find nothing to call), the menu bar's
-// category builder and the find-popup delegate.
+// category builder and the find-popup delegate (its frame sets it when it is created).
 #pragma once
 
 #include "classlib/core/Object.h"
@@ -52,6 +52,26 @@ struct UVCustomizableRule {
 };
 struct UVBarStateDelegate {
     BOOL (*function)(void* object, CWnd* frame, const wchar_t* profileName) = nullptr;
+    void* object = nullptr;
+};
+// What creating a user toolbar is given, and where the created toolbar is put.
+struct UVUserToolbarRequest {
+    UINT controlId = 0;
+    CWnd* frame = nullptr;
+    const wchar_t* name = nullptr;
+    CWnd* toolbar = nullptr;
+};
+struct UVCreateToolbarDelegate {
+    void (*function)(void* object, UVUserToolbarRequest* request) = nullptr;
+    void* object = nullptr;
+};
+struct UVFloatToolbarDelegate {
+    void (*function)(void* object, CWnd* frame, CWnd* toolbar) = nullptr;
+    void* object = nullptr;
+};
+// The popup menu whose item fingerprint is `fingerprint`, or null.
+struct UVFindPopupDelegate {
+    HMENU (*function)(void* object, DWORD fingerprint) = nullptr;
     void* object = nullptr;
 };
 
@@ -105,9 +125,13 @@ public:
     // customise-mode list, that goes too.
     void RemoveObserver(const void* object);
 
-    // A frame's bar-state load and save call these first (empty until user toolbars land).
+    // User toolbars: the Toolbars page creates and floats a new one; a frame's bar-state load and
+    // save call the other two first (all empty until user toolbars land).
+    UVCreateToolbarDelegate m_createUserToolbar;
+    UVFloatToolbarDelegate m_floatUserToolbar;
     UVBarStateDelegate m_loadBarState;
     UVBarStateDelegate m_saveBarState;
+    UVFindPopupDelegate m_findPopup;
 
 private:
     CUVCustomizeSession() = default;
