@@ -11,6 +11,7 @@
 #include "classlib/ui/FrameWnd.h"
 #include "toolkit/bars/docking/DockBar.h"
 #include "toolkit/bars/frames/FrameWnd.h"
+#include "toolkit/bars/look/GlobalData.h"
 #include "toolkit/bars/toolbar/ToolBar.h"
 #include "toolkit/controls/customize/CommandDescriptor.h"
 #include "toolkit/controls/customize/CustomizeSession.h"
@@ -46,6 +47,7 @@ struct Run {
     std::vector<POINT> path;  // screen points
     size_t next = 0;
     std::vector<double> stamps;
+    int overBars = 0;  // moves after which a bar was the drop target (the cursor is not the no-drop one)
 };
 Run g_run;
 
@@ -66,6 +68,8 @@ LRESULT CALLBACK MarkerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 {
     if (message == kMarker) {
         g_run.stamps.push_back(Now());
+        if (GetCursor() != uvAfxData.m_cursors[3])
+            ++g_run.overBars;
         PostNextMove();
         return 0;
     }
@@ -154,9 +158,10 @@ int main()
         return 1;
     }
     std::sort(times.begin(), times.end());
-    std::printf("button drag: median %.2f ms, 95th percentile %.2f ms, worst %.2f ms per move over %zu moves, "
-                "%.0f ms in all (target: worst <= 16 ms)\n",
-                times[times.size() / 2], times[times.size() * 95 / 100], times.back(), times.size(), total);
+    std::printf("button drag: median %.2f ms, 95th percentile %.2f ms, worst %.2f ms per move over %zu moves "
+                "(%d over a bar), %.0f ms in all (target: worst <= 16 ms)\n",
+                times[times.size() / 2], times[times.size() * 95 / 100], times.back(), times.size(), g_run.overBars,
+                total);
     for (auto& bar : bars)
         bar->SetCustomizable(FALSE);
     bars.clear();

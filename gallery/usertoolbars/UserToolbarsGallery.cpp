@@ -22,6 +22,8 @@ public:
     explicit Scene(RECT rect)
     {
         m_frame = new CUVFrameWnd;
+        // The popup's items show as a program's would, which handles them.
+        m_frame->m_bAutoMenuEnable = FALSE;
         m_frame->Create(nullptr, L"gallery", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, rect, nullptr, nullptr, 0,
                         nullptr);
         CUVMenuBar& menuBar = m_frame->GetMenuBar();
