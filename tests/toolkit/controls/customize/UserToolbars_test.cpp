@@ -39,7 +39,7 @@ protected:
     std::vector<BYTE> StoredValue() const { return QueryRegistryBinary(ProfileKey(kProfile), kUVCustomBarsValue); }
 };
 
-// Runs first in the binary: the session's float position starts where the Part says.
+// Runs first in the binary: the session's float position starts at (200, 200).
 TEST_F(UVUserToolbars, ThreeNewToolbarsFloatOneStepApart)
 {
     ASSERT_EQ(Session().m_ptNextFloat.x, 200);
@@ -61,7 +61,7 @@ TEST_F(UVUserToolbars, ThreeNewToolbarsFloatOneStepApart)
     }
 }
 
-TEST_F(UVUserToolbars, AUserToolbarHasTheStylesDockingAndImagesOfThePart)
+TEST_F(UVUserToolbars, AUserToolbarHasItsStylesDockingAndImageList)
 {
     UserBarsFrame t;
     CUVCustomToolBar* bar = t.NewToolbar(59400, L"Mixing");
