@@ -8,6 +8,7 @@
 #include "toolkit/bars/look/GlobalData.h"
 #include "toolkit/bars/look/MappedBitmap.h"
 #include "toolkit/bars/menubar/MenuBarHooks.h"
+#include "toolkit/bars/menubar/MenuCategories.h"
 #include "toolkit/bars/menus/MenuState.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@ IMPLEMENT_DYNAMIC(CUVMenuBar, CUVControlBar)
 
 BEGIN_MESSAGE_MAP(CUVMenuBar, CUVControlBar)
 ON_WM_CREATE()
+ON_WM_DESTROY()
 ON_MESSAGE(WM_LBUTTONDOWN, &CUVMenuBar::OnLButtonDown)
 ON_MESSAGE(WM_LBUTTONDBLCLK, &CUVMenuBar::OnLButtonDblClk)
 ON_MESSAGE(WM_LBUTTONUP, &CUVMenuBar::OnLButtonUp)
@@ -156,7 +158,14 @@ int CUVMenuBar::OnCreate(LPCREATESTRUCT cs)
         tool.lpszText = const_cast<wchar_t*>(L"");
         ::SendMessageW(m_hWndTips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     }
+    UVRegisterMenuCategories(this);
     return 0;
+}
+
+void CUVMenuBar::OnDestroy()
+{
+    UVUnregisterMenuCategories(this);
+    CUVControlBar::OnDestroy();
 }
 
 BOOL CUVMenuBar::LoadMenuBar(UINT menuId)

@@ -7,6 +7,9 @@
 // lists the MDI children in the window menu. Hooks on the frame (CUVMBarWndHook) and on the MDI
 // client (CUVMBarMDIWndHook) feed it the frame's menu messages.
 //
+// While its window exists it gives the Customize dialog the frame's menu as command categories
+// and finds a popup of it by fingerprint (MenuCategories.h).
+//
 // States: 0 idle, 1 keyboard selection (an entry is hot after Alt or F10), 2 a popup is tracked.
 // Not handled here: rebars (the bar answers their messages alone), the user tools menu (the
 // tools list is not part of the toolkit yet), tooltips on entries (only the MDI buttons have
@@ -191,6 +194,7 @@ protected:
     LRESULT OnSettingChange(WPARAM, LPARAM);
     LRESULT OnEraseBackground(WPARAM, LPARAM);
     int OnCreate(LPCREATESTRUCT cs);
+    void OnDestroy();
 
     DECLARE_MESSAGE_MAP()
 };

@@ -752,16 +752,22 @@ void CUVToolBar::OnButtonDropDown(int index, const RECT& screenRect)
     menus.dropRectPending = TRUE;
     const CUVToolBarButtonInfo* info = FindButtonInfo(command);
     uvAfxData.m_bPopupOpen = TRUE;
-    if (info && info->menuId) {
-        CMenu menu;
-        if (menu.Attach(LoadMenuW(m_hResourceModule ? m_hResourceModule : GetModuleHandleW(nullptr),
-                                  MAKEINTRESOURCEW(info->menuId)))) {
-            CUVPopupMenu popup;
-            if (popup.Attach(GetSubMenu(menu.m_hMenu, 0))) {
-                popup.TrackPopupMenuEx(TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON, screenRect.left,
-                                       screenRect.bottom, GetOwner() ? GetOwner()->m_hWnd : m_hWnd, &screenRect, TRUE);
-                popup.Detach();
-            }
+    if (info && (info->menuId || (info->flags & CUVToolBarButtonInfo::popupByFingerprint))) {
+        // A popup of the frame's menu is found again by its fingerprint; it stays the menu's.
+        CMenu loaded;
+        HMENU menu = nullptr;
+        if (info->flags & CUVToolBarButtonInfo::popupByFingerprint) {
+            const UVFindPopupDelegate& find = CUVCustomizeSession::GetInstance()->m_findPopup;
+            menu = find.function ? find.function(find.object, info->fingerprint) : nullptr;
+        } else if (loaded.Attach(LoadMenuW(m_hResourceModule ? m_hResourceModule : GetModuleHandleW(nullptr),
+                                           MAKEINTRESOURCEW(info->menuId)))) {
+            menu = GetSubMenu(loaded.m_hMenu, 0);
+        }
+        CUVPopupMenu popup;
+        if (menu && popup.Attach(menu)) {
+            popup.TrackPopupMenuEx(TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON, screenRect.left, screenRect.bottom,
+                                   GetOwner() ? GetOwner()->m_hWnd : m_hWnd, &screenRect, TRUE);
+            popup.Detach();
         }
         SetButtonDropped(index, FALSE);
         m_nDroppedCommand = -1;

@@ -13,6 +13,9 @@ struct CUVToolBarButtonInfo {
         // The saved button keeps its stored image index when a state is applied, instead of an
         // image looked up by command.
         keepsImage = 0x4,
+        // A drop-down that opens a popup of the frame's menu, found again by its fingerprint
+        // (the customise session's find-popup delegate), so it survives a restart.
+        popupByFingerprint = 0x8,
     };
     static constexpr uint32_t kNoColor = 0xFF000000;
 
@@ -23,6 +26,7 @@ struct CUVToolBarButtonInfo {
     uint32_t selectedColor = kNoColor;
     uint32_t defaultColor = kNoColor;
     uint32_t popupSettings = 0;
-    uint32_t reserved[3] = {};
+    uint32_t fingerprint = 0;  // with popupByFingerprint: the menu item's fingerprint
+    uint32_t reserved[2] = {};
 };
 static_assert(sizeof(CUVToolBarButtonInfo) == 40, "the saved custom record is 40 bytes");

@@ -35,3 +35,6 @@ private:
     CString m_strName;
     std::vector<std::unique_ptr<Entry>> m_entries;
 };
+
+// What "build categories" is raised with (as its argument): each builder appends its categories.
+using UVCommandCategoryArray = std::vector<std::unique_ptr<CUVCommandCategory>>;

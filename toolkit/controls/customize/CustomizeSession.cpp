@@ -1,6 +1,7 @@
 #include "toolkit/controls/customize/CustomizeSession.h"
 
 #include "toolkit/bars/look/GlobalData.h"
+#include "toolkit/controls/customize/UserToolbars.h"
 
 #include <windowsx.h>
 
@@ -29,6 +30,11 @@ BOOL DefaultCustomizable(UINT command)
 }
 
 }  // namespace
+
+CUVCustomizeSession::CUVCustomizeSession() : m_ptNextFloat(kUVFirstFloatPosition)
+{
+    UVInstallUserToolbarOperations(*this);
+}
 
 CUVCustomizeSession* CUVCustomizeSession::GetInstance()
 {
@@ -82,6 +88,8 @@ void CUVCustomizeSession::RemoveObserver(const void* object)
 {
     for (CUVObserverList& list : m_lists)
         list.RemoveContext(object);
+    if (m_findPopup.object == object)
+        m_findPopup = UVFindPopupDelegate{};
     CUVObserverList& mode = m_lists[customizeModeChanged];
     if (mode.GetSize() == 1 && mode.GetAt(0).context == this)
         mode.RemoveContext(this);

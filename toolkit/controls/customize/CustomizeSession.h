@@ -6,9 +6,9 @@
 // no window of its own; it reaches bars only through the callbacks they register and the window
 // handles they give it. UI thread only.
 //
-// Not here yet: the Customize dialog, user toolbars (their create, float, load and save
-// delegates stay empty: a frame's bar-state load and save find nothing to call), the menu bar's
-// category builder and the find-popup delegate (its frame sets it when it is created).
+// Its user-toolbar delegates point at the operations of UserToolbars.h from the start (tests may
+// put others in); the find-popup delegate is set by the menu bar of the frame being created and
+// cleared when that bar goes (its RemoveObserver).
 #pragma once
 
 #include "classlib/core/Object.h"
@@ -79,7 +79,7 @@ class CUVCustomizeSession {
 public:
     // The session's lists, in the order it holds them; each names what its argument is.
     enum List {
-        buildCategories,       // the category array to fill
+        buildCategories,       // the UVCommandCategoryArray* to fill
         fillCommandIcons,      // a CUVCommandIconMap* to fill
         enumerateToolbars,     // a delegate to call once per toolbar
         beforeButtonDrag,      // none
@@ -121,20 +121,23 @@ public:
     // outside every target). FALSE at once while any window holds the mouse capture.
     BOOL RunButtonDrag(HWND source, BOOL allowCopy, void* data);
 
-    // Removes `object` from every list; when only the session's own entry is left in the
-    // customise-mode list, that goes too.
+    // Removes `object` from every list and clears the find-popup delegate when it is the
+    // delegate's object; when only the session's own entry is left in the customise-mode list,
+    // that goes too.
     void RemoveObserver(const void* object);
 
     // User toolbars: the Toolbars page creates and floats a new one; a frame's bar-state load and
-    // save call the other two first (all empty until user toolbars land).
+    // save call the other two first.
     UVCreateToolbarDelegate m_createUserToolbar;
     UVFloatToolbarDelegate m_floatUserToolbar;
     UVBarStateDelegate m_loadBarState;
     UVBarStateDelegate m_saveBarState;
     UVFindPopupDelegate m_findPopup;
+    // Where the next new user toolbar floats (screen); each one moves it on by 15 both ways.
+    POINT m_ptNextFloat;
 
 private:
-    CUVCustomizeSession() = default;
+    CUVCustomizeSession();
 
     static void OnModeChanged(void* self, LPARAM on);
     void HitTest(CUVDragContext& drag, POINT point);
