@@ -28,6 +28,16 @@ std::vector<ACCEL> CopyTable(HACCEL table)
     return entries;
 }
 
+// The platform makes no table of no entries: a frame whose shortcuts were all removed gets none.
+bool BuildTable(const std::vector<ACCEL>& entries, HACCEL& table)
+{
+    table = nullptr;
+    if (entries.empty())
+        return true;
+    table = CreateAcceleratorTableW(const_cast<ACCEL*>(entries.data()), static_cast<int>(entries.size()));
+    return table != nullptr;
+}
+
 }  // namespace
 
 CUVShortcutManager* CUVShortcutManager::GetInstance()
@@ -128,29 +138,18 @@ void CUVShortcutManager::GiveFrameTable(HACCEL table)
 
 BOOL CUVShortcutManager::ApplyTable()
 {
-    if (!m_pFrame)
-        return FALSE;
-    // The platform makes no table of no entries: a frame whose shortcuts were all removed has none.
     HACCEL table = nullptr;
-    if (!m_table.empty()) {
-        table = CreateAcceleratorTableW(m_table.data(), static_cast<int>(m_table.size()));
-        if (!table)
-            return FALSE;
-    }
+    if (!m_pFrame || !BuildTable(m_table, table))
+        return FALSE;
     GiveFrameTable(table);
     return TRUE;
 }
 
 BOOL CUVShortcutManager::ResetToDefault()
 {
-    if (!m_pFrame)
-        return FALSE;
     HACCEL table = nullptr;
-    if (!m_default.empty()) {
-        table = CreateAcceleratorTableW(m_default.data(), static_cast<int>(m_default.size()));
-        if (!table)
-            return FALSE;
-    }
+    if (!m_pFrame || !BuildTable(m_default, table))
+        return FALSE;
     GiveFrameTable(table);
     m_table = CopyTable(table);
     m_bModified = FALSE;
