@@ -74,6 +74,22 @@ std::vector<std::wstring> ListTexts(HWND list)
     return texts;
 }
 
+bool VisibleToolTip()
+{
+    bool found = false;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND hwnd, LPARAM param) -> BOOL {
+            wchar_t name[32] = {};
+            GetClassNameW(hwnd, name, 32);
+            if (lstrcmpiW(name, L"tooltips_class32") == 0 && IsWindowVisible(hwnd))
+                *reinterpret_cast<bool*>(param) = true;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
 // Selects an item as the user's click does: the selection, then the control's notification.
 void Choose(HWND page, UINT id, const wchar_t* text, bool combo)
 {
@@ -248,18 +264,21 @@ TEST_F(KeyboardPage, AssignedKeysRunTheCommandAndShowInMenusTipsAndTheProfile)
     EXPECT_EQ(playMenu, (std::vector<std::wstring>{L"Play from &Beginning\tCtrl+N", L"&Stop\tCtrl+K"}));
 
     // Tooltips name the shortcut while the option is on.
-    uvAfxData.m_bShortcutsInToolTips = TRUE;
     RECT button{};
     const int stopIndex = frame->toolBar.CommandToIndex(kStop);
     frame->toolBar.SendMessage(TB_GETITEMRECT, static_cast<WPARAM>(stopIndex), reinterpret_cast<LPARAM>(&button));
     MapWindowPoints(frame->toolBar.m_hWnd, nullptr, reinterpret_cast<POINT*>(&button), 2);
-    MouseTo(POINT{button.left - 40, button.bottom + 60});
-    PumpInput(100);
-    MouseTo(CenterOf(button));
-    HWND tip = WaitForToolTip(4000);
-    ASSERT_TRUE(tip);
-    EXPECT_EQ(WindowText(tip), L"Stop (Ctrl+K)");
-    MouseTo(POINT{button.left - 40, button.bottom + 60});
+    const POINT away{button.left - 40, button.bottom + 60};
+    for (const BOOL option : {FALSE, TRUE}) {
+        uvAfxData.m_bShortcutsInToolTips = option;
+        MouseTo(away);
+        PumpUntil([] { return !VisibleToolTip(); }, 3000);
+        MouseTo(CenterOf(button));
+        HWND tip = WaitForToolTip(4000);
+        ASSERT_TRUE(tip) << option;
+        EXPECT_EQ(WindowText(tip), option ? L"Stop (Ctrl+K)" : L"Stop");
+    }
+    MouseTo(away);
 
     // The frame's end commits the whole table: Ins, Ctrl+N and Ctrl+K.
     CloseFrame();

@@ -152,6 +152,18 @@ TEST_F(ShortcutStore, ResetAllThenCommitDeletesTheValueUnlessAShortcutFollows)
     EXPECT_EQ(QueryRegistryBinary(SettingsKey(), L"Accelerators").size(), 4U * 6U) << "the whole table";
 }
 
+TEST_F(ShortcutStore, ATableWithEveryShortcutRemovedLeavesTheFrameNone)
+{
+    OpenFrame(TRUE);
+    ASSERT_TRUE(Manager().RemoveShortcut(FCONTROL, 'N'));
+    ASSERT_TRUE(Manager().RemoveShortcut(0, VK_INSERT));
+    ASSERT_TRUE(Manager().RemoveShortcut(0, VK_F5));
+    ASSERT_TRUE(Manager().ApplyTable());
+    EXPECT_EQ(frame->m_hAccelTable, nullptr) << "the removed shortcuts no longer run their commands";
+    ASSERT_TRUE(Manager().ResetToDefault());
+    EXPECT_EQ(FrameTable(frame).size(), 3U);
+}
+
 TEST_F(ShortcutStore, AStoredTableReplacesTheFramesOwnAtLoad)
 {
     const std::vector<BYTE> stored = Records({Record(0x0B, 'K', kStop), Record(0x03, VK_F9, kNew)});
