@@ -6,6 +6,8 @@
 #include "classlib/ui/MDIFrameWnd.h"
 #include "toolkit/bars/look/GlobalData.h"
 #include "toolkit/controls/customize/CustomizeSession.h"
+#include "toolkit/controls/customize/keyboard/ShortcutManager.h"
+#include "toolkit/controls/customize/keyboard/ShortcutMenuText.h"
 
 CUVMenuBar* UVFindMenuBar(const CFrameWnd* frame)
 {
@@ -13,8 +15,19 @@ CUVMenuBar* UVFindMenuBar(const CFrameWnd* frame)
     return bar && bar->IsKindOf(RUNTIME_CLASS(CUVMenuBar)) ? static_cast<CUVMenuBar*>(bar) : nullptr;
 }
 
+CUVFrameHelper::CUVFrameHelper(CFrameWnd* frame) : m_pFrame(frame)
+{
+    CUVShortcutManager::GetInstance()->SetSaveAtExit(FALSE);
+}
+
 CUVFrameHelper::~CUVFrameHelper()
 {
+    CUVShortcutManager* shortcuts = CUVShortcutManager::GetInstance();
+    if (shortcuts->GetFrame() == m_pFrame) {
+        if (shortcuts->IsShortcutsOn())
+            shortcuts->CommitChanges(FALSE);
+        shortcuts->ReleaseFrame(m_pFrame);
+    }
     // Bars and buttons removed while the user customised may still be queued: a frame that goes
     // takes them with it, before its own menu bar and cool menu (the members, after this body).
     CUVCustomizeSession::GetInstance()->DeleteQueuedObjects();
@@ -76,8 +89,26 @@ void CUVFrameHelper::RefreshLook()
     uvAfxData.LoadSysMetrics();
 }
 
+void CUVFrameHelper::SetUpShortcuts()
+{
+    CUVShortcutManager* shortcuts = CUVShortcutManager::GetInstance();
+    // The shortcuts are the main frame's: child frames and later frames leave them alone.
+    if (shortcuts->IsShortcutsOn() && !shortcuts->GetFrame() && !(m_pFrame->GetStyle() & WS_CHILD))
+        shortcuts->SetUpForFrame(m_pFrame);
+}
+
+void CUVFrameHelper::OnInitMenuPopup(HMENU popup, BOOL sysMenu)
+{
+    if (!sysMenu && CUVShortcutManager::GetInstance()->IsShortcutsOn())
+        UVShowShortcutsInMenu(popup);
+}
+
 BOOL CUVFrameHelper::TranslateMessage(MSG* msg)
 {
+    const CUVShortcutManager* shortcuts = CUVShortcutManager::GetInstance();
+    if (shortcuts->IsShortcutsOn() && shortcuts->GetFrame() == m_pFrame && m_pFrame->m_hAccelTable &&
+        shortcuts->TranslateKeyDown(msg) && TranslateAcceleratorW(m_pFrame->m_hWnd, m_pFrame->m_hAccelTable, msg))
+        return TRUE;
     CUVMenuBar* bar = MenuBar();
     return bar->GetSafeHwnd() && bar->TranslateFrameMessage(msg);
 }

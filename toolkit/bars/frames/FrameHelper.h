@@ -4,6 +4,12 @@
 // and keeps the bar layout (FrameBarState.h). The frames only forward to it. It goes with its
 // frame: the objects the customise session queued for deletion go first, then the menu bar and
 // the cool menu.
+//
+// Custom shortcuts (only while the shortcut manager's switch is on; the program leaves it off and
+// then nothing is read or written): the first top-level frame that loads sets the manager up with
+// its accelerator table, its menus show each command's first shortcut behind a tab, the user's
+// shortcuts are translated before the menu bar sees the keys, and the helper commits them at its
+// end. The helper commits them itself, so the manager's own commit at exit is turned off.
 #pragma once
 
 #include "toolkit/bars/menubar/MenuBar.h"
@@ -18,7 +24,7 @@ CUVMenuBar* UVFindMenuBar(const CFrameWnd* frame);
 
 class CUVFrameHelper {
 public:
-    explicit CUVFrameHelper(CFrameWnd* frame) : m_pFrame(frame) {}
+    explicit CUVFrameHelper(CFrameWnd* frame);
     ~CUVFrameHelper();
     CUVFrameHelper(const CUVFrameHelper&) = delete;
     CUVFrameHelper& operator=(const CUVFrameHelper&) = delete;
@@ -36,8 +42,12 @@ public:
     static BOOL UseClassWithIcon(CREATESTRUCTW& cs, UINT iconId);
     // The toolkit's colours and metrics follow the system's.
     static void RefreshLook();
-    // TRUE when the menu bar took `msg`.
+    // TRUE when `msg` was one of the user's shortcuts or the menu bar took it.
     BOOL TranslateMessage(MSG* msg);
+    // After the frame loaded its accelerator table.
+    void SetUpShortcuts();
+    // The popup's command items show their shortcuts (after the frame's own handling).
+    void OnInitMenuPopup(HMENU popup, BOOL sysMenu);
 
     // The frame's menu bar: the one this helper holds, or one the frame keeps itself.
     CUVMenuBar* MenuBar();

@@ -15,6 +15,7 @@
 
 class CControlBar;
 class CMiniDockFrameWnd;
+struct CCreateContext;
 
 // Shared by every instantiation, so that the template holds only the forwarding.
 void UVEnableDockingEx(CFrameWnd* frame, DWORD dockStyle, DWORD dockBarFlags);
@@ -32,6 +33,14 @@ public:
     CUVMenuBar& GetMenuBar() { return m_helper.m_menuBar; }
     CUVCoolMenu& GetCoolMenu() { return m_helper.m_coolMenu; }
 
+    // The user's shortcuts replace the table just loaded (FrameHelper.h).
+    BOOL LoadFrame(UINT resourceId, DWORD style, CWnd* parent = nullptr, CCreateContext* context = nullptr) override
+    {
+        if (!Base::LoadFrame(resourceId, style, parent, context))
+            return FALSE;
+        m_helper.SetUpShortcuts();
+        return TRUE;
+    }
     virtual void LoadBarState(const wchar_t* profileName) { UVLoadBarState(this, profileName); }
     virtual void SaveBarState(const wchar_t* profileName) { UVSaveBarState(this, profileName); }
     // Docks `bar` just right of (or below) `other`, in its row, on the dock bar of `other`'s side.
@@ -71,6 +80,8 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         const LRESULT result = Base::WindowProc(message, wParam, lParam);
+        if (message == WM_INITMENUPOPUP)
+            m_helper.OnInitMenuPopup(reinterpret_cast<HMENU>(wParam), HIWORD(lParam));
         if (message == WM_SYSCOLORCHANGE || message == WM_SETTINGCHANGE)
             CUVFrameHelper::RefreshLook();
         return result;

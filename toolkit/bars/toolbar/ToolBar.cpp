@@ -17,6 +17,7 @@
 #include "toolkit/controls/customize/CommandIconMap.h"
 #include "toolkit/controls/customize/CustomizeSession.h"
 #include "toolkit/controls/customize/ToolbarEntry.h"
+#include "toolkit/controls/customize/keyboard/ShortcutMenuText.h"
 
 #include <windowsx.h>
 
@@ -637,6 +638,8 @@ LRESULT CUVToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         message != WM_UV_COLOR_POPUP_CLOSED)
         return OnColorPopupMessage(message, wParam, lParam);
     result = CUVControlBar::WindowProc(message, wParam, lParam);
+    if (message == WM_NOTIFY)
+        UVAddShortcutToTip(reinterpret_cast<NMHDR*>(lParam));
     if (message == WM_SETTEXT && result) {
         UVToolbarRename rename{m_hWnd, reinterpret_cast<const wchar_t*>(lParam)};
         CUVCustomizeSession::GetInstance()
