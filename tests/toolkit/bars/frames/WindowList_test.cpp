@@ -1,7 +1,8 @@
 // The "Windows" dialog that an MDI frame opens for "More Windows..." (65289), over toolkit MDI
 // children with documents: which buttons each selection enables, tiling two of three windows
 // minimizes the third, a child without a title is listed under its bar's caption, Save and Close
-// reach the selected documents and windows, and Activate brings a child forward.
+// reach the selected documents and windows (picked with the real mouse), and Activate brings a
+// child forward.
 #include "classlib/ui/Document.h"
 #include "classlib/ui/View.h"
 #include "tests/classlib/ui/BarInput.h"
@@ -105,6 +106,24 @@ void Select(HWND dialog, const std::vector<int>& indices)
     SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_UV_WL_LIST, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
 }
 
+// Clicks entry `index` with the real mouse: a click turns the entry's selection over.
+void ClickEntry(HWND dialog, int index)
+{
+    const HWND list = GetDlgItem(dialog, IDC_UV_WL_LIST);
+    RECT item{};
+    SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+    MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&item), 2);
+    ClickAt(CenterOf(item));
+}
+
+// Clicks the dialog's button `id` with the real mouse.
+void ClickButton(HWND dialog, int id)
+{
+    RECT button{};
+    GetWindowRect(GetDlgItem(dialog, id), &button);
+    ClickAt(CenterOf(button));
+}
+
 HWND Entry(HWND dialog, int index)
 {
     return reinterpret_cast<HWND>(SendDlgItemMessageW(dialog, IDC_UV_WL_LIST, LB_GETITEMDATA, index, 0));
@@ -204,9 +223,9 @@ TEST_F(WindowList, TilingTwoOfThreeMinimizesTheThird)
     RunDialog([&](HWND d) {
         for (int i = 0; i < 3; ++i)
             entries.push_back(Entry(d, i));
-        Select(d, {0, 2});
-        Click(d, IDC_UV_WL_TILE_HORZ);
-        Click(d, IDOK);
+        ClickEntry(d, 0);  // beside the active child, the last
+        ClickButton(d, IDC_UV_WL_TILE_HORZ);
+        ClickButton(d, IDOK);
     });
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_FALSE(IsIconic(entries[0]));
@@ -227,13 +246,13 @@ TEST_F(WindowList, SaveAndCloseReachTheSelectedDocumentsAndWindows)
     std::vector<std::wstring> afterClose;
     std::vector<HWND> closed;
     RunDialog([&](HWND d) {
-        Select(d, {1, 2});
-        Click(d, IDC_UV_WL_SAVE);
-        Select(d, {1, 2});
+        ClickEntry(d, 1);  // beside the active child, the last
+        ClickButton(d, IDC_UV_WL_SAVE);
+        ClickEntry(d, 1);  // the list was filled again with the active child selected
         closed = {Entry(d, 1), Entry(d, 2)};
-        Click(d, IDC_UV_WL_CLOSE);
+        ClickButton(d, IDC_UV_WL_CLOSE);
         afterClose = Titles(d);
-        Click(d, IDOK);
+        ClickButton(d, IDOK);
     });
     EXPECT_EQ(docs[0]->saves, 0);
     EXPECT_EQ(docs[1]->saves, 1);
