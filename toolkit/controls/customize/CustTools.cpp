@@ -137,9 +137,10 @@ void CUVCustTools::OnListNotification(WORD code)
     CUVUserToolsList* tools = CUVUserToolsList::GetInstance();
     switch (code) {
     case UVELN_ITEMCHANGED:
-        if (CUVUserTool* tool = SelectedRecord()) {
+        // The edited item was put back in its place, unselected.
+        if (CUVUserTool* tool = RecordAt(m_list.m_nCurIndex)) {
             CString text;
-            m_list.GetText(m_list.GetCurSel(), text);
+            m_list.GetText(m_list.m_nCurIndex, text);
             UVCopyToolText(tool->title, kUVUserToolTitleLength, text);
             tools->SetModified();
         }

@@ -1,7 +1,7 @@
 // The Tools page in a resizable sheet of its own, under the real mouse and keys: a tool whose
 // command can't be started keeps the page with "The path is invalid."; a tool typed into the edit
-// list and one deleted from it reach the tools list when the page goes, in the page's order
-// reversed as stored, and the deleted tool's command is reported removed.
+// list, one renamed in it and one deleted from it reach the tools list when the page goes, in the
+// page's order reversed as stored, and the deleted tool's command is reported removed.
 #include "tests/toolkit/controls/customize/ToolsTestSupport.h"
 #include "tests/toolkit/controls/resize/dialogs/ScriptSheet.h"
 #include "toolkit/controls/customize/CustOptions.h"
@@ -117,13 +117,27 @@ TEST_F(ToolsPage, ToolsTypedAndDeletedReachTheListWhenThePageGoes)
         PumpInputUntil([&] { return page.m_list.GetCurSel() == 1; });
         ClickStripButton(page, IDC_UV_STRIP_DELETE);
         PumpInputUntil([&] { return page.m_list.GetCount() == 3; });
+        // C is renamed in place: a double click opens its editor with its text selected.
+        const POINT first = CenterOf([&] {
+            RECT item{};
+            page.m_list.GetItemRect(0, &item);
+            ::MapWindowPoints(page.m_list.m_hWnd, nullptr, reinterpret_cast<POINT*>(&item), 2);
+            return item;
+        }());
+        ClickAt(first);
+        ClickAt(first);
+        PumpInputUntil([&] { return page.m_list.m_pItemEdit != nullptr; });
+        TypeText(L"Cee");
+        KeyInput(VK_RETURN, false);
+        KeyInput(VK_RETURN, true);
+        PumpInputUntil([&] { return !page.m_list.m_pItemEdit; });
         shown = ListTitles(page.m_list.m_hWnd);
     });
     sheet.AddPage(&page);
     sheet.DoModal();
     removals.RemoveContext(&removed);
     EXPECT_TRUE(fieldsEnabled) << "a new tool's fields are open for it";
-    EXPECT_EQ(shown, (std::vector<std::wstring>{L"C", L"A", L"Zed"})) << "the new tool stays";
+    EXPECT_EQ(shown, (std::vector<std::wstring>{L"Cee", L"A", L"Zed"})) << "the new tool stays";
     EXPECT_EQ(removed, (std::vector<UINT>{53001}));
     const std::vector<CUVUserTool> stored = StoredTools();
     ASSERT_EQ(stored.size(), 3u) << "committed while the switch is on";
@@ -133,7 +147,7 @@ TEST_F(ToolsPage, ToolsTypedAndDeletedReachTheListWhenThePageGoes)
     EXPECT_EQ(stored[0].id, 53003u) << "past the ids the records and the popup hold";
     EXPECT_STREQ(stored[1].title, L"A");
     EXPECT_EQ(stored[1].id, 53000u);
-    EXPECT_STREQ(stored[2].title, L"C");
+    EXPECT_STREQ(stored[2].title, L"Cee");
     EXPECT_EQ(stored[2].id, 53002u);
 }
 
