@@ -1,6 +1,5 @@
 #include "toolkit/controls/customize/UserToolsList.h"
 
-#include "toolkit/bars/frames/UserToolLaunch.h"
 #include "toolkit/bars/look/GlobalData.h"
 #include "toolkit/bars/state/ProfileStore.h"
 #include "toolkit/controls/res/CustomizeToolsIds.h"
@@ -19,7 +18,7 @@ constexpr wchar_t kEntry[] = L"Tools";
 
 bool IsToolId(uint32_t id)
 {
-    return id >= ID_UV_USER_TOOL_MIN && id <= ID_UV_USER_TOOL_MAX;
+    return id >= ID_UV_USER_TOOL_FIRST && id <= ID_UV_USER_TOOL_LAST;
 }
 
 // What the frames launch for a command.
@@ -191,7 +190,7 @@ UINT CUVUserToolsList::NextFreeCommandId() const
     std::set<UINT> taken;
     for (const auto& tool : m_records)
         taken.insert(tool->id);
-    for (UINT id = ID_UV_USER_TOOL_MIN; id <= ID_UV_USER_TOOL_MAX; ++id)
+    for (UINT id = ID_UV_USER_TOOL_FIRST; id <= ID_UV_USER_TOOL_LAST; ++id)
         if (!taken.count(id) && !(m_hMenu && ::GetMenuState(m_hMenu, id, MF_BYCOMMAND) != static_cast<UINT>(-1)))
             return id;
     return 0;

@@ -9,6 +9,8 @@
 #pragma once
 
 #include "classlib/core/String.h"
+#include "toolkit/bars/docking/BarMenu.h"
+#include "toolkit/bars/frames/UserToolLaunch.h"
 #include "toolkit/controls/customize/CommandIconMap.h"
 #include "toolkit/controls/customize/UserTool.h"
 
@@ -17,10 +19,6 @@
 #include <map>
 #include <memory>
 #include <vector>
-
-inline constexpr UINT ID_UV_USER_TOOL_MIN = 53000;
-inline constexpr UINT ID_UV_USER_TOOL_MAX = 53250;
-inline constexpr UINT ID_UV_CUSTOMIZE = 53782;
 
 class CUVUserToolsList {
 public:

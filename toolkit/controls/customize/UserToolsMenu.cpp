@@ -37,9 +37,9 @@ void CUVUserToolsList::EmptyToolsMenu(bool deleteAll)
     bool othersRemain = false;
     for (int i = ::GetMenuItemCount(m_hMenu) - 1; i >= 0; --i) {
         const UINT id = ::GetMenuItemID(m_hMenu, i);
-        if (deleteAll || (id >= ID_UV_USER_TOOL_MIN && id <= ID_UV_USER_TOOL_MAX)) {
+        if (deleteAll || (id >= ID_UV_USER_TOOL_FIRST && id <= ID_UV_USER_TOOL_LAST)) {
             ::DeleteMenu(m_hMenu, static_cast<UINT>(i), MF_BYPOSITION);
-        } else if (id == ID_UV_CUSTOMIZE) {
+        } else if (id == ID_UV_CUSTOMIZE_BAR) {
             ::DeleteMenu(m_hMenu, static_cast<UINT>(i), MF_BYPOSITION);
             if (i > 0 && IsSeparator(m_hMenu, i - 1))
                 ::DeleteMenu(m_hMenu, static_cast<UINT>(--i), MF_BYPOSITION);
@@ -101,7 +101,7 @@ void CUVUserToolsList::RebuildToolsMenu(bool deleteAll)
         ::AppendMenuW(m_hMenu, MF_SEPARATOR, 0, nullptr);
     CString customize;
     customize.LoadString(uvAfxData.ResourceModule(), IDS_UV_CUSTOMIZE_ITEM);
-    ::AppendMenuW(m_hMenu, MF_STRING, ID_UV_CUSTOMIZE, customize);
+    ::AppendMenuW(m_hMenu, MF_STRING, ID_UV_CUSTOMIZE_BAR, customize);
 }
 
 void CUVUserToolsList::InsertApplicationItems(HMENU applicationMenu)

@@ -80,7 +80,7 @@ TEST_F(UserTools, AnEmptyListShowsOnlyCustomize)
     EXPECT_FALSE(tools->Load()) << "nothing stored";
     tools->RebuildToolsMenu(true);
     EXPECT_EQ(MenuTexts(tools->GetToolsMenu()), (std::vector<std::wstring>{L"Customize..."}));
-    EXPECT_EQ(GetMenuItemID(tools->GetToolsMenu(), 0), ID_UV_CUSTOMIZE);
+    EXPECT_EQ(GetMenuItemID(tools->GetToolsMenu(), 0), ID_UV_CUSTOMIZE_BAR);
 }
 
 TEST_F(UserTools, DamagedToolsValuesLoadNothing)
