@@ -5,6 +5,7 @@
 #include "toolkit/bars/state/ProfileStore.h"
 
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,15 @@ CUVCustomizeOptions::~CUVCustomizeOptions()
     CommitChanges();
 }
 
+const CUVCustomizeOptions::Switch CUVCustomizeOptions::kSwitches[6] = {
+    {&CUVCustomizeOptions::m_bDragShowsContents, &CUVGlobalData::m_bDragShowsContents},
+    {&CUVCustomizeOptions::m_bMenuShadows, &CUVGlobalData::m_bMenuShadows},
+    {&CUVCustomizeOptions::m_bRecentFirst, &CUVGlobalData::m_bPersonalizedMenus},
+    {&CUVCustomizeOptions::m_bToolTips, &CUVGlobalData::m_bToolTips},
+    {&CUVCustomizeOptions::m_bFullMenusAfterDelay, &CUVGlobalData::m_bExpandMenusOnHover},
+    {&CUVCustomizeOptions::m_bShortcutsInToolTips, &CUVGlobalData::m_bShortcutsInToolTips},
+};
+
 void CUVCustomizeOptions::Load()
 {
     std::vector<BYTE> data;
@@ -42,25 +52,18 @@ void CUVCustomizeOptions::Load()
     UVStoredCustomizeOptions stored{};
     std::memcpy(&stored, data.data(), sizeof(stored));
     m_nAnimation = stored.animation;
-    m_bDragShowsContents = stored.dragShowsContents == 1;
-    m_bMenuShadows = stored.menuShadows == 1;
-    m_bRecentFirst = stored.recentFirst == 1;
-    m_bToolTips = stored.toolTips == 1;
-    m_bFullMenusAfterDelay = stored.fullMenusAfterDelay == 1;
-    m_bShortcutsInToolTips = stored.shortcutsInToolTips == 1;
+    // A switch counts as on only when its byte is 1, as the global flags do.
+    for (size_t i = 0; i < std::size(kSwitches); ++i)
+        this->*kSwitches[i].option = stored.switches[i] == 1;
     SetGlobals();
 }
 
 BOOL CUVCustomizeOptions::Save()
 {
-    const UVStoredCustomizeOptions stored{m_nAnimation,
-                                          static_cast<uint8_t>(m_bDragShowsContents ? 1 : 0),
-                                          static_cast<uint8_t>(m_bMenuShadows ? 1 : 0),
-                                          static_cast<uint8_t>(m_bRecentFirst ? 1 : 0),
-                                          static_cast<uint8_t>(m_bToolTips ? 1 : 0),
-                                          static_cast<uint8_t>(m_bFullMenusAfterDelay ? 1 : 0),
-                                          static_cast<uint8_t>(m_bShortcutsInToolTips ? 1 : 0),
-                                          0};
+    UVStoredCustomizeOptions stored{};
+    stored.animation = m_nAnimation;
+    for (size_t i = 0; i < std::size(kSwitches); ++i)
+        stored.switches[i] = this->*kSwitches[i].option ? 1 : 0;
     SetGlobals();
     return CUVProfileStore(HKEY_CURRENT_USER)
         .WriteProfileBinary(kSection, kEntry, reinterpret_cast<const BYTE*>(&stored), sizeof(stored));
@@ -78,24 +81,14 @@ BOOL CUVCustomizeOptions::CommitChanges()
 
 void CUVCustomizeOptions::TakeGlobals()
 {
-    const CUVGlobalData& data = uvAfxData;
     m_nAnimation = GetUVMenuAnimation().kind;
-    m_bDragShowsContents = data.m_bDragShowsContents == 1;
-    m_bMenuShadows = data.m_bMenuShadows == 1;
-    m_bRecentFirst = data.m_bPersonalizedMenus == 1;
-    m_bToolTips = data.m_bToolTips == 1;
-    m_bFullMenusAfterDelay = data.m_bExpandMenusOnHover == 1;
-    m_bShortcutsInToolTips = data.m_bShortcutsInToolTips == 1;
+    for (const Switch& entry : kSwitches)
+        this->*entry.option = uvAfxData.*entry.global == 1;
 }
 
 void CUVCustomizeOptions::SetGlobals() const
 {
-    CUVGlobalData& data = uvAfxData;
     GetUVMenuAnimation().kind = m_nAnimation;
-    data.m_bDragShowsContents = m_bDragShowsContents ? 1 : 0;
-    data.m_bMenuShadows = m_bMenuShadows ? 1 : 0;
-    data.m_bPersonalizedMenus = m_bRecentFirst ? 1 : 0;
-    data.m_bToolTips = m_bToolTips ? 1 : 0;
-    data.m_bExpandMenusOnHover = m_bFullMenusAfterDelay ? 1 : 0;
-    data.m_bShortcutsInToolTips = m_bShortcutsInToolTips ? 1 : 0;
+    for (const Switch& entry : kSwitches)
+        uvAfxData.*entry.global = this->*entry.option ? 1 : 0;
 }

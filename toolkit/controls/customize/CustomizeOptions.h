@@ -5,22 +5,19 @@
 
 #include <windows.h>
 
+class CUVGlobalData;
+
 #include <cstddef>
 #include <cstdint>
 
-// The stored form.
+// The stored form: the animation, then one byte (0 or 1) a switch in the order of
+// CUVCustomizeOptions::kSwitches, then two zero bytes.
 struct UVStoredCustomizeOptions {
     int32_t animation;  // 0 system default, 1 random, 2 unfold, 3 slide, 4 fade, 5 none
-    uint8_t dragShowsContents;
-    uint8_t menuShadows;
-    uint8_t recentFirst;
-    uint8_t toolTips;
-    uint8_t fullMenusAfterDelay;
-    uint8_t shortcutsInToolTips;
+    uint8_t switches[6];
     uint16_t zero;
 };
-static_assert(offsetof(UVStoredCustomizeOptions, dragShowsContents) == 4);
-static_assert(offsetof(UVStoredCustomizeOptions, shortcutsInToolTips) == 9);
+static_assert(offsetof(UVStoredCustomizeOptions, switches) == 4);
 static_assert(offsetof(UVStoredCustomizeOptions, zero) == 10);
 static_assert(sizeof(UVStoredCustomizeOptions) == 12);
 
@@ -48,6 +45,13 @@ public:
     BOOL m_bFullMenusAfterDelay = TRUE;
     BOOL m_bShortcutsInToolTips = FALSE;
     BOOL m_bChanged = FALSE;
+
+    // Each switch beside the global flag it sets, in their stored order.
+    struct Switch {
+        BOOL CUVCustomizeOptions::*option;
+        BOOL CUVGlobalData::*global;
+    };
+    static const Switch kSwitches[6];
 
 private:
     CUVCustomizeOptions();
