@@ -63,7 +63,7 @@ public:
     BOOL m_bXPLook = FALSE;
     // All 1 at construction; each counts as on only when it equals 1.
     BOOL m_bMenuShadows = TRUE;
-    BOOL m_bOption2 = TRUE;
+    BOOL m_bDragShowsContents = TRUE;  // toolbars show their contents while dragged
     BOOL m_bBarDrawOption = TRUE;
     BOOL m_bDockBarOption = TRUE;
     BOOL m_bPersonalizedMenus = TRUE;

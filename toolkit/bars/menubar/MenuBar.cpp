@@ -10,6 +10,7 @@
 #include "toolkit/bars/menubar/MenuBarHooks.h"
 #include "toolkit/bars/menubar/MenuCategories.h"
 #include "toolkit/bars/menus/MenuState.h"
+#include "toolkit/controls/customize/UserToolsList.h"
 
 #include <algorithm>
 
@@ -191,6 +192,10 @@ HMENU CUVMenuBar::SetMenu(HMENU menu, HMENU windowMenu)
 {
     if (!menu && !windowMenu)
         menu = m_hMenuLoaded;
+    // While the user tools are on, their popup stands before the menu's last item (Help), where
+    // Windows programs keep their Tools menu.
+    if (CUVUserToolsList* tools = CUVUserToolsList::GetInstance(); menu && tools->IsEnabled())
+        tools->InsertToolsMenu(menu, std::max(::GetMenuItemCount(menu) - 1, 0));
     HMENU previous = m_hMenu;
     m_items.clear();
     ResetTrackingState();

@@ -4,16 +4,16 @@
 // WH_MSGFILTER hook sees the menu loop's messages). Alt, F10 and mnemonics work as in a Windows
 // menu. With a maximised MDI child the bar shows the child's system-menu icon and its minimize,
 // restore and close buttons, sends the commands of the child's own menu entries to the child, and
-// lists the MDI children in the window menu. Hooks on the frame (CUVMBarWndHook) and on the MDI
+// lists the MDI children in the window menu. While the user tools are on, a menu it installs
+// takes their Tools popup before its last item. Hooks on the frame (CUVMBarWndHook) and on the MDI
 // client (CUVMBarMDIWndHook) feed it the frame's menu messages.
 //
 // While its window exists it gives the Customize dialog the frame's menu as command categories
 // and finds a popup of it by fingerprint (MenuCategories.h).
 //
 // States: 0 idle, 1 keyboard selection (an entry is hot after Alt or F10), 2 a popup is tracked.
-// Not handled here: rebars (the bar answers their messages alone), the user tools menu (the
-// tools list is not part of the toolkit yet), tooltips on entries (only the MDI buttons have
-// them).
+// Not handled here: rebars (the bar answers their messages alone), tooltips on entries (only the
+// MDI buttons have them).
 #pragma once
 
 #include "classlib/ui/ImageList.h"

@@ -13,9 +13,8 @@
 // Child controls (a combo box, an edit) lie over the button that bears their id, which becomes
 // a separator of the control's width; a control whose button is hidden for lack of room moves
 // into the chevron popup while it is open. A floating bar wraps its buttons into rows: its frame
-// asks for a width or a height and gets the layout that fits it.
-//
-// Not handled here: icons of user tools when a state is applied.
+// asks for a width or a height and gets the layout that fits it. A state applied gives a user
+// tool's button the tool's icon.
 #pragma once
 
 #include "classlib/ui/ImageList.h"

@@ -13,6 +13,7 @@
 #include "toolkit/controls/customize/CommandIconMap.h"
 #include "toolkit/controls/customize/CustomizeSession.h"
 #include "toolkit/controls/customize/ToolbarEntry.h"
+#include "toolkit/controls/customize/UserToolsList.h"
 
 #include <algorithm>
 
@@ -178,6 +179,12 @@ BOOL CUVToolBar::ApplyState(const UVToolBarState& state)
                 ImageList_ReplaceIcon(hotList, -1, hot);
             if (HIMAGELIST off = reinterpret_cast<HIMAGELIST>(SendMessage(TB_GETDISABLEDIMAGELIST)); off && disabled)
                 ImageList_ReplaceIcon(off, -1, disabled);
+        } else if (CUVUserToolsList::GetInstance()->GetIconMap().Lookup(saved.command, &normal, nullptr, nullptr) &&
+                   normal && m_hImages) {
+            // A user tool's button: its icon also goes to the command images the painters draw from.
+            button.iBitmap = ImageList_ReplaceIcon(m_hImages, -1, normal);
+            GetUVCommandImages().AddIcon(saved.command, normal, m_sizeImage.cx, m_sizeImage.cy, TRUE,
+                                         CUVCommandImages::toolbarMap);
         }
         buttons.push_back(button);
     }
