@@ -37,6 +37,13 @@ constexpr int kCatalogListId = 20003;
 constexpr int kPlayListId = 20009;
 constexpr int kDockTop = 0xE81B;
 constexpr UINT kPlayControlBar = 59500;
+constexpr UINT kMainBar = 59503;
+constexpr UINT kNew = 57600;
+constexpr UINT kOpen = 57601;
+constexpr UINT kExit = 57665;
+constexpr UINT kPerform = 179;
+constexpr UINT kStopPerformance = 194;
+constexpr UINT kMixIntoNextNow = 175;
 constexpr UINT kSkipNext = 226;
 constexpr UINT kImportDirectory = 112;
 // The catalog column commands: 1200 and the column's entry in the catalog's table of columns.
@@ -64,6 +71,13 @@ bool Until(const Done& done, DWORD ms)
 HWND Bar(HWND frame, UINT id)
 {
     return GetDlgItem(GetDlgItem(frame, kDockTop), static_cast<int>(id));
+}
+
+LRESULT ButtonState(HWND bar, UINT id)
+{
+    DWORD_PTR state = 0;
+    SendMessageTimeoutW(bar, TB_GETSTATE, id, 0, SMTO_ABORTIFHUNG, 5000, &state);
+    return static_cast<LRESULT>(state);
 }
 
 POINT Centre(const RECT& rect)
@@ -231,7 +245,7 @@ protected:
     session::SessionFiles m_files;
 };
 
-TEST_F(UserSession, ImportAnalyseDragPlayAndRestart)
+TEST_F(UserSession, ImportAnalyseDragPlayPerformAndRestart)
 {
     ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe");
     const ProgramWindows windows = WaitForProgramWindows(run);
@@ -403,6 +417,30 @@ TEST_F(UserSession, ImportAnalyseDragPlayAndRestart)
               0.0)
         << "the third track was not heard after Skip Next";
     PressF10AndCheckTheStop(playlist);
+
+    // A performance. Perform and "Mix into Next Song Immediately" are sent as their buttons send
+    // them: the Performing bar that carries them shows beside a pending stream, which the engine on
+    // one device never makes. New, Open and Exit are grey while it runs, and so is the system
+    // menu's Close (Alt+F4 leaves the program running); the next track comes in at once.
+    BringToFront(main);
+    PostMessageW(main, WM_COMMAND, kPerform, 0);
+    ASSERT_TRUE(Until([&] { return PlayingRow(playlist) == 0; }, 20000)) << "the performance does not play";
+    const HWND mainBar = Bar(main, kMainBar);
+    EXPECT_TRUE(Until([&] { return !(ButtonState(mainBar, kNew) & TBSTATE_ENABLED); }, 5000)) << "New";
+    EXPECT_TRUE(Until([&] { return !(ButtonState(mainBar, kOpen) & TBSTATE_ENABLED); }, 5000)) << "Open";
+    PostMessageW(main, WM_COMMAND, kExit, 0);
+    ASSERT_EQ(run.WaitForExit(1500), -1) << "Exit closed the program during a performance";
+    PressAltKey(main, VK_F4);
+    ASSERT_EQ(run.WaitForExit(1500), -1) << "Alt+F4 closed the program during a performance";
+    PressKey(VK_ESCAPE);
+    const LONGLONG mixNextAt = fixtures::SinkBytes();
+    PostMessageW(main, WM_COMMAND, kMixIntoNextNow, 0);
+    ASSERT_TRUE(Until([&] { return SecondsSince(mixNextAt) > 12.0; }, 30000));
+    const double heardNext =
+        session::FirstClick(session::FindClicks(CaptureSince(mixNextAt), kSinkRate, pitches, kClickFloor), second);
+    EXPECT_TRUE(heardNext >= 0.0 && heardNext < 10.0) << "the next track came in at " << heardNext << " s";
+    PostMessageW(main, WM_COMMAND, kStopPerformance, 0);
+    EXPECT_TRUE(Until([&] { return PlayingRow(playlist) < 0; }, 10000)) << "the performance did not stop";
 
     // A column moved and one hidden; the sort, the catalog and the saved playlist: all come back.
     const std::vector<std::wstring> defaultColumns = session::HeaderTexts(catalog);
