@@ -11,6 +11,7 @@
 #include "tests/engine/playback/output/OutputTestSupport.h"
 #include "tests/support/DragInput.h"
 #include "tests/support/Programs.h"
+#include "tests/support/UnixTools.h"
 
 #include <gtest/gtest.h>
 
@@ -217,6 +218,14 @@ void SavePlaylistAs(HWND main, DWORD pid, const std::wstring& path)
         << "the playlist was not saved";
 }
 
+// A picture of the screen for a person to look at, in the build's screenshots folder.
+void SaveScreenshot(const std::wstring& name)
+{
+    const std::wstring folder = BuildFolder(L"screenshots");
+    CreateDirectoryW(folder.c_str(), nullptr);
+    fixtures::RunUnixTool("import", {"-window", "root", fixtures::UnixPath(folder + L"\\" + name)});
+}
+
 class UserSession : public testing::Test {
 protected:
     void SetUp() override
@@ -247,6 +256,15 @@ protected:
 
 TEST_F(UserSession, ImportAnalyseDragPlayPerformAndRestart)
 {
+    // What an independent reader finds in the MP3's tags, read before the program runs.
+    std::vector<session::Tags> probed;
+    for (const session::SessionTrack& track : m_files.Tracks()) {
+        if (!track.mp3)
+            continue;
+        probed.push_back(session::ReadTagsWithFfprobe(track.path));
+        EXPECT_EQ(probed.back().title, track.title);
+        EXPECT_EQ(probed.back().artist, track.artist);
+    }
     ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe");
     const ProgramWindows windows = WaitForProgramWindows(run);
     const HWND main = windows.frame;
@@ -289,34 +307,44 @@ TEST_F(UserSession, ImportAnalyseDragPlayPerformAndRestart)
         << "the click did not select the folder";
     PressKey(VK_RETURN);
 
-    // The progress dialog comes and goes; every file is listed once, the tags as ffprobe reads them.
-    ASSERT_TRUE(Until([&] { return RowCount(catalog) == 3 && VisibleDialogs(run.ProcessId()).empty(); }, kProgramMs))
+    // The progress dialog comes and goes; every file is listed once, with the MP3's tags as ffprobe
+    // read them. The status bar shows the analysis from the start: the texts are watched meanwhile.
+    bool sawProgress = false;
+    const auto status = [&] {
+        const std::wstring text = StatusText(main);
+        sawProgress = sawProgress || text.rfind(L"Calculating BPM and Creating Plot (", 0) == 0;
+        return text;
+    };
+    ASSERT_TRUE(Until(
+        [&] {
+            status();
+            return RowCount(catalog) == 3 && VisibleDialogs(run.ProcessId()).empty();
+        },
+        kProgramMs))
         << RowCount(catalog) << " rows";
     std::vector<int> listed;
     for (int row = 0; row < 3; ++row)
         listed.push_back(m_files.TempoOfTitle(CellText(catalog, row, L"TITLE")));
     std::sort(listed.begin(), listed.end());
     EXPECT_EQ(listed, (std::vector<int>{100, 120, 126}));
-    for (const session::SessionTrack& track : m_files.Tracks()) {
-        if (!track.mp3)
-            continue;
-        const session::Tags tags = session::ReadTagsWithFfprobe(track.path);
-        EXPECT_EQ(tags.title, track.title);
-        EXPECT_EQ(tags.artist, track.artist);
+    for (const session::Tags& tags : probed) {
         bool found = false;
         for (int row = 0; row < 3; ++row)
             found = found || (Narrow(CellText(catalog, row, L"TITLE")) == tags.title &&
                               Narrow(CellText(catalog, row, L"ARTIST")) == tags.artist);
-        EXPECT_TRUE(found) << "no row with ffprobe's tags of " << Narrow(track.path);
+        EXPECT_TRUE(found) << "no row with ffprobe's tags " << tags.title << " / " << tags.artist;
     }
 
-    // The analysis shows its progress in the status bar, then that it is complete.
-    bool sawProgress = false;
+    // The analysis shows its progress in the status bar, then that it is complete, with every
+    // BPM cell filled.
     const bool complete = Until(
         [&] {
-            const std::wstring text = StatusText(main);
-            sawProgress = sawProgress || text.rfind(L"Calculating BPM and Creating Plot (", 0) == 0;
-            return text == L"BPM Calculation and Plot Creation is complete";
+            if (status() != L"BPM Calculation and Plot Creation is complete")
+                return false;
+            for (int row = 0; row < 3; ++row)
+                if (CellText(catalog, row, L"BPM").empty())
+                    return false;
+            return true;
         },
         kAnalysisMs);
     EXPECT_TRUE(sawProgress) << "no progress was shown";
@@ -373,6 +401,7 @@ TEST_F(UserSession, ImportAnalyseDragPlayPerformAndRestart)
     const LONGLONG mixStart = fixtures::SinkBytes();
     PressShiftKey(VK_SPACE);
     ASSERT_TRUE(Until([&] { return PlayingRow(playlist) == 0; }, 20000)) << "the first row does not show it plays";
+    SaveScreenshot(L"user-session-playing.png");
     // Until the last track plays alone, past both overlaps.
     ASSERT_TRUE(Until([&] { return PlayingRow(playlist) == 2 && OnlyClicksOf(pitches, third, 3.0); }, 240000))
         << "the last track was not heard alone";
