@@ -77,6 +77,7 @@ void CMainFrame::OnPauseOrEndPerformance()
 
 void CMainFrame::OnUpdatePauseOrEndPerformance(CCmdUI* cmdUI)
 {
+    UpdateSystemClose();
     const auto edit = QueryEngine<IPlayManager>(IID_IPlayManager);
     if (edit && IsYes(edit->CanPause())) {
         cmdUI->Enable(TRUE);
@@ -204,10 +205,12 @@ void CMainFrame::OnUpdateLoopMix(CCmdUI* cmdUI)
         cmdUI->SetCheck(IsYes(mix->IsLoopEnabled()) ? 1 : 0);
 }
 
-// Closing the frame would shut the engine down under the audience. The Perform button's update
-// grays the item, but only while the Performing bar shows (hidden bars are not updated), so the
-// play bars' swap at a performance's start and end puts it in step too: otherwise a performance
-// that ended with the bar hidden would leave the frame without its Close.
+// Closing the frame would shut the engine down under the audience. Hidden bars are not updated, so
+// the item is kept in step by the update of a button on each of the bars that take turns: Perform
+// on the Performing bar, Pause on Play Control (which stays while a performance runs on one device,
+// where no pending stream brings the Performing bar), and by the play bars' swap at a
+// performance's start and end: otherwise a performance that ended with its bar hidden would leave
+// the frame without its Close.
 void CMainFrame::UpdateSystemClose()
 {
     if (HMENU system = ::GetSystemMenu(m_hWnd, FALSE))
