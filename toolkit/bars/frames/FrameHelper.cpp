@@ -6,6 +6,7 @@
 #include "classlib/ui/MDIFrameWnd.h"
 #include "toolkit/bars/look/GlobalData.h"
 #include "toolkit/controls/customize/CustomizeSession.h"
+#include "toolkit/controls/customize/UserToolsList.h"
 #include "toolkit/controls/customize/keyboard/ShortcutManager.h"
 #include "toolkit/controls/customize/keyboard/ShortcutMenuText.h"
 
@@ -15,9 +16,12 @@ CUVMenuBar* UVFindMenuBar(const CFrameWnd* frame)
     return bar && bar->IsKindOf(RUNTIME_CLASS(CUVMenuBar)) ? static_cast<CUVMenuBar*>(bar) : nullptr;
 }
 
+// The helper commits the shortcuts and the user tools itself, at its frame's end, while their
+// switches are on: nothing is written again at process exit.
 CUVFrameHelper::CUVFrameHelper(CFrameWnd* frame) : m_pFrame(frame)
 {
     CUVShortcutManager::GetInstance()->SetSaveAtExit(FALSE);
+    CUVUserToolsList::GetInstance()->SetSaveAtExit(false);
 }
 
 CUVFrameHelper::~CUVFrameHelper()
@@ -28,6 +32,9 @@ CUVFrameHelper::~CUVFrameHelper()
             shortcuts->CommitChanges(FALSE);
         shortcuts->ReleaseFrame(m_pFrame);
     }
+    CUVUserToolsList* tools = CUVUserToolsList::GetInstance();
+    if (tools->IsEnabled())
+        tools->CommitChanges(false);
     // Bars and buttons removed while the user customised may still be queued: a frame that goes
     // takes them with it, before its own menu bar and cool menu (the members, after this body).
     CUVCustomizeSession::GetInstance()->DeleteQueuedObjects();

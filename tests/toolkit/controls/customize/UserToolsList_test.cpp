@@ -1,10 +1,12 @@
 // The user tools list: stored tools load into the list and the Tools popup last first, damaged
 // "Tools" values load nothing, stored ids and texts are mended at load, fresh ids skip every id a
 // record holds, the popup goes into a menu once however often it is inserted, taking the menu's
-// own Tools items on top, and a web address gets the icon Wine gives a real HTML file, with no
-// file made for it.
+// own Tools items on top, a web address gets the icon Wine gives a real HTML file, with no file
+// made for it, and a toolkit frame's end commits the list while the switch is on.
 #include "tests/support/TempDir.h"
 #include "tests/toolkit/controls/customize/ToolsTestSupport.h"
+#include "classlib/ui/FrameWnd.h"
+#include "toolkit/bars/frames/FrameHelper.h"
 #include "toolkit/bars/look/CommandImages.h"
 
 #include <commctrl.h>
@@ -169,6 +171,22 @@ TEST_F(UserTools, CommitWritesTheRecordsAndAnEmptiedListDeletesThem)
     tools->Clear();
     ASSERT_TRUE(tools->CommitChanges(false));
     EXPECT_TRUE(QueryRegistryBinary(SettingsKey(), L"Tools").empty());
+}
+
+// A toolkit frame's helper commits the list at its end, but only while the switch is on.
+TEST_F(UserTools, AFramesEndCommitsTheListWhileTheSwitchIsOn)
+{
+    CUVUserToolsList* tools = CUVUserToolsList::GetInstance();
+    tools->AddTool(Tool(0, L"A", L"http://a/"));
+    CFrameWnd frame;
+    { CUVFrameHelper helper(&frame); }
+    EXPECT_TRUE(QueryRegistryBinary(SettingsKey(), L"Tools").empty()) << "switch off: nothing written";
+    tools->SetEnabled(true);
+    { CUVFrameHelper helper(&frame); }
+    const std::vector<CUVUserTool> stored = StoredTools();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_STREQ(stored[0].title, L"A");
+    EXPECT_TRUE(tools->IsEnabled()) << "the frame leaves the switch as it was";
 }
 
 TEST_F(UserTools, InsertedTwiceThePopupTakesTheMenusOwnToolsItemsOnce)
