@@ -274,7 +274,7 @@ void CCatalogView::OnUpdate(CView*, LPARAM hint, CObject* hintObject)
         RefreshRows(update->code == kUpdateRefreshAll);
         break;
     case kUpdateRedrawAndSelection:
-        m_wndList.RedrawItems(0, m_wndList.GetItemCount() - 1);
+        m_wndList.RedrawAllRows();
         RebuildSelection();
         break;
     case kUpdateItemChanged:
@@ -290,7 +290,7 @@ void CCatalogView::OnUpdate(CView*, LPARAM hint, CObject* hintObject)
         RepaintStrip();
         break;
     case kUpdateRedrawAll:
-        m_wndList.RedrawItems(0, m_wndList.GetItemCount() - 1);
+        m_wndList.RedrawAllRows();
         break;
     case kUpdateDetachPreview:
         if (const ComPtr<ICatPreviewer> previewer = QueryEngine<ICatPreviewer>(IID_ICatPreviewer))

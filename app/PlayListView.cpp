@@ -222,10 +222,10 @@ void CPlayListView::RefreshRows()
     int count = 0;
     if (!mix || !m_wndList.m_hWnd || FAILED(mix->GetVisibleTrackCount(&count)))
         return;
-    m_wndList.SetItemCount(count, LVSICF_NOSCROLL);
+    m_wndList.SetRowCount(count, LVSICF_NOSCROLL);
     // A new count may bring or take the scroll bar: the columns fit the width left.
     m_wndList.FitLayout(FALSE);
-    m_wndList.RedrawItems(0, count);
+    m_wndList.RedrawAllRows();
     RebuildSelection();
     RepaintStrip();
 }

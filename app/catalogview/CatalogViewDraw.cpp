@@ -97,6 +97,7 @@ void CCatalogView::DrawStrip(CDC* target)
     if (GetDocument() && GetDocument()->FormatCatalogItemTitle(id, &title)) {
         CSelectedObject font(dc, reinterpret_cast<HGDIOBJ>(m_wndList.SendMessage(WM_GETFONT)));
         dc.SetBkMode(TRANSPARENT);
+        dc.SetTextColor(g_colorScheme.GetColor(kStripTextColor));
         CRect text(strip.left + 3, strip.top + 1, strip.right, strip.bottom);
         dc.DrawText(title, &text, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
     }

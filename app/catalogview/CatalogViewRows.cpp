@@ -123,9 +123,10 @@ void CCatalogView::RefreshRows(BOOL clearSearch)
     int count = 0;
     if (!items || FAILED(items->GetCount(&count)) || count < 0)
         count = 0;
-    m_wndList.SetItemCount(count, LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
-    m_wndList.RedrawItems(0, count - 1);
-    m_wndList.FitLayout(TRUE);
+    m_wndList.SetRowCount(count, LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
+    m_wndList.RedrawAllRows();
+    // A new count may bring or take the scroll bar: the columns fit the width left.
+    m_wndList.FitLayout(FALSE);
     RebuildSelection();
     if (clearSearch)
         m_wndSearchBox.SetWindowText(L"");

@@ -21,4 +21,6 @@ inline constexpr int kContextCategoryPosition = 16;
 // Colour-scheme entries of the view's own drawing.
 inline constexpr int kTopBarColor = 50;
 inline constexpr int kStripColor = 55;
+// White: the title reads on the dark strip, and black on light grey where the progress inverts it.
+inline constexpr int kStripTextColor = 16;
 inline constexpr int kBorderColor = 45;

@@ -85,7 +85,7 @@ void CCatalogView::SortByColumn(int column, BOOL ascending)
                 m_wndList.SendMessage(LVM_SCROLL, 0, after.top - selectedBefore.top);
         }
     }
-    m_wndList.RedrawItems(0, m_wndList.GetItemCount() - 1);
+    m_wndList.RedrawAllRows();
     RebuildSelection();
     if (CWindowedApp* app = AfxGetWindowedApp()) {
         app->WriteProfileInt(kCatalogSettings, kCatalogSortColumn, column);

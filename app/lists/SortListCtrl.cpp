@@ -273,9 +273,34 @@ void CSortListCtrl::DrawOverlay(CDC* dc)
     DrawMark(dc, m_nDropMark, GetTextColor());
 }
 
+// Wine's list view changes a state of all rows one row at a time (about 1 us a row, 50 ms in
+// 50,000 owner-data rows) unless it is deselecting and none is selected: the focus and a single
+// selected row are taken off their own rows, and all rows are deselected only when more are
+// selected.
 void CSortListCtrl::ClearAllSelection()
 {
-    SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    const int focused = GetNextItem(-1, LVNI_FOCUSED);
+    if (focused != -1)
+        SetItemState(focused, 0, LVIS_FOCUSED);
+    const UINT selected = GetSelectedCount();
+    if (selected == 1)
+        SetItemState(GetNextItem(-1, LVNI_SELECTED), 0, LVIS_SELECTED);
+    else if (selected > 1)
+        SetItemState(-1, 0, LVIS_SELECTED);
+}
+
+void CSortListCtrl::SetRowCount(int count, DWORD flags)
+{
+    if (count != GetItemCount())
+        SetItemCount(count, flags);
+}
+
+void CSortListCtrl::RedrawAllRows()
+{
+    const int first = std::max(GetTopIndex(), 0);
+    const int last = std::min(GetItemCount() - 1, first + GetCountPerPage());
+    if (last >= first)
+        RedrawItems(first, last);
 }
 
 int CSortListCtrl::GetInsertIndex() const
@@ -422,7 +447,7 @@ BOOL CSortListCtrl::OnHeaderNotify(NMHDR* header, LRESULT* result)
 LRESULT CSortListCtrl::OnHeaderChanged(WPARAM, LPARAM)
 {
     SaveLayout();
-    RedrawItems(0, GetItemCount() - 1);
+    RedrawAllRows();
     return 0;
 }
 

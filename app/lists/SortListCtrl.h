@@ -47,6 +47,14 @@ public:
     int GetDropMark() const { return m_nDropMark; }
     void ClearDropMark();
     void ClearAllSelection();
+    // The list's row count, set only when it changed: Wine's list view updates and paints its
+    // scroll bar at every count it is given (8-15 ms under load).
+    void SetRowCount(int count, DWORD flags);
+    // Every row drawn again from its owner at the next paint. Only the rows on the screen are
+    // invalidated: the list view's redraw of a range asks the window system once per row, shown
+    // or not (under Wine about 40 us a row, 2 s for 50,000), and a row scrolled into view is
+    // asked of its owner anyway.
+    void RedrawAllRows();
     // The first selected row, or the row count.
     int GetInsertIndex() const;
     void ShowColumn(const wchar_t* title);

@@ -19,26 +19,21 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "bench/common/Clock.h"
-#include "classlib/core/Archive.h"
-#include "classlib/core/MemFile.h"
-#include "engine/catalog/analysis/ProfileResults.h"
+#include "bench/common/LargeCatalog.h"
 #include "engine/catalog/catalog/Catalog.h"
 #include "engine/catalog/categories/CategoryManager.h"
 #include "engine/catalog/display/CatDisplayItemMgr.h"
 #include "engine/catalog/files/MusicFileIdentity.h"
 #include "engine/catalog/items/CatItem.h"
-#include "engine/catalog/items/CatStore.h"
 #include "engine/catalog/tags/TagReader.h"
 #include "engine/catalog/watch/CatUpdater.h"
 #include "interfaces/EngineIids.h"
 #include "tests/engine/catalog/CatalogTestSupport.h"
 #include "tests/engine/catalog/ProfilerTestSupport.h"
-#include "tests/engine/catalog/items/RecordBytes.h"
 #include "tests/support/PathListDouble.h"
 #include "tests/support/Signals.h"
 #include "tests/support/TempDir.h"
@@ -49,7 +44,7 @@ namespace {
 
 constexpr int kFiles = 150;
 constexpr int kRepeats = 4;
-constexpr int kCatalogItems = 50000;
+constexpr int kCatalogItems = bench::kLargeCatalogItems;
 constexpr int kRewritten = 1000;
 // One in this many of the large catalog's files is missing at the clean-up.
 constexpr int kMissingEvery = 20;
@@ -188,59 +183,6 @@ void BenchFiles(const fixtures::TempDir& data)
     PrintRate("identity (MP3 and WAV)", kRepeats * kFiles, bench::NowSeconds() - start, 2000);
 }
 
-CMusicFileId IdOf(int i)
-{
-    BYTE bytes[CMusicFileId::kSize] = {};
-    for (int b = 0; b < 4; ++b)
-        bytes[b] = static_cast<BYTE>(i >> (8 * b));
-    bytes[15] = 0x5A;
-    CMusicFileId id;
-    id.SetBytes(bytes);
-    return id;
-}
-
-// The path of the i-th item of the large catalog, in a tree of 100 folders.
-std::wstring LargeItemPath(const fixtures::TempDir& tree, int i)
-{
-    return tree.File(L"Artist " + std::to_wstring(i % 100) + L"\\Track " + std::to_wstring(i) + L".mp3");
-}
-
-void WriteLargeCatalog(const fixtures::TempDir& data, const fixtures::TempDir& tree)
-{
-    CCatStore store((data.File(L"catalog.dat")).c_str());
-    CMusicFileIdObjStore profiles(data.File(L"profiles.dat").c_str(), TRUE);
-    for (int i = 0; i < kCatalogItems; ++i) {
-        // Each record as a stored catalog holds it: an analysed audio file with its texts.
-        record_bytes::Fields fields;
-        fields.texts[0] = LargeItemPath(tree, i);
-        fields.texts[1] = L"Track " + std::to_wstring((i * 7919) % kCatalogItems);
-        fields.texts[2] = L"Artist " + std::to_wstring(i % 977);
-        fields.texts[3] = L"Album " + std::to_wstring(i % 131);
-        fields.thumbnails.clear();
-        const CMusicFileId id = IdOf(i);
-        const BYTE* bytes = id.GetBytes();
-        std::memcpy(&fields.idLow, bytes, 8);
-        std::memcpy(&fields.idHigh, bytes + 8, 8);
-        const auto record = record_bytes::Record(fields);
-        CMemFile file;
-        file.Write(record.data(), static_cast<UINT>(record.size()));
-        file.Seek(0, CFile::begin);
-        CCatItem* item = new CCatItem(nullptr, nullptr);
-        {
-            CArchive archive(&file, CArchive::load);
-            item->Serialize(archive);
-        }
-        CProfileResults results;
-        results.SetMusicFileId(id);
-        results.SetSampleRate(44100);
-        results.SetSampleCount(44100 * 200);
-        results.SetTempo(124.0f);
-        profiles.StoreObject(&results, id);
-        store.WriteItem(item);
-        item->Release();
-    }
-}
-
 // The files of the large catalog's items (empty: the clean-up only looks for them), all but one
 // in kMissingEvery; the paths of those made.
 std::vector<std::wstring> MakeLargeTree(const fixtures::TempDir& tree)
@@ -251,7 +193,7 @@ std::vector<std::wstring> MakeLargeTree(const fixtures::TempDir& tree)
     for (int i = 0; i < kCatalogItems; ++i) {
         if (i % kMissingEvery == 0)
             continue;
-        made.push_back(LargeItemPath(tree, i));
+        made.push_back(bench::LargeItemPath(tree, i));
         HANDLE file = CreateFileW(made.back().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
         if (file != INVALID_HANDLE_VALUE)
             CloseHandle(file);
@@ -290,7 +232,7 @@ void BenchLargeCatalog(const fixtures::TempDir& data)
     fixtures::TempDir tree(L"bench large tree");
     // catalog.dat and profiles.dat of 50,000 analysed items and their files, made outside the
     // timing.
-    WriteLargeCatalog(data, tree);
+    bench::WriteLargeCatalog(data.Path(), tree);
     const std::vector<std::wstring> files = MakeLargeTree(tree);
     // Every item has the audio flag, so loading asks profiles.dat about each, as for real items.
     {

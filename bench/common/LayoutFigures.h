@@ -113,4 +113,22 @@ inline std::vector<double> Joined(const std::vector<std::vector<double>>& rounds
     return all;
 }
 
+// One line of a series timed in rounds: the best round of each step, judged against the targets in
+// ms that are above 0, beside the figures as timed.
+inline void PrintRounds(const char* what, const std::vector<std::vector<double>>& rounds, double worstTarget,
+                        double medianTarget = 0)
+{
+    const Figures best = Summarise(BestOfRounds(rounds));
+    const Figures all = Summarise(Joined(rounds));
+    const bool met =
+        (worstTarget <= 0 || best.worst <= worstTarget) && (medianTarget <= 0 || best.median <= medianTarget);
+    std::printf("  %s, best round of each: median %.2f ms, worst %.2f ms%s; as timed: median %.2f ms, 95th "
+                "percentile %.2f ms, worst %.2f ms\n",
+                what, best.median, best.worst,
+                worstTarget <= 0 && medianTarget <= 0 ? ""
+                : met                                 ? " [met]"
+                                                      : " [MISSED]",
+                all.median, all.p95, all.worst);
+}
+
 }  // namespace bench

@@ -102,19 +102,6 @@ public:
     }
 };
 
-void Print(const char* what, const std::vector<std::vector<double>>& rounds, bool judged = true)
-{
-    const bench::Figures best = bench::Summarise(bench::BestOfRounds(rounds));
-    const bench::Figures all = bench::Summarise(bench::Joined(rounds));
-    std::printf("  %s, best round of each: median %.2f ms, worst %.2f ms%s; as timed: median %.2f ms, 95th "
-                "percentile %.2f ms, worst %.2f ms\n",
-                what, best.median, best.worst,
-                !judged              ? ""
-                : best.worst <= 16.0 ? " [met]"
-                                     : " [MISSED]",
-                all.median, all.p95, all.worst);
-}
-
 void TimeFrame()
 {
     g_bShowSplash = FALSE;
@@ -146,8 +133,8 @@ void TimeFrame()
             bench::Pump();
         }
     }
-    Print("the frame's layout on WM_SIZE, 101 resizes x 3 rounds", layouts);
-    Print("the whole SetWindowPos (the window system's work included)", resizes, false);
+    bench::PrintRounds("the frame's layout on WM_SIZE, 101 resizes x 3 rounds", layouts, 16.0);
+    bench::PrintRounds("the whole SetWindowPos (the window system's work included)", resizes, 0);
 
     std::vector<std::vector<double>> starts(kRounds), ends(kRounds);
     for (int round = 0; round < kRounds; ++round) {
@@ -161,8 +148,9 @@ void TimeFrame()
             }
         }
     }
-    Print("code 17 as a performance starts (Performing and Previewing for Play Control), 50 x 3 rounds", starts);
-    Print("code 17 as it ends (Play Control back), 50 x 3 rounds", ends);
+    bench::PrintRounds("code 17 as a performance starts (Performing and Previewing for Play Control), 50 x 3 rounds",
+                       starts, 16.0);
+    bench::PrintRounds("code 17 as it ends (Play Control back), 50 x 3 rounds", ends, 16.0);
     frame->DestroyWindow();
     bench::Pump();
 }

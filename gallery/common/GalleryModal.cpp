@@ -23,7 +23,46 @@ void CALLBACK TakeModalShot(HWND, UINT, UINT_PTR id, DWORD)
     PostMessageW(g_modalShot.dialog->m_hWnd, WM_COMMAND, IDCANCEL, 0);
 }
 
+// The thread's shown dialog-class window: the message box its loop runs.
+HWND ShownDialogOfThread()
+{
+    HWND found = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM result) {
+            wchar_t name[16] = L"";
+            GetClassNameW(window, name, 16);
+            if (!IsWindowVisible(window) || lstrcmpW(name, L"#32770") != 0)
+                return TRUE;
+            *reinterpret_cast<HWND*>(result) = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+void CALLBACK TakeMessageShot(HWND, UINT, UINT_PTR id, DWORD)
+{
+    const HWND box = ShownDialogOfThread();
+    if (!box)
+        return;  // not shown yet: the timer comes again
+    KillTimer(nullptr, id);
+    RECT rect;
+    GetWindowRect(box, &rect);
+    InflateRect(&rect, kMargin, kMargin);
+    g_modalShot.shots->Save(g_modalShot.file, rect);
+    PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
+}
+
 }  // namespace
+
+void ShowMessageShot(GalleryShots& shots, const std::wstring& prefix, const std::wstring& name,
+                     const std::function<void()>& open)
+{
+    g_modalShot = {&shots, nullptr, prefix + L"_" + name + L"_" + shots.Look() + L".bmp"};
+    SetTimer(nullptr, 0, 500, &TakeMessageShot);
+    open();
+}
 
 void ShowModalShot(GalleryShots& shots, CDialog& dialog, const std::wstring& prefix, const std::wstring& name)
 {

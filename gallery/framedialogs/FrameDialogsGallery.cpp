@@ -1,13 +1,20 @@
 // Pictures of the main frame's dialogs for a person to look at, each in the classic and the XP
 // look: the mix export (a second type with several formats, as a computer with the Windows Media
-// writer lists it), the effect presets and the preset name.
+// writer lists it), the CD recording (recorders listed, and the message without the CD recording
+// library), the effect presets and the preset name.
 #include "app/SingleInterfaceObject.h"
 #include "app/dialogs/DialogIds.h"
+#include "app/dialogs/export/CdBurnDlg.h"
 #include "app/dialogs/export/ExportMixDlg.h"
+#include "app/dialogs/export/ExportOpeners.h"
 #include "app/dialogs/presets/EffectPresetsDlg.h"
 #include "app/dialogs/presets/PresetNameDlg.h"
+#include "app/resource.h"
+#include "classlib/ui/WindowedApp.h"
 #include "gallery/common/GalleryModal.h"
 #include "gallery/common/GalleryRunner.h"
+#include "tests/app/double/PlayManagerDouble.h"
+#include "tests/app/framedialogs/BurnerFake.h"
 
 #include <string>
 #include <vector>
@@ -51,6 +58,18 @@ public:
     HRESULT STDMETHODCALLTYPE GetWebcastUrl(BSTR*) override { return E_FAIL; }
 };
 
+// A play manager that makes no CD burner, as on a computer without the CD recording library;
+// it stands for the engine too.
+class NoCdLibraryEngine : public PlayManagerDouble {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override
+    {
+        *out = IsEqualIID(iid, IID_IPlayManager) || IsEqualIID(iid, IID_IUnknown) ? static_cast<IPlayManager*>(this)
+                                                                                  : nullptr;
+        return *out ? S_OK : E_NOINTERFACE;
+    }
+};
+
 // Four presets, the first of them no effects, with a default.
 class GalleryPresets : public CSingleInterfaceObject<IEfxPresetMgr> {
 public:
@@ -87,6 +106,28 @@ void ExportMix(GalleryShots& shots)
     });
 }
 
+void CreateCd(GalleryShots& shots)
+{
+    OverGalleryFrame([&](CWnd* owner) {
+        // The recorders listed, the second chosen, at 8x.
+        FakeBurner burner;
+        burner.listedAfterPolls = 0;
+        burner.recorder = 1;
+        burner.speed = 8;
+        burner.writing = false;
+        CCdBurnDlg dialog(&burner, owner);
+        ShowModalShot(shots, dialog, kPrefix, L"cd");
+    });
+}
+
+void CreateCdWithoutLibrary(GalleryShots& shots)
+{
+    OverGalleryFrame([&](CWnd* owner) {
+        NoCdLibraryEngine engine;
+        ShowMessageShot(shots, kPrefix, L"cd-nolibrary", [&] { RunCreateCd(&engine, owner); });
+    });
+}
+
 void Presets(GalleryShots& shots)
 {
     OverGalleryFrame([&](CWnd* owner) {
@@ -109,5 +150,10 @@ void PresetName(GalleryShots& shots)
 
 int main()
 {
-    return RunGallery("gallery_framedialogs", {ExportMix, Presets, PresetName});
+    // The messages come with the program's name as their caption.
+    CWindowedApp app;
+    CString name;
+    name.LoadString(IDS_APPLICATION_NAME);
+    app.SetAppName(name);
+    return RunGallery("gallery_framedialogs", {ExportMix, CreateCd, CreateCdWithoutLibrary, Presets, PresetName});
 }

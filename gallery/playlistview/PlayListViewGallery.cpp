@@ -1,6 +1,7 @@
 // Pictures of the playlist view for a person to look at, in the classic and the XP look: a mix of
 // click tracks (120 and 126 BPM, and the same songs again, one an overlay), the summary strip at
-// full width and narrow, the playing row, the drop mark and the context menu.
+// full width and narrow, the playing row, the rows a live performance has played past (grey, and
+// its playing row with the performance's image), the drop mark and the context menu.
 #include "app/BrennockDoc.h"
 #include "app/CatalogView.h"
 #include "app/ItemIdFormats.h"
@@ -122,6 +123,51 @@ void Playing(GalleryShots& shots)
     play->Stop();
 }
 
+LONG TrackIdAt(IMixManager* mix, int row)
+{
+    ComPtr<ITrackEditItem> track;
+    LONG id = -1;
+    if (SUCCEEDED(mix->GetVisibleTrack(row, track.put())) && track)
+        track->GetTrackId(&id);
+    return id;
+}
+
+// Dispatches the thread's messages until the live play manager plays track `id` (5 s at most).
+void WaitUntilActive(IPlayManager* live, LONG id)
+{
+    for (int wait = 0; wait < 100 && live->IsTrackActive(static_cast<DWORD>(id)) != S_OK; ++wait)
+        GalleryPump(50);
+}
+
+// A performance started well into the third row, with the performed tracks shown: the two before
+// it are drawn grey.
+void Performed(GalleryShots& shots)
+{
+    Scene scene(kWide);
+    ComPtr<IMixManager> mix;
+    ComPtr<IPlayManager> play;
+    ComPtr<IPlayManager> live;
+    g_engine->QueryInterface(IID_IMixManager, mix.put_void());
+    g_engine->QueryInterface(IID_IPlayManager, play.put_void());
+    g_engine->QueryInterface(IID_IPlayManagerLive, live.put_void());
+    mix->SetShowPerformedTracks(TRUE);
+    ComPtr<ITrackEditItem> third;
+    LONGLONG start = 0;
+    if (FAILED(mix->GetVisibleTrack(2, third.put())) || FAILED(third->GetAudibleStart(&start)))
+        return;
+    play->SetHeldPosition(start + 10000000);
+    play->StartPerformance();
+    WaitUntilActive(live.get(), TrackIdAt(mix.get(), 2));
+    scene.Settle();
+    shots.Save(std::wstring(L"playlist-performed-") + shots.Look() + L".bmp", scene.Window());
+    play->StopPerformance();
+    // The held position names the live stream's current track: back at the start, no row of the
+    // next scenes counts as performed.
+    play->SetHeldPosition(0);
+    mix->SetShowPerformedTracks(FALSE);
+    scene.Settle();
+}
+
 void DropMark(GalleryShots& shots)
 {
     Scene scene(kWide);
@@ -180,7 +226,8 @@ int main()
         FAILED(engine->Initialize(nullptr, nullptr, kMixVersionCurrent, 0x40000)))
         return 1;
     g_engine = engine.get();
-    const int result = RunGallery("gallery_playlistview", {Filled, NarrowStrip, Playing, DropMark, ContextMenu});
+    const int result =
+        RunGallery("gallery_playlistview", {Filled, NarrowStrip, Playing, Performed, DropMark, ContextMenu});
     engine->Shutdown();
     RegDeleteTreeW(HKEY_CURRENT_USER, CString(L"Software\\") + company);
     OleUninitialize();

@@ -287,6 +287,42 @@ TEST_F(CatalogViewTest, ASecondSortKeepsTheSelectedRowWhereItWas)
     EXPECT_EQ(StoredSetting(L"Catalog Sort Ascending"), "0x0");
 }
 
+// Code 4 (an item changed) repaints the item's row when it is on the screen and leaves the list
+// untouched for an item scrolled out of view.
+TEST_F(CatalogViewTest, AChangedItemRepaintsItsRowOnlyWhileItIsShown)
+{
+    Open(200);
+    CSortListCtrl& list = m_view->GetListCtrl();
+    list.EnsureVisible(120, FALSE);
+    Pump();
+    const int top = list.GetTopIndex();
+    ASSERT_GT(top, 0);
+    ASSERT_LT(top + list.GetCountPerPage(), 199);
+    struct Case {
+        const char* what;
+        int row;
+        bool repainted;
+    };
+    const Case cases[] = {
+        {"a row on the screen", top + 2, true},
+        {"the first row, above the screen", 0, false},
+        {"the last row, below the screen", 199, false},
+    };
+    for (const Case& c : cases) {
+        ::UpdateWindow(list.m_hWnd);
+        Update(4, static_cast<uint32_t>(100 + c.row));
+        RECT dirty{};
+        const bool repainted = ::GetUpdateRect(list.m_hWnd, &dirty, FALSE) != FALSE;
+        EXPECT_EQ(repainted, c.repainted) << c.what;
+        if (repainted) {
+            CRect row;
+            list.GetItemRect(c.row, &row, LVIR_BOUNDS);
+            EXPECT_LE(dirty.top, row.top) << c.what;
+            EXPECT_GE(dirty.bottom, row.bottom) << c.what;
+        }
+    }
+}
+
 TEST_F(CatalogViewTest, TheStoredSortIsAppliedOnlyWhenItNamesAColumn)
 {
     struct Case {

@@ -199,6 +199,32 @@ TEST_F(SortListTest, NavigationKeysSelectTheRowTheyMoveTo)
     }
 }
 
+// Clearing takes every selection and the focus off, however many rows held them.
+TEST_F(SortListTest, ClearAllSelectionLeavesNoRowSelectedOrFocused)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> selected;
+        int focused;
+    };
+    const Case cases[] = {
+        {"nothing", {}, -1},        {"one row, focused", {4}, 4},   {"one row, the focus on another", {4}, 7},
+        {"the focus alone", {}, 2}, {"several rows", {1, 5, 8}, 5}, {"every row", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 0},
+    };
+    for (const Case& c : cases) {
+        CTrackListOwner owner(Place(390), FALSE);
+        owner.SetRows(10);
+        for (int row : c.selected)
+            owner.list->SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+        if (c.focused != -1)
+            owner.list->SetItemState(c.focused, LVIS_FOCUSED, LVIS_FOCUSED);
+        owner.list->ClearAllSelection();
+        EXPECT_EQ(owner.list->GetSelectedCount(), 0u) << c.what;
+        EXPECT_EQ(owner.list->GetNextItem(-1, LVNI_SELECTED), -1) << c.what;
+        EXPECT_EQ(owner.list->GetNextItem(-1, LVNI_FOCUSED), -1) << c.what;
+    }
+}
+
 TEST_F(SortListTest, DropMarkLiesOnTheBoundaryOfTheInsertIndex)
 {
     CTrackListOwner owner(Place(390), FALSE);

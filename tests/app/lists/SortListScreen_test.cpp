@@ -218,6 +218,35 @@ TEST_F(SortListScreen, SelectedRowsAreLitOnlyWhileTheListHasTheFocusInBothLooks)
     });
 }
 
+// A redraw of all rows paints again what the owner now says of the rows on the screen, deep in a
+// long list as at its top.
+TEST_F(SortListScreen, RedrawAllRowsShowsTheOwnersNewRowsOnTheScreen)
+{
+    for (int top : {0, 4000}) {
+        CTrackListOwner owner(kPlace, TRUE);
+        owner.SetRows(5000);
+        owner.list->EnsureVisible(top + owner.list->GetCountPerPage() - 1, FALSE);
+        const int first = owner.list->GetTopIndex();
+        fixtures::PumpMessagesFor(150);
+        CRect label;
+        owner.list->GetSubItemRect(first + 2, 1, LVIR_LABEL, &label);
+        POINT probe{label.left + 2, (label.top + label.bottom) / 2};
+        ClientToScreen(owner.list->m_hWnd, &probe);
+        const COLORREF performed = ListColor(ListColorRole::PerformedText);
+        const auto lit = [&] {
+            int count = 0;
+            for (int x = 0; x < label.Width() - 4; ++x)
+                count += ScreenPixel(probe.x + x, probe.y) == performed;
+            return count;
+        };
+        ASSERT_EQ(lit(), 0) << "top " << top;
+        owner.performed = {first + 2};
+        owner.list->RedrawAllRows();
+        fixtures::PumpMessagesFor(150);
+        EXPECT_GT(lit(), 0) << "top " << top;
+    }
+}
+
 TEST_F(SortListScreen, DropMarkMovesOnTheScreenAndTheOldOneIsErased)
 {
     CTrackListOwner owner(kPlace, TRUE);
