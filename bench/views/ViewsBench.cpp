@@ -22,44 +22,13 @@
 #include "classlib/ui/FrameWnd.h"
 #include "classlib/ui/WindowedApp.h"
 #include "engine/core/mix/MixDocument.h"
-#include "engine/core/server/EngineFolders.h"
 #include "engine/core/server/Factory.h"
+#include "tests/app/ProgramCatalog.h"
 
 #include <cstdio>
 #include <string>
 
 namespace {
-
-// The engine's data folder of the prefix, moved into `keep` while the bench runs on a new one;
-// the bench's folder goes into `keep` too at the end (deleted with it), the user's comes back.
-class SetAsideDataFolder {
-public:
-    explicit SetAsideDataFolder(const fixtures::TempDir& keep) : m_keep(keep)
-    {
-        m_folder = static_cast<const wchar_t*>(GetEngineDataFolder());
-        if (!m_folder.empty() && m_folder.back() == L'\\')
-            m_folder.pop_back();
-        m_setAside = GetFileAttributesW(m_folder.c_str()) != INVALID_FILE_ATTRIBUTES &&
-                     MoveFileW(m_folder.c_str(), m_keep.File(L"kept").c_str());
-        CreateEngineDataFolder();
-    }
-    ~SetAsideDataFolder()
-    {
-        MoveFileW(m_folder.c_str(), m_keep.File(L"bench").c_str());
-        if (m_setAside && !MoveFileW(m_keep.File(L"kept").c_str(), m_folder.c_str()))
-            std::printf("bench_views: the engine's data folder could not be put back from %ls\n",
-                        m_keep.File(L"kept").c_str());
-    }
-    SetAsideDataFolder(const SetAsideDataFolder&) = delete;
-    SetAsideDataFolder& operator=(const SetAsideDataFolder&) = delete;
-
-    const std::wstring& Folder() const { return m_folder; }
-
-private:
-    const fixtures::TempDir& m_keep;
-    std::wstring m_folder;
-    bool m_setAside = false;
-};
 
 // A frame of its own at `rect` holding a new view of `viewClass` on `doc`.
 CFrameWnd* OpenFrame(CDocument& doc, const CRuntimeClass* viewClass, const RECT& rect, const wchar_t* title)
@@ -118,7 +87,7 @@ int main()
         fixtures::TempDir keep(L"bench views data");
         fixtures::TempDir music(L"bench views music");
         app.WriteProfileString(L"Settings", L"Profile Cache Directory", (keep.Path() + L"\\").c_str());
-        SetAsideDataFolder data(keep);
+        SetAsideEngineData data(keep);
         fixtures::TempDir tree(L"bench views tree");
         bench::WriteLargeCatalog(data.Folder(), tree);
         ComPtr<IClassFactory> factory;

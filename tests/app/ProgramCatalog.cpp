@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "classlib/com/ComPtr.h"
 #include "engine/catalog/catalog/Catalog.h"
 #include "engine/catalog/ids/ItemIdList.h"
 #include "engine/catalog/items/CatItem.h"
 #include "engine/core/mix/MixDocument.h"
 #include "engine/core/storage/MusicFileIdObjStore.h"
+#include "engine/core/server/EngineFolders.h"
 #include "engine/core/server/Factory.h"
 #include "interfaces/EngineIids.h"
 #include "interfaces/IBrennock.h"
@@ -108,4 +111,26 @@ bool WaitForStoredAnalysis(const std::vector<std::wstring>& paths, DWORD ms)
     for (CCatItem* item : waiting)
         item->Release();
     return allItems && settled;
+}
+
+SetAsideEngineData::SetAsideEngineData(const fixtures::TempDir& keep) : m_keep(keep)
+{
+    m_folder = static_cast<const wchar_t*>(GetEngineDataFolder());
+    if (!m_folder.empty() && m_folder.back() == L'\\')
+        m_folder.pop_back();
+    if (m_folder.empty())
+        return;
+    const bool present = GetFileAttributesW(m_folder.c_str()) != INVALID_FILE_ATTRIBUTES;
+    m_setAside = present && MoveFileW(m_folder.c_str(), m_keep.File(L"kept").c_str());
+    m_ready = (!present || m_setAside) && CreateEngineDataFolder();
+}
+
+SetAsideEngineData::~SetAsideEngineData()
+{
+    if (m_folder.empty())
+        return;
+    if (m_ready)
+        MoveFileW(m_folder.c_str(), m_keep.File(L"made").c_str());
+    if (m_setAside && !MoveFileW(m_keep.File(L"kept").c_str(), m_folder.c_str()))
+        std::fprintf(stderr, "the engine's data folder could not be put back from %ls\n", m_keep.File(L"kept").c_str());
 }

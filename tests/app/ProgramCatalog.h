@@ -2,6 +2,10 @@
 // share: files a test made catalog items of leave it again between runs of the program.
 #pragma once
 
+#include "tests/support/TempDir.h"
+
+#include <windows.h>
+
 #include <string>
 #include <vector>
 
@@ -15,3 +19,24 @@ void ForgetCatalogFiles(const std::vector<std::wstring>& paths);
 // analysis and are not waited for. False when a file is no catalog item or the time ran out.
 // Never while the program runs.
 bool WaitForStoredAnalysis(const std::vector<std::wstring>& paths, DWORD ms);
+
+// The engine data folder set aside for the object's life, so that the program (or a bench) starts
+// from an empty catalog of its own; the folder made meanwhile goes into `keep` (deleted with it)
+// and the one set aside comes back. Only while no engine runs, in this process or another.
+class SetAsideEngineData {
+public:
+    explicit SetAsideEngineData(const fixtures::TempDir& keep);
+    ~SetAsideEngineData();
+    SetAsideEngineData(const SetAsideEngineData&) = delete;
+    SetAsideEngineData& operator=(const SetAsideEngineData&) = delete;
+
+    const std::wstring& Folder() const { return m_folder; }
+    // The new, empty folder exists (a data folder there before was moved away).
+    bool Ready() const { return m_ready; }
+
+private:
+    const fixtures::TempDir& m_keep;
+    std::wstring m_folder;
+    bool m_setAside = false;
+    bool m_ready = false;
+};

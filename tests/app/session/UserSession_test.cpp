@@ -230,6 +230,7 @@ class UserSession : public testing::Test {
 protected:
     void SetUp() override
     {
+        ASSERT_TRUE(m_engineData.Ready()) << "the engine's data folder could not be set aside";
         DeleteProgramProfile();
         ASSERT_TRUE(m_files.Write()) << m_files.Failure();
         // The same sounds from a run that stopped part way would bring their analysis along.
@@ -251,6 +252,10 @@ protected:
         return tempos;
     }
 
+    // The session starts from an empty catalog: the one that other program tests share is set
+    // aside until the session ends.
+    fixtures::TempDir m_keep{L"user session data"};
+    SetAsideEngineData m_engineData{m_keep};
     session::SessionFiles m_files;
 };
 
