@@ -20,13 +20,6 @@ IMPLEMENT_DYNCREATE(CCatalogView, CView)
 
 namespace {
 
-// The framework's edit commands, which the view answers for its selection.
-constexpr UINT ID_EDIT_CLEAR = 0xE120;
-constexpr UINT ID_EDIT_COPY = 0xE122;
-constexpr UINT ID_EDIT_CUT = 0xE123;
-constexpr UINT ID_EDIT_PASTE = 0xE125;
-constexpr UINT ID_EDIT_SELECT_ALL = 0xE12A;
-
 constexpr DWORD kListStyle = WS_CHILD | WS_VISIBLE | WS_VSCROLL | LVS_REPORT | LVS_OWNERDATA;
 constexpr DWORD kListExtendedStyle = LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP | LVS_EX_FLATSB;
 constexpr DWORD kPreviewBarStyle = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_BOTTOM | CBRS_TOOLTIPS | CBRS_FLYBY;
@@ -97,8 +90,8 @@ ON_COMMAND(ID_EDIT_CLEAR, &CCatalogView::OnDelete)
 ON_UPDATE_COMMAND_UI(ID_EDIT_CLEAR, &CCatalogView::OnUpdateHasSelection)
 ON_COMMAND(ID_EDIT_PASTE, &CCatalogView::OnPaste)
 ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, &CCatalogView::OnUpdatePaste)
-ON_COMMAND(ID_CATALOG_CLEAR_TRACK_SETTINGS, &CCatalogView::OnClearTrackSettings)
-ON_UPDATE_COMMAND_UI(ID_CATALOG_CLEAR_TRACK_SETTINGS, &CCatalogView::OnUpdateClearTrackSettings)
+ON_COMMAND(ID_DEFAULT_TRACK_SETTINGS, &CCatalogView::OnClearTrackSettings)
+ON_UPDATE_COMMAND_UI(ID_DEFAULT_TRACK_SETTINGS, &CCatalogView::OnUpdateClearTrackSettings)
 ON_COMMAND(ID_CATEGORY_NEW, &CCatalogView::OnNewCategory)
 ON_UPDATE_COMMAND_UI(ID_CATEGORY_NEW, &CCatalogView::OnUpdateNewCategory)
 ON_COMMAND(ID_CATEGORY_DELETE, &CCatalogView::OnDeleteCategory)
@@ -320,7 +313,7 @@ LRESULT CCatalogView::OnContextMenu(WPARAM, LPARAM lParam)
             popup->EnableMenuItem(id, MF_BYCOMMAND | MF_ENABLED);
         const ComPtr<ICatalog> catalog = QueryEngine<ICatalog>(EngineIid::Catalog);
         if (catalog && catalog->HasDefaultTrackSettings(&m_selection) == S_OK)
-            popup->EnableMenuItem(ID_CATALOG_CLEAR_TRACK_SETTINGS, MF_BYCOMMAND | MF_ENABLED);
+            popup->EnableMenuItem(ID_DEFAULT_TRACK_SETTINGS, MF_BYCOMMAND | MF_ENABLED);
         if (CMenu* categories = popup->GetSubMenu(kContextCategoryPosition))
             AppendCategoryItems(categories->GetSafeHmenu(), QueryEngine<ICategoryManager>(IID_ICategoryManager).get(),
                                 &m_selection);

@@ -23,7 +23,6 @@ class CBrennockDoc;
 class CCmdUI;
 class CPathList;
 
-inline constexpr UINT kPlayListCtrlId = 20009;
 inline constexpr wchar_t kPlayListLayoutValue[] = L"Playlist Window Settings";
 
 class CPlayListView : public CView {
@@ -41,7 +40,7 @@ public:
 
     // Enables and checks the items of the context menu's popup as the selection allows.
     void PrepareContextMenu(CMenu* popup);
-    // After the popup's first item, one item per category (ids from kCategoryCommandFirst),
+    // After the popup's first item, one item per category (ids from ID_CATEGORY_FIRST),
     // checked when the selected tracks' songs are all in it; every older item after the first
     // is removed first.
     void FillCategoryMenu(CMenu* popup);

@@ -27,11 +27,6 @@ namespace {
 
 using Calls = std::vector<std::wstring>;
 
-constexpr UINT kDelete = 0xE120;
-constexpr UINT kCut = 0xE123;
-constexpr UINT kPaste = 0xE125;
-constexpr UINT kSelectAll = 0xE12A;
-
 class TestDoc : public CBrennockDoc {
 public:
     void Use(IBrennock* engine) { m_pEngine = ComPtr<IBrennock>::copy(engine); }
@@ -183,8 +178,8 @@ TEST_F(CatalogViewTest, EveryKeystrokeInTheSearchBoxFiltersAndItsKeysStayWithIt)
     // Were Del to reach the frame, the delete would run at once, without a question.
     SetStored(L"Catalog Delete Repeat", 1);
     Open(3);
-    ACCEL keys[] = {{FVIRTKEY, VK_DELETE, static_cast<WORD>(kDelete)},
-                    {FVIRTKEY | FCONTROL, 'A', static_cast<WORD>(kSelectAll)}};
+    ACCEL keys[] = {{FVIRTKEY, VK_DELETE, static_cast<WORD>(ID_EDIT_CLEAR)},
+                    {FVIRTKEY | FCONTROL, 'A', static_cast<WORD>(ID_EDIT_SELECT_ALL)}};
     m_frame->accelerators = CreateAcceleratorTableW(keys, 2);
     HWND edit = GetWindow(m_view->GetSearchBox().m_hWnd, GW_CHILD);
     ASSERT_NE(edit, nullptr);
@@ -320,7 +315,7 @@ TEST_F(CatalogViewTest, DeleteAsksUnlessToldNotToAgain)
     Select({1, 3});
     {
         DialogScript once({{L"Catalog Delete Options", [](HWND d) { Click(d, IDOK); }}});
-        Command(kDelete);
+        Command(ID_EDIT_CLEAR);
         EXPECT_TRUE(once.Done());
     }
     EXPECT_EQ(m_engine.catalog.calls, (Calls{L"DeleteItems 101 103 files=0"}));
@@ -334,7 +329,7 @@ TEST_F(CatalogViewTest, DeleteAsksUnlessToldNotToAgain)
                                     Click(d, IDC_DELETE_DONT_ASK);
                                     Click(d, IDOK);
                                 }}});
-        Command(kDelete);
+        Command(ID_EDIT_CLEAR);
         EXPECT_TRUE(remember.Done());
     }
     EXPECT_EQ(StoredSetting(L"Catalog Delete Repeat"), "0x1");
@@ -342,7 +337,7 @@ TEST_F(CatalogViewTest, DeleteAsksUnlessToldNotToAgain)
     Select({0});
     {
         DialogScript none({});
-        Command(kDelete);
+        Command(ID_EDIT_CLEAR);
         EXPECT_FALSE(none.SawCaption(L"Catalog Delete Options"));
     }
     EXPECT_EQ(m_engine.catalog.calls,
@@ -358,12 +353,12 @@ TEST_F(CatalogViewTest, CutDeletesOnlyWhatReachedTheClipboard)
     CWnd holder;
     ASSERT_TRUE(holder.CreateEx(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr));
     ASSERT_TRUE(OpenClipboard(holder.m_hWnd));
-    Command(kCut);
+    Command(ID_EDIT_CUT);
     CloseClipboard();
     EXPECT_TRUE(m_engine.catalog.calls.empty()) << "deleted although the copy failed";
     EXPECT_EQ(Selection(), (std::vector<DWORD>{102}));
 
-    Command(kCut);
+    Command(ID_EDIT_CUT);
     EXPECT_EQ(m_engine.catalog.calls, (Calls{L"DeleteItems 102 files=0"}));
     CItemDataSource pasted(L"Carrowfold Catalog Item Ids");
     ASSERT_TRUE(pasted.PasteFromClipboard());
@@ -401,7 +396,7 @@ TEST_F(CatalogViewTest, APastedFileListIsImportedIntoTheCurrentCategory)
     Open(1);
     m_engine.categories.current = L"Rock";
     PutFileListOnClipboard(m_view->m_hWnd, {L"C:\\music\\one.mp3", L"C:\\music\\two words.wav"});
-    Command(kPaste);
+    Command(ID_EDIT_PASTE);
     EXPECT_EQ(m_engine.catalog.calls, (Calls{L"AddImportFile C:\\music\\one.mp3",
                                              L"AddImportFile C:\\music\\two words.wav", L"StartImportFiles Rock 1"}));
     EXPECT_GT(m_engine.catalog.importStatus.ticks, 0) << "the import ran without its progress dialog";

@@ -7,7 +7,6 @@
 #include "app/PlayListView.h"
 #include "app/UiUpdateHint.h"
 #include "app/look/ColorScheme.h"
-#include "app/playlistview/PlayListCommandIds.h"
 #include "app/playlistview/RowContent.h"
 #include "classlib/com/UniqueBstr.h"
 #include "classlib/ole/GlobalLock.h"
@@ -351,7 +350,7 @@ TEST_F(PlayListViewTest, SelectionFollowsTheRowsAndMovesThePlayCursor)
     LONGLONG cursor = -1;
     play->GetCursorPosition(&cursor);
     EXPECT_EQ(cursor, AudibleStartAt(1));
-    Command(PlayListCmd::SelectAll);
+    Command(ID_EDIT_SELECT_ALL);
     EXPECT_EQ(view->GetSelection().GetCount(), 2);
 }
 
@@ -439,12 +438,12 @@ TEST_F(PlayListViewTest, PasteGoesToTheSelectionOrTheEnd)
     view->GetSelectedCatalogIds(songs);
     ASSERT_TRUE(songs.CopyToClipboard());
     Select({0});
-    Command(PlayListCmd::Paste);
+    Command(ID_EDIT_PASTE);
     ASSERT_TRUE(WaitForRows(3));
     EXPECT_EQ(Files(), (std::vector<std::wstring>{L"click126.wav", L"click120.wav", L"click126.wav"}));
     Select({});
     EXPECT_EQ(view->GetPasteIndex(), 3);
-    Command(PlayListCmd::Paste);
+    Command(ID_EDIT_PASTE);
     ASSERT_TRUE(WaitForRows(4));
     EXPECT_EQ(Files().back(), L"click126.wav");
 }
@@ -452,44 +451,44 @@ TEST_F(PlayListViewTest, PasteGoesToTheSelectionOrTheEnd)
 TEST_F(PlayListViewTest, CutCopyAndPasteOfTracks)
 {
     Select({0});
-    Command(PlayListCmd::Cut);
+    Command(ID_EDIT_CUT);
     ASSERT_TRUE(WaitForRows(1));
     EXPECT_EQ(Tempos(), (std::vector<std::wstring>{L"126.0 (100.0%)"}));
     EXPECT_EQ(view->GetSelection().GetCount(), 0);
     Select({});
-    Command(PlayListCmd::Paste);
+    Command(ID_EDIT_PASTE);
     ASSERT_TRUE(WaitForRows(2));
     EXPECT_EQ(Tempos(), (std::vector<std::wstring>{L"126.0 (100.0%)", L"120.0 (100.0%)"}));
     Select({1});
-    Command(PlayListCmd::Copy);
-    Command(PlayListCmd::Delete);
+    Command(ID_EDIT_COPY);
+    Command(ID_EDIT_CLEAR);
     ASSERT_TRUE(WaitForRows(1));
     Select({0});
-    Command(PlayListCmd::Paste);
+    Command(ID_EDIT_PASTE);
     ASSERT_TRUE(WaitForRows(2));
     EXPECT_EQ(Tempos(), (std::vector<std::wstring>{L"120.0 (100.0%)", L"126.0 (100.0%)"}));
 }
 
 TEST_F(PlayListViewTest, SortsAndShuffleOrderTheSelection)
 {
-    Command(PlayListCmd::SelectAll);
-    Command(PlayListCmd::SortDescending);
+    Command(ID_EDIT_SELECT_ALL);
+    Command(ID_PLAYLIST_SORT_DESCENDING);
     ASSERT_TRUE(Until(
         [&] {
             doc->PumpUiUpdates();
             return Tempos() == std::vector<std::wstring>{L"126.0 (100.0%)", L"120.0 (100.0%)"};
         },
         5000));
-    Command(PlayListCmd::SelectAll);
-    Command(PlayListCmd::SortAscending);
+    Command(ID_EDIT_SELECT_ALL);
+    Command(ID_PLAYLIST_SORT_ASCENDING);
     ASSERT_TRUE(Until(
         [&] {
             doc->PumpUiUpdates();
             return Tempos() == std::vector<std::wstring>{L"120.0 (100.0%)", L"126.0 (100.0%)"};
         },
         5000));
-    Command(PlayListCmd::SelectAll);
-    Command(PlayListCmd::Shuffle);
+    Command(ID_EDIT_SELECT_ALL);
+    Command(ID_PLAYLIST_SHUFFLE);
     ASSERT_TRUE(WaitForRows(2));
     EXPECT_EQ(list().GetItemCount(), 2) << "a shuffle keeps every track";
 }
@@ -501,8 +500,8 @@ TEST_F(PlayListViewTest, ContextMenuTogglesRoleAndMixingWithChecks)
     CMenu* popup = menu.GetSubMenu(0);
     ASSERT_NE(popup, nullptr);
     view->PrepareContextMenu(popup);
-    EXPECT_EQ(MenuState(*popup, PlayListCmd::Cut), MF_GRAYED) << "nothing selected";
-    EXPECT_EQ(MenuState(*popup, PlayListCmd::SelectAll), 0u);
+    EXPECT_EQ(MenuState(*popup, ID_EDIT_CUT), MF_GRAYED) << "nothing selected";
+    EXPECT_EQ(MenuState(*popup, ID_EDIT_SELECT_ALL), 0u);
     Select({1});
     const auto imageBecomes = [&](std::initializer_list<int> images) {
         return Until(
@@ -523,23 +522,23 @@ TEST_F(PlayListViewTest, ContextMenuTogglesRoleAndMixingWithChecks)
     // The tracks laid out by hand mix by standard mixing (beat mixing needs their analysis).
     CMenu primary;
     CMenu* popup2 = prepared(primary);
-    EXPECT_EQ(MenuState(*popup2, PlayListCmd::StandardMixing), static_cast<UINT>(MF_CHECKED));
-    EXPECT_EQ(MenuState(*popup2, PlayListCmd::BeatMixing), 0u);
-    EXPECT_EQ(MenuState(*popup2, PlayListCmd::PrimaryTrack), static_cast<UINT>(MF_CHECKED));
-    EXPECT_EQ(MenuState(*popup2, PlayListCmd::Cut), 0u);
-    Command(PlayListCmd::OverlayTrack);
+    EXPECT_EQ(MenuState(*popup2, ID_PLAYLIST_STANDARD_MIXING), static_cast<UINT>(MF_CHECKED));
+    EXPECT_EQ(MenuState(*popup2, ID_PLAYLIST_BEAT_MIXING), 0u);
+    EXPECT_EQ(MenuState(*popup2, ID_PLAYLIST_PRIMARY_TRACK), static_cast<UINT>(MF_CHECKED));
+    EXPECT_EQ(MenuState(*popup2, ID_EDIT_CUT), 0u);
+    Command(ID_PLAYLIST_OVERLAY_TRACK);
     ASSERT_TRUE(imageBecomes({PlayListImage::OverlayStandard, PlayListImage::OverlayStandard + 1})) << Image(1);
     CMenu overlay;
     CMenu* popup3 = prepared(overlay);
-    EXPECT_EQ(MenuState(*popup3, PlayListCmd::OverlayTrack), static_cast<UINT>(MF_CHECKED));
-    EXPECT_EQ(MenuState(*popup3, PlayListCmd::PrimaryTrack), 0u);
-    EXPECT_EQ(MenuState(*popup3, PlayListCmd::StandardMixing) & MF_GRAYED, static_cast<UINT>(MF_GRAYED))
+    EXPECT_EQ(MenuState(*popup3, ID_PLAYLIST_OVERLAY_TRACK), static_cast<UINT>(MF_CHECKED));
+    EXPECT_EQ(MenuState(*popup3, ID_PLAYLIST_PRIMARY_TRACK), 0u);
+    EXPECT_EQ(MenuState(*popup3, ID_PLAYLIST_STANDARD_MIXING) & MF_GRAYED, static_cast<UINT>(MF_GRAYED))
         << "an overlay track has no mixing of its own to choose";
-    Command(PlayListCmd::PrimaryTrack);
+    Command(ID_PLAYLIST_PRIMARY_TRACK);
     ASSERT_TRUE(imageBecomes({PlayListImage::PrimaryStandard, PlayListImage::PrimaryStandard + 1})) << Image(1);
     CMenu standard;
     CMenu* popup4 = prepared(standard);
-    EXPECT_EQ(MenuState(*popup4, PlayListCmd::StandardMixing) & MF_CHECKED, static_cast<UINT>(MF_CHECKED));
+    EXPECT_EQ(MenuState(*popup4, ID_PLAYLIST_STANDARD_MIXING) & MF_CHECKED, static_cast<UINT>(MF_CHECKED));
 }
 
 TEST_F(PlayListViewTest, CategoryItemsToggleTheSongs)
@@ -551,7 +550,7 @@ TEST_F(PlayListViewTest, CategoryItemsToggleTheSongs)
     Select({0});
     CMenu menu;
     ASSERT_TRUE(menu.CreatePopupMenu());
-    menu.AppendMenu(MF_STRING, PlayListCmd::NewCategory, L"New Category...");
+    menu.AppendMenu(MF_STRING, ID_CATEGORY_NEW, L"New Category...");
     view->FillCategoryMenu(&menu);
     UINT id = 0;
     for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
@@ -560,7 +559,7 @@ TEST_F(PlayListViewTest, CategoryItemsToggleTheSongs)
         if (text == name.c_str())
             id = menu.GetMenuItemID(i);
     }
-    ASSERT_GE(id, PlayListCmd::CategoryFirst);
+    ASSERT_GE(id, ID_CATEGORY_FIRST);
     EXPECT_EQ(menu.GetMenuItemID(1), 0u) << "a separator before the categories";
     EXPECT_EQ(menu.GetMenuState(id, MF_BYCOMMAND) & MF_CHECKED, 0u);
     CItemDataSource songs(kCatalogItemIdsFormat);
