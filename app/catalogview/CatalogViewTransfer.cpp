@@ -34,10 +34,7 @@ void CCatalogView::OnDelete()
 void CCatalogView::DeleteSelection()
 {
     RunDeleteCatalogItems(GetEngine(), &m_selection, this);
-    m_bSelectionUpdates = FALSE;
-    m_wndList.ClearAllSelection();
-    m_bSelectionUpdates = TRUE;
-    RebuildSelection();
+    ClearSelectionAndRebuild();
 }
 
 void CCatalogView::OnPaste()

@@ -12,8 +12,6 @@
 
 #include <initializer_list>
 
-#include <windowsx.h>
-
 namespace {
 
 // The popup of the context menu that takes the category items, when the menu has one there.
@@ -116,12 +114,7 @@ void CPlayListView::PrepareContextMenu(CMenu* popup)
 
 LRESULT CPlayListView::OnContextMenu(WPARAM, LPARAM lParam)
 {
-    POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-    if (point.x == -1 && point.y == -1) {
-        // From the keyboard: at the top-left corner of the list.
-        point = POINT{0, m_nStripHeight};
-        ::ClientToScreen(m_hWnd, &point);
-    }
+    const POINT point = ContextMenuPoint(lParam);
     CMenu menu;
     if (!menu.LoadMenu(IDR_PLAYLIST_MENU))
         return 0;
