@@ -5,6 +5,7 @@
 // stored is read back with Wine's reg.exe.
 #include "app/BrennockDoc.h"
 #include "app/CatalogView.h"
+#include "app/ItemIdFormats.h"
 #include "app/UiUpdateHint.h"
 #include "app/dialogs/DialogIds.h"
 #include "app/look/ColorScheme.h"
@@ -13,6 +14,7 @@
 #include "tests/app/catalogview/CatalogViewFakes.h"
 #include "tests/app/dialogs/DialogTestApp.h"
 #include "tests/support/DialogScript.h"
+#include "tests/support/DragInput.h"
 #include "tests/support/Programs.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +23,7 @@
 #include <shlobj.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -411,4 +414,148 @@ TEST_F(CatalogViewTest, AClickIntoTheListMakesTheViewTheFramesActiveView)
     m_view->GetListCtrl().SendMessage(WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(m_frame->m_hWnd),
                                       MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
     EXPECT_EQ(m_frame->GetActiveView(), m_view) << "Ctrl+C, Del and Ctrl+A would not reach the catalog";
+}
+
+namespace {
+
+// The newest visible popup-menu window other than `except`, waited for up to two seconds.
+HWND WaitForPopupMenu(HWND except)
+{
+    const DWORD start = GetTickCount();
+    do {
+        for (HWND window = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); window;
+             window = FindWindowExW(nullptr, window, L"#32768", nullptr)) {
+            if (window != except && IsWindowVisible(window))
+                return window;
+        }
+        Sleep(10);
+    } while (GetTickCount() - start < 2000);
+    return nullptr;
+}
+
+// What the context menu's categories popup showed while it was open.
+struct CategoriesSeen {
+    std::vector<std::wstring> texts;  // the popup's items, a separator as ""
+    std::vector<bool> checked;        // per item
+};
+
+}  // namespace
+
+TEST_F(CatalogViewTest, TheContextMenusCategoriesPopupTogglesTheSelectionsMembership)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> rows;            // selected before the menu opens
+        std::vector<DWORD> rockMembers;   // of category 0, "Rock"
+        std::vector<std::wstring> texts;  // what the categories popup holds
+        bool rockChecked;
+        int choose;   // Down presses from "New Category..." (-1: the menu is closed)
+        Calls calls;  // the category manager's calls after the choice
+    };
+    const Case cases[] = {
+        {"nothing selected: no category items", {}, {}, {L"New Category..."}, false, -1, {}},
+        {"not yet a member: added",
+         {0, 2},
+         {100},
+         {L"New Category...", L"", L"Rock", L"Jazz"},
+         false,
+         1,
+         {L"AddItemsToCategory Rock 100 102"}},
+        {"all members: removed",
+         {0, 2},
+         {100, 102},
+         {L"New Category...", L"", L"Rock", L"Jazz"},
+         true,
+         1,
+         {L"RemoveItemsFromCategory Rock 100 102"}},
+    };
+    Open(3);
+    for (const Case& c : cases) {
+        m_engine.categories.names = {L"Rock", L"Jazz"};
+        m_engine.categories.members = {c.rockMembers, {}};
+        m_engine.categories.calls.clear();
+        Select({});
+        for (int row : c.rows)
+            m_view->GetListCtrl().SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+        Pump();
+        CategoriesSeen seen;
+        // The menu runs its own loop on this thread; the keys come from another, as a person's would.
+        std::thread person([&] {
+            const HWND menu = WaitForPopupMenu(nullptr);
+            if (!menu)
+                return;
+            const HMENU popup = reinterpret_cast<HMENU>(SendMessageW(menu, MN_GETHMENU, 0, 0));
+            const HMENU categories = GetSubMenu(popup, 16);
+            for (int i = 0; categories && i < GetMenuItemCount(categories); ++i) {
+                wchar_t text[64] = L"";
+                GetMenuStringW(categories, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
+                seen.texts.push_back(text);
+                seen.checked.push_back((GetMenuState(categories, static_cast<UINT>(i), MF_BYPOSITION) & MF_CHECKED) !=
+                                       0);
+            }
+            if (c.choose < 0) {
+                PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+                return;
+            }
+            PostMessageW(menu, WM_CHAR, L'g', 0);  // "Cate&gories" opens with its first item lit
+            const HWND submenu = WaitForPopupMenu(menu);
+            for (int press = 0; press < c.choose && submenu; ++press)
+                PostMessageW(submenu, WM_KEYDOWN, VK_DOWN, 0);
+            PostMessageW(submenu ? submenu : menu, WM_KEYDOWN, VK_RETURN, 0);
+        });
+        RECT list{};
+        m_view->GetListCtrl().GetWindowRect(&list);
+        m_view->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_view->m_hWnd),
+                            MAKELPARAM(list.left + 40, list.top + 40));
+        person.join();
+        Pump();
+        EXPECT_EQ(seen.texts, c.texts) << c.name;
+        if (seen.texts.size() > 2) {
+            EXPECT_EQ(seen.checked[2], c.rockChecked) << c.name;
+        }
+        EXPECT_EQ(m_engine.categories.calls, c.calls) << c.name;
+    }
+}
+
+TEST_F(CatalogViewTest, ADragNearTheListsTopOrBottomEdgeScrollsIt)
+{
+    struct Case {
+        const char* name;
+        bool startAtEnd;  // the list shows its last row when the drag starts
+        int listY;        // where the pointer rests, in the list's client coordinates (< 0: from its bottom)
+        int direction;    // of the first visible row's move: +1 down the list, -1 up, 0 none
+    };
+    const Case cases[] = {
+        {"near the bottom edge", false, -3, +1},
+        {"near the top edge", true, 3, -1},
+        {"in the middle", false, 120, 0},
+    };
+    Open(60);
+    CSortListCtrl& list = m_view->GetListCtrl();
+    CRect client;
+    list.GetClientRect(&client);
+    ASSERT_LT(list.GetCountPerPage(), 60);
+    for (const Case& c : cases) {
+        list.EnsureVisible(c.startAtEnd ? 59 : 0, FALSE);
+        if (!c.startAtEnd)
+            list.SendMessage(LVM_SCROLL, 0, -10000);
+        Pump();
+        const int top = list.GetTopIndex();
+        POINT at{client.Width() / 2, c.listY < 0 ? client.bottom + c.listY : c.listY};
+        ::ClientToScreen(list.m_hWnd, &at);
+        // The dragged catalog ids are refused here, but the list scrolls whatever the drag carries.
+        CItemDataSource ids(kCatalogItemIdsFormat);
+        ids.Add(100);
+        COleDataSource source;
+        ASSERT_TRUE(ids.CacheInDataSource(source));
+        const HWND press = fixtures::CreatePressWindow(at.x + 400, at.y - 10);
+        fixtures::PressOnSource(at.x + 420, at.y);
+        std::thread person = fixtures::HoverAndCancelFromThread(at.x + 420, at.y, at.x, at.y, 6);
+        source.DoDragDrop(DROPEFFECT_COPY);
+        person.join();
+        DestroyWindow(press);
+        Pump();
+        const int moved = list.GetTopIndex() - top;
+        EXPECT_EQ((moved > 0) - (moved < 0), c.direction) << c.name << ": from row " << top << " to " << top + moved;
+    }
 }

@@ -18,6 +18,7 @@
 #include "tests/app/dialogs/DialogTestApp.h"
 #include "tests/engine/core/mix/DocumentFiles.h"
 #include "app/resource.h"
+#include "tests/support/DragInput.h"
 #include "tests/support/Signals.h"
 #include "tests/app/playlistview/PlayListHosts.h"
 #include "tests/support/TempDir.h"
@@ -28,6 +29,7 @@
 #include <shlobj.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -587,6 +589,55 @@ TEST_F(PlayListViewTest, DoubleClickPlaysFromTheTracksAudibleStartAndItsRowShows
     play->GetPlayPosition(&position);
     EXPECT_GE(position, AudibleStartAt(1));
     EXPECT_EQ(Image(1), PlayListImage::Playing);
+}
+
+TEST_F(PlayListViewTest, ADragNearTheListsTopOrBottomEdgeScrollsIt)
+{
+    // One row on screen: the other lies below or above it.
+    RECT header{};
+    ::GetWindowRect(list().GetHeaderCtrl(), &header);
+    RECT row{};
+    list().GetItemRect(0, &row, LVIR_BOUNDS);
+    const int rowHeight = row.bottom - row.top;
+    const int height = (header.bottom - header.top) + rowHeight + rowHeight / 2;
+    // Away from the screen's edges, so that the pointer can rest above and below the list.
+    host.MoveWindow(100, 300, 640, height);
+    view->MoveWindow(0, 0, 640, height);
+    ASSERT_EQ(list().GetCountPerPage(), 1);
+    struct Case {
+        const char* name;
+        bool startAtEnd;  // the list shows its last row when the drag starts, else its first
+        bool nearTop;     // the pointer rests 3 pixels inside the list's top edge, else its bottom edge
+        int direction;    // of the first visible row's move: +1 down the list, -1 up
+    };
+    // The edge rule itself is the catalog's too (its test drives both edges); here the playlist's drop
+    // target reaches it for the data it takes.
+    const Case cases[] = {
+        {"near the bottom edge", false, false, +1},
+    };
+    for (const Case& c : cases) {
+        list().SendMessage(LVM_SCROLL, 0, c.startAtEnd ? 10000 : -10000);
+        const int top = list().GetTopIndex();
+        CRect client;
+        list().GetClientRect(&client);
+        POINT at{client.Width() / 2, c.nearTop ? 3 : client.bottom - 3};
+        ::ClientToScreen(list().m_hWnd, &at);
+        // The playlist's own tracks: taken (they would move), so the drag is cancelled with Escape.
+        CItemDataSource tracks(kTrackIdsFormat);
+        tracks.Add(TrackIdAt(0));
+        COleDataSource source;
+        ASSERT_TRUE(tracks.CacheInDataSource(source));
+        const HWND press = fixtures::CreatePressWindow(at.x + 400, at.y - 10);
+        fixtures::PressOnSource(at.x + 420, at.y);
+        std::thread person = fixtures::HoverAndCancelFromThread(at.x + 420, at.y, at.x, at.y, 6);
+        source.DoDragDrop(DROPEFFECT_COPY | DROPEFFECT_MOVE);
+        person.join();
+        DestroyWindow(press);
+        const int moved = list().GetTopIndex() - top;
+        EXPECT_EQ((moved > 0) - (moved < 0), c.direction) << c.name << ": from row " << top << " to " << top + moved;
+        EXPECT_EQ(Files(), (std::vector<std::wstring>{L"click120.wav", L"click126.wav"}))
+            << c.name << ": nothing moved";
+    }
 }
 
 }  // namespace
