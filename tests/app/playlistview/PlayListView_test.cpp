@@ -12,6 +12,7 @@
 #include "classlib/ole/GlobalLock.h"
 #include "classlib/ui/FrameWnd.h"
 #include "engine/core/mix/MixDocument.h"
+#include "engine/core/mix/MixManagerInternal.h"
 #include "engine/core/server/Factory.h"
 #include "interfaces/IUiUpdateQueue.h"
 #include "tests/app/ProgramCatalog.h"
@@ -589,6 +590,68 @@ TEST_F(PlayListViewTest, DoubleClickPlaysFromTheTracksAudibleStartAndItsRowShows
     play->GetPlayPosition(&position);
     EXPECT_GE(position, AudibleStartAt(1));
     EXPECT_EQ(Image(1), PlayListImage::Playing);
+}
+
+TEST_F(PlayListViewTest, ALiveTracksRowShowsImage11WhileCode17SaysAPerformanceRuns)
+{
+    ComPtr<IMixManagerInternal> outputs;
+    ASSERT_EQ(s_engine->QueryInterface(IID_IMixManagerInternal, outputs.put_void()), S_OK);
+    ComPtr<IPlayManager> live;
+    ASSERT_EQ(s_engine->QueryInterface(IID_IPlayManagerLive, live.put_void()), S_OK);
+    struct Restore {
+        IPlayManager* live;
+        IMixManagerInternal* outputs;
+        ~Restore()
+        {
+            live->StopPerformance();
+            outputs->OnOutputConfigurationChanged(FALSE);
+        }
+    } restore{live.get(), outputs.get()};
+    // The row of the track the performance plays (-1: none yet).
+    const auto liveRow = [&] {
+        for (int row = 0; row < list().GetItemCount(); ++row)
+            if (live->IsTrackActive(TrackIdAt(row)) == S_OK)
+                return row;
+        return -1;
+    };
+    struct Step {
+        const char* name;
+        int outputs;     // 2: a second output (the editing play manager's own stream), 1: the live one only
+        bool tellView;   // the engine's updates, code 17 among them, reach the view
+        bool liveImage;  // the live track's row shows image 11
+    };
+    const Step steps[] = {
+        {"a performance with a second output; the view is not told yet", 2, false, false},
+        {"code 17 tells the view", 2, true, true},
+        {"the second output goes; code 17 again", 1, true, false},
+    };
+    int row = -1;
+    for (const Step& step : steps) {
+        if (step.outputs == 2 && row < 0) {
+            outputs->OnOutputConfigurationChanged(TRUE);
+            ASSERT_EQ(live->StartPerformance(), S_OK) << step.name;
+            ASSERT_TRUE(Until([&] { return (row = liveRow()) >= 0; }, 5000)) << step.name;
+            // The editing play manager leaves that track: its cursor goes to the mix's last second,
+            // where only the other track sounds.
+            ComPtr<IPlayManager> editing;
+            ASSERT_EQ(s_engine->QueryInterface(IID_IPlayManager, editing.put_void()), S_OK);
+            LONGLONG length = 0;
+            mix->GetMixLength(&length);
+            editing->SetCursorPosition(length - 1000000, FALSE);
+            ASSERT_TRUE(Until([&] { return editing->IsTrackActive(TrackIdAt(row)) != S_OK; }, 5000)) << step.name;
+        }
+        if (step.outputs == 1)
+            outputs->OnOutputConfigurationChanged(FALSE);
+        const auto showsLive = [&] { return (Image(row) & 0xFFFF) == PlayListImage::PerformedLive; };
+        if (step.tellView)
+            Until(
+                [&] {
+                    doc->PumpUiUpdates();
+                    return showsLive() == step.liveImage;
+                },
+                5000);
+        EXPECT_EQ(showsLive(), step.liveImage) << step.name << ": row " << row << " image " << Image(row);
+    }
 }
 
 TEST_F(PlayListViewTest, ADragNearTheListsTopOrBottomEdgeScrollsIt)
