@@ -14,21 +14,11 @@
 #include "interfaces/ICategoryManager.h"
 
 #include <commctrl.h>
-#include <windowsx.h>
 
-IMPLEMENT_DYNCREATE(CCatalogView, CView)
+IMPLEMENT_DYNCREATE(CCatalogView, CTrackListView)
 
 namespace {
 
-// The framework's edit commands, which the view answers for its selection.
-constexpr UINT ID_EDIT_CLEAR = 0xE120;
-constexpr UINT ID_EDIT_COPY = 0xE122;
-constexpr UINT ID_EDIT_CUT = 0xE123;
-constexpr UINT ID_EDIT_PASTE = 0xE125;
-constexpr UINT ID_EDIT_SELECT_ALL = 0xE12A;
-
-constexpr DWORD kListStyle = WS_CHILD | WS_VISIBLE | WS_VSCROLL | LVS_REPORT | LVS_OWNERDATA;
-constexpr DWORD kListExtendedStyle = LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP | LVS_EX_FLATSB;
 constexpr DWORD kPreviewBarStyle = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_BOTTOM | CBRS_TOOLTIPS | CBRS_FLYBY;
 constexpr UINT kPreviewButtons[] = {ID_CATALOG_PREVIEW, ID_CATALOG_PREVIEW_STOP, ID_CATALOG_PREVIEW_SEEK};
 constexpr int kPreviewImageCount = 3;
@@ -59,11 +49,10 @@ void LoadPreviewImages(CImageList& list, UINT bitmapId)
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CCatalogView, CView)
+BEGIN_MESSAGE_MAP(CCatalogView, CTrackListView)
 ON_WM_CREATE()
 ON_WM_DESTROY()
 ON_WM_SIZE()
-ON_WM_SETFOCUS()
 ON_MESSAGE(WM_CONTEXTMENU, &CCatalogView::OnContextMenu)
 ON_NOTIFY(LVN_GETDISPINFOW, IDC_CATALOG_LIST, &CCatalogView::OnGetDispInfo)
 ON_NOTIFY(LVN_ITEMCHANGED, IDC_CATALOG_LIST, &CCatalogView::OnItemChanged)
@@ -87,8 +76,6 @@ ON_COMMAND(ID_CATALOG_IMPORT_FILES, &CCatalogView::OnImportFiles)
 ON_COMMAND(ID_CATALOG_IMPORT_FOLDER, &CCatalogView::OnImportFolder)
 ON_COMMAND(ID_ITEM_PROPERTIES, &CCatalogView::OnProperties)
 ON_UPDATE_COMMAND_UI(ID_ITEM_PROPERTIES, &CCatalogView::OnUpdateHasSelection)
-ON_COMMAND(ID_EDIT_SELECT_ALL, &CCatalogView::OnSelectAll)
-ON_UPDATE_COMMAND_UI(ID_EDIT_SELECT_ALL, &CCatalogView::OnUpdateSelectAll)
 ON_COMMAND(ID_EDIT_COPY, &CCatalogView::OnCopy)
 ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, &CCatalogView::OnUpdateHasSelection)
 ON_COMMAND(ID_EDIT_CUT, &CCatalogView::OnCut)
@@ -97,49 +84,26 @@ ON_COMMAND(ID_EDIT_CLEAR, &CCatalogView::OnDelete)
 ON_UPDATE_COMMAND_UI(ID_EDIT_CLEAR, &CCatalogView::OnUpdateHasSelection)
 ON_COMMAND(ID_EDIT_PASTE, &CCatalogView::OnPaste)
 ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, &CCatalogView::OnUpdatePaste)
-ON_COMMAND(ID_CATALOG_CLEAR_TRACK_SETTINGS, &CCatalogView::OnClearTrackSettings)
-ON_UPDATE_COMMAND_UI(ID_CATALOG_CLEAR_TRACK_SETTINGS, &CCatalogView::OnUpdateClearTrackSettings)
+ON_COMMAND(ID_DEFAULT_TRACK_SETTINGS, &CCatalogView::OnClearTrackSettings)
+ON_UPDATE_COMMAND_UI(ID_DEFAULT_TRACK_SETTINGS, &CCatalogView::OnUpdateClearTrackSettings)
 ON_COMMAND(ID_CATEGORY_NEW, &CCatalogView::OnNewCategory)
 ON_UPDATE_COMMAND_UI(ID_CATEGORY_NEW, &CCatalogView::OnUpdateNewCategory)
 ON_COMMAND(ID_CATEGORY_DELETE, &CCatalogView::OnDeleteCategory)
 ON_COMMAND_RANGE(ID_CATEGORY_FIRST, ID_CATEGORY_LAST, &CCatalogView::OnToggleCategory)
 END_MESSAGE_MAP()
 
-CCatalogView::CCatalogView() : m_selection(kCatalogItemIdsFormat) {}
-
-CBrennockDoc* CCatalogView::GetDocument() const
-{
-    return static_cast<CBrennockDoc*>(m_pDocument);
-}
-
-IBrennock* CCatalogView::GetEngine() const
-{
-    return GetDocument() ? GetDocument()->GetEngine() : nullptr;
-}
+CCatalogView::CCatalogView() : CTrackListView(kCatalogItemIdsFormat) {}
 
 int CCatalogView::OnCreate(LPCREATESTRUCT cs)
 {
     if (CView::OnCreate(cs) == -1)
         return -1;
     m_dropTarget.Register(this);
-    if (!CreateList() || !CreateBoxes() || !CreatePreviewBar())
+    if (!CreateList(IDC_CATALOG_LIST, kCatalogLayoutValue, IDB_CATALOG_ROWS) || !CreateBoxes() || !CreatePreviewBar())
         return -1;
     CWindowedApp* app = AfxGetWindowedApp();
     ShowPreviewBar(!app || app->GetProfileInt(kCatalogSettings, kShowPreviewBar, 1) != 0);
     return 0;
-}
-
-BOOL CCatalogView::CreateList()
-{
-    if (!m_wndList.Create(kListStyle, CRect(0, 0, 100, 100), this, IDC_CATALOG_LIST))
-        return FALSE;
-    m_wndList.SendMessage(CCM_SETUNICODEFORMAT, TRUE);
-    m_wndList.SetExtendedStyle(kListExtendedStyle);
-    m_wndList.InsertDefaultColumns();
-    m_wndList.SetRegistryValueName(kCatalogLayoutValue);
-    m_wndList.SubclassHeader();
-    m_wndList.SetImageList(IDB_CATALOG_ROWS, 16, 16);
-    return TRUE;
 }
 
 BOOL CCatalogView::CreateBoxes()
@@ -203,12 +167,6 @@ void CCatalogView::OnSize(UINT type, int cx, int cy)
     CView::OnSize(type, cx, cy);
     if (cx > 0 && cy > 0)
         Layout(cx, cy);
-}
-
-void CCatalogView::OnSetFocus(HWND)
-{
-    if (m_wndList.m_hWnd)
-        m_wndList.SetFocus();
 }
 
 void CCatalogView::ShowPreviewBar(BOOL show)
@@ -309,18 +267,14 @@ LRESULT CCatalogView::OnContextMenu(WPARAM, LPARAM lParam)
     CMenu* popup = menu.GetSubMenu(0);
     if (!popup)
         return 0;
-    POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-    if (point.x == -1 && point.y == -1) {
-        point = {0, 0};
-        ::ClientToScreen(m_wndList.m_hWnd, &point);
-    }
+    const POINT point = ContextMenuPoint(lParam);
     if (m_selection.GetCount() > 0) {
         for (UINT id : {UINT(ID_CATALOG_PREVIEW), UINT(ID_CATALOG_ADD_TO_PLAYLIST), UINT(ID_EDIT_CLEAR),
                         UINT(ID_EDIT_COPY), UINT(ID_ITEM_PROPERTIES)})
             popup->EnableMenuItem(id, MF_BYCOMMAND | MF_ENABLED);
         const ComPtr<ICatalog> catalog = QueryEngine<ICatalog>(EngineIid::Catalog);
         if (catalog && catalog->HasDefaultTrackSettings(&m_selection) == S_OK)
-            popup->EnableMenuItem(ID_CATALOG_CLEAR_TRACK_SETTINGS, MF_BYCOMMAND | MF_ENABLED);
+            popup->EnableMenuItem(ID_DEFAULT_TRACK_SETTINGS, MF_BYCOMMAND | MF_ENABLED);
         if (CMenu* categories = popup->GetSubMenu(kContextCategoryPosition))
             AppendCategoryItems(categories->GetSafeHmenu(), QueryEngine<ICategoryManager>(IID_ICategoryManager).get(),
                                 &m_selection);

@@ -7,34 +7,23 @@
 // UI thread only.
 #pragma once
 
-#include "app/ItemDataSource.h"
-#include "toolkit/bars/toolbar/ToolBar.h"
-#include "app/lists/SortListCtrl.h"
-#include "app/lists/TrackColumns.h"
-#include "classlib/com/ComPtr.h"
+#include "app/lists/TrackListView.h"
 #include "classlib/ole/OleDropTarget.h"
 #include "classlib/ui/ComboBox.h"
 #include "classlib/ui/ImageList.h"
 #include "classlib/ui/ToolTipCtrl.h"
-#include "classlib/ui/View.h"
-#include "interfaces/IBrennock.h"
+#include "toolkit/bars/toolbar/ToolBar.h"
 
-class CBrennockDoc;
 class CCmdUI;
 class CPathList;
 
-class CCatalogView : public CView {
+// The selection list holds catalog item ids.
+class CCatalogView : public CTrackListView {
     DECLARE_DYNCREATE(CCatalogView)
 public:
-    CBrennockDoc* GetDocument() const;
-    // The catalog list (no window until the view is created); the frame's column commands
-    // work on it as on the playlist's.
-    CSortListCtrl& GetListCtrl() { return m_wndList; }
     // Height of the bar with the category and search boxes above the list (0 before the first
     // layout); the playlist starts its list at the same height.
     int GetTopBarHeight() const { return m_nTopBarHeight; }
-    // The catalog ids of the selected rows, in row order.
-    const CItemDataSource& GetSelection() const { return m_selection; }
     CComboBox& GetCategoryBox() { return m_wndCategoryBox; }
     CComboBox& GetSearchBox() { return m_wndSearchBox; }
     CUVToolBar& GetPreviewBar() { return m_wndPreviewBar; }
@@ -54,27 +43,13 @@ public:
 protected:
     CCatalogView();
 
-    // The engine's service `T` asked by `iid`; empty without engine or service.
-    template <class T>
-    ComPtr<T> QueryEngine(REFIID iid) const
-    {
-        ComPtr<T> service;
-        IBrennock* engine = GetEngine();
-        if (!engine || FAILED(engine->QueryInterface(iid, service.put_void())))
-            service.reset();
-        return service;
-    }
-    IBrennock* GetEngine() const;
-
     int OnCreate(LPCREATESTRUCT cs);
     void OnDestroy();
     void OnSize(UINT type, int cx, int cy);
-    void OnSetFocus(HWND oldWnd);
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnDraw(CDC* dc) override;
     void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
     LRESULT OnContextMenu(WPARAM wParam, LPARAM lParam);
-    BOOL CreateList();
     BOOL CreateBoxes();
     BOOL CreatePreviewBar();
     void Layout(int width, int height);
@@ -90,7 +65,7 @@ protected:
     void OnStateChanged(NMHDR* header, LRESULT* result);
     void OnDoubleClick(NMHDR* header, LRESULT* result);
     void OnBeginDrag(NMHDR* header, LRESULT* result);
-    void RebuildSelection();
+    void RebuildSelection() override;
     void SetPreviewItemFromSelection();
     void RefreshRows(BOOL clearSearch);
     void RedrawItemById(DWORD id);
@@ -118,8 +93,6 @@ protected:
     void OnImportFolder();
     void OnProperties();
     void OnUpdateHasSelection(CCmdUI* cmdUI);
-    void OnSelectAll();
-    void OnUpdateSelectAll(CCmdUI* cmdUI);
     void OnClearTrackSettings();
     void OnUpdateClearTrackSettings(CCmdUI* cmdUI);
     void OnNewCategory();
@@ -144,7 +117,6 @@ protected:
         BOOL OnDrop(CWnd* wnd, COleDataObject* dataObject, DWORD dropEffect, POINT point) override;
     };
 
-    CSortListCtrl m_wndList{kTrackColumns, kTrackColumnCount};
     CComboBox m_wndCategoryBox;
     CComboBox m_wndSearchBox;
     CUVToolBar m_wndPreviewBar;
@@ -152,12 +124,9 @@ protected:
     CImageList m_previewHotImages;
     CImageList m_previewDisabledImages;
     CToolTipCtrl m_wndToolTip;
-    CItemDataSource m_selection;
     CDropTarget m_dropTarget;
     int m_nTopBarHeight = 0;
     BOOL m_bPreviewBarShown = TRUE;
-    // Off while the view changes many row states at once; the selection is rebuilt after.
-    BOOL m_bSelectionUpdates = TRUE;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -13,8 +13,7 @@ void AppendCategoryItems(HMENU menu, ICategoryManager* categories, IItemIdList* 
         if (index == 0)
             ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
         const BOOL member = ids && categories->AreItemsInCategory(ids, name.get()) == S_OK;
-        ::AppendMenuW(menu, MF_STRING | (member ? MF_CHECKED : MF_UNCHECKED), kFirstCategoryCommand + index,
-                      name.text());
+        ::AppendMenuW(menu, MF_STRING | (member ? MF_CHECKED : MF_UNCHECKED), ID_CATEGORY_FIRST + index, name.text());
     }
 }
 

@@ -2,13 +2,13 @@
 // 2000 of them), checked when every id of the list is in that category.
 #pragma once
 
+#include "app/resource.h"
 #include "interfaces/ICategoryManager.h"
 #include "interfaces/IItemIdList.h"
 
 #include <windows.h>
 
-inline constexpr UINT kFirstCategoryCommand = 2000;
-inline constexpr int kMaxCategoryItems = 2000;
+inline constexpr int kMaxCategoryItems = ID_CATEGORY_LAST - ID_CATEGORY_FIRST + 1;
 
 // Appends the items to `menu`; nothing without the category manager or a category.
 void AppendCategoryItems(HMENU menu, ICategoryManager* categories, IItemIdList* ids);

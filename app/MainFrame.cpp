@@ -10,7 +10,6 @@
 #include "app/WelcomeDlg.h"
 #include "app/dialogs/progress/MusicFileNoAccessDlg.h"
 #include "app/look/ColorScheme.h"
-#include "app/playlistview/PlayListCommandIds.h"
 #include "app/resource.h"
 #include "app/timeline/TimelineView.h"
 #include "classlib/com/ComPtr.h"
@@ -129,22 +128,22 @@ ON_COMMAND(ID_IMPORT_DEFAULT_TRACK_SETTINGS, &CMainFrame::OnImportDefaultTrackSe
 ON_COMMAND(ID_EFFECTS_SAVE_PRESET, &CMainFrame::OnSaveEffectsPreset)
 ON_COMMAND(ID_EFFECTS_PRESETS, &CMainFrame::OnEffectsPresets)
 // Playlist and columns.
-ON_COMMAND(PlayListCmd::SortAllAscending, &CMainFrame::OnSortAllAscending)
-ON_UPDATE_COMMAND_UI(PlayListCmd::SortAllAscending, &CMainFrame::OnUpdateSortAll)
-ON_COMMAND(PlayListCmd::SortAllDescending, &CMainFrame::OnSortAllDescending)
-ON_UPDATE_COMMAND_UI(PlayListCmd::SortAllDescending, &CMainFrame::OnUpdateSortAll)
-ON_COMMAND(PlayListCmd::ShuffleAll, &CMainFrame::OnShuffleAll)
-ON_UPDATE_COMMAND_UI(PlayListCmd::ShuffleAll, &CMainFrame::OnUpdateShuffleAll)
-ON_COMMAND(PlayListCmd::AlignOverlayTracks, &CMainFrame::OnAlignOverlayTracks)
-ON_UPDATE_COMMAND_UI(PlayListCmd::AlignOverlayTracks, &CMainFrame::OnUpdateAlignOverlayTracks)
-ON_COMMAND(PlayListCmd::ShowPerformedTracks, &CMainFrame::OnShowPerformedTracks)
-ON_UPDATE_COMMAND_UI(PlayListCmd::ShowPerformedTracks, &CMainFrame::OnUpdateShowPerformedTracks)
-ON_COMMAND(PlayListCmd::CueFirstTrack, &CMainFrame::OnCueFirstTrack)
-ON_UPDATE_COMMAND_UI(PlayListCmd::CueFirstTrack, &CMainFrame::OnUpdateCueFirstTrack)
+ON_COMMAND(ID_PLAYLIST_SORT_ALL_ASCENDING, &CMainFrame::OnSortAllAscending)
+ON_UPDATE_COMMAND_UI(ID_PLAYLIST_SORT_ALL_ASCENDING, &CMainFrame::OnUpdateSortAll)
+ON_COMMAND(ID_PLAYLIST_SORT_ALL_DESCENDING, &CMainFrame::OnSortAllDescending)
+ON_UPDATE_COMMAND_UI(ID_PLAYLIST_SORT_ALL_DESCENDING, &CMainFrame::OnUpdateSortAll)
+ON_COMMAND(ID_PLAYLIST_SHUFFLE_ALL, &CMainFrame::OnShuffleAll)
+ON_UPDATE_COMMAND_UI(ID_PLAYLIST_SHUFFLE_ALL, &CMainFrame::OnUpdateShuffleAll)
+ON_COMMAND(ID_PLAYLIST_ALIGN_OVERLAYS, &CMainFrame::OnAlignOverlayTracks)
+ON_UPDATE_COMMAND_UI(ID_PLAYLIST_ALIGN_OVERLAYS, &CMainFrame::OnUpdateAlignOverlayTracks)
+ON_COMMAND(ID_PLAYLIST_SHOW_PERFORMED, &CMainFrame::OnShowPerformedTracks)
+ON_UPDATE_COMMAND_UI(ID_PLAYLIST_SHOW_PERFORMED, &CMainFrame::OnUpdateShowPerformedTracks)
+ON_COMMAND(ID_PLAYLIST_CUE_FIRST_TRACK, &CMainFrame::OnCueFirstTrack)
+ON_UPDATE_COMMAND_UI(ID_PLAYLIST_CUE_FIRST_TRACK, &CMainFrame::OnUpdateCueFirstTrack)
 ON_UPDATE_COMMAND_UI(kMainBarId, &CMainFrame::OnUpdateMainBar)
-ON_COMMAND_RANGE(PlayListCmd::CatalogColumnFirst, PlayListCmd::CatalogColumnLast, &CMainFrame::OnCatalogColumn)
-ON_COMMAND_RANGE(PlayListCmd::PlayListColumnFirst, PlayListCmd::PlayListColumnLast, &CMainFrame::OnPlayListColumn)
-ON_COMMAND(PlayListCmd::ShowAllColumns, &CMainFrame::OnShowAllColumns)
+ON_COMMAND_RANGE(ID_CATALOG_COLUMN_FIRST, ID_CATALOG_COLUMN_LAST, &CMainFrame::OnCatalogColumn)
+ON_COMMAND_RANGE(ID_PLAYLIST_COLUMN_FIRST, ID_PLAYLIST_COLUMN_LAST, &CMainFrame::OnPlayListColumn)
+ON_COMMAND(ID_VIEW_SHOW_ALL_COLUMNS, &CMainFrame::OnShowAllColumns)
 ON_COMMAND(ID_CATALOG_IMPORT_FILES, &CMainFrame::ImportMusicFiles)
 ON_COMMAND(ID_CATALOG_IMPORT_FOLDER, &CMainFrame::ImportMusicFolder)
 ON_COMMAND(ID_CATALOG_CLEANUP, &CMainFrame::OnCatalogCleanup)

@@ -3,7 +3,7 @@
 #include "app/CatalogView.h"
 #include "app/MainFrame.h"
 #include "app/PlayListView.h"
-#include "app/playlistview/PlayListCommandIds.h"
+#include "app/resource.h"
 #include "classlib/ui/CmdUI.h"
 #include "interfaces/IMixManager.h"
 
@@ -115,23 +115,23 @@ void CMainFrame::OnUpdateMainBar(CCmdUI* cmdUI)
     CCatalogView* catalog = GetCatalogView();
     CMenu* catalogMenu = cmdUI->m_pMenu->GetSubMenu(kCatalogColumnsPosition);
     if (catalog && catalog->GetListCtrl().m_hWnd && catalogMenu)
-        FillColumnMenu(catalogMenu, catalog->GetListCtrl(), PlayListCmd::CatalogColumnFirst);
+        FillColumnMenu(catalogMenu, catalog->GetListCtrl(), ID_CATALOG_COLUMN_FIRST);
     CPlayListView* playlist = GetPlayListView();
     CMenu* playlistMenu = cmdUI->m_pMenu->GetSubMenu(kPlayListColumnsPosition);
     if (playlist && playlist->GetListCtrl().m_hWnd && playlistMenu)
-        FillColumnMenu(playlistMenu, playlist->GetListCtrl(), PlayListCmd::PlayListColumnFirst);
+        FillColumnMenu(playlistMenu, playlist->GetListCtrl(), ID_PLAYLIST_COLUMN_FIRST);
 }
 
 void CMainFrame::OnCatalogColumn(UINT id)
 {
     if (CCatalogView* catalog = GetCatalogView(); catalog && catalog->GetListCtrl().m_hWnd)
-        catalog->GetListCtrl().ToggleColumn(static_cast<int>(id - PlayListCmd::CatalogColumnFirst));
+        catalog->GetListCtrl().ToggleColumn(static_cast<int>(id - ID_CATALOG_COLUMN_FIRST));
 }
 
 void CMainFrame::OnPlayListColumn(UINT id)
 {
     if (CPlayListView* playlist = GetPlayListView(); playlist && playlist->GetListCtrl().m_hWnd)
-        playlist->GetListCtrl().ToggleColumn(static_cast<int>(id - PlayListCmd::PlayListColumnFirst));
+        playlist->GetListCtrl().ToggleColumn(static_cast<int>(id - ID_PLAYLIST_COLUMN_FIRST));
 }
 
 void CMainFrame::OnShowAllColumns()

@@ -4,13 +4,11 @@
 #include "app/CatalogView.h"
 #include "app/ItemIdFormats.h"
 #include "app/UiUpdateHint.h"
-#include "app/lists/ListColors.h"
-#include "app/playlistview/PlayListCommandIds.h"
 #include "app/playlistview/RowContent.h"
 #include "app/resource.h"
 #include "interfaces/EngineIids.h"
 
-IMPLEMENT_DYNCREATE(CPlayListView, CView)
+IMPLEMENT_DYNCREATE(CPlayListView, CTrackListView)
 
 namespace {
 
@@ -22,83 +20,59 @@ constexpr uint32_t kUpdateTrack = 12;
 constexpr uint32_t kUpdatePerformedTracks = 13;
 constexpr uint32_t kUpdatePerformance = 17;
 
-constexpr DWORD kListStyle = WS_CHILD | WS_VISIBLE | WS_VSCROLL | LVS_REPORT | LVS_OWNERDATA;
-constexpr DWORD kListExtendedStyle = LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP | LVS_EX_FLATSB;
-
-// A drag within this many pixels of the list's top or bottom scrolls it.
-constexpr int kDragScrollZone = 30;
-
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CPlayListView, CView)
+BEGIN_MESSAGE_MAP(CPlayListView, CTrackListView)
 ON_WM_CREATE()
 ON_WM_SIZE()
-ON_WM_SETFOCUS()
 ON_WM_ERASEBKGND()
 ON_MESSAGE(WM_CONTEXTMENU, &CPlayListView::OnContextMenu)
-ON_NOTIFY(LVN_GETDISPINFOW, kPlayListCtrlId, &CPlayListView::OnGetDispInfo)
-ON_NOTIFY(LVN_BEGINDRAG, kPlayListCtrlId, &CPlayListView::OnBeginDrag)
-ON_NOTIFY(LVN_ITEMCHANGED, kPlayListCtrlId, &CPlayListView::OnItemChanged)
-ON_NOTIFY(LVN_ODSTATECHANGED, kPlayListCtrlId, &CPlayListView::OnRangeStateChanged)
-ON_NOTIFY(NM_DBLCLK, kPlayListCtrlId, &CPlayListView::OnDoubleClick)
-ON_COMMAND(PlayListCmd::SelectAll, &CPlayListView::OnSelectAll)
-ON_UPDATE_COMMAND_UI(PlayListCmd::SelectAll, &CPlayListView::OnUpdateSelectAll)
-ON_COMMAND(PlayListCmd::Cut, &CPlayListView::OnCut)
-ON_UPDATE_COMMAND_UI(PlayListCmd::Cut, &CPlayListView::OnUpdateNeedsSelection)
-ON_COMMAND(PlayListCmd::Copy, &CPlayListView::OnCopy)
-ON_UPDATE_COMMAND_UI(PlayListCmd::Copy, &CPlayListView::OnUpdateNeedsSelection)
-ON_COMMAND(PlayListCmd::Delete, &CPlayListView::OnDelete)
-ON_UPDATE_COMMAND_UI(PlayListCmd::Delete, &CPlayListView::OnUpdateNeedsSelection)
-ON_COMMAND(PlayListCmd::Paste, &CPlayListView::OnPaste)
-ON_UPDATE_COMMAND_UI(PlayListCmd::Paste, &CPlayListView::OnUpdatePaste)
-ON_COMMAND(PlayListCmd::RestoreSavedSettings, &CPlayListView::OnRestoreSavedSettings)
-ON_UPDATE_COMMAND_UI(PlayListCmd::RestoreSavedSettings, &CPlayListView::OnUpdateRestoreSavedSettings)
-ON_COMMAND(PlayListCmd::ApplyCatalogSettings, &CPlayListView::OnApplyCatalogSettings)
-ON_UPDATE_COMMAND_UI(PlayListCmd::ApplyCatalogSettings, &CPlayListView::OnUpdateNeedsSelection)
-ON_COMMAND(PlayListCmd::InsertPause, &CPlayListView::OnInsertPause)
-ON_UPDATE_COMMAND_UI(PlayListCmd::InsertPause, &CPlayListView::OnUpdateInsertPause)
-ON_COMMAND(PlayListCmd::CueTrack, &CPlayListView::OnCueTrack)
-ON_UPDATE_COMMAND_UI(PlayListCmd::CueTrack, &CPlayListView::OnUpdateCueTrack)
-ON_COMMAND(PlayListCmd::PrimaryTrack, &CPlayListView::OnPrimaryTrack)
-ON_UPDATE_COMMAND_UI(PlayListCmd::PrimaryTrack, &CPlayListView::OnUpdatePrimaryTrack)
-ON_COMMAND(PlayListCmd::OverlayTrack, &CPlayListView::OnOverlayTrack)
-ON_UPDATE_COMMAND_UI(PlayListCmd::OverlayTrack, &CPlayListView::OnUpdateOverlayTrack)
-ON_COMMAND(PlayListCmd::StandardMixing, &CPlayListView::OnStandardMixing)
-ON_UPDATE_COMMAND_UI(PlayListCmd::StandardMixing, &CPlayListView::OnUpdateStandardMixing)
-ON_COMMAND(PlayListCmd::BeatMixing, &CPlayListView::OnBeatMixing)
-ON_UPDATE_COMMAND_UI(PlayListCmd::BeatMixing, &CPlayListView::OnUpdateBeatMixing)
-ON_COMMAND(PlayListCmd::SortAscending, &CPlayListView::OnSortAscending)
-ON_COMMAND(PlayListCmd::SortDescending, &CPlayListView::OnSortDescending)
-ON_COMMAND(PlayListCmd::Shuffle, &CPlayListView::OnShuffle)
-ON_COMMAND(PlayListCmd::LookUpBeatMaps, &CPlayListView::OnLookUpBeatMaps)
-ON_COMMAND(PlayListCmd::NewCategory, &CPlayListView::OnNewCategory)
-ON_UPDATE_COMMAND_UI(PlayListCmd::NewCategory, &CPlayListView::OnUpdateNewCategory)
-ON_COMMAND_RANGE(PlayListCmd::CategoryFirst, PlayListCmd::CategoryLast, &CPlayListView::OnToggleCategory)
+ON_NOTIFY(LVN_GETDISPINFOW, IDC_PLAYLIST_LIST, &CPlayListView::OnGetDispInfo)
+ON_NOTIFY(LVN_BEGINDRAG, IDC_PLAYLIST_LIST, &CPlayListView::OnBeginDrag)
+ON_NOTIFY(LVN_ITEMCHANGED, IDC_PLAYLIST_LIST, &CPlayListView::OnItemChanged)
+ON_NOTIFY(LVN_ODSTATECHANGED, IDC_PLAYLIST_LIST, &CPlayListView::OnRangeStateChanged)
+ON_NOTIFY(NM_DBLCLK, IDC_PLAYLIST_LIST, &CPlayListView::OnDoubleClick)
+ON_COMMAND(ID_EDIT_CUT, &CPlayListView::OnCut)
+ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, &CPlayListView::OnUpdateNeedsSelection)
+ON_COMMAND(ID_EDIT_COPY, &CPlayListView::OnCopy)
+ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, &CPlayListView::OnUpdateNeedsSelection)
+ON_COMMAND(ID_EDIT_CLEAR, &CPlayListView::OnDelete)
+ON_UPDATE_COMMAND_UI(ID_EDIT_CLEAR, &CPlayListView::OnUpdateNeedsSelection)
+ON_COMMAND(ID_EDIT_PASTE, &CPlayListView::OnPaste)
+ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, &CPlayListView::OnUpdatePaste)
+ON_COMMAND(ID_PLAYLIST_RESTORE_SAVED_SETTINGS, &CPlayListView::OnRestoreSavedSettings)
+ON_UPDATE_COMMAND_UI(ID_PLAYLIST_RESTORE_SAVED_SETTINGS, &CPlayListView::OnUpdateRestoreSavedSettings)
+ON_COMMAND(ID_DEFAULT_TRACK_SETTINGS, &CPlayListView::OnApplyCatalogSettings)
+ON_UPDATE_COMMAND_UI(ID_DEFAULT_TRACK_SETTINGS, &CPlayListView::OnUpdateNeedsSelection)
+ON_COMMAND(ID_PLAYLIST_INSERT_PAUSE, &CPlayListView::OnInsertPause)
+ON_UPDATE_COMMAND_UI(ID_PLAYLIST_INSERT_PAUSE, &CPlayListView::OnUpdateInsertPause)
+ON_COMMAND(ID_PLAYLIST_CUE_TRACK, &CPlayListView::OnCueTrack)
+ON_UPDATE_COMMAND_UI(ID_PLAYLIST_CUE_TRACK, &CPlayListView::OnUpdateCueTrack)
+ON_COMMAND(ID_PLAYLIST_PRIMARY_TRACK, &CPlayListView::OnPrimaryTrack)
+ON_UPDATE_COMMAND_UI(ID_PLAYLIST_PRIMARY_TRACK, &CPlayListView::OnUpdatePrimaryTrack)
+ON_COMMAND(ID_PLAYLIST_OVERLAY_TRACK, &CPlayListView::OnOverlayTrack)
+ON_UPDATE_COMMAND_UI(ID_PLAYLIST_OVERLAY_TRACK, &CPlayListView::OnUpdateOverlayTrack)
+ON_COMMAND(ID_PLAYLIST_STANDARD_MIXING, &CPlayListView::OnStandardMixing)
+ON_UPDATE_COMMAND_UI(ID_PLAYLIST_STANDARD_MIXING, &CPlayListView::OnUpdateStandardMixing)
+ON_COMMAND(ID_PLAYLIST_BEAT_MIXING, &CPlayListView::OnBeatMixing)
+ON_UPDATE_COMMAND_UI(ID_PLAYLIST_BEAT_MIXING, &CPlayListView::OnUpdateBeatMixing)
+ON_COMMAND(ID_PLAYLIST_SORT_ASCENDING, &CPlayListView::OnSortAscending)
+ON_COMMAND(ID_PLAYLIST_SORT_DESCENDING, &CPlayListView::OnSortDescending)
+ON_COMMAND(ID_PLAYLIST_SHUFFLE, &CPlayListView::OnShuffle)
+ON_COMMAND(ID_PLAYLIST_LOOK_UP_BEAT_MAPS, &CPlayListView::OnLookUpBeatMaps)
+ON_COMMAND(ID_CATEGORY_NEW, &CPlayListView::OnNewCategory)
+ON_UPDATE_COMMAND_UI(ID_CATEGORY_NEW, &CPlayListView::OnUpdateNewCategory)
+ON_COMMAND_RANGE(ID_CATEGORY_FIRST, ID_CATEGORY_LAST, &CPlayListView::OnToggleCategory)
 END_MESSAGE_MAP()
 
-CPlayListView::CPlayListView() : m_selection(kTrackIdsFormat), m_dropTarget(*this) {}
-
-CBrennockDoc* CPlayListView::GetDocument() const
-{
-    return static_cast<CBrennockDoc*>(m_pDocument);
-}
+CPlayListView::CPlayListView() : CTrackListView(kTrackIdsFormat), m_dropTarget(*this) {}
 
 int CPlayListView::OnCreate(LPCREATESTRUCT cs)
 {
     if (CView::OnCreate(cs) == -1)
         return -1;
     m_dropTarget.Register(this);
-    if (!m_wndList.Create(kListStyle, CRect(0, 0, 100, 100), this, kPlayListCtrlId))
-        return -1;
-    m_wndList.SendMessage(CCM_SETUNICODEFORMAT, TRUE);
-    m_wndList.SetExtendedStyle(kListExtendedStyle);
-    m_wndList.InsertDefaultColumns();
-    m_wndList.SetRegistryValueName(kPlayListLayoutValue);
-    m_wndList.SubclassHeader();
-    m_wndList.SetImageList(IDB_ROW_IMAGES, 16, 16);
-    m_wndList.ApplyToolkitFont();
-    m_wndList.SetColors(ListColor(ListColorRole::ListText), ListColor(ListColorRole::ListBack));
-    return 0;
+    return CreateList(IDC_PLAYLIST_LIST, kPlayListLayoutValue, IDB_ROW_IMAGES) ? 0 : -1;
 }
 
 void CPlayListView::OnSize(UINT, int cx, int cy)
@@ -116,13 +90,6 @@ void CPlayListView::OnSize(UINT, int cx, int cy)
         }
     }
     m_wndList.Move(0, m_nStripHeight, cx, cy - m_nStripHeight);
-}
-
-void CPlayListView::OnSetFocus(HWND)
-{
-    // The keys go to the list, which draws its selection lit while it has them.
-    if (m_wndList.m_hWnd)
-        m_wndList.SetFocus();
 }
 
 BOOL CPlayListView::OnEraseBkgnd(HDC)
@@ -244,26 +211,17 @@ void CPlayListView::RedrawTrackRow(DWORD id, BOOL byCatalogItem)
 
 ComPtr<IMixManager> CPlayListView::Mix() const
 {
-    ComPtr<IMixManager> mix;
-    if (CBrennockDoc* doc = GetDocument(); doc && doc->GetEngine())
-        doc->GetEngine()->QueryInterface(IID_IMixManager, mix.put_void());
-    return mix;
+    return QueryEngine<IMixManager>(IID_IMixManager);
 }
 
 ComPtr<IPlayManager> CPlayListView::PlayManager(REFIID iid) const
 {
-    ComPtr<IPlayManager> play;
-    if (CBrennockDoc* doc = GetDocument(); doc && doc->GetEngine())
-        doc->GetEngine()->QueryInterface(iid, play.put_void());
-    return play;
+    return QueryEngine<IPlayManager>(iid);
 }
 
 ComPtr<ICategoryManager> CPlayListView::Categories() const
 {
-    ComPtr<ICategoryManager> categories;
-    if (CBrennockDoc* doc = GetDocument(); doc && doc->GetEngine())
-        doc->GetEngine()->QueryInterface(IID_ICategoryManager, categories.put_void());
-    return categories;
+    return QueryEngine<ICategoryManager>(IID_ICategoryManager);
 }
 
 void CPlayListView::OnGetDispInfo(NMHDR* header, LRESULT* result)
@@ -274,12 +232,8 @@ void CPlayListView::OnGetDispInfo(NMHDR* header, LRESULT* result)
         item.pszText[0] = L'\0';
         RowText(item.iItem, item.iSubItem, item.pszText, item.cchTextMax);
     }
-    if (item.mask & LVIF_IMAGE) {
-        const HWND focus = ::GetFocus();
-        const BOOL lit = (m_wndList.GetItemState(item.iItem, LVIS_SELECTED) & LVIS_SELECTED) &&
-                         (focus == m_hWnd || focus == m_wndList.m_hWnd);
-        item.iImage = ImageOfRow(item.iItem, lit);
-    }
+    if (item.mask & LVIF_IMAGE)
+        item.iImage = ImageOfRow(item.iItem, IsRowLit(item.iItem));
 }
 
 void CPlayListView::RowText(int row, int column, wchar_t* buffer, int size)
@@ -372,14 +326,6 @@ void CPlayListView::RebuildSelection()
     }
 }
 
-void CPlayListView::ClearSelectionAndRebuild()
-{
-    m_bSelectionUpdates = FALSE;
-    m_wndList.ClearAllSelection();
-    m_bSelectionUpdates = TRUE;
-    RebuildSelection();
-}
-
 BOOL CPlayListView::GetAudibleStartOfRow(int row, LONGLONG* start)
 {
     const ComPtr<IMixManager> mix = Mix();
@@ -416,19 +362,4 @@ int CPlayListView::TrackDropPoint(POINT viewPoint)
 {
     const POINT listPoint{viewPoint.x, viewPoint.y - m_nStripHeight};
     return m_wndList.UpdateDropMark(listPoint);
-}
-
-void CPlayListView::ScrollForDrag(POINT viewPoint)
-{
-    const int count = m_wndList.GetItemCount();
-    if (count == 0)
-        return;
-    CRect list;
-    m_wndList.GetClientRect(&list);
-    const int y = viewPoint.y - m_nStripHeight;
-    const int top = m_wndList.GetTopIndex();
-    if (y < kDragScrollZone && top > 0)
-        m_wndList.SendMessage(LVM_SCROLL, 0, -(kDragScrollZone - y));
-    else if (top + m_wndList.GetCountPerPage() < count && y > list.bottom - kDragScrollZone)
-        m_wndList.SendMessage(LVM_SCROLL, 0, kDragScrollZone - (list.bottom - y));
 }

@@ -7,41 +7,30 @@
 // or beat) and role (primary or overlay) set. UI thread only.
 #pragma once
 
-#include "app/ItemDataSource.h"
-#include "app/lists/SortListCtrl.h"
-#include "app/lists/TrackColumns.h"
+#include "app/lists/TrackListView.h"
 #include "app/playlistview/PlayListDropTarget.h"
 #include "app/playlistview/SummaryStrip.h"
-#include "classlib/com/ComPtr.h"
 #include "classlib/ui/Menu.h"
-#include "classlib/ui/View.h"
 #include "interfaces/ICategoryManager.h"
 #include "interfaces/IMixManager.h"
 #include "interfaces/IPlayManager.h"
 
-class CBrennockDoc;
 class CCmdUI;
 class CPathList;
 
-inline constexpr UINT kPlayListCtrlId = 20009;
 inline constexpr wchar_t kPlayListLayoutValue[] = L"Playlist Window Settings";
 
-class CPlayListView : public CView {
+// The selection list holds track ids.
+class CPlayListView : public CTrackListView {
     DECLARE_DYNCREATE(CPlayListView)
 public:
-    CBrennockDoc* GetDocument() const;
-    // The playlist's list (no window before the view's creation); the frame's column commands
-    // work on it as on the catalog's.
-    CSortListCtrl& GetListCtrl() { return m_wndList; }
-    // The track ids of the selected rows, in row order.
-    const CItemDataSource& GetSelection() const { return m_selection; }
     int GetStripHeight() const { return m_nStripHeight; }
     // The strip's texts from the mix as it is now.
     SummaryTexts GetSummaryTexts();
 
     // Enables and checks the items of the context menu's popup as the selection allows.
     void PrepareContextMenu(CMenu* popup);
-    // After the popup's first item, one item per category (ids from kCategoryCommandFirst),
+    // After the popup's first item, one item per category (ids from ID_CATEGORY_FIRST),
     // checked when the selected tracks' songs are all in it; every older item after the first
     // is removed first.
     void FillCategoryMenu(CMenu* popup);
@@ -53,14 +42,11 @@ public:
     BOOL DropData(const COleDataObject& data, int index);
     // The list's drop mark follows a point in the view's client coordinates; the insert index.
     int TrackDropPoint(POINT viewPoint);
-    // Scrolls the list when a drag nears its top or bottom edge (view client coordinates).
-    void ScrollForDrag(POINT viewPoint);
 
 protected:
     CPlayListView();
     int OnCreate(LPCREATESTRUCT cs);
     void OnSize(UINT type, int cx, int cy);
-    void OnSetFocus(HWND lost);
     BOOL OnEraseBkgnd(HDC dc);
     void OnDraw(CDC* dc) override;
     void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
@@ -73,8 +59,6 @@ protected:
     void OnDoubleClick(NMHDR* header, LRESULT* result);
 
     // Commands (app/playlistview/PlayListCommands.cpp).
-    void OnSelectAll();
-    void OnUpdateSelectAll(CCmdUI* cmdUI);
     void OnCut();
     void OnCopy();
     void OnDelete();
@@ -109,10 +93,8 @@ protected:
     ComPtr<ICategoryManager> Categories() const;
     // The catalog item ids of the selected tracks' songs, in order.
     void GetSelectedCatalogIds(CItemDataSource& ids);
-    // Empties and refills the selection list from the selected rows (not while updates are off).
-    void RebuildSelection();
-    // Every row loses its selection and focus, without a rebuild per row; then one rebuild.
-    void ClearSelectionAndRebuild();
+    // Not while updates are off.
+    void RebuildSelection() override;
     // Where the track of a row begins to be heard; FALSE for no row or no track.
     BOOL GetAudibleStartOfRow(int row, LONGLONG* start);
     // The play cursor goes to the first selected track's audible start.
@@ -129,11 +111,8 @@ protected:
     void RowText(int row, int column, wchar_t* buffer, int size);
     int ImageOfRow(int row, BOOL lit);
 
-    CSortListCtrl m_wndList{kTrackColumns, kTrackColumnCount};
-    CItemDataSource m_selection;
     CPlayListDropTarget m_dropTarget;
     int m_nStripHeight = 0;
-    BOOL m_bSelectionUpdates = TRUE;
     BOOL m_bNoPerformance = TRUE;
 
     DECLARE_MESSAGE_MAP()

@@ -117,6 +117,7 @@
 
 // The playlist view: its context menu and the texts of its rows and summary strip.
 #define IDR_PLAYLIST_MENU 10005
+#define IDC_PLAYLIST_LIST 20009
 #define IDS_PLAYLIST_BPM_NARROW 40130  // "%.1f   (%.1f%%)": a tempo below 100, aligned with three digits
 #define IDS_PLAYLIST_BPM 40045         // "%.1f (%.1f%%)"
 #define IDS_STRIP_TIME 40131           // "%.2d:%.2d:%.2d"
@@ -151,9 +152,47 @@
 #define ID_CATEGORY_DELETE 151
 #define ID_CATEGORY_MANAGE 152
 #define ID_CATALOG_CLEANUP 166
-#define ID_CATALOG_CLEAR_TRACK_SETTINGS 167
+// The catalog clears its selected items' default track settings; the playlist applies them to its
+// selected tracks.
+#define ID_DEFAULT_TRACK_SETTINGS 167
 #define ID_CATALOG_NOTHING 205
 #define ID_CATALOG_SEEK_AHEAD 206
+// The catalog's item properties; the playlist's track properties.
 #define ID_ITEM_PROPERTIES 222
+// Category i of the category manager toggles with id ID_CATEGORY_FIRST + i.
 #define ID_CATEGORY_FIRST 2000
 #define ID_CATEGORY_LAST 3999
+
+// The edit commands the active view takes (the class library's standard ids; its undo and redo are
+// in classlib/ui/AfxIds.h).
+#define ID_EDIT_CLEAR 0xE120       // 57632
+#define ID_EDIT_COPY 0xE122        // 57634
+#define ID_EDIT_CUT 0xE123         // 57635
+#define ID_EDIT_PASTE 0xE125       // 57637
+#define ID_EDIT_SELECT_ALL 0xE12A  // 57642
+
+// Commands of the playlist view.
+#define ID_PLAYLIST_SORT_ASCENDING 119
+#define ID_PLAYLIST_SORT_DESCENDING 120
+#define ID_PLAYLIST_RESTORE_SAVED_SETTINGS 122
+#define ID_PLAYLIST_BEAT_MIXING 138
+#define ID_PLAYLIST_STANDARD_MIXING 139
+#define ID_PLAYLIST_PRIMARY_TRACK 142
+#define ID_PLAYLIST_OVERLAY_TRACK 171
+#define ID_PLAYLIST_SHUFFLE 174
+#define ID_PLAYLIST_INSERT_PAUSE 178
+#define ID_PLAYLIST_CUE_TRACK 200
+#define ID_PLAYLIST_LOOK_UP_BEAT_MAPS 256
+// The frame's playlist and column commands.
+#define ID_PLAYLIST_SHUFFLE_ALL 116
+#define ID_PLAYLIST_SORT_ALL_ASCENDING 126
+#define ID_PLAYLIST_SORT_ALL_DESCENDING 127
+#define ID_PLAYLIST_SHOW_PERFORMED 191
+#define ID_PLAYLIST_CUE_FIRST_TRACK 199
+#define ID_VIEW_SHOW_ALL_COLUMNS 202
+#define ID_PLAYLIST_ALIGN_OVERLAYS 233
+// Column (id - first) of the catalog's or the playlist's list shown or hidden.
+#define ID_CATALOG_COLUMN_FIRST 1200
+#define ID_CATALOG_COLUMN_LAST 1299
+#define ID_PLAYLIST_COLUMN_FIRST 1300
+#define ID_PLAYLIST_COLUMN_LAST 1399

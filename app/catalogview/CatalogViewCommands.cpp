@@ -1,5 +1,5 @@
 // The catalog view's commands: previewing, adding to the playlist, the imports (the frame's),
-// an item's properties, Select All, the default track settings and the categories.
+// an item's properties, the default track settings and the categories.
 #include "app/BstrResult.h"
 #include "app/CatalogView.h"
 #include "app/CategoryMenu.h"
@@ -106,19 +106,6 @@ void CCatalogView::OnProperties()
 void CCatalogView::OnUpdateHasSelection(CCmdUI* cmdUI)
 {
     cmdUI->Enable(m_selection.GetCount() > 0);
-}
-
-void CCatalogView::OnSelectAll()
-{
-    m_bSelectionUpdates = FALSE;
-    m_wndList.SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED);
-    m_bSelectionUpdates = TRUE;
-    RebuildSelection();
-}
-
-void CCatalogView::OnUpdateSelectAll(CCmdUI* cmdUI)
-{
-    cmdUI->Enable(m_wndList.m_hWnd && m_wndList.GetItemCount() > 0);
 }
 
 void CCatalogView::OnClearTrackSettings()

@@ -49,10 +49,7 @@ int CCatalogView::GetRowImage(int row)
         return kSongImage;
     DWORD flags = 0;
     const BOOL video = SUCCEEDED(item->GetFlags(&flags)) && (flags & kVideoItemFlag);
-    const HWND focus = ::GetFocus();
-    const BOOL lit =
-        (m_wndList.GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED) && (focus == m_hWnd || focus == m_wndList.m_hWnd);
-    if (lit)
+    if (IsRowLit(row))
         return video ? kVideoLitImage : kSongLitImage;
     int image = video ? kVideoImage : kSongImage;
     DWORD id = 0;

@@ -1,4 +1,5 @@
-// The catalog view's clipboard, deleting, and the imports of file lists dropped on it or pasted.
+// The catalog view's clipboard, deleting, and the imports of file lists dropped on it or pasted;
+// a drag over it scrolls the list near its edges.
 #include "app/BrennockDoc.h"
 #include "app/CatalogView.h"
 #include "app/FileListReaders.h"
@@ -34,10 +35,7 @@ void CCatalogView::OnDelete()
 void CCatalogView::DeleteSelection()
 {
     RunDeleteCatalogItems(GetEngine(), &m_selection, this);
-    m_bSelectionUpdates = FALSE;
-    m_wndList.ClearAllSelection();
-    m_bSelectionUpdates = TRUE;
-    RebuildSelection();
+    ClearSelectionAndRebuild();
 }
 
 void CCatalogView::OnPaste()
@@ -86,8 +84,10 @@ DWORD CCatalogView::CDropTarget::OnDragEnter(CWnd*, COleDataObject* dataObject, 
     return ImportEffect(dataObject);
 }
 
-DWORD CCatalogView::CDropTarget::OnDragOver(CWnd*, COleDataObject* dataObject, DWORD, POINT)
+DWORD CCatalogView::CDropTarget::OnDragOver(CWnd* wnd, COleDataObject* dataObject, DWORD, POINT point)
 {
+    // Near the list's top or bottom edge the list scrolls, whatever the drag carries.
+    static_cast<CCatalogView*>(wnd)->ScrollForDrag(point);
     return ImportEffect(dataObject);
 }
 

@@ -13,19 +13,6 @@ BOOL IsYes(HRESULT answer)
 
 }  // namespace
 
-void CPlayListView::OnSelectAll()
-{
-    m_bSelectionUpdates = FALSE;
-    m_wndList.SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED);
-    m_bSelectionUpdates = TRUE;
-    RebuildSelection();
-}
-
-void CPlayListView::OnUpdateSelectAll(CCmdUI* cmdUI)
-{
-    cmdUI->Enable(m_wndList.m_hWnd && m_wndList.GetItemCount() > 0);
-}
-
 void CPlayListView::OnCut()
 {
     const ComPtr<IMixManager> mix = Mix();

@@ -6,12 +6,11 @@
 #include "app/CategoryMenu.h"
 #include "app/ItemIdFormats.h"
 #include "app/dialogs/catalog/CatalogOpeners.h"
-#include "app/playlistview/PlayListCommandIds.h"
 #include "app/resource.h"
 #include "classlib/com/UniqueBstr.h"
 #include "classlib/ui/CmdUI.h"
 
-#include <windowsx.h>
+#include <initializer_list>
 
 namespace {
 
@@ -50,8 +49,7 @@ void CPlayListView::OnToggleCategory(UINT id)
 {
     const ComPtr<ICategoryManager> categories = Categories();
     UniqueBstr name;
-    if (!categories ||
-        categories->GetCategoryName(static_cast<WORD>(id - PlayListCmd::CategoryFirst), name.put()) != S_OK)
+    if (!categories || categories->GetCategoryName(static_cast<WORD>(id - ID_CATEGORY_FIRST), name.put()) != S_OK)
         return;
     CItemDataSource songs(kCatalogItemIdsFormat);
     GetSelectedCatalogIds(songs);
@@ -88,40 +86,35 @@ void CPlayListView::PrepareContextMenu(CMenu* popup)
     const ComPtr<IMixManager> mix = Mix();
     if (!mix)
         return;
-    using namespace PlayListCmd;
-    EnableItem(popup, Paste, CanPaste());
+    EnableItem(popup, ID_EDIT_PASTE, CanPaste());
     IItemIdList* sel = &m_selection;
     if (m_selection.GetCount() > 0) {
-        for (UINT id : {Delete, Copy, Cut, ApplyCatalogSettings, PrimaryTrack, OverlayTrack})
+        for (UINT id : std::initializer_list<UINT>{ID_EDIT_CLEAR, ID_EDIT_COPY, ID_EDIT_CUT, ID_DEFAULT_TRACK_SETTINGS,
+                                                   ID_PLAYLIST_PRIMARY_TRACK, ID_PLAYLIST_OVERLAY_TRACK})
             EnableItem(popup, id, TRUE);
-        EnableItem(popup, RestoreSavedSettings, mix->HasSavedTrackSettings(sel) == S_OK);
-        EnableItem(popup, InsertPause, mix->CanInsertPauseAfterTrack(sel) == S_OK);
-        EnableItem(popup, CueTrack, mix->CanCueTrack(sel) == S_OK);
-        EnableItem(popup, BeatMixing, mix->CanSetBeatMixing(sel) == S_OK);
-        CheckItem(popup, BeatMixing, mix->IsBeatMixed(sel) == S_OK);
-        EnableItem(popup, StandardMixing, mix->CanSetStandardMixing(sel) == S_OK);
-        CheckItem(popup, StandardMixing, mix->IsStandardMixed(sel) == S_OK);
+        EnableItem(popup, ID_PLAYLIST_RESTORE_SAVED_SETTINGS, mix->HasSavedTrackSettings(sel) == S_OK);
+        EnableItem(popup, ID_PLAYLIST_INSERT_PAUSE, mix->CanInsertPauseAfterTrack(sel) == S_OK);
+        EnableItem(popup, ID_PLAYLIST_CUE_TRACK, mix->CanCueTrack(sel) == S_OK);
+        EnableItem(popup, ID_PLAYLIST_BEAT_MIXING, mix->CanSetBeatMixing(sel) == S_OK);
+        CheckItem(popup, ID_PLAYLIST_BEAT_MIXING, mix->IsBeatMixed(sel) == S_OK);
+        EnableItem(popup, ID_PLAYLIST_STANDARD_MIXING, mix->CanSetStandardMixing(sel) == S_OK);
+        CheckItem(popup, ID_PLAYLIST_STANDARD_MIXING, mix->IsStandardMixed(sel) == S_OK);
         const BOOL sortable = mix->CanSortTracks(sel) == S_OK;
-        EnableItem(popup, SortAscending, sortable);
-        EnableItem(popup, SortDescending, sortable);
-        EnableItem(popup, Shuffle, mix->CanShuffleTracks(sel) == S_OK);
-        CheckItem(popup, PrimaryTrack, mix->HasPrimaryTrack(sel) == S_OK);
-        CheckItem(popup, OverlayTrack, mix->HasOverlayTrack(sel) == S_OK);
-        EnableItem(popup, LookUpBeatMaps, TRUE);
+        EnableItem(popup, ID_PLAYLIST_SORT_ASCENDING, sortable);
+        EnableItem(popup, ID_PLAYLIST_SORT_DESCENDING, sortable);
+        EnableItem(popup, ID_PLAYLIST_SHUFFLE, mix->CanShuffleTracks(sel) == S_OK);
+        CheckItem(popup, ID_PLAYLIST_PRIMARY_TRACK, mix->HasPrimaryTrack(sel) == S_OK);
+        CheckItem(popup, ID_PLAYLIST_OVERLAY_TRACK, mix->HasOverlayTrack(sel) == S_OK);
+        EnableItem(popup, ID_PLAYLIST_LOOK_UP_BEAT_MAPS, TRUE);
     }
     if (CMenu* categories = popup->GetSubMenu(kCategoryPopupPosition))
         FillCategoryMenu(categories);
-    EnableItem(popup, SelectAll, m_wndList.GetItemCount() > 0);
+    EnableItem(popup, ID_EDIT_SELECT_ALL, m_wndList.GetItemCount() > 0);
 }
 
 LRESULT CPlayListView::OnContextMenu(WPARAM, LPARAM lParam)
 {
-    POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-    if (point.x == -1 && point.y == -1) {
-        // From the keyboard: at the top-left corner of the list.
-        point = POINT{0, m_nStripHeight};
-        ::ClientToScreen(m_hWnd, &point);
-    }
+    const POINT point = ContextMenuPoint(lParam);
     CMenu menu;
     if (!menu.LoadMenu(IDR_PLAYLIST_MENU))
         return 0;

@@ -5,6 +5,7 @@
 #include "app/CatalogView.h"
 #include "app/UiUpdateHint.h"
 #include "app/look/ColorScheme.h"
+#include "app/resource.h"
 #include "classlib/ui/AfxIds.h"
 #include "classlib/ui/FrameWnd.h"
 #include "classlib/ui/WindowedApp.h"
@@ -18,8 +19,6 @@
 namespace {
 
 constexpr int kMargin = 10;
-constexpr UINT kDelete = 0xE120;
-
 // The view's settings and the delete question need an application with a profile.
 CWindowedApp g_app(L"Catalog View Gallery");
 
@@ -149,7 +148,7 @@ void DeleteQuestion(GalleryShots& shots)
     g_shots = &shots;
     g_shotName = std::wstring(L"catalogview_delete_") + shots.Look() + L".bmp";
     SetTimer(nullptr, 0, 500, &PictureDialog);
-    scene.view->SendMessage(WM_COMMAND, kDelete);
+    scene.view->SendMessage(WM_COMMAND, ID_EDIT_CLEAR);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "app/ItemIdFormats.h"
 #include "app/PlayListView.h"
 #include "app/look/ColorScheme.h"
-#include "app/playlistview/PlayListCommandIds.h"
+#include "app/resource.h"
 #include "classlib/com/UniqueBstr.h"
 #include "classlib/core/WinApp.h"
 #include "classlib/ui/FrameWnd.h"
@@ -57,7 +57,7 @@ public:
         mix->InsertCatalogItems(&songs, 2);
         Settle();
         Select(3);
-        view->SendMessage(WM_COMMAND, PlayListCmd::OverlayTrack);
+        view->SendMessage(WM_COMMAND, ID_PLAYLIST_OVERLAY_TRACK);
         Select(1);
         Settle();
     }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/dialogs/DialogIds.h"
+#include "app/resource.h"
 #include "engine/core/mix/MixDocument.h"
 #include "engine/core/server/EngineFolders.h"
 #include "engine/core/track/TrackInfoContainer.h"
@@ -29,7 +30,6 @@ namespace {
 
 constexpr DWORD kProgramMs = 60000;
 constexpr DWORD kAnalysisMs = 240000;
-constexpr UINT kAppendPlaylistCommand = 141;
 constexpr wchar_t kListTitle[] = L"clicks playlist";
 constexpr wchar_t kAnalysing[] = L"Calculating BPM";
 constexpr wchar_t kAnalysisDone[] = L"BPM Calculation and Plot Creation is complete";
@@ -265,7 +265,7 @@ TEST_F(PlaylistOfFileNames, ATakeOverKeepsTheMarkOfAnEditMadeBeforeIt)
 
     // The edit: a list appended. Its file joins the catalog with it, so its analysis, and the
     // take-over of it, can only come after.
-    PostMessageW(main, WM_COMMAND, kAppendPlaylistCommand, 0);
+    PostMessageW(main, WM_COMMAND, ID_FILE_APPEND_PLAYLIST, 0);
     const HWND dialog = WaitForBox(run.ProcessId(), kProgramMs);
     ASSERT_NE(dialog, nullptr) << "no append dialog";
     ASSERT_TRUE(ChooseInFileDialog(dialog, more));
@@ -332,7 +332,7 @@ TEST_F(PlaylistOfFileNames, BadListsAreReportedAndChangeNothing)
     for (const wchar_t* name : bad) {
         SCOPED_TRACE(testing::Message() << "appended " << std::string(name, name + wcslen(name)));
         const FILETIME lastMixBefore = LastWrite(lastMix);
-        PostMessageW(main, WM_COMMAND, kAppendPlaylistCommand, 0);
+        PostMessageW(main, WM_COMMAND, ID_FILE_APPEND_PLAYLIST, 0);
         const HWND dialog = WaitForBox(run.ProcessId(), kProgramMs);
         ASSERT_NE(dialog, nullptr) << "no append dialog";
         ASSERT_TRUE(ChooseInFileDialog(dialog, m_folder.File(name)));

@@ -1,6 +1,7 @@
 // The playlist in the real program with the real engine, driven by real input: music files pasted
 // from the clipboard into the clicked playlist with Ctrl+V, a double-click on a row plays its track
 // (the playing row shows image 8); the list read from outside the program.
+#include "app/resource.h"
 #include "tests/app/ProgramCatalog.h"
 #include "tests/app/ProgramRun.h"
 #include "tests/engine/core/mix/DocumentFiles.h"
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr DWORD kProgramMs = 60000;
-constexpr int kPlayListCtrlId = 20009;
 constexpr int kPlayingImage = 8;
 
 HWND FindChildById(HWND parent, int id)
@@ -138,7 +138,7 @@ TEST_F(PlaylistProgram, PastedFilesArriveAndADoubleClickPlaysATrack)
     ASSERT_TRUE(run.Started());
     const HWND main = run.WaitForMainWindow(kProgramMs);
     ASSERT_NE(main, nullptr);
-    const HWND list = FindChildById(main, kPlayListCtrlId);
+    const HWND list = FindChildById(main, IDC_PLAYLIST_LIST);
     ASSERT_NE(list, nullptr) << "no playlist";
     ASSERT_TRUE(PutFilesOnClipboard(m_files));
     BringToFront(main);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/resource.h"
+#include "classlib/ui/AfxIds.h"
 #include "engine/core/mix/MixDocument.h"
 #include "engine/core/track/TrackInfoContainer.h"
 #include "engine/playback/effects/MixGlobals.h"
@@ -22,7 +23,6 @@
 namespace {
 
 constexpr DWORD kProgramMs = 60000;
-constexpr UINT kSaveAsCommand = 57604;
 // The sample's tracks in the mix's order, as make.sh makes them: a kick on every beat of this tempo.
 const struct {
     const wchar_t* name;
@@ -114,7 +114,7 @@ TEST_F(SampleMix, WelcomeYesOpensTheSampleWithItsTracksFoundBesideIt)
         ASSERT_NE(title.find(L"demo.cfp"), std::wstring::npos) << title;
         ASSERT_TRUE(VisibleDialogs(run.ProcessId()).empty()) << "a box stands over the frame";
 
-        PostMessageW(main, WM_COMMAND, kSaveAsCommand, 0);
+        PostMessageW(main, WM_COMMAND, ID_FILE_SAVE_AS, 0);
         const HWND dialog = WaitForBox(run.ProcessId(), kProgramMs);
         ASSERT_NE(dialog, nullptr) << "no save dialog";
         const FILETIME before = LastWrite(saved);

@@ -20,6 +20,16 @@ inline void SendMouse(DWORD flags, int x, int y)
     SendInput(1, &input, sizeof(input));
 }
 
+// Escape pressed and released, as a person cancels a drag.
+inline void PressEscape()
+{
+    INPUT keys[2]{};
+    keys[0].type = keys[1].type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = keys[1].ki.wVk = VK_ESCAPE;
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, keys, sizeof(INPUT));
+}
+
 // Presses the left button at the screen point and pumps until this thread has received it.
 inline void PressOnSource(int x, int y)
 {
@@ -32,6 +42,14 @@ inline void PressOnSource(int x, int y)
             DispatchMessageW(&msg);
         Sleep(5);
     }
+}
+
+// A small window of this thread at (x, y) (screen) to press a drag's button on, away from the
+// windows under test; the caller destroys it.
+inline HWND CreatePressWindow(int x, int y)
+{
+    return CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"", WS_POPUP | WS_VISIBLE, x, y, 40, 20, nullptr, nullptr,
+                           nullptr, nullptr);
 }
 
 // Pumps this thread's messages for `ms` milliseconds.
@@ -64,6 +82,25 @@ inline void DragWithCapture(POINT from, POINT to, int steps)
         PumpMessagesFor(20);
     }
     SendMouse(MOUSEEVENTF_LEFTUP, to.x, to.y);
+}
+
+// Moves from (fromX, fromY) to (atX, atY) in five steps, holds there for `moves` more moves of a
+// pixel (each one a drag-over for the target under it), then cancels with Escape and releases.
+inline std::thread HoverAndCancelFromThread(int fromX, int fromY, int atX, int atY, int moves)
+{
+    return std::thread([=] {
+        for (int step = 1; step <= 5; ++step) {
+            Sleep(30);
+            SendMouse(0, fromX + (atX - fromX) * step / 5, fromY + (atY - fromY) * step / 5);
+        }
+        for (int move = 0; move < moves; ++move) {
+            Sleep(30);
+            SendMouse(0, atX - move % 2, atY);
+        }
+        PressEscape();
+        Sleep(100);
+        SendMouse(MOUSEEVENTF_LEFTUP, atX, atY);
+    });
 }
 
 // Moves from (fromX, fromY) to (toX, toY) in ten steps and releases the button there.

@@ -12,6 +12,16 @@ HRESULT Hand(T* object, void** out)
     return S_OK;
 }
 
+// The ids of a list, read as the engine reads them: from index 0 until GetAt fails.
+std::vector<DWORD> ReadIds(IItemIdList* ids)
+{
+    std::vector<DWORD> read;
+    DWORD id = 0;
+    for (int index = 0; ids && ids->GetAt(index, &id) == S_OK; ++index)
+        read.push_back(id);
+    return read;
+}
+
 }  // namespace
 
 void ViewDisplayItems::AddItem(DWORD id, const std::wstring& title, const std::wstring& artist)
@@ -86,6 +96,56 @@ HRESULT STDMETHODCALLTYPE ViewCategories::SetCurrentCategory(BSTR name)
 {
     current = name ? name : L"";
     calls.push_back(L"SetCurrentCategory " + current);
+    return S_OK;
+}
+
+std::vector<DWORD>* ViewCategories::Members(BSTR name)
+{
+    const auto found = std::find(names.begin(), names.end(), std::wstring(name ? name : L""));
+    if (found == names.end())
+        return nullptr;
+    members.resize(names.size());
+    return &members[static_cast<size_t>(found - names.begin())];
+}
+
+HRESULT STDMETHODCALLTYPE ViewCategories::AreItemsInCategory(IItemIdList* ids, BSTR name)
+{
+    const std::vector<DWORD>* in = Members(name);
+    if (!in)
+        return E_INVALIDARG;
+    const std::vector<DWORD> asked = ReadIds(ids);
+    const bool all = !asked.empty() && std::all_of(asked.begin(), asked.end(), [&](DWORD id) {
+        return std::find(in->begin(), in->end(), id) != in->end();
+    });
+    return all ? S_OK : S_FALSE;
+}
+
+HRESULT STDMETHODCALLTYPE ViewCategories::AddItemsToCategory(IItemIdList* ids, BSTR name)
+{
+    std::vector<DWORD>* in = Members(name);
+    if (!in)
+        return E_INVALIDARG;
+    std::wstring call = L"AddItemsToCategory " + std::wstring(name);
+    for (DWORD id : ReadIds(ids)) {
+        call += L" " + std::to_wstring(id);
+        if (std::find(in->begin(), in->end(), id) == in->end())
+            in->push_back(id);
+    }
+    calls.push_back(call);
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE ViewCategories::RemoveItemsFromCategory(IItemIdList* ids, BSTR name)
+{
+    std::vector<DWORD>* in = Members(name);
+    if (!in)
+        return E_INVALIDARG;
+    std::wstring call = L"RemoveItemsFromCategory " + std::wstring(name);
+    for (DWORD id : ReadIds(ids)) {
+        call += L" " + std::to_wstring(id);
+        in->erase(std::remove(in->begin(), in->end(), id), in->end());
+    }
+    calls.push_back(call);
     return S_OK;
 }
 

@@ -35,10 +35,17 @@ private:
 class ViewCategories : public FakeCategories {
 public:
     std::wstring current;
-    std::vector<std::vector<DWORD>> members;  // per category in `names`
+    std::vector<std::vector<DWORD>> members;  // per category in `names`; missing: none
 
     HRESULT STDMETHODCALLTYPE GetCurrentCategory(BSTR* name) override;
     HRESULT STDMETHODCALLTYPE SetCurrentCategory(BSTR name) override;
+    // S_OK when every id of a non-empty list is a member.
+    HRESULT STDMETHODCALLTYPE AreItemsInCategory(IItemIdList* ids, BSTR name) override;
+    HRESULT STDMETHODCALLTYPE AddItemsToCategory(IItemIdList* ids, BSTR name) override;
+    HRESULT STDMETHODCALLTYPE RemoveItemsFromCategory(IItemIdList* ids, BSTR name) override;
+
+private:
+    std::vector<DWORD>* Members(BSTR name);
 };
 
 class ViewCatalog : public FakeCatalog {

@@ -5,6 +5,7 @@
 // stored is read back with Wine's reg.exe.
 #include "app/BrennockDoc.h"
 #include "app/CatalogView.h"
+#include "app/ItemIdFormats.h"
 #include "app/UiUpdateHint.h"
 #include "app/dialogs/DialogIds.h"
 #include "app/look/ColorScheme.h"
@@ -13,6 +14,7 @@
 #include "tests/app/catalogview/CatalogViewFakes.h"
 #include "tests/app/dialogs/DialogTestApp.h"
 #include "tests/support/DialogScript.h"
+#include "tests/support/DragInput.h"
 #include "tests/support/Programs.h"
 
 #include <gtest/gtest.h>
@@ -21,16 +23,12 @@
 #include <shlobj.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
 using Calls = std::vector<std::wstring>;
-
-constexpr UINT kDelete = 0xE120;
-constexpr UINT kCut = 0xE123;
-constexpr UINT kPaste = 0xE125;
-constexpr UINT kSelectAll = 0xE12A;
 
 class TestDoc : public CBrennockDoc {
 public:
@@ -183,8 +181,8 @@ TEST_F(CatalogViewTest, EveryKeystrokeInTheSearchBoxFiltersAndItsKeysStayWithIt)
     // Were Del to reach the frame, the delete would run at once, without a question.
     SetStored(L"Catalog Delete Repeat", 1);
     Open(3);
-    ACCEL keys[] = {{FVIRTKEY, VK_DELETE, static_cast<WORD>(kDelete)},
-                    {FVIRTKEY | FCONTROL, 'A', static_cast<WORD>(kSelectAll)}};
+    ACCEL keys[] = {{FVIRTKEY, VK_DELETE, static_cast<WORD>(ID_EDIT_CLEAR)},
+                    {FVIRTKEY | FCONTROL, 'A', static_cast<WORD>(ID_EDIT_SELECT_ALL)}};
     m_frame->accelerators = CreateAcceleratorTableW(keys, 2);
     HWND edit = GetWindow(m_view->GetSearchBox().m_hWnd, GW_CHILD);
     ASSERT_NE(edit, nullptr);
@@ -356,7 +354,7 @@ TEST_F(CatalogViewTest, DeleteAsksUnlessToldNotToAgain)
     Select({1, 3});
     {
         DialogScript once({{L"Catalog Delete Options", [](HWND d) { Click(d, IDOK); }}});
-        Command(kDelete);
+        Command(ID_EDIT_CLEAR);
         EXPECT_TRUE(once.Done());
     }
     EXPECT_EQ(m_engine.catalog.calls, (Calls{L"DeleteItems 101 103 files=0"}));
@@ -370,7 +368,7 @@ TEST_F(CatalogViewTest, DeleteAsksUnlessToldNotToAgain)
                                     Click(d, IDC_DELETE_DONT_ASK);
                                     Click(d, IDOK);
                                 }}});
-        Command(kDelete);
+        Command(ID_EDIT_CLEAR);
         EXPECT_TRUE(remember.Done());
     }
     EXPECT_EQ(StoredSetting(L"Catalog Delete Repeat"), "0x1");
@@ -378,7 +376,7 @@ TEST_F(CatalogViewTest, DeleteAsksUnlessToldNotToAgain)
     Select({0});
     {
         DialogScript none({});
-        Command(kDelete);
+        Command(ID_EDIT_CLEAR);
         EXPECT_FALSE(none.SawCaption(L"Catalog Delete Options"));
     }
     EXPECT_EQ(m_engine.catalog.calls,
@@ -394,12 +392,12 @@ TEST_F(CatalogViewTest, CutDeletesOnlyWhatReachedTheClipboard)
     CWnd holder;
     ASSERT_TRUE(holder.CreateEx(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr));
     ASSERT_TRUE(OpenClipboard(holder.m_hWnd));
-    Command(kCut);
+    Command(ID_EDIT_CUT);
     CloseClipboard();
     EXPECT_TRUE(m_engine.catalog.calls.empty()) << "deleted although the copy failed";
     EXPECT_EQ(Selection(), (std::vector<DWORD>{102}));
 
-    Command(kCut);
+    Command(ID_EDIT_CUT);
     EXPECT_EQ(m_engine.catalog.calls, (Calls{L"DeleteItems 102 files=0"}));
     CItemDataSource pasted(L"Carrowfold Catalog Item Ids");
     ASSERT_TRUE(pasted.PasteFromClipboard());
@@ -437,7 +435,7 @@ TEST_F(CatalogViewTest, APastedFileListIsImportedIntoTheCurrentCategory)
     Open(1);
     m_engine.categories.current = L"Rock";
     PutFileListOnClipboard(m_view->m_hWnd, {L"C:\\music\\one.mp3", L"C:\\music\\two words.wav"});
-    Command(kPaste);
+    Command(ID_EDIT_PASTE);
     EXPECT_EQ(m_engine.catalog.calls, (Calls{L"AddImportFile C:\\music\\one.mp3",
                                              L"AddImportFile C:\\music\\two words.wav", L"StartImportFiles Rock 1"}));
     EXPECT_GT(m_engine.catalog.importStatus.ticks, 0) << "the import ran without its progress dialog";
@@ -452,4 +450,148 @@ TEST_F(CatalogViewTest, AClickIntoTheListMakesTheViewTheFramesActiveView)
     m_view->GetListCtrl().SendMessage(WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(m_frame->m_hWnd),
                                       MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
     EXPECT_EQ(m_frame->GetActiveView(), m_view) << "Ctrl+C, Del and Ctrl+A would not reach the catalog";
+}
+
+namespace {
+
+// The newest visible popup-menu window other than `except`, waited for up to two seconds.
+HWND WaitForPopupMenu(HWND except)
+{
+    const DWORD start = GetTickCount();
+    do {
+        for (HWND window = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); window;
+             window = FindWindowExW(nullptr, window, L"#32768", nullptr)) {
+            if (window != except && IsWindowVisible(window))
+                return window;
+        }
+        Sleep(10);
+    } while (GetTickCount() - start < 2000);
+    return nullptr;
+}
+
+// What the context menu's categories popup showed while it was open.
+struct CategoriesSeen {
+    std::vector<std::wstring> texts;  // the popup's items, a separator as ""
+    std::vector<bool> checked;        // per item
+};
+
+}  // namespace
+
+TEST_F(CatalogViewTest, TheContextMenusCategoriesPopupTogglesTheSelectionsMembership)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> rows;            // selected before the menu opens
+        std::vector<DWORD> rockMembers;   // of category 0, "Rock"
+        std::vector<std::wstring> texts;  // what the categories popup holds
+        bool rockChecked;
+        int choose;   // Down presses from "New Category..." (-1: the menu is closed)
+        Calls calls;  // the category manager's calls after the choice
+    };
+    const Case cases[] = {
+        {"nothing selected: no category items", {}, {}, {L"New Category..."}, false, -1, {}},
+        {"not yet a member: added",
+         {0, 2},
+         {100},
+         {L"New Category...", L"", L"Rock", L"Jazz"},
+         false,
+         1,
+         {L"AddItemsToCategory Rock 100 102"}},
+        {"all members: removed",
+         {0, 2},
+         {100, 102},
+         {L"New Category...", L"", L"Rock", L"Jazz"},
+         true,
+         1,
+         {L"RemoveItemsFromCategory Rock 100 102"}},
+    };
+    Open(3);
+    for (const Case& c : cases) {
+        m_engine.categories.names = {L"Rock", L"Jazz"};
+        m_engine.categories.members = {c.rockMembers, {}};
+        m_engine.categories.calls.clear();
+        Select({});
+        for (int row : c.rows)
+            m_view->GetListCtrl().SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+        Pump();
+        CategoriesSeen seen;
+        // The menu runs its own loop on this thread; the keys come from another, as a person's would.
+        std::thread person([&] {
+            const HWND menu = WaitForPopupMenu(nullptr);
+            if (!menu)
+                return;
+            const HMENU popup = reinterpret_cast<HMENU>(SendMessageW(menu, MN_GETHMENU, 0, 0));
+            const HMENU categories = GetSubMenu(popup, 16);
+            for (int i = 0; categories && i < GetMenuItemCount(categories); ++i) {
+                wchar_t text[64] = L"";
+                GetMenuStringW(categories, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
+                seen.texts.push_back(text);
+                seen.checked.push_back((GetMenuState(categories, static_cast<UINT>(i), MF_BYPOSITION) & MF_CHECKED) !=
+                                       0);
+            }
+            if (c.choose < 0) {
+                PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+                return;
+            }
+            PostMessageW(menu, WM_CHAR, L'g', 0);  // "Cate&gories" opens with its first item lit
+            const HWND submenu = WaitForPopupMenu(menu);
+            for (int press = 0; press < c.choose && submenu; ++press)
+                PostMessageW(submenu, WM_KEYDOWN, VK_DOWN, 0);
+            PostMessageW(submenu ? submenu : menu, WM_KEYDOWN, VK_RETURN, 0);
+        });
+        RECT list{};
+        m_view->GetListCtrl().GetWindowRect(&list);
+        m_view->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_view->m_hWnd),
+                            MAKELPARAM(list.left + 40, list.top + 40));
+        person.join();
+        Pump();
+        EXPECT_EQ(seen.texts, c.texts) << c.name;
+        if (seen.texts.size() > 2) {
+            EXPECT_EQ(seen.checked[2], c.rockChecked) << c.name;
+        }
+        EXPECT_EQ(m_engine.categories.calls, c.calls) << c.name;
+    }
+}
+
+TEST_F(CatalogViewTest, ADragNearTheListsTopOrBottomEdgeScrollsIt)
+{
+    struct Case {
+        const char* name;
+        bool startAtEnd;  // the list shows its last row when the drag starts
+        int listY;        // where the pointer rests, in the list's client coordinates (< 0: from its bottom)
+        int direction;    // of the first visible row's move: +1 down the list, -1 up, 0 none
+    };
+    const Case cases[] = {
+        {"near the bottom edge", false, -3, +1},
+        {"near the top edge", true, 3, -1},
+        {"in the middle", false, 120, 0},
+    };
+    Open(60);
+    CSortListCtrl& list = m_view->GetListCtrl();
+    CRect client;
+    list.GetClientRect(&client);
+    ASSERT_LT(list.GetCountPerPage(), 60);
+    for (const Case& c : cases) {
+        list.EnsureVisible(c.startAtEnd ? 59 : 0, FALSE);
+        if (!c.startAtEnd)
+            list.SendMessage(LVM_SCROLL, 0, -10000);
+        Pump();
+        const int top = list.GetTopIndex();
+        POINT at{client.Width() / 2, c.listY < 0 ? client.bottom + c.listY : c.listY};
+        ::ClientToScreen(list.m_hWnd, &at);
+        // The dragged catalog ids are refused here, but the list scrolls whatever the drag carries.
+        CItemDataSource ids(kCatalogItemIdsFormat);
+        ids.Add(100);
+        COleDataSource source;
+        ASSERT_TRUE(ids.CacheInDataSource(source));
+        const HWND press = fixtures::CreatePressWindow(at.x + 400, at.y - 10);
+        fixtures::PressOnSource(at.x + 420, at.y);
+        std::thread person = fixtures::HoverAndCancelFromThread(at.x + 420, at.y, at.x, at.y, 6);
+        source.DoDragDrop(DROPEFFECT_COPY);
+        person.join();
+        DestroyWindow(press);
+        Pump();
+        const int moved = list.GetTopIndex() - top;
+        EXPECT_EQ((moved > 0) - (moved < 0), c.direction) << c.name << ": from row " << top << " to " << top + moved;
+    }
 }

@@ -7,18 +7,19 @@
 #include "app/PlayListView.h"
 #include "app/UiUpdateHint.h"
 #include "app/look/ColorScheme.h"
-#include "app/playlistview/PlayListCommandIds.h"
 #include "app/playlistview/RowContent.h"
 #include "classlib/com/UniqueBstr.h"
 #include "classlib/ole/GlobalLock.h"
 #include "classlib/ui/FrameWnd.h"
 #include "engine/core/mix/MixDocument.h"
+#include "engine/core/mix/MixManagerInternal.h"
 #include "engine/core/server/Factory.h"
 #include "interfaces/IUiUpdateQueue.h"
 #include "tests/app/ProgramCatalog.h"
 #include "tests/app/dialogs/DialogTestApp.h"
 #include "tests/engine/core/mix/DocumentFiles.h"
 #include "app/resource.h"
+#include "tests/support/DragInput.h"
 #include "tests/support/Signals.h"
 #include "tests/app/playlistview/PlayListHosts.h"
 #include "tests/support/TempDir.h"
@@ -29,6 +30,7 @@
 #include <shlobj.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -351,7 +353,7 @@ TEST_F(PlayListViewTest, SelectionFollowsTheRowsAndMovesThePlayCursor)
     LONGLONG cursor = -1;
     play->GetCursorPosition(&cursor);
     EXPECT_EQ(cursor, AudibleStartAt(1));
-    Command(PlayListCmd::SelectAll);
+    Command(ID_EDIT_SELECT_ALL);
     EXPECT_EQ(view->GetSelection().GetCount(), 2);
 }
 
@@ -439,12 +441,12 @@ TEST_F(PlayListViewTest, PasteGoesToTheSelectionOrTheEnd)
     view->GetSelectedCatalogIds(songs);
     ASSERT_TRUE(songs.CopyToClipboard());
     Select({0});
-    Command(PlayListCmd::Paste);
+    Command(ID_EDIT_PASTE);
     ASSERT_TRUE(WaitForRows(3));
     EXPECT_EQ(Files(), (std::vector<std::wstring>{L"click126.wav", L"click120.wav", L"click126.wav"}));
     Select({});
     EXPECT_EQ(view->GetPasteIndex(), 3);
-    Command(PlayListCmd::Paste);
+    Command(ID_EDIT_PASTE);
     ASSERT_TRUE(WaitForRows(4));
     EXPECT_EQ(Files().back(), L"click126.wav");
 }
@@ -452,44 +454,44 @@ TEST_F(PlayListViewTest, PasteGoesToTheSelectionOrTheEnd)
 TEST_F(PlayListViewTest, CutCopyAndPasteOfTracks)
 {
     Select({0});
-    Command(PlayListCmd::Cut);
+    Command(ID_EDIT_CUT);
     ASSERT_TRUE(WaitForRows(1));
     EXPECT_EQ(Tempos(), (std::vector<std::wstring>{L"126.0 (100.0%)"}));
     EXPECT_EQ(view->GetSelection().GetCount(), 0);
     Select({});
-    Command(PlayListCmd::Paste);
+    Command(ID_EDIT_PASTE);
     ASSERT_TRUE(WaitForRows(2));
     EXPECT_EQ(Tempos(), (std::vector<std::wstring>{L"126.0 (100.0%)", L"120.0 (100.0%)"}));
     Select({1});
-    Command(PlayListCmd::Copy);
-    Command(PlayListCmd::Delete);
+    Command(ID_EDIT_COPY);
+    Command(ID_EDIT_CLEAR);
     ASSERT_TRUE(WaitForRows(1));
     Select({0});
-    Command(PlayListCmd::Paste);
+    Command(ID_EDIT_PASTE);
     ASSERT_TRUE(WaitForRows(2));
     EXPECT_EQ(Tempos(), (std::vector<std::wstring>{L"120.0 (100.0%)", L"126.0 (100.0%)"}));
 }
 
 TEST_F(PlayListViewTest, SortsAndShuffleOrderTheSelection)
 {
-    Command(PlayListCmd::SelectAll);
-    Command(PlayListCmd::SortDescending);
+    Command(ID_EDIT_SELECT_ALL);
+    Command(ID_PLAYLIST_SORT_DESCENDING);
     ASSERT_TRUE(Until(
         [&] {
             doc->PumpUiUpdates();
             return Tempos() == std::vector<std::wstring>{L"126.0 (100.0%)", L"120.0 (100.0%)"};
         },
         5000));
-    Command(PlayListCmd::SelectAll);
-    Command(PlayListCmd::SortAscending);
+    Command(ID_EDIT_SELECT_ALL);
+    Command(ID_PLAYLIST_SORT_ASCENDING);
     ASSERT_TRUE(Until(
         [&] {
             doc->PumpUiUpdates();
             return Tempos() == std::vector<std::wstring>{L"120.0 (100.0%)", L"126.0 (100.0%)"};
         },
         5000));
-    Command(PlayListCmd::SelectAll);
-    Command(PlayListCmd::Shuffle);
+    Command(ID_EDIT_SELECT_ALL);
+    Command(ID_PLAYLIST_SHUFFLE);
     ASSERT_TRUE(WaitForRows(2));
     EXPECT_EQ(list().GetItemCount(), 2) << "a shuffle keeps every track";
 }
@@ -501,8 +503,8 @@ TEST_F(PlayListViewTest, ContextMenuTogglesRoleAndMixingWithChecks)
     CMenu* popup = menu.GetSubMenu(0);
     ASSERT_NE(popup, nullptr);
     view->PrepareContextMenu(popup);
-    EXPECT_EQ(MenuState(*popup, PlayListCmd::Cut), MF_GRAYED) << "nothing selected";
-    EXPECT_EQ(MenuState(*popup, PlayListCmd::SelectAll), 0u);
+    EXPECT_EQ(MenuState(*popup, ID_EDIT_CUT), MF_GRAYED) << "nothing selected";
+    EXPECT_EQ(MenuState(*popup, ID_EDIT_SELECT_ALL), 0u);
     Select({1});
     const auto imageBecomes = [&](std::initializer_list<int> images) {
         return Until(
@@ -523,23 +525,23 @@ TEST_F(PlayListViewTest, ContextMenuTogglesRoleAndMixingWithChecks)
     // The tracks laid out by hand mix by standard mixing (beat mixing needs their analysis).
     CMenu primary;
     CMenu* popup2 = prepared(primary);
-    EXPECT_EQ(MenuState(*popup2, PlayListCmd::StandardMixing), static_cast<UINT>(MF_CHECKED));
-    EXPECT_EQ(MenuState(*popup2, PlayListCmd::BeatMixing), 0u);
-    EXPECT_EQ(MenuState(*popup2, PlayListCmd::PrimaryTrack), static_cast<UINT>(MF_CHECKED));
-    EXPECT_EQ(MenuState(*popup2, PlayListCmd::Cut), 0u);
-    Command(PlayListCmd::OverlayTrack);
+    EXPECT_EQ(MenuState(*popup2, ID_PLAYLIST_STANDARD_MIXING), static_cast<UINT>(MF_CHECKED));
+    EXPECT_EQ(MenuState(*popup2, ID_PLAYLIST_BEAT_MIXING), 0u);
+    EXPECT_EQ(MenuState(*popup2, ID_PLAYLIST_PRIMARY_TRACK), static_cast<UINT>(MF_CHECKED));
+    EXPECT_EQ(MenuState(*popup2, ID_EDIT_CUT), 0u);
+    Command(ID_PLAYLIST_OVERLAY_TRACK);
     ASSERT_TRUE(imageBecomes({PlayListImage::OverlayStandard, PlayListImage::OverlayStandard + 1})) << Image(1);
     CMenu overlay;
     CMenu* popup3 = prepared(overlay);
-    EXPECT_EQ(MenuState(*popup3, PlayListCmd::OverlayTrack), static_cast<UINT>(MF_CHECKED));
-    EXPECT_EQ(MenuState(*popup3, PlayListCmd::PrimaryTrack), 0u);
-    EXPECT_EQ(MenuState(*popup3, PlayListCmd::StandardMixing) & MF_GRAYED, static_cast<UINT>(MF_GRAYED))
+    EXPECT_EQ(MenuState(*popup3, ID_PLAYLIST_OVERLAY_TRACK), static_cast<UINT>(MF_CHECKED));
+    EXPECT_EQ(MenuState(*popup3, ID_PLAYLIST_PRIMARY_TRACK), 0u);
+    EXPECT_EQ(MenuState(*popup3, ID_PLAYLIST_STANDARD_MIXING) & MF_GRAYED, static_cast<UINT>(MF_GRAYED))
         << "an overlay track has no mixing of its own to choose";
-    Command(PlayListCmd::PrimaryTrack);
+    Command(ID_PLAYLIST_PRIMARY_TRACK);
     ASSERT_TRUE(imageBecomes({PlayListImage::PrimaryStandard, PlayListImage::PrimaryStandard + 1})) << Image(1);
     CMenu standard;
     CMenu* popup4 = prepared(standard);
-    EXPECT_EQ(MenuState(*popup4, PlayListCmd::StandardMixing) & MF_CHECKED, static_cast<UINT>(MF_CHECKED));
+    EXPECT_EQ(MenuState(*popup4, ID_PLAYLIST_STANDARD_MIXING) & MF_CHECKED, static_cast<UINT>(MF_CHECKED));
 }
 
 TEST_F(PlayListViewTest, CategoryItemsToggleTheSongs)
@@ -551,7 +553,7 @@ TEST_F(PlayListViewTest, CategoryItemsToggleTheSongs)
     Select({0});
     CMenu menu;
     ASSERT_TRUE(menu.CreatePopupMenu());
-    menu.AppendMenu(MF_STRING, PlayListCmd::NewCategory, L"New Category...");
+    menu.AppendMenu(MF_STRING, ID_CATEGORY_NEW, L"New Category...");
     view->FillCategoryMenu(&menu);
     UINT id = 0;
     for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
@@ -560,7 +562,7 @@ TEST_F(PlayListViewTest, CategoryItemsToggleTheSongs)
         if (text == name.c_str())
             id = menu.GetMenuItemID(i);
     }
-    ASSERT_GE(id, PlayListCmd::CategoryFirst);
+    ASSERT_GE(id, ID_CATEGORY_FIRST);
     EXPECT_EQ(menu.GetMenuItemID(1), 0u) << "a separator before the categories";
     EXPECT_EQ(menu.GetMenuState(id, MF_BYCOMMAND) & MF_CHECKED, 0u);
     CItemDataSource songs(kCatalogItemIdsFormat);
@@ -588,6 +590,117 @@ TEST_F(PlayListViewTest, DoubleClickPlaysFromTheTracksAudibleStartAndItsRowShows
     play->GetPlayPosition(&position);
     EXPECT_GE(position, AudibleStartAt(1));
     EXPECT_EQ(Image(1), PlayListImage::Playing);
+}
+
+TEST_F(PlayListViewTest, ALiveTracksRowShowsImage11WhileCode17SaysAPerformanceRuns)
+{
+    ComPtr<IMixManagerInternal> outputs;
+    ASSERT_EQ(s_engine->QueryInterface(IID_IMixManagerInternal, outputs.put_void()), S_OK);
+    ComPtr<IPlayManager> live;
+    ASSERT_EQ(s_engine->QueryInterface(IID_IPlayManagerLive, live.put_void()), S_OK);
+    struct Restore {
+        IPlayManager* live;
+        IMixManagerInternal* outputs;
+        ~Restore()
+        {
+            live->StopPerformance();
+            outputs->OnOutputConfigurationChanged(FALSE);
+        }
+    } restore{live.get(), outputs.get()};
+    // The row of the track the performance plays (-1: none yet).
+    const auto liveRow = [&] {
+        for (int row = 0; row < list().GetItemCount(); ++row)
+            if (live->IsTrackActive(TrackIdAt(row)) == S_OK)
+                return row;
+        return -1;
+    };
+    struct Step {
+        const char* name;
+        int outputs;     // 2: a second output (the editing play manager's own stream), 1: the live one only
+        bool tellView;   // the engine's updates, code 17 among them, reach the view
+        bool liveImage;  // the live track's row shows image 11
+    };
+    const Step steps[] = {
+        {"a performance with a second output; the view is not told yet", 2, false, false},
+        {"code 17 tells the view", 2, true, true},
+        {"the second output goes; code 17 again", 1, true, false},
+    };
+    int row = -1;
+    for (const Step& step : steps) {
+        if (step.outputs == 2 && row < 0) {
+            outputs->OnOutputConfigurationChanged(TRUE);
+            ASSERT_EQ(live->StartPerformance(), S_OK) << step.name;
+            ASSERT_TRUE(Until([&] { return (row = liveRow()) >= 0; }, 5000)) << step.name;
+            // The editing play manager leaves that track: its cursor goes to the mix's last second,
+            // where only the other track sounds.
+            ComPtr<IPlayManager> editing;
+            ASSERT_EQ(s_engine->QueryInterface(IID_IPlayManager, editing.put_void()), S_OK);
+            LONGLONG length = 0;
+            mix->GetMixLength(&length);
+            editing->SetCursorPosition(length - 1000000, FALSE);
+            ASSERT_TRUE(Until([&] { return editing->IsTrackActive(TrackIdAt(row)) != S_OK; }, 5000)) << step.name;
+        }
+        if (step.outputs == 1)
+            outputs->OnOutputConfigurationChanged(FALSE);
+        const auto showsLive = [&] { return (Image(row) & 0xFFFF) == PlayListImage::PerformedLive; };
+        if (step.tellView)
+            Until(
+                [&] {
+                    doc->PumpUiUpdates();
+                    return showsLive() == step.liveImage;
+                },
+                5000);
+        EXPECT_EQ(showsLive(), step.liveImage) << step.name << ": row " << row << " image " << Image(row);
+    }
+}
+
+TEST_F(PlayListViewTest, ADragNearTheListsTopOrBottomEdgeScrollsIt)
+{
+    // One row on screen: the other lies below or above it.
+    RECT header{};
+    ::GetWindowRect(list().GetHeaderCtrl(), &header);
+    RECT row{};
+    list().GetItemRect(0, &row, LVIR_BOUNDS);
+    const int rowHeight = row.bottom - row.top;
+    const int height = (header.bottom - header.top) + rowHeight + rowHeight / 2;
+    // Away from the screen's edges, so that the pointer can rest above and below the list.
+    host.MoveWindow(100, 300, 640, height);
+    view->MoveWindow(0, 0, 640, height);
+    ASSERT_EQ(list().GetCountPerPage(), 1);
+    struct Case {
+        const char* name;
+        bool startAtEnd;  // the list shows its last row when the drag starts, else its first
+        bool nearTop;     // the pointer rests 3 pixels inside the list's top edge, else its bottom edge
+        int direction;    // of the first visible row's move: +1 down the list, -1 up
+    };
+    // The edge rule itself is the catalog's too (its test drives both edges); here the playlist's drop
+    // target reaches it for the data it takes.
+    const Case cases[] = {
+        {"near the bottom edge", false, false, +1},
+    };
+    for (const Case& c : cases) {
+        list().SendMessage(LVM_SCROLL, 0, c.startAtEnd ? 10000 : -10000);
+        const int top = list().GetTopIndex();
+        CRect client;
+        list().GetClientRect(&client);
+        POINT at{client.Width() / 2, c.nearTop ? 3 : client.bottom - 3};
+        ::ClientToScreen(list().m_hWnd, &at);
+        // The playlist's own tracks: taken (they would move), so the drag is cancelled with Escape.
+        CItemDataSource tracks(kTrackIdsFormat);
+        tracks.Add(TrackIdAt(0));
+        COleDataSource source;
+        ASSERT_TRUE(tracks.CacheInDataSource(source));
+        const HWND press = fixtures::CreatePressWindow(at.x + 400, at.y - 10);
+        fixtures::PressOnSource(at.x + 420, at.y);
+        std::thread person = fixtures::HoverAndCancelFromThread(at.x + 420, at.y, at.x, at.y, 6);
+        source.DoDragDrop(DROPEFFECT_COPY | DROPEFFECT_MOVE);
+        person.join();
+        DestroyWindow(press);
+        const int moved = list().GetTopIndex() - top;
+        EXPECT_EQ((moved > 0) - (moved < 0), c.direction) << c.name << ": from row " << top << " to " << top + moved;
+        EXPECT_EQ(Files(), (std::vector<std::wstring>{L"click120.wav", L"click126.wav"}))
+            << c.name << ": nothing moved";
+    }
 }
 
 }  // namespace

@@ -108,11 +108,7 @@ TEST_F(DropTargetTest, EscapeCancelsTheDrag)
         Sleep(50);
         fixtures::SendMouse(0, 500, 350);
         Sleep(100);
-        INPUT keys[2]{};
-        keys[0].type = keys[1].type = INPUT_KEYBOARD;
-        keys[0].ki.wVk = keys[1].ki.wVk = VK_ESCAPE;
-        keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
-        SendInput(2, keys, sizeof(INPUT));
+        fixtures::PressEscape();
         Sleep(100);
         fixtures::SendMouse(MOUSEEVENTF_LEFTUP, 500, 350);
     });
