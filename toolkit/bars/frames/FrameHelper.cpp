@@ -6,6 +6,7 @@
 #include "classlib/ui/MDIFrameWnd.h"
 #include "toolkit/bars/look/GlobalData.h"
 #include "toolkit/controls/customize/CustomizeSession.h"
+#include "toolkit/controls/customize/sheet/CustomizeSheet.h"
 
 CUVMenuBar* UVFindMenuBar(const CFrameWnd* frame)
 {
@@ -80,4 +81,12 @@ BOOL CUVFrameHelper::TranslateMessage(MSG* msg)
 {
     CUVMenuBar* bar = MenuBar();
     return bar->GetSafeHwnd() && bar->TranslateFrameMessage(msg);
+}
+
+void CUVFrameHelper::RunCustomizeSheet()
+{
+    // An MDI child customises the bars of the frame that holds them.
+    auto* frame = dynamic_cast<CFrameWnd*>(m_pFrame->GetTopLevelParent());
+    CUVCustomizeSheet sheet(frame ? frame : m_pFrame, kUVCustomizePages);
+    sheet.DoModal();
 }

@@ -36,6 +36,8 @@ public:
     static BOOL UseClassWithIcon(CREATESTRUCTW& cs, UINT iconId);
     // The toolkit's colours and metrics follow the system's.
     static void RefreshLook();
+    // Runs the Customize sheet for the frame with the toolkit's pages (Toolbars and Commands).
+    void RunCustomizeSheet();
     // TRUE when the menu bar took `msg`.
     BOOL TranslateMessage(MSG* msg);
 

@@ -10,6 +10,7 @@
 #include "classlib/ui/CmdUI.h"
 #include "toolkit/bars/frames/FrameBarState.h"
 #include "toolkit/bars/frames/FrameHelper.h"
+#include "toolkit/bars/docking/BarMenu.h"
 #include "toolkit/bars/frames/UserToolLaunch.h"
 #include "toolkit/bars/menus/MenuState.h"
 
@@ -56,6 +57,16 @@ public:
     {
         if (id == ID_UV_DISPLAY_FULL_MENUS && code == CN_UPDATE_COMMAND_UI && extra) {
             static_cast<CCmdUI*>(extra)->Enable(TRUE);
+            return TRUE;
+        }
+        // "Customize..." from a toolbar's chevron, the bar menu or a floating frame's options.
+        if (id == ID_UV_CUSTOMIZE_BAR && (code == CN_COMMAND || code == CN_UPDATE_COMMAND_UI)) {
+            if (code == CN_UPDATE_COMMAND_UI)
+                static_cast<CCmdUI*>(extra)->Enable(TRUE);
+            else if (info)
+                info->pTarget = this;
+            else
+                m_helper.RunCustomizeSheet();
             return TRUE;
         }
         // A user tool's command is always handled; its update goes on to later handlers.
