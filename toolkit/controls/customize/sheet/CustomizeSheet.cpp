@@ -72,6 +72,12 @@ INT_PTR CUVCustomizeSheet::DoModal()
         ::SendMessageW(capture, WM_CANCELMODE, 0, 0);
     m_bAppActive = TRUE;
     m_mainHook.HookWindow(MainWindow());
+    // The sheet belongs to the frame, never to a floating toolbar's frame that was active last: an
+    // owner is disabled while the sheet runs (its toolbar could not be clicked) and takes the
+    // sheet with it when it goes (a floating user toolbar deleted from the sheet).
+    const HWND frame = ::GetAncestor(m_pFrame->m_hWnd, GA_ROOT);
+    if (::GetLastActivePopup(frame) != frame && ::IsWindowVisible(frame))
+        ::SetActiveWindow(frame);
 
     const INT_PTR result = CUVResizePropertySheet::DoModal();
 
@@ -167,6 +173,10 @@ void CUVCustomizeSheet::OnToolbarDestroyed(void* self, LPARAM window)
 BOOL CUVCustomizeSheet::OnInitDialog()
 {
     const BOOL result = CUVResizePropertySheet::OnInitDialog();
+    // The hooks, not a disabled owner, keep the main window from input: its toolbars must take
+    // the drops and clicks of the customisation.
+    if (HWND owner = ::GetWindow(m_hWnd, GW_OWNER))
+        ::EnableWindow(owner, TRUE);
     m_resize.AutoLoadPlacement(L"CUVCustomizeSheet");
     Session().SetCustomizeMode(TRUE);
     m_toolbars.clear();

@@ -46,8 +46,9 @@ void ClickCheck(CUVCheckListBox& list, int index)
 {
     RECT item{};
     list.GetItemRect(index, &item);
+    // The check cell starts the item's check area.
     const RECT check = list.CheckRect(item);
-    POINT at{(check.left + check.right) / 2, (check.top + check.bottom) / 2};
+    POINT at{check.left + 6, (check.top + check.bottom) / 2};
     ::ClientToScreen(list.m_hWnd, &at);
     fixtures::SendMouse(0, at.x, at.y);
     fixtures::PumpMessagesFor(20);
