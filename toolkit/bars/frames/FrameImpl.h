@@ -1,8 +1,9 @@
 // CUVFrameImpl<Base>: the operations every toolkit frame kind adds to its class-library frame
 // (CFrameWnd, CMDIFrameWnd, CMDIChildWnd), each forwarded to the frame's CUVFrameHelper: toolkit
 // dock bars and floating frames, the bar layout kept between runs, cool menus, the frame's menu,
-// hidden commands, the icon-bearing window class and the user tools' commands. The menu bar sees the frame's keys
-// before the class library translates them; "Display full menus" is always enabled; a change of the system's colours or
+// hidden commands, the icon-bearing window class, the user tools' commands and "Customize..."
+// (53782: the Customize sheet). The menu bar sees the frame's keys before the class library
+// translates them; "Display full menus" is always enabled; a change of the system's colours or
 // settings refreshes the toolkit's look after the frame handled it.
 #pragma once
 
