@@ -6,6 +6,7 @@
 #include "classlib/ui/AfxIds.h"
 #include "classlib/ui/Gdi.h"
 #include "interfaces/IMixManager.h"
+#include "toolkit/bars/docking/BarMenu.h"
 
 namespace {
 
@@ -90,8 +91,15 @@ BOOL CMainFrame::CreateToolBars()
         // A bar whose picture is missing still works: its first item stays an empty slot.
         if (layout.labelBitmap)
             bar.SetLabelBitmap(layout.labelBitmap);
+        // The user may customise every bar ("Customize..." on its chevron and the bar menu); its
+        // saved buttons come back as docking is enabled.
+        bar.SetCustomizable(TRUE);
         bar.EnableDocking(CBRS_ALIGN_ANY);
     }
+    SetUVBarCustomizableQuery([](CControlBar* bar) -> BOOL {
+        const auto* toolBar = dynamic_cast<CUVToolBar*>(bar);
+        return toolBar && toolBar->IsCustomizable();
+    });
     return TRUE;
 }
 

@@ -9,6 +9,7 @@
 #include "toolkit/controls/customize/UserToolsList.h"
 #include "toolkit/controls/customize/keyboard/ShortcutManager.h"
 #include "toolkit/controls/customize/keyboard/ShortcutMenuText.h"
+#include "toolkit/controls/customize/sheet/CustomizeSheet.h"
 
 CUVMenuBar* UVFindMenuBar(const CFrameWnd* frame)
 {
@@ -118,4 +119,12 @@ BOOL CUVFrameHelper::TranslateMessage(MSG* msg)
         return TRUE;
     CUVMenuBar* bar = MenuBar();
     return bar->GetSafeHwnd() && bar->TranslateFrameMessage(msg);
+}
+
+void CUVFrameHelper::RunCustomizeSheet()
+{
+    // An MDI child customises the bars of the frame that holds them.
+    auto* frame = dynamic_cast<CFrameWnd*>(m_pFrame->GetTopLevelParent());
+    CUVCustomizeSheet sheet(frame ? frame : m_pFrame, kUVCustomizePages);
+    sheet.DoModal();
 }

@@ -42,6 +42,8 @@ public:
     static BOOL UseClassWithIcon(CREATESTRUCTW& cs, UINT iconId);
     // The toolkit's colours and metrics follow the system's.
     static void RefreshLook();
+    // Runs the Customize sheet for the frame with the toolkit's pages (Toolbars and Commands).
+    void RunCustomizeSheet();
     // TRUE when `msg` was one of the user's shortcuts or the menu bar took it.
     BOOL TranslateMessage(MSG* msg);
     // After the frame loaded its accelerator table.

@@ -1,8 +1,9 @@
 // CUVFrameImpl<Base>: the operations every toolkit frame kind adds to its class-library frame
 // (CFrameWnd, CMDIFrameWnd, CMDIChildWnd), each forwarded to the frame's CUVFrameHelper: toolkit
 // dock bars and floating frames, the bar layout kept between runs, cool menus, the frame's menu,
-// hidden commands, the icon-bearing window class and the user tools' commands. The menu bar sees the frame's keys
-// before the class library translates them; "Display full menus" is always enabled; a change of the system's colours or
+// hidden commands, the icon-bearing window class, the user tools' commands and "Customize..."
+// (53782: the Customize sheet). The menu bar sees the frame's keys before the class library
+// translates them; "Display full menus" is always enabled; a change of the system's colours or
 // settings refreshes the toolkit's look after the frame handled it.
 #pragma once
 
@@ -10,6 +11,7 @@
 #include "classlib/ui/CmdUI.h"
 #include "toolkit/bars/frames/FrameBarState.h"
 #include "toolkit/bars/frames/FrameHelper.h"
+#include "toolkit/bars/docking/BarMenu.h"
 #include "toolkit/bars/frames/UserToolLaunch.h"
 #include "toolkit/bars/menus/MenuState.h"
 
@@ -65,6 +67,16 @@ public:
     {
         if (id == ID_UV_DISPLAY_FULL_MENUS && code == CN_UPDATE_COMMAND_UI && extra) {
             static_cast<CCmdUI*>(extra)->Enable(TRUE);
+            return TRUE;
+        }
+        // "Customize..." from a toolbar's chevron, the bar menu or a floating frame's options.
+        if (id == ID_UV_CUSTOMIZE_BAR && (code == CN_COMMAND || code == CN_UPDATE_COMMAND_UI)) {
+            if (code == CN_UPDATE_COMMAND_UI)
+                static_cast<CCmdUI*>(extra)->Enable(TRUE);
+            else if (info)
+                info->pTarget = this;
+            else
+                m_helper.RunCustomizeSheet();
             return TRUE;
         }
         // A user tool's command is always handled; its update goes on to later handlers.

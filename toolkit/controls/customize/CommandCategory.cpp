@@ -1,5 +1,7 @@
 #include "toolkit/controls/customize/CommandCategory.h"
 
+#include <algorithm>
+
 void CUVCommandCategory::Add(const CUVCommandDescriptor& descriptor)
 {
     auto entry = std::make_unique<Entry>();
@@ -14,4 +16,14 @@ void CUVCommandCategory::Add(const CUVCommandDescriptor& descriptor)
         copy.normalIcon = entry->icon.Get();
     }
     m_entries.push_back(std::move(entry));
+}
+
+BOOL CUVCommandCategory::Remove(UINT command)
+{
+    const auto found = std::find_if(m_entries.begin(), m_entries.end(),
+                                    [command](const auto& entry) { return entry->descriptor.command == command; });
+    if (found == m_entries.end())
+        return FALSE;
+    m_entries.erase(found);
+    return TRUE;
 }

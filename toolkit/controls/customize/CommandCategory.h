@@ -22,6 +22,8 @@ public:
 
     // Appends a copy of `descriptor` (see above).
     void Add(const CUVCommandDescriptor& descriptor);
+    // Removes the first descriptor of `command`; FALSE when the category has none.
+    BOOL Remove(UINT command);
     int GetCount() const { return static_cast<int>(m_entries.size()); }
     const CUVCommandDescriptor& GetAt(int index) const { return m_entries[static_cast<size_t>(index)]->descriptor; }
 

@@ -26,13 +26,16 @@
 
 namespace {
 
-// A main frame that records the commands that reach it.
+// A main frame that records the commands that reach it. "Customize..." stops here: the sheet it
+// opens has tests of its own.
 class CRecordingFrame : public CUVFrameWnd {
 public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message == WM_COMMAND)
             commands.push_back(LOWORD(wParam));
+        if (message == WM_COMMAND && LOWORD(wParam) == ID_UV_CUSTOMIZE_BAR)
+            return 0;
         return CUVFrameWnd::WindowProc(message, wParam, lParam);
     }
     std::vector<UINT> commands;

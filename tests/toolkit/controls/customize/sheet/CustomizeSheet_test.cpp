@@ -1,0 +1,161 @@
+// The Customize sheet opened by the frame's Customize command: its pages, the page it opens on,
+// and the thread hooks that keep the main window from input while it runs.
+#include "SheetFixture.h"
+
+#include <commctrl.h>
+
+namespace {
+
+using namespace sheet_test;
+
+class CustomizeSheet : public SheetFixture {};
+
+std::wstring TabText(HWND tabs, int index)
+{
+    wchar_t text[64] = L"";
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = 64;
+    ::SendMessageW(tabs, TCM_GETITEMW, index, reinterpret_cast<LPARAM>(&item));
+    return text;
+}
+
+TEST_F(CustomizeSheet, TheToolkitsPagesAreToolbarsAndCommandsWithCloseInsteadOfOk)
+{
+    std::vector<std::wstring> tabs;
+    bool okVisible = true;
+    std::wstring close;
+    BOOL customizing = FALSE;
+    RunSheet([&](CUVCustomizeSheet& sheet) {
+        const HWND tabControl = ::GetDlgItem(sheet.m_hWnd, kUVSheetTabControl);
+        for (int i = 0; i < TabCtrl_GetItemCount(tabControl); ++i)
+            tabs.push_back(TabText(tabControl, i));
+        okVisible = ::IsWindowVisible(::GetDlgItem(sheet.m_hWnd, IDOK));
+        close = ItemText(sheet.m_hWnd, IDCANCEL);
+        customizing = CUVCustomizeSession::GetInstance()->IsCustomizeMode();
+    });
+    EXPECT_EQ(tabs, (std::vector<std::wstring>{L"Tool&bars", L"&Commands"}));
+    EXPECT_FALSE(okVisible);
+    EXPECT_EQ(close, L"Close");
+    EXPECT_TRUE(customizing);
+    EXPECT_FALSE(CUVCustomizeSession::GetInstance()->IsCustomizeMode()) << "off again once the sheet closed";
+}
+
+TEST_F(CustomizeSheet, OpensOnTheStoredPageAndStoresTheOneLeftActive)
+{
+    struct Case {
+        int stored;
+        int opened;
+    };
+    const Case cases[] = {
+        {1, 1},   // Commands
+        {3, 0},   // names no page of the two: the default page
+        {-1, 0},  // the same
+    };
+    for (const Case& c : cases) {
+        StoreActivePage(c.stored);
+        int opened = -2;
+        RunSheet([&](CUVCustomizeSheet& sheet) { opened = sheet.GetActiveIndex(); });
+        EXPECT_EQ(opened, c.opened) << "stored " << c.stored;
+        EXPECT_EQ(StoredActivePage(), c.opened) << "stored " << c.stored;
+    }
+    RunSheet([&](CUVCustomizeSheet& sheet) { sheet.SetActivePage(1); });
+    EXPECT_EQ(StoredActivePage(), 1);
+}
+
+// Clicks the left or middle button at a screen point and waits until this thread has read the release.
+void ClickAt(POINT point, bool middle = false)
+{
+    const DWORD down = middle ? MOUSEEVENTF_MIDDLEDOWN : MOUSEEVENTF_LEFTDOWN;
+    const DWORD up = middle ? MOUSEEVENTF_MIDDLEUP : MOUSEEVENTF_LEFTUP;
+    const int key = middle ? VK_MBUTTON : VK_LBUTTON;
+    fixtures::SendMouse(0, point.x, point.y);
+    fixtures::PumpMessagesFor(20);
+    fixtures::SendMouse(down, point.x, point.y);
+    fixtures::SendMouse(up, point.x, point.y);
+    const DWORD start = GetTickCount();
+    fixtures::PumpMessagesFor(30);
+    while ((GetKeyState(key) & 0x8000) && GetTickCount() - start < 2000)
+        fixtures::PumpMessagesFor(5);
+    fixtures::PumpMessagesFor(50);
+}
+
+POINT CenterOf(HWND window)
+{
+    RECT rect;
+    ::GetWindowRect(window, &rect);
+    return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+// Counts the presses that reach a window it hooks.
+class CPressHook : public CUVWndHook {
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_NCMBUTTONDOWN || message == WM_MBUTTONDOWN)
+            ++presses;
+        return CUVWndHook::WindowProc(message, wParam, lParam);
+    }
+    int presses = 0;
+};
+
+TEST_F(CustomizeSheet, ClicksOnTheMainWindowAreSwallowedButAFloatingToolbarsFrameGetsThem)
+{
+    frame->FloatControlBar(second, POINT{850, 200});
+    frame->RecalcLayout();
+    fixtures::PumpMessagesFor(50);
+    const HWND floating = ::GetAncestor(second->m_hWnd, GA_ROOT);
+    ASSERT_NE(floating, frame->m_hWnd);
+    CPressHook floatingHook;
+    floatingHook.HookWindow(floating);
+    RECT floatingRect;
+    ::GetWindowRect(floating, &floatingRect);
+    // The floating frame's caption, left of its buttons.
+    const POINT caption{floatingRect.left + 8, floatingRect.top + GetSystemMetrics(SM_CYSMCAPTION) / 2 + 2};
+
+    // Without the sheet both take the clicks.
+    ClickAt(CenterOf(pane.m_hWnd));
+    ClickAt(caption, true);
+    ASSERT_EQ(pane.presses, 1);
+    ASSERT_EQ(floatingHook.presses, 1);
+
+    int paneDuring = -1;
+    int floatingDuring = -1;
+    RunSheet([&](CUVCustomizeSheet& sheet) {
+        // The sheet may cover the frame; move it out of the way.
+        ::SetWindowPos(sheet.m_hWnd, nullptr, 820, 420, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        fixtures::PumpMessagesFor(30);
+        ClickAt(CenterOf(pane.m_hWnd));
+        ClickAt(CenterOf(pane.m_hWnd), true);
+        ClickAt(caption, true);
+        paneDuring = pane.presses;
+        floatingDuring = floatingHook.presses;
+    });
+    EXPECT_EQ(paneDuring, 1) << "the client area's clicks were swallowed";
+    EXPECT_EQ(floatingDuring, 2) << "the floating toolbar's frame took its click";
+    floatingHook.HookWindow(nullptr);
+}
+
+TEST_F(CustomizeSheet, ANegativeHookCodeGoesOnUnfiltered)
+{
+    struct Result {
+        LRESULT negative;
+        LRESULT action;
+        LRESULT inSheet;
+    } result{};
+    RunSheet([&](CUVCustomizeSheet& sheet) {
+        MOUSEHOOKSTRUCT mouse{};
+        mouse.pt = CenterOf(pane.m_hWnd);
+        mouse.hwnd = pane.m_hWnd;
+        result.negative = CUVCustomizeSheet::MouseHook(-1, WM_LBUTTONDOWN, reinterpret_cast<LPARAM>(&mouse));
+        result.action = CUVCustomizeSheet::MouseHook(HC_ACTION, WM_LBUTTONDOWN, reinterpret_cast<LPARAM>(&mouse));
+        mouse.hwnd = ::GetDlgItem(sheet.m_hWnd, IDCANCEL);
+        result.inSheet = CUVCustomizeSheet::MouseHook(HC_ACTION, WM_LBUTTONDOWN, reinterpret_cast<LPARAM>(&mouse));
+    });
+    EXPECT_EQ(result.negative, 0) << "passed on, not swallowed";
+    EXPECT_EQ(result.action, 1) << "the pane's click is swallowed";
+    EXPECT_EQ(result.inSheet, 0) << "the sheet's own button takes it";
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+// CUVCommandListBox: the Commands page's owner-drawn list of commands, each with its icon (a
+// popup with a small arrow) in a 22-pixel cell before its caption. A press on an item selects it,
+// tells the parent and starts dragging the command at once; the page that owns the list is its
+// drag source.
+#pragma once
+
+#include "classlib/ui/Gdi.h"
+#include "classlib/ui/ListBox.h"
+
+// What the list asks of the page that owns it. An item's data is the index of its descriptor.
+class CUVCommandDragSource {
+public:
+    virtual ~CUVCommandDragSource() = default;
+    // Copies of the command's three icons (the caller destroys them); FALSE when it has none.
+    virtual BOOL GetCommandIcons(UINT command, HICON icons[3]) = 0;
+    virtual UINT GetItemCommand(DWORD_PTR itemData) = 0;
+    virtual void BeginCommandDrag(DWORD_PTR itemData) = 0;
+};
+
+class CUVCommandListBox : public CListBox {
+public:
+    static constexpr int kIconCellWidth = 22;
+    static constexpr int kItemHeight = 22;
+    static constexpr int kMaxImageSize = 20;
+
+    void SetDragSource(CUVCommandDragSource* source) { m_pSource = source; }
+
+    void DrawItem(DRAWITEMSTRUCT* draw) override;
+    void MeasureItem(MEASUREITEMSTRUCT* measure) override;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void OnLButtonDown(WPARAM keys, LPARAM point);
+    void BeginDrag(int index);
+    void DrawIconCell(CDC& dc, const RECT& cell, UINT command, BOOL selected);
+
+    CUVCommandDragSource* m_pSource = nullptr;
+};
