@@ -279,7 +279,7 @@ TEST_F(UserSession, ImportAnalyseDragPlayPerformAndRestart)
     ASSERT_EQ(RowCount(catalog), 0) << "the catalog is not empty at the start";
 
     // Import Directory (the Edit menu's item, by its command: the menu shows the items a person
-    // used lately first): the folder browser opens at the stored folder.
+    // used lately first): the folder browser opens at the stored folder, and Enter chooses it.
     BringToFront(main);
     PostMessageW(main, WM_COMMAND, kImportDirectory, 0);
     HWND browser = nullptr;
