@@ -4,9 +4,7 @@
 
 #include <commctrl.h>
 
-#include <algorithm>
 #include <cstddef>
-#include <cstring>
 
 namespace session {
 
@@ -223,52 +221,6 @@ std::vector<std::wstring> SelectedTreeItems(HWND tree)
          item = NextItem(tree, TVGN_PARENT, item))
         items.insert(items.begin(), TreeItemText(tree, memory, item));
     return items;
-}
-
-namespace {
-
-// The child of `parent` (opened first) whose text passes `matches`, or null.
-template <class Matches>
-HTREEITEM OpenedChild(HWND tree, RemoteMemory& memory, HTREEITEM parent, const Matches& matches)
-{
-    SendTo(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(parent));
-    for (HTREEITEM child = NextItem(tree, TVGN_CHILD, parent); child; child = NextItem(tree, TVGN_NEXT, child))
-        if (matches(TreeItemText(tree, memory, child)))
-            return child;
-    return nullptr;
-}
-
-}  // namespace
-
-RECT ShowFolderInTree(HWND tree, const std::wstring& path)
-{
-    RemoteMemory memory(tree, sizeof(WithText<TVITEMW>));
-    // The drive shows as "(Z:)" after its label, under the computer's item below the desktop.
-    const std::wstring drive = L"(" + path.substr(0, 2) + L")";
-    const auto isDrive = [&](const std::wstring& text) { return text.find(drive) != std::wstring::npos; };
-    HTREEITEM item = nullptr;
-    const HTREEITEM root = NextItem(tree, TVGN_ROOT, nullptr);
-    SendTo(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(root));
-    for (HTREEITEM top = NextItem(tree, TVGN_CHILD, root); top && !item; top = NextItem(tree, TVGN_NEXT, top))
-        item = OpenedChild(tree, memory, top, isDrive);
-    for (size_t from = 3; item && from < path.size();) {
-        const size_t end = std::min(path.find(L'\\', from), path.size());
-        const std::wstring name = path.substr(from, end - from);
-        item = OpenedChild(tree, memory, item, [&](const std::wstring& text) { return text == name; });
-        from = end + 1;
-    }
-    RECT rect{};
-    if (!item)
-        return rect;
-    SendTo(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
-    // TVM_GETITEMRECT takes the item in the rectangle it fills.
-    std::memcpy(&rect, &item, sizeof(item));
-    if (!memory.Write(&rect, sizeof(rect)) ||
-        !SendTo(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(memory.At(0))) ||
-        !memory.Read(&rect, sizeof(rect)))
-        return {};
-    MapWindowPoints(tree, nullptr, reinterpret_cast<POINT*>(&rect), 2);
-    return rect;
 }
 
 namespace {

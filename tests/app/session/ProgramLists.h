@@ -48,11 +48,6 @@ RECT HeaderItemRect(HWND list, const std::wstring& header);
 // The texts of a tree view's items from its root to its selected item (empty without one).
 std::vector<std::wstring> SelectedTreeItems(HWND tree);
 
-// Finds a folder in a folder browser's tree as a person looks for it: the drive of `path` under
-// the computer's item, then each folder in turn, each opened (expanded) on the way. The screen
-// rectangle of the folder's label, scrolled into view; empty when a step is not found.
-RECT ShowFolderInTree(HWND tree, const std::wstring& path);
-
 // Real mouse input: a left click at a screen point, with Ctrl held when `control`.
 void ClickAt(POINT point, bool control = false);
 // A left-button drag from one screen point to another, as a hand makes it: pressed, moved a little

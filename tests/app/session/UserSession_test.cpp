@@ -279,7 +279,7 @@ TEST_F(UserSession, ImportAnalyseDragPlayPerformAndRestart)
     ASSERT_EQ(RowCount(catalog), 0) << "the catalog is not empty at the start";
 
     // Import Directory (the Edit menu's item, by its command: the menu shows the items a person
-    // used lately first): the folder browser opens at the stored folder.
+    // used lately first): the folder browser opens at the stored folder, and Enter chooses it.
     BringToFront(main);
     PostMessageW(main, WM_COMMAND, kImportDirectory, 0);
     HWND browser = nullptr;
@@ -293,23 +293,11 @@ TEST_F(UserSession, ImportAnalyseDragPlayPerformAndRestart)
         10000))
         << "no folder browser";
     const HWND tree = FindWindowExW(browser, nullptr, WC_TREEVIEWW, nullptr);
-    // The browser is meant to open on the stored folder; under Wine 8 its own walk to a folder set
-    // by path stops short, so the folder is looked for in the tree as a person does, then chosen
-    // with a click and Enter.
     const std::vector<std::wstring> shown = session::SelectedTreeItems(tree);
-    if (shown.empty() || shown.back() != FolderAndParent(m_files.Folder()).back())
-        std::printf("the browser opened with %s selected\n", shown.empty() ? "nothing" : Narrow(shown.back()).c_str());
-    const RECT folder = session::ShowFolderInTree(tree, m_files.Folder());
-    ASSERT_FALSE(IsRectEmpty(&folder)) << "the imported folder is not in the browser's tree";
+    ASSERT_FALSE(shown.empty()) << "the browser opened with nothing selected";
+    ASSERT_EQ(Narrow(shown.back()), Narrow(FolderAndParent(m_files.Folder()).back()))
+        << "the browser did not open at the stored folder";
     BringToFront(browser);
-    session::ClickAt(Centre(folder));
-    ASSERT_TRUE(Until(
-        [&] {
-            return session::SelectedTreeItems(tree).size() > 0 &&
-                   session::SelectedTreeItems(tree).back() == FolderAndParent(m_files.Folder()).back();
-        },
-        5000))
-        << "the click did not select the folder";
     PressKey(VK_RETURN);
 
     // The progress dialog comes and goes; every file is listed once, with the MP3's tags as ffprobe

@@ -5,6 +5,32 @@
 #include "toolkit/controls/res/ControlResourceIds.h"
 
 #include <cwchar>
+#include <string>
+
+namespace {
+
+// Wine's browser finds the initial folder by comparing each folder of the path, as its parse saw
+// it, byte for byte with the tree's item for it, last-access time included. A folder changed since
+// it was last read gets a new access time when it is next read (relatime), and the browser's own
+// parse and tree fill read the folders between taking their two copies: a freshly written folder
+// was never selected. Reading each folder of the path once first settles those times.
+void SettleAccessTimes(const wchar_t* folder)
+{
+    const std::wstring path(folder);
+    for (size_t end = path.find(L'\\');; end = path.find(L'\\', end + 1)) {
+        const std::wstring prefix = path.substr(0, end);
+        if (!prefix.empty()) {
+            WIN32_FIND_DATAW data;
+            const HANDLE find = FindFirstFileW((prefix + L"\\*").c_str(), &data);
+            if (find != INVALID_HANDLE_VALUE)
+                FindClose(find);
+        }
+        if (end == std::wstring::npos)
+            break;
+    }
+}
+
+}  // namespace
 
 FolderBrowser::FolderBrowser(HWND owner, const wchar_t* title, const wchar_t* initialFolder)
 {
@@ -44,8 +70,10 @@ int CALLBACK FolderBrowser::Callback(HWND browser, UINT message, LPARAM lParam, 
             std::wcscpy(folder, self->m_szDisplayName);
         else if (GetCurrentDirectoryW(MAX_PATH, folder) >= MAX_PATH)
             folder[0] = L'\0';
-        if (folder[0])
+        if (folder[0]) {
+            SettleAccessTimes(folder);
             SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(folder));
+        }
     } else if (message == BFFM_SELCHANGED && (self->m_info.ulFlags & BIF_STATUSTEXT)) {
         wchar_t path[MAX_PATH] = L"";
         if (SHGetPathFromIDListW(reinterpret_cast<LPCITEMIDLIST>(lParam), path))
