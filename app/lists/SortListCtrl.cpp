@@ -147,6 +147,37 @@ private:
     const CRect m_before;
 };
 
+BOOL CSortListCtrl::MayChangeManyRowStates(UINT message, WPARAM wParam)
+{
+    switch (message) {
+    case LVM_SETITEMSTATE:
+        return static_cast<int>(wParam) == -1 && GetItemCount() > GetCountPerPage();
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_KEYDOWN:
+        return static_cast<int>(GetSelectedCount()) > GetCountPerPage();
+    default:
+        return FALSE;
+    }
+}
+
+LRESULT CSortListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // Inside a hold of painting the list view's redraw is off already.
+    if (m_bRowStatesHeld || m_nPaintingHeld > 0 || !m_hWnd || !MayChangeManyRowStates(message, wParam))
+        return CUVListCtrl::WindowProc(message, wParam, lParam);
+    const HWND list = m_hWnd;
+    m_bRowStatesHeld = TRUE;
+    ::SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+    const LRESULT result = CUVListCtrl::WindowProc(message, wParam, lParam);
+    if (::IsWindow(list)) {
+        m_bRowStatesHeld = FALSE;
+        ::SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+    }
+    return result;
+}
+
 CRect CSortListCtrl::GetRectInParent() const
 {
     CRect rect;

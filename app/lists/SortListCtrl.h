@@ -85,6 +85,12 @@ public:
     BOOL SubclassHeader() override;
 
 protected:
+    // Wine's list view invalidates every row whose state it changes, shown or not, with a
+    // window-system call of its own (about 65 us a row: 3 s to select or deselect 50,000 rows).
+    // A message that may change the states of more rows than a page shows (a state set on all
+    // rows, or a click or key while more are selected) runs with the list view's redraw off; on
+    // again, it invalidates its client area once.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void DrawOverlay(CDC* dc) override;
     BOOL OnRowCustomDraw(NMHDR* header, LRESULT* result);
     LRESULT OnContextMenu(WPARAM wParam, LPARAM lParam);
@@ -97,6 +103,7 @@ private:
     class CPaintingHeld;
 
     CRect GetRectInParent() const;
+    BOOL MayChangeManyRowStates(UINT message, WPARAM wParam);
     // The stored layout when it fits the table.
     std::optional<std::vector<StoredColumnRecord>> ReadLayout() const;
     // The position of the column titled `title` among the first 20, or -1.
@@ -115,4 +122,5 @@ private:
     BOOL m_bLayoutRestored = FALSE;
     BOOL m_bFitting = FALSE;
     int m_nPaintingHeld = 0;
+    BOOL m_bRowStatesHeld = FALSE;
 };

@@ -45,6 +45,7 @@ void ViewDisplayItems::Refilter()
 
 HRESULT STDMETHODCALLTYPE ViewDisplayItems::GetItemAt(int position, ICatDisplayItem** item)
 {
+    ++itemAtCalls;
     *item = nullptr;
     if (position < 0 || static_cast<size_t>(position) >= shown.size())
         return E_FAIL;

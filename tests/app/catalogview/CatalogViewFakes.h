@@ -19,6 +19,7 @@ public:
     std::vector<std::unique_ptr<FakeItem>> all;
     std::vector<FakeItem*> shown;
     std::wstring filter;
+    int itemAtCalls = 0;  // GetItemAt calls, counted for the tests of per-row costs
 
     HRESULT STDMETHODCALLTYPE GetItemAt(int position, ICatDisplayItem** item) override;
     HRESULT STDMETHODCALLTYPE GetItemById(DWORD id, ICatDisplayItem** item) override;

@@ -72,6 +72,14 @@ std::string StoredSetting(const wchar_t* value)
     return data.substr(0, data.find_first_of("\r\n"));
 }
 
+// Whether the row's rectangle is waiting to be painted.
+bool RowIsInvalid(CSortListCtrl& list, int row)
+{
+    RECT bounds{}, invalid{}, both{};
+    return list.GetItemRect(row, &bounds, LVIR_BOUNDS) && ::GetUpdateRect(list.m_hWnd, &invalid, FALSE) &&
+           ::IntersectRect(&both, &invalid, &bounds);
+}
+
 class CatalogViewTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -593,5 +601,45 @@ TEST_F(CatalogViewTest, ADragNearTheListsTopOrBottomEdgeScrollsIt)
         Pump();
         const int moved = list.GetTopIndex() - top;
         EXPECT_EQ((moved > 0) - (moved < 0), c.direction) << c.name << ": from row " << top << " to " << top + moved;
+
+// Wine's list view changes the rows one by one; the view must not ask the engine per changed row
+// per notification, and the list must repaint what changed once it is done.
+TEST_F(CatalogViewTest, SelectAllAndTheClickOrKeyAfterItCostTheEngineAFewCallsARow)
+{
+    constexpr int kItems = 3000;
+    struct Case {
+        const char* input;
+        bool click;
+        DWORD selectedAfter;
+    };
+    const Case cases[] = {{"a click on row 3", true, 103}, {"the Down key from row 5", false, 106}};
+    Open(kItems);
+    CSortListCtrl& list = m_view->GetListCtrl();
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.input);
+        list.SetFocus();
+        Select({5});
+        m_engine.items.itemAtCalls = 0;
+        Command(ID_EDIT_SELECT_ALL);
+        ASSERT_EQ(Selection().size(), static_cast<size_t>(kItems));
+        EXPECT_LE(m_engine.items.itemAtCalls, 2 * kItems) << "Select All asked the engine per row more than once";
+        list.UpdateWindow();
+        m_engine.items.itemAtCalls = 0;
+        if (test.click) {
+            RECT row{};
+            list.GetItemRect(3, &row, LVIR_LABEL);
+            const LPARAM at = MAKELPARAM(row.left + 4, (row.top + row.bottom) / 2);
+            list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+            list.SendMessage(WM_LBUTTONUP, 0, at);
+        } else {
+            list.SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+        }
+        EXPECT_EQ(Selection(), (std::vector<DWORD>{test.selectedAfter}));
+        EXPECT_LE(m_engine.items.itemAtCalls, 3 * kItems) << "the deselection asked the engine per row";
+        EXPECT_TRUE(RowIsInvalid(list, 0)) << "row 0 keeps its selected look on the screen";
+        Pump();
+        list.UpdateWindow();
+        list.SetItemState(9, LVIS_SELECTED, LVIS_SELECTED);
+        EXPECT_TRUE(RowIsInvalid(list, 9)) << "the list no longer repaints a row whose state changed";
     }
 }
