@@ -601,6 +601,8 @@ TEST_F(CatalogViewTest, ADragNearTheListsTopOrBottomEdgeScrollsIt)
         Pump();
         const int moved = list.GetTopIndex() - top;
         EXPECT_EQ((moved > 0) - (moved < 0), c.direction) << c.name << ": from row " << top << " to " << top + moved;
+    }
+}
 
 // Wine's list view changes the rows one by one; the view must not ask the engine per changed row
 // per notification, and the list must repaint what changed once it is done.
