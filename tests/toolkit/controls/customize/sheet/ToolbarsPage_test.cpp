@@ -94,23 +94,31 @@ TEST_F(ToolbarsPage, ButtonsFollowTheSelectedToolbarsDelegates)
     struct ButtonStates {
         BOOL fresh, rename, remove, reset;
     };
-    ButtonStates standard{};
-    ButtonStates extra{};
-    RunToolbarsPage([&](CUVCustToolBarPage& page) {
-        Select(page, 0);
-        standard = {Enabled(page, IDC_UV_TOOLBAR_NEW), Enabled(page, IDC_UV_TOOLBAR_RENAME),
-                    Enabled(page, IDC_UV_TOOLBAR_DELETE), Enabled(page, IDC_UV_TOOLBAR_RESET)};
-        Select(page, 1);
-        extra = {Enabled(page, IDC_UV_TOOLBAR_NEW), Enabled(page, IDC_UV_TOOLBAR_RENAME),
-                 Enabled(page, IDC_UV_TOOLBAR_DELETE), Enabled(page, IDC_UV_TOOLBAR_RESET)};
-    });
-    EXPECT_FALSE(standard.fresh) << "no create delegate in the session";
-    EXPECT_FALSE(standard.rename);
-    EXPECT_FALSE(standard.remove);
-    EXPECT_TRUE(standard.reset);
-    EXPECT_FALSE(extra.rename);
-    EXPECT_TRUE(extra.remove);
-    EXPECT_TRUE(extra.reset);
+    CUVCustomizeSession* session = CUVCustomizeSession::GetInstance();
+    const UVCreateToolbarDelegate create = session->m_createUserToolbar;
+    for (const bool withCreate : {true, false}) {
+        SCOPED_TRACE(withCreate ? "the session creates user toolbars" : "no create delegate");
+        session->m_createUserToolbar = withCreate ? create : UVCreateToolbarDelegate{};
+        ButtonStates standard{};
+        ButtonStates extra{};
+        RunToolbarsPage([&](CUVCustToolBarPage& page) {
+            Select(page, 0);
+            standard = {Enabled(page, IDC_UV_TOOLBAR_NEW), Enabled(page, IDC_UV_TOOLBAR_RENAME),
+                        Enabled(page, IDC_UV_TOOLBAR_DELETE), Enabled(page, IDC_UV_TOOLBAR_RESET)};
+            Select(page, 1);
+            extra = {Enabled(page, IDC_UV_TOOLBAR_NEW), Enabled(page, IDC_UV_TOOLBAR_RENAME),
+                     Enabled(page, IDC_UV_TOOLBAR_DELETE), Enabled(page, IDC_UV_TOOLBAR_RESET)};
+        });
+        EXPECT_EQ(standard.fresh, withCreate ? TRUE : FALSE);
+        EXPECT_EQ(extra.fresh, withCreate ? TRUE : FALSE);
+        EXPECT_FALSE(standard.rename);
+        EXPECT_FALSE(standard.remove);
+        EXPECT_TRUE(standard.reset);
+        EXPECT_FALSE(extra.rename);
+        EXPECT_TRUE(extra.remove);
+        EXPECT_TRUE(extra.reset);
+    }
+    session->m_createUserToolbar = create;
 }
 
 TEST_F(ToolbarsPage, DeleteAsksAndCallsTheToolbarsDelete)
