@@ -179,10 +179,14 @@ TEST_F(UserTools, AFramesEndCommitsTheListWhileTheSwitchIsOn)
     CUVUserToolsList* tools = CUVUserToolsList::GetInstance();
     tools->AddTool(Tool(0, L"A", L"http://a/"));
     CFrameWnd frame;
-    { CUVFrameHelper helper(&frame); }
+    {
+        CUVFrameHelper helper(&frame);
+    }
     EXPECT_TRUE(QueryRegistryBinary(SettingsKey(), L"Tools").empty()) << "switch off: nothing written";
     tools->SetEnabled(true);
-    { CUVFrameHelper helper(&frame); }
+    {
+        CUVFrameHelper helper(&frame);
+    }
     const std::vector<CUVUserTool> stored = StoredTools();
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_STREQ(stored[0].title, L"A");
