@@ -22,26 +22,6 @@ namespace {
 constexpr DWORD kProgramMs = 60000;
 constexpr int kPlayingImage = 8;
 
-HWND FindChildById(HWND parent, int id)
-{
-    struct Search {
-        int id;
-        HWND found;
-    } search{id, nullptr};
-    EnumChildWindows(
-        parent,
-        [](HWND hwnd, LPARAM data) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(data);
-            if (GetDlgCtrlID(hwnd) == s->id) {
-                s->found = hwnd;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 // A file list on the clipboard, as the shell's copy puts it there.
 bool PutFilesOnClipboard(const std::vector<std::wstring>& paths)
 {

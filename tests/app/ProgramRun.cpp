@@ -232,6 +232,25 @@ HWND WaitForDialogTitled(DWORD pid, const std::wstring& title, DWORD ms)
     return nullptr;
 }
 
+HWND FindChildById(HWND parent, int id)
+{
+    struct Search {
+        int id;
+        HWND found;
+    } search{id, nullptr};
+    EnumChildWindows(
+        parent,
+        [](HWND hwnd, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            if (GetDlgCtrlID(hwnd) != s->id)
+                return TRUE;
+            s->found = hwnd;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 std::wstring BoxMessage(HWND box)
 {
     std::wstring message;

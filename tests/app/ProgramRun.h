@@ -72,6 +72,8 @@ HWND FindSplash(DWORD pid);
 std::vector<HWND> VisibleDialogs(DWORD pid);
 
 std::wstring WindowTitle(HWND hwnd);
+// The child window of `parent` (at any depth) with this control id, or null.
+HWND FindChildById(HWND parent, int id);
 // A visible dialog window (a message box) of the process, waited for up to `ms`.
 HWND WaitForBox(DWORD pid, DWORD ms);
 // The visible dialog of the process with exactly this title, waited for up to `ms`.

@@ -79,25 +79,6 @@ HTREEITEM NextItem(HWND tree, UINT relation, HTREEITEM item)
 
 }  // namespace
 
-HWND FindChildById(HWND parent, int id)
-{
-    struct Search {
-        int id;
-        HWND found;
-    } search{id, nullptr};
-    EnumChildWindows(
-        parent,
-        [](HWND hwnd, LPARAM data) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(data);
-            if (GetDlgCtrlID(hwnd) != s->id)
-                return TRUE;
-            s->found = hwnd;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 RemoteMemory::RemoteMemory(HWND window, SIZE_T size)
 {
     DWORD pid = 0;

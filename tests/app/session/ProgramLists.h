@@ -10,9 +10,6 @@
 
 namespace session {
 
-// The child window of `parent` (at any depth) with this control id, or null.
-HWND FindChildById(HWND parent, int id);
-
 // A block of memory in the process that owns `window`, freed with the object.
 class RemoteMemory {
 public:

@@ -27,7 +27,6 @@
 namespace {
 
 using session::CellText;
-using session::FindChildById;
 using session::RowCount;
 using session::RowImage;
 using session::RowRect;
