@@ -229,8 +229,8 @@ TEST(CatalogTextList, ExportedCatalogComesBackAfterItsItemsWereDeleted)
             EXPECT_TRUE(script.Done() && !script.TimedOut());
         }
         EXPECT_EQ(TheDialogTestApp().prompts,
-                  (std::vector<std::wstring>{L"1 of the catalog's files were left out of the list: their paths "
-                                             L"cannot be written in this computer's code page."}));
+                  (std::vector<std::wstring>{L"Files left out of the list: 1. Their paths cannot be written in this "
+                                             L"computer's code page."}));
 
         // Python's own reading of the list: its lines, columns and code page.
         if (fixtures::HaveUnixTools()) {
