@@ -172,7 +172,7 @@ void Lists(GalleryShots& shots)
     parent.CreateEx(0, AfxRegisterWndClass(0, LoadCursorW(nullptr, IDC_ARROW), GetSysColorBrush(COLOR_BTNFACE)),
                     L"lists", WS_POPUP | WS_VISIBLE, 40, 40, 440, 220, nullptr, nullptr);
     CUVEditListBox tools;
-    tools.SetListEditStyle(L"Menu contents:", 0);
+    tools.SetListEditStyle(L" &Menu contents:", 0);
     tools.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, RECT{15, 15, 215, 205}, &parent, 100);
     for (const wchar_t* text : {L"Normalize Levels", L"Export Playlist", L"Burn Mix to CD"})
         tools.AddString(text);

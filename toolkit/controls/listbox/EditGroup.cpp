@@ -129,7 +129,7 @@ LRESULT CUVEditGroup::OnPaint(WPARAM, LPARAM)
         CSelectedObject font(memory, reinterpret_cast<HGDIOBJ>(SendMessage(WM_GETFONT)));
         memory.SetBkMode(TRANSPARENT);
         memory.SetTextColor(GetUVColor(IsWindowEnabled() ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
-        memory.DrawText(caption, &text, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+        memory.DrawText(caption, &text, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
     }
     return 0;
 }
