@@ -7,6 +7,7 @@
 #include "app/timeline/track/TrackBlock.h"
 #include "classlib/ui/Menu.h"
 #include "tests/app/look/Pixels.h"
+#include "tests/app/timeline/FailingTrack.h"
 #include "tests/app/timeline/TestPanes.h"
 #include "tests/app/timeline/TimelineFixture.h"
 
@@ -422,6 +423,75 @@ TEST_F(TrackBlockTest, RefreshRemainingGoesToTheHeader)
     EXPECT_EQ(log, PaneLog{"remaining header"});
     block.SetRect(0, 130, 640, 200);
     EXPECT_EQ(Edges(headerPane->GetRect()), Edges(CRect(0, 130, 100, 200)));
+}
+
+}  // namespace
+}  // namespace timelinetest
+
+namespace timelinetest {
+namespace {
+
+// Every call of the track fails and it answers no service: the block still draws its row, keeps
+// its defaults, and holds exactly one reference for its life.
+TEST(TrackBlockFailures, ATrackThatFailsEverything)
+{
+    g_colorScheme.ComputeColors();
+    CFailingTrack track;
+    {
+        CTrackBlock block(&track, L"", FALSE);
+        EXPECT_EQ(track.refs, 2);
+        EXPECT_EQ(block.GetTrackId(), -1);
+        EXPECT_EQ(block.GetStartTime(), 0);
+        EXPECT_EQ(block.GetEndTime(), 0);
+        EXPECT_FALSE(block.IsPauseTrack());
+        EXPECT_FALSE(block.IsSnapEnabled());
+        EXPECT_FALSE(block.IsTrackPlaying());
+        EXPECT_EQ(block.GetRemainingTime(), 0);
+        EXPECT_EQ(block.GetPlot(), nullptr);
+        EXPECT_EQ(block.SnapTime(1234), 1234);
+        CMusicTime music;
+        LONGLONG time = 0;
+        EXPECT_EQ(block.TimeToMusicTime(0, music), E_FAIL);
+        EXPECT_EQ(block.MusicTimeToTime(music, &time), E_FAIL);
+        EXPECT_EQ(block.TrackTimeToMusicTime(nullptr, 0, music), E_FAIL);
+        EXPECT_EQ(block.GetSnapPositionUnit(music), E_FAIL);
+        block.PlayTrack();
+        block.StopTrack();
+
+        looktest::PixelTarget target(640, 400, [](int, int) { return kPaper; });
+        CTimelineDrawContext context;
+        context.dc = &target.DC();
+        context.clipBox = CRect(0, 0, 640, 400);
+        context.content = CRect(100, 20, 640, 360);
+        context.scrolledContent = context.content;
+        context.microsecondsPerPixel = 100000;
+        context.timeDisplayMode = kClockTimeMode;
+        block.SetRect(0, 40, 640, 120);
+        block.Draw(context);
+        EXPECT_EQ(target.Pixel(300, 80), TimelineColor(TimelineColorRole::TrackBackground));
+        EXPECT_EQ(target.Pixel(300, 120), TimelineColor(TimelineColorRole::RowSeparator));
+        LONGLONG trackTime = 0;
+        int x = 0;
+        EXPECT_FALSE(block.XToTrackTime(300, nullptr, &trackTime));
+        EXPECT_FALSE(block.TrackTimeToX(nullptr, &x, 0));
+        // In measures without a beat map no time has an x.
+        context.timeDisplayMode = kMusicalTimeMode;
+        block.Draw(context);
+        EXPECT_EQ(block.MixTimeToX(&x, 0), E_FAIL);
+
+        CMenu menu;
+        ASSERT_TRUE(menu.LoadMenu(IDR_TIMELINE_TRACK_MENU));
+        CMenu& popup = *menu.GetSubMenu(0);
+        block.PrepareContextMenu(popup, 0);
+        for (UINT id : {ID_PLAYLIST_STANDARD_MIXING, ID_PLAYLIST_BEAT_MIXING, ID_PLAYLIST_PRIMARY_TRACK,
+                        ID_PLAYLIST_OVERLAY_TRACK})
+            EXPECT_EQ(popup.GetMenuState(id, MF_BYCOMMAND) & (MF_GRAYED | MF_CHECKED), static_cast<UINT>(MF_GRAYED))
+                << id;
+        EXPECT_EQ(popup.GetMenuState(ID_TIMELINE_REVERSE, MF_BYCOMMAND) & MF_GRAYED, 0u);
+        EXPECT_EQ(popup.GetMenuState(ID_SNAP_TO_BEAT, MF_BYCOMMAND) & MF_CHECKED, 0u);
+        EXPECT_EQ(track.refs, 2);
+    }
+    EXPECT_EQ(track.refs, 1);
 }
 
 }  // namespace
