@@ -111,13 +111,16 @@ TEST_F(TrackListTest, LookupsMovesAndRemoval)
         {ids[0], -1, false, {2, 1, 0}}, {-5, 1, false, {2, 1, 0}},     {ids[0], 0, true, {0, 1, 2}},
     };
     for (const Move& m : moves) {
+        list.SelectVisible(0, EndOf(2), 0);
         EXPECT_EQ(list.MoveTo(m.trackId, m.index), m.moved) << m.trackId << " to " << m.index;
+        EXPECT_EQ(list.GetVisibleCount(), m.moved ? 0 : 3);
         for (int i = 0; i < 3; ++i) {
             ASSERT_TRUE(list.GetAt(i, &found));
             EXPECT_EQ(found, blocks[static_cast<size_t>(m.order[i])]);
         }
     }
 
+    list.SelectVisible(0, EndOf(2), 0);
     list.Remove(blocks[1]);
     EXPECT_EQ(list.GetCount(), 2);
     EXPECT_EQ(list.GetVisibleCount(), 0);
