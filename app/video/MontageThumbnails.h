@@ -1,0 +1,26 @@
+// The montage builder's 80 x 60 thumbnails, made from blob 0 of a catalog item: a packed device-
+// independent bitmap (a 40-byte header, then the pixels) that the video library supplies. The blob
+// is outside data: its size is bounded before memory is committed for it, the header is checked
+// (positive sizes, an uncompressed 24- or 32-bit image, the pixels within the blob), and any other
+// size is scaled to 80 x 60. A blob that cannot be read or fails a check gives a blank image, so
+// that row n of a list always shows image n.
+#pragma once
+
+#include "interfaces/ICatDisplayItem.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstddef>
+
+inline constexpr int kThumbnailWidth = 80;
+inline constexpr int kThumbnailHeight = 60;
+// The largest blob read: far above any thumbnail a library makes (4096 x 4096 at 32 bits).
+inline constexpr DWORD kMaxThumbnailBlob = 64u * 1024u * 1024u + 40u;
+
+// An 80 x 60 bitmap compatible with `dc` from the packed bitmap, or NULL when it fails a check.
+HBITMAP ThumbnailFromPackedDib(const BYTE* blob, size_t size, HDC dc);
+// Blob 0 of `item` as a thumbnail, or NULL when it cannot be read or fails a check.
+HBITMAP ReadThumbnail(ICatDisplayItem* item, HDC dc);
+// Appends the item's thumbnail to `images`, a blank one when it has none.
+void AddThumbnail(HIMAGELIST images, ICatDisplayItem* item, HDC dc);
