@@ -112,7 +112,9 @@ void CVideoPreView::ToggleFullScreen()
     ::SetWindowPos(m_wndFullScreen.m_hWnd, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
                    SWP_NOZORDER | SWP_NOACTIVATE);
     LayoutVideo();
-    m_wndFullScreen.ShowWindow(SW_SHOW);
+    // Shown without activation: the frame keeps the focus (the dialog would only hand it back), and
+    // a frame activated again would be raised over its full-screen window.
+    m_wndFullScreen.ShowWindow(SW_SHOWNA);
 }
 
 void CVideoPreView::ExitFullScreen()
