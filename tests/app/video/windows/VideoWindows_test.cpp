@@ -14,6 +14,7 @@
 #include "tests/app/InProcessFrame.h"
 #include "tests/app/video/saltcombe-double/VideoLibraryDouble.h"
 #include "tests/app/video/windows/VideoDoubleSetup.h"
+#include "tests/support/DragInput.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -46,6 +48,41 @@ bool PumpUntil(const std::function<bool()>& done, DWORD ms = 5000)
         PumpMessagesFor(10);
     }
     return true;
+}
+
+// The visible popup menu of this process, waited for up to `ms`.
+HWND WaitForPopupMenu(DWORD ms = 5000)
+{
+    const DWORD end = GetTickCount() + ms;
+    while (static_cast<LONG>(end - GetTickCount()) > 0) {
+        for (HWND w = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); w;
+             w = FindWindowExW(nullptr, w, L"#32768", nullptr)) {
+            DWORD pid = 0;
+            GetWindowThreadProcessId(w, &pid);
+            if (pid == GetCurrentProcessId() && IsWindowVisible(w))
+                return w;
+        }
+        Sleep(20);
+    }
+    return nullptr;
+}
+
+// Opens the context menu over `list` as a right click does, and chooses its first item with the
+// keys from another thread, as a person would while the menu's loop runs.
+void ChooseFirstContextItem(CWnd& dialog, CWnd& list)
+{
+    std::thread person([] {
+        if (const HWND menu = WaitForPopupMenu()) {
+            PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
+            PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
+        }
+    });
+    RECT rect{};
+    list.GetWindowRect(&rect);
+    dialog.SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list.m_hWnd), MAKELPARAM(rect.left + 20, rect.top + 20));
+    person.join();
+    // The menu posts its command.
+    PumpMessagesFor(100);
 }
 
 std::vector<BYTE> Bytes(size_t count, BYTE value)
@@ -229,7 +266,7 @@ TEST_F(MontageBuilder, AddDropAndDeleteHandTheLibraryTheSelectedIds)
     double_.ClearLog();
 
     Select(clips, {1, 3});  // Bravo 14, Delta 11
-    dialog->SendMessage(WM_COMMAND, ID_MONTAGE_ADD_CLIPS);
+    ChooseFirstContextItem(*dialog, clips);  // "Add to Video Montage"
     EXPECT_EQ(double_.LogOf("AddClips"), (std::vector<std::string>{"AddClips 14 11, 0"}));
     ASSERT_TRUE(PumpUntil([&] { return montage.GetItemCount() == 2; }));
     EXPECT_EQ(Rows(montage), (std::vector<std::wstring>{L"Bravo", L"Delta"}));
@@ -262,7 +299,7 @@ TEST_F(MontageBuilder, AddDropAndDeleteHandTheLibraryTheSelectedIds)
     EXPECT_EQ(double_.LogOf("AddClips"), (std::vector<std::string>{"AddClips 14 11, 0", "AddClips 16, 0"}));
     ASSERT_TRUE(PumpUntil([&] { return montage.GetItemCount() == 3; }));
 
-    // Delete in the montage list removes the selected entries' clip ids.
+    // Delete, the key in the montage list or its context menu, removes the selected entries' clip ids.
     Select(montage, {0, 2});
     montage.SetFocus();
     montage.SendMessage(WM_KEYDOWN, VK_DELETE, 0);
@@ -271,6 +308,48 @@ TEST_F(MontageBuilder, AddDropAndDeleteHandTheLibraryTheSelectedIds)
     EXPECT_EQ(double_.LogOf("RemoveClips"), (std::vector<std::string>{removed}));
     ASSERT_TRUE(PumpUntil([&] { return montage.GetItemCount() == 1; }));
     EXPECT_EQ(Rows(montage), (std::vector<std::wstring>{L"Delta"}));
+    Select(montage, {0});
+    ChooseFirstContextItem(*dialog, montage);  // "Delete"
+    const std::string last = "RemoveClips " + std::to_string(kVideoDoubleFirstClipId + 1);
+    EXPECT_EQ(double_.LogOf("RemoveClips"), (std::vector<std::string>{removed, last}));
+    EXPECT_TRUE(PumpUntil([&] { return montage.GetItemCount() == 0; }));
+}
+
+// A person drags the selected clip from the clip list onto the montage list with the mouse.
+TEST_F(MontageBuilder, ADragOfClipsOntoTheMontageAddsThem)
+{
+    CVideoMontageDlg* dialog = Open(6, 0);
+    ASSERT_NE(dialog, nullptr);
+    ::SetWindowPos(m_dialog, HWND_TOP, 40, 40, 0, 0, SWP_NOSIZE);
+    PumpMessagesFor(100);
+    CUVListCtrl& clips = dialog->GetClipList();
+    Select(clips, {2});  // Charlie 13
+    RECT icon{};
+    ASSERT_TRUE(clips.GetItemRect(2, &icon, LVIR_ICON));
+    POINT from{(icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2};
+    ::ClientToScreen(clips.m_hWnd, &from);
+    RECT target{};
+    dialog->GetMontageList().GetWindowRect(&target);
+    const POINT to{(target.left + target.right) / 2, (target.top + target.bottom) / 2};
+    double_.ClearLog();
+    // The list's drag detection and the drag loop follow the mouse on this thread; the moves and the
+    // release come from another, as a person's hand would.
+    std::thread person([&] {
+        Sleep(300);
+        for (int step = 1; step <= 10; ++step) {
+            fixtures::SendMouse(0, from.x + (to.x - from.x) * step / 10, from.y + (to.y - from.y) * step / 10);
+            Sleep(40);
+        }
+        fixtures::SendMouse(0, to.x + 1, to.y);
+        Sleep(60);
+        fixtures::SendMouse(MOUSEEVENTF_LEFTUP, to.x + 1, to.y);
+    });
+    fixtures::SendMouse(0, from.x, from.y);
+    fixtures::SendMouse(MOUSEEVENTF_LEFTDOWN, from.x, from.y);
+    PumpUntil([&] { return !double_.LogOf("AddClips").empty(); });
+    person.join();
+    EXPECT_EQ(double_.LogOf("AddClips"), (std::vector<std::string>{"AddClips 13, 0"}));
+    EXPECT_TRUE(PumpUntil([&] { return dialog->GetMontageList().GetItemCount() == 1; }));
 }
 
 // The lists share the dialog's growth half and half, and the dialog comes back where it was left.
