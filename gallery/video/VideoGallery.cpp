@@ -69,7 +69,7 @@ void Save(GalleryShots& shots, const wchar_t* name, HWND window)
     RECT rect;
     ::GetWindowRect(window, &rect);
     InflateRect(&rect, 8, 8);
-    shots.Save(std::wstring(L"video_") + name + L"_" + shots.Look(), rect);
+    shots.Save(std::wstring(L"video_") + name + L"_" + shots.Look() + L".bmp", rect);
 }
 
 void MontageScene(GalleryShots& shots, CBrennockDoc& doc)
@@ -119,7 +119,7 @@ void PreviewScenes(GalleryShots& shots, CBrennockDoc& doc)
     view->ToggleFullScreen();
     GalleryPump(300);
     RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    shots.Save(std::wstring(L"video_fullscreen_") + shots.Look(), screen);
+    shots.Save(std::wstring(L"video_fullscreen_") + shots.Look() + L".bmp", screen);
     view->ExitFullScreen();
     holder.DestroyWindow();
 }
