@@ -1,7 +1,5 @@
 #include "app/video/MontageThumbnails.h"
 
-#include "classlib/com/ComPtr.h"
-
 #include <cstdint>
 
 namespace {
@@ -30,104 +28,83 @@ private:
     BYTE* m_data;
 };
 
-// A memory DC with a bitmap selected into it while it lives.
-class SelectedBitmap {
-public:
-    SelectedBitmap(HDC dc, HBITMAP bitmap) : m_dc(CreateCompatibleDC(dc)), m_old(nullptr)
-    {
-        if (m_dc)
-            m_old = SelectObject(m_dc, bitmap);
-    }
-    ~SelectedBitmap()
-    {
-        if (m_dc) {
-            SelectObject(m_dc, m_old);
-            DeleteDC(m_dc);
-        }
-    }
-    SelectedBitmap(const SelectedBitmap&) = delete;
-    SelectedBitmap& operator=(const SelectedBitmap&) = delete;
-    HDC dc() const { return m_dc; }
-
-private:
-    HDC m_dc;
-    HGDIOBJ m_old;
-};
-
-HBITMAP BlankThumbnail(HDC dc)
-{
-    HBITMAP bitmap = CreateCompatibleBitmap(dc, kThumbnailWidth, kThumbnailHeight);
-    if (!bitmap)
-        return nullptr;
-    SelectedBitmap target(dc, bitmap);
-    const RECT all{0, 0, kThumbnailWidth, kThumbnailHeight};
-    HBRUSH white = CreateSolidBrush(kMaskColour);
-    FillRect(target.dc(), &all, white);
-    DeleteObject(white);
-    return bitmap;
-}
-
 }  // namespace
 
-HBITMAP ThumbnailFromPackedDib(const BYTE* blob, size_t size, HDC dc)
+BOOL DrawPackedDib(HDC dc, const BYTE* blob, size_t size)
 {
     if (!blob || size < kHeaderSize)
-        return nullptr;
+        return FALSE;
     BITMAPINFOHEADER header{};
     memcpy(&header, blob, kHeaderSize);
     if (header.biSize != kHeaderSize || header.biWidth <= 0 || header.biHeight <= 0 || header.biWidth > kMaxSide ||
         header.biHeight > kMaxSide || header.biPlanes != 1 || (header.biBitCount != 24 && header.biBitCount != 32) ||
         header.biCompression != BI_RGB)
-        return nullptr;
+        return FALSE;
     const uint64_t stride = (static_cast<uint64_t>(header.biWidth) * header.biBitCount + 31) / 32 * 4;
     const uint64_t pixels = stride * static_cast<uint64_t>(header.biHeight);
     if (pixels > size - kHeaderSize)
-        return nullptr;
-    HBITMAP bitmap = CreateCompatibleBitmap(dc, kThumbnailWidth, kThumbnailHeight);
-    if (!bitmap)
-        return nullptr;
+        return FALSE;
     BITMAPINFO info{};
     info.bmiHeader = header;
     info.bmiHeader.biClrUsed = 0;
     info.bmiHeader.biSizeImage = 0;
-    int drawn = 0;
-    {
-        SelectedBitmap target(dc, bitmap);
-        SetStretchBltMode(target.dc(), COLORONCOLOR);
-        drawn = StretchDIBits(target.dc(), 0, 0, kThumbnailWidth, kThumbnailHeight, 0, 0, header.biWidth,
-                              header.biHeight, blob + kHeaderSize, &info, DIB_RGB_COLORS, SRCCOPY);
-    }
-    if (drawn <= 0) {
-        DeleteObject(bitmap);
-        return nullptr;
-    }
-    return bitmap;
+    SetStretchBltMode(dc, COLORONCOLOR);
+    return StretchDIBits(dc, 0, 0, kThumbnailWidth, kThumbnailHeight, 0, 0, header.biWidth, header.biHeight,
+                         blob + kHeaderSize, &info, DIB_RGB_COLORS, SRCCOPY) > 0;
 }
 
-HBITMAP ReadThumbnail(ICatDisplayItem* item, HDC dc)
+CThumbnailMaker::CThumbnailMaker(HWND window)
+    : m_window(window), m_windowDC(GetDC(window)), m_dc(CreateCompatibleDC(m_windowDC)), m_bitmap(nullptr)
+{
+    // A DIB section: under Wine the image list copies it about three times as fast as a bitmap
+    // compatible with the window (measured by bench_video).
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = kThumbnailWidth;
+    info.bmiHeader.biHeight = kThumbnailHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    m_bitmap = CreateDIBSection(m_windowDC, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+}
+
+CThumbnailMaker::~CThumbnailMaker()
+{
+    DeleteObject(m_bitmap);
+    DeleteDC(m_dc);
+    ReleaseDC(m_window, m_windowDC);
+}
+
+BOOL CThumbnailMaker::DrawItem(ICatDisplayItem* item)
 {
     if (!item)
-        return nullptr;
+        return FALSE;
     DWORD size = 0;
     if (FAILED(item->GetBlob(0, nullptr, &size)) || size < kHeaderSize || size > kMaxThumbnailBlob)
-        return nullptr;
+        return FALSE;
     BlobBuffer buffer(size);
     if (!buffer.get())
-        return nullptr;
+        return FALSE;
     DWORD read = size;
     if (FAILED(item->GetBlob(0, buffer.get(), &read)))
-        return nullptr;
+        return FALSE;
     // A library that reports more than it was asked for has still written no more than the buffer.
-    return ThumbnailFromPackedDib(buffer.get(), read < size ? read : size, dc);
+    return DrawPackedDib(m_dc, buffer.get(), read < size ? read : size);
 }
 
-void AddThumbnail(HIMAGELIST images, ICatDisplayItem* item, HDC dc)
+void CThumbnailMaker::Add(HIMAGELIST images, ICatDisplayItem* item)
 {
-    HBITMAP bitmap = ReadThumbnail(item, dc);
-    if (!bitmap)
-        bitmap = BlankThumbnail(dc);
-    if (!bitmap)
+    if (!m_bitmap || !m_dc)
         return;
-    ImageList_AddMasked(images, bitmap, kMaskColour);
-    DeleteObject(bitmap);
+    const HGDIOBJ old = SelectObject(m_dc, m_bitmap);
+    if (!DrawItem(item)) {
+        const RECT all{0, 0, kThumbnailWidth, kThumbnailHeight};
+        HBRUSH blank = CreateSolidBrush(kMaskColour);
+        FillRect(m_dc, &all, blank);
+        DeleteObject(blank);
+    }
+    // The image list copies the bitmap through a device context of its own.
+    SelectObject(m_dc, old);
+    ImageList_AddMasked(images, m_bitmap, kMaskColour);
 }

@@ -18,9 +18,28 @@ inline constexpr int kThumbnailHeight = 60;
 // The largest blob read: far above any thumbnail a library makes (4096 x 4096 at 32 bits).
 inline constexpr DWORD kMaxThumbnailBlob = 64u * 1024u * 1024u + 40u;
 
-// An 80 x 60 bitmap compatible with `dc` from the packed bitmap, or NULL when it fails a check.
-HBITMAP ThumbnailFromPackedDib(const BYTE* blob, size_t size, HDC dc);
-// Blob 0 of `item` as a thumbnail, or NULL when it cannot be read or fails a check.
-HBITMAP ReadThumbnail(ICatDisplayItem* item, HDC dc);
-// Appends the item's thumbnail to `images`, a blank one when it has none.
-void AddThumbnail(HIMAGELIST images, ICatDisplayItem* item, HDC dc);
+// Draws the packed bitmap scaled to 80 x 60 at (0, 0) of `dc`; FALSE, drawing nothing, when it
+// fails a check.
+BOOL DrawPackedDib(HDC dc, const BYTE* blob, size_t size);
+
+// Makes the thumbnails of one list: one 80 x 60 24-bit bitmap, drawn anew for each item and copied
+// into the image list.
+class CThumbnailMaker {
+public:
+    explicit CThumbnailMaker(HWND window);
+    ~CThumbnailMaker();
+    CThumbnailMaker(const CThumbnailMaker&) = delete;
+    CThumbnailMaker& operator=(const CThumbnailMaker&) = delete;
+
+    // Appends the item's thumbnail to `images`, a blank one (all mask) when it has none.
+    void Add(HIMAGELIST images, ICatDisplayItem* item);
+
+private:
+    // Blob 0 of the item drawn into the bitmap; FALSE when it cannot be read or fails a check.
+    BOOL DrawItem(ICatDisplayItem* item);
+
+    HWND m_window;
+    HDC m_windowDC;
+    HDC m_dc;
+    HBITMAP m_bitmap;
+};

@@ -38,6 +38,7 @@ constexpr DWORD kVideoItemFlag = 2;
 constexpr WORD kTitleAttribute = 1;
 constexpr UINT kTitleColumnText = 40095;
 constexpr int kTitleColumnWidth = 300;
+constexpr int kImageListGrowth = 4;
 // A library that keeps posting cannot hold the dialog in one tick.
 constexpr int kMostUpdatesPerTick = 1000;
 
@@ -116,8 +117,6 @@ BOOL CVideoMontageDlg::OnInitDialog()
         return TRUE;
     m_resize.SetControlAnchor(IDC_MONTAGE_CLIPS, m_wndClips.m_hWnd, UVAnchor{0, 0, 0.5f, 1});
     m_resize.SetControlAnchor(IDC_MONTAGE_ENTRIES, m_wndMontage.m_hWnd, UVAnchor{0.5f, 0, 1, 1});
-    m_clipImages.Create(kThumbnailWidth, kThumbnailHeight, ILC_COLOR24 | ILC_MASK, 0, 4);
-    m_montageImages.Create(kThumbnailWidth, kThumbnailHeight, ILC_COLOR24 | ILC_MASK, 0, 4);
 
     if (m_host) {
         m_host.query(IID_ICatDisplayItemMgr, m_catalog);
@@ -263,31 +262,36 @@ void CVideoMontageDlg::RedrawAll(CUVListCtrl& list)
 
 void CVideoMontageDlg::RebuildClipThumbnails(int count)
 {
-    ImageList_RemoveAll(m_clipImages);
-    HDC dc = ::GetDC(m_hWnd);
-    for (int row = 0; row < count; ++row)
-        AddThumbnail(m_clipImages, ClipAt(row).get(), dc);
-    ::ReleaseDC(m_hWnd, dc);
-    m_wndClips.SetImageList(&m_clipImages, LVSIL_NORMAL);
-    m_wndClips.SetImageList(&m_clipImages, LVSIL_SMALL);
+    ReplaceImages(m_clipImages, m_wndClips, count, [&](int row) { return ClipAt(row); });
 }
 
 void CVideoMontageDlg::RebuildMontageThumbnails(int count)
 {
-    ImageList_RemoveAll(m_montageImages);
-    HDC dc = ::GetDC(m_hWnd);
-    for (int row = 0; row < count; ++row) {
+    ReplaceImages(m_montageImages, m_wndMontage, count, [&](int row) {
         ComPtr<ICatDisplayItem> item;
         DWORD catalogId = 0;
         const ComPtr<IVideoMontageClip> clip = MontageEntryAt(row);
         if (clip && m_catalog && SUCCEEDED(clip->GetCatalogId(&catalogId)) &&
             FAILED(m_catalog->GetItemById(catalogId, item.put())))
             item.reset();
-        AddThumbnail(m_montageImages, item.get(), dc);
-    }
-    ::ReleaseDC(m_hWnd, dc);
-    m_wndMontage.SetImageList(&m_montageImages, LVSIL_NORMAL);
-    m_wndMontage.SetImageList(&m_montageImages, LVSIL_SMALL);
+        return item;
+    });
+}
+
+void CVideoMontageDlg::ReplaceImages(CImageList& images, CUVListCtrl& list, int count,
+                                     const std::function<ComPtr<ICatDisplayItem>(int row)>& itemAt)
+{
+    // A new list sized for every row at once: grown four images at a time, as the lists grow, a
+    // thousand thumbnails would be copied hundreds of times over.
+    CImageList fresh;
+    if (!fresh.Create(kThumbnailWidth, kThumbnailHeight, ILC_COLOR24 | ILC_MASK, count, kImageListGrowth))
+        return;
+    CThumbnailMaker maker(m_hWnd);
+    for (int row = 0; row < count; ++row)
+        maker.Add(fresh, itemAt(row).get());
+    list.SetImageList(&fresh, LVSIL_NORMAL);
+    list.SetImageList(&fresh, LVSIL_SMALL);
+    images.Attach(fresh.Detach());
 }
 
 void CVideoMontageDlg::OnClipDispInfo(NMHDR* header, LRESULT* result)

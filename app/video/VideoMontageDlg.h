@@ -18,6 +18,8 @@
 #include "toolkit/controls/list/ListCtrl.h"
 #include "toolkit/controls/resize/ResizeDialog.h"
 
+#include <functional>
+
 inline constexpr UINT_PTR kMontageTimer = 100;
 inline constexpr UINT kMontageTimerMs = 25;
 inline constexpr wchar_t kMontagePlacementSection[] = L"Video Montage Dialog";
@@ -74,6 +76,9 @@ private:
     void HandleMontageUpdate(int code);
     void RebuildClipThumbnails(int count);
     void RebuildMontageThumbnails(int count);
+    // The list's thumbnails made anew, one per row (a blank one where an item has none).
+    void ReplaceImages(CImageList& images, CUVListCtrl& list, int count,
+                       const std::function<ComPtr<ICatDisplayItem>(int row)>& itemAt);
     void RedrawAll(CUVListCtrl& list);
     void RefreshClipSelection();
     void RefreshMontageSelection();

@@ -79,7 +79,8 @@ void ChooseFirstContextItem(CWnd& dialog, CWnd& list)
     });
     RECT rect{};
     list.GetWindowRect(&rect);
-    dialog.SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list.m_hWnd), MAKELPARAM(rect.left + 20, rect.top + 20));
+    dialog.SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list.m_hWnd),
+                       MAKELPARAM(rect.left + 20, rect.top + 20));
     person.join();
     // The menu posts its command.
     PumpMessagesFor(100);
@@ -125,23 +126,22 @@ TEST(MontageThumbnails, OnlyWholeSupportedBitmapsBecomeThumbnails)
         {"header size not 40", WithHeaderField(PackedDib(80, 60, kGreen), 0, 12), false, 0, 0},
     };
     HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP target = CreateCompatibleBitmap(screen, kThumbnailWidth, kThumbnailHeight);
+    HGDIOBJ old = SelectObject(dc, target);
+    const RECT all{0, 0, kThumbnailWidth, kThumbnailHeight};
+    HBRUSH under = CreateSolidBrush(kUnderImage);
     for (const auto& c : kCases) {
-        HBITMAP bitmap = ThumbnailFromPackedDib(c.blob.data(), c.blob.size(), screen);
-        EXPECT_EQ(bitmap != nullptr, c.made) << c.name;
-        if (!bitmap)
-            continue;
-        BITMAP info{};
-        GetObjectW(bitmap, sizeof(info), &info);
-        EXPECT_EQ(info.bmWidth, kThumbnailWidth) << c.name;
-        EXPECT_EQ(info.bmHeight, kThumbnailHeight) << c.name;
-        HIMAGELIST images = ImageList_Create(kThumbnailWidth, kThumbnailHeight, ILC_COLOR24 | ILC_MASK, 0, 4);
-        EXPECT_EQ(ImageList_AddMasked(images, bitmap, RGB(255, 255, 255)), 0) << c.name;
-        EXPECT_EQ(ImageList_GetImageCount(images), 1) << c.name << ": one image, however wide the bitmap";
-        EXPECT_TRUE(Near(ImagePixel(images, 0, 10, 30), c.left)) << c.name;
-        EXPECT_TRUE(Near(ImagePixel(images, 0, 70, 30), c.right)) << c.name;
-        ImageList_Destroy(images);
-        DeleteObject(bitmap);
+        FillRect(dc, &all, under);
+        EXPECT_EQ(DrawPackedDib(dc, c.blob.data(), c.blob.size()) != FALSE, c.made) << c.name;
+        EXPECT_TRUE(Near(GetPixel(dc, 10, 30), c.made ? c.left : kUnderImage)) << c.name;
+        EXPECT_TRUE(Near(GetPixel(dc, 70, 30), c.made ? c.right : kUnderImage)) << c.name;
+        EXPECT_TRUE(Near(GetPixel(dc, 79, 59), c.made ? c.right : kUnderImage)) << c.name << ": 80 x 60 filled";
     }
+    DeleteObject(under);
+    SelectObject(dc, old);
+    DeleteObject(target);
+    DeleteDC(dc);
     ReleaseDC(nullptr, screen);
 }
 
@@ -265,7 +265,7 @@ TEST_F(MontageBuilder, AddDropAndDeleteHandTheLibraryTheSelectedIds)
     CUVListCtrl& montage = dialog->GetMontageList();
     double_.ClearLog();
 
-    Select(clips, {1, 3});  // Bravo 14, Delta 11
+    Select(clips, {1, 3});                   // Bravo 14, Delta 11
     ChooseFirstContextItem(*dialog, clips);  // "Add to Video Montage"
     EXPECT_EQ(double_.LogOf("AddClips"), (std::vector<std::string>{"AddClips 14 11, 0"}));
     ASSERT_TRUE(PumpUntil([&] { return montage.GetItemCount() == 2; }));
