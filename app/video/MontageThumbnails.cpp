@@ -8,6 +8,7 @@ constexpr size_t kHeaderSize = 40;
 constexpr LONG kMaxSide = 4096;
 // White is the image lists' mask colour.
 constexpr COLORREF kMaskColour = RGB(255, 255, 255);
+constexpr int kStripImages = 64;
 
 // Committed memory for one blob, given back when it goes.
 class BlobBuffer {
@@ -30,7 +31,7 @@ private:
 
 }  // namespace
 
-BOOL DrawPackedDib(HDC dc, const BYTE* blob, size_t size)
+BOOL DrawPackedDib(HDC dc, int x, const BYTE* blob, size_t size)
 {
     if (!blob || size < kHeaderSize)
         return FALSE;
@@ -49,34 +50,55 @@ BOOL DrawPackedDib(HDC dc, const BYTE* blob, size_t size)
     info.bmiHeader.biClrUsed = 0;
     info.bmiHeader.biSizeImage = 0;
     SetStretchBltMode(dc, COLORONCOLOR);
-    return StretchDIBits(dc, 0, 0, kThumbnailWidth, kThumbnailHeight, 0, 0, header.biWidth, header.biHeight,
+    return StretchDIBits(dc, x, 0, kThumbnailWidth, kThumbnailHeight, 0, 0, header.biWidth, header.biHeight,
                          blob + kHeaderSize, &info, DIB_RGB_COLORS, SRCCOPY) > 0;
 }
 
-CThumbnailMaker::CThumbnailMaker(HWND window)
-    : m_window(window), m_windowDC(GetDC(window)), m_dc(CreateCompatibleDC(m_windowDC)), m_bitmap(nullptr)
+CThumbnailMaker::CThumbnailMaker(HWND window, HIMAGELIST images, int count)
+    : m_window(window), m_windowDC(GetDC(window)), m_dc(CreateCompatibleDC(m_windowDC)), m_images(images),
+      m_left(count > 0 ? count : 0)
+{}
+
+CThumbnailMaker::~CThumbnailMaker()
 {
-    // A DIB section: under Wine the image list copies it about three times as fast as a bitmap
-    // compatible with the window (measured by bench_video).
+    FlushStrip();
+    DeleteDC(m_dc);
+    ReleaseDC(m_window, m_windowDC);
+}
+
+void CThumbnailMaker::StartStrip()
+{
+    // DIB sections: under Wine the image list copies them about three times as fast as bitmaps
+    // compatible with the window, and one strip of many images costs little more than one image.
+    m_slots = m_left < kStripImages ? m_left : kStripImages;
+    m_filled = 0;
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = kThumbnailWidth;
+    info.bmiHeader.biWidth = kThumbnailWidth * m_slots;
     info.bmiHeader.biHeight = kThumbnailHeight;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 24;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    m_bitmap = CreateDIBSection(m_windowDC, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    m_strip = CreateDIBSection(m_windowDC, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (m_strip)
+        m_old = SelectObject(m_dc, m_strip);
 }
 
-CThumbnailMaker::~CThumbnailMaker()
+void CThumbnailMaker::FlushStrip()
 {
-    DeleteObject(m_bitmap);
-    DeleteDC(m_dc);
-    ReleaseDC(m_window, m_windowDC);
+    if (!m_strip)
+        return;
+    // The image list copies the strip through a device context of its own.
+    SelectObject(m_dc, m_old);
+    if (m_filled == m_slots)
+        ImageList_AddMasked(m_images, m_strip, kMaskColour);
+    DeleteObject(m_strip);
+    m_strip = nullptr;
+    m_left -= m_slots;
 }
 
-BOOL CThumbnailMaker::DrawItem(ICatDisplayItem* item)
+BOOL CThumbnailMaker::DrawItem(ICatDisplayItem* item, int x)
 {
     if (!item)
         return FALSE;
@@ -90,21 +112,24 @@ BOOL CThumbnailMaker::DrawItem(ICatDisplayItem* item)
     if (FAILED(item->GetBlob(0, buffer.get(), &read)))
         return FALSE;
     // A library that reports more than it was asked for has still written no more than the buffer.
-    return DrawPackedDib(m_dc, buffer.get(), read < size ? read : size);
+    return DrawPackedDib(m_dc, x, buffer.get(), read < size ? read : size);
 }
 
-void CThumbnailMaker::Add(HIMAGELIST images, ICatDisplayItem* item)
+void CThumbnailMaker::Add(ICatDisplayItem* item)
 {
-    if (!m_bitmap || !m_dc)
+    if (m_left <= 0)
         return;
-    const HGDIOBJ old = SelectObject(m_dc, m_bitmap);
-    if (!DrawItem(item)) {
-        const RECT all{0, 0, kThumbnailWidth, kThumbnailHeight};
+    if (!m_strip)
+        StartStrip();
+    if (!m_strip)
+        return;
+    const int x = m_filled * kThumbnailWidth;
+    if (!DrawItem(item, x)) {
+        const RECT slot{x, 0, x + kThumbnailWidth, kThumbnailHeight};
         HBRUSH blank = CreateSolidBrush(kMaskColour);
-        FillRect(m_dc, &all, blank);
+        FillRect(m_dc, &slot, blank);
         DeleteObject(blank);
     }
-    // The image list copies the bitmap through a device context of its own.
-    SelectObject(m_dc, old);
-    ImageList_AddMasked(images, m_bitmap, kMaskColour);
+    if (++m_filled == m_slots)
+        FlushStrip();
 }

@@ -18,28 +18,35 @@ inline constexpr int kThumbnailHeight = 60;
 // The largest blob read: far above any thumbnail a library makes (4096 x 4096 at 32 bits).
 inline constexpr DWORD kMaxThumbnailBlob = 64u * 1024u * 1024u + 40u;
 
-// Draws the packed bitmap scaled to 80 x 60 at (0, 0) of `dc`; FALSE, drawing nothing, when it
+// Draws the packed bitmap scaled to 80 x 60 at (x, 0) of `dc`; FALSE, drawing nothing, when it
 // fails a check.
-BOOL DrawPackedDib(HDC dc, const BYTE* blob, size_t size);
+BOOL DrawPackedDib(HDC dc, int x, const BYTE* blob, size_t size);
 
-// Makes the thumbnails of one list: one 80 x 60 24-bit bitmap, drawn anew for each item and copied
-// into the image list.
+// Makes the thumbnails of one list, `count` of them in row order: each drawn into its place in a
+// strip of up to 64 images, which goes into the image list at once (the image list splits it).
 class CThumbnailMaker {
 public:
-    explicit CThumbnailMaker(HWND window);
+    CThumbnailMaker(HWND window, HIMAGELIST images, int count);
     ~CThumbnailMaker();
     CThumbnailMaker(const CThumbnailMaker&) = delete;
     CThumbnailMaker& operator=(const CThumbnailMaker&) = delete;
 
-    // Appends the item's thumbnail to `images`, a blank one (all mask) when it has none.
-    void Add(HIMAGELIST images, ICatDisplayItem* item);
+    // The next row's thumbnail from the item, a blank one (all mask) when it has none.
+    void Add(ICatDisplayItem* item);
 
 private:
-    // Blob 0 of the item drawn into the bitmap; FALSE when it cannot be read or fails a check.
-    BOOL DrawItem(ICatDisplayItem* item);
+    // Blob 0 of the item drawn at `x` of the strip; FALSE when it cannot be read or fails a check.
+    BOOL DrawItem(ICatDisplayItem* item, int x);
+    void StartStrip();
+    void FlushStrip();
 
     HWND m_window;
     HDC m_windowDC;
     HDC m_dc;
-    HBITMAP m_bitmap;
+    HIMAGELIST m_images;
+    int m_left;  // thumbnails still to come, the strip's included
+    HBITMAP m_strip = nullptr;
+    HGDIOBJ m_old = nullptr;
+    int m_slots = 0;   // images the strip holds
+    int m_filled = 0;  // of them drawn
 };

@@ -286,9 +286,11 @@ void CVideoMontageDlg::ReplaceImages(CImageList& images, CUVListCtrl& list, int 
     CImageList fresh;
     if (!fresh.Create(kThumbnailWidth, kThumbnailHeight, ILC_COLOR24 | ILC_MASK, count, kImageListGrowth))
         return;
-    CThumbnailMaker maker(m_hWnd);
-    for (int row = 0; row < count; ++row)
-        maker.Add(fresh, itemAt(row).get());
+    {
+        CThumbnailMaker maker(m_hWnd, fresh, count);
+        for (int row = 0; row < count; ++row)
+            maker.Add(itemAt(row).get());
+    }
     list.SetImageList(&fresh, LVSIL_NORMAL);
     list.SetImageList(&fresh, LVSIL_SMALL);
     images.Attach(fresh.Detach());

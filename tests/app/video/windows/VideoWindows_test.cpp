@@ -133,7 +133,7 @@ TEST(MontageThumbnails, OnlyWholeSupportedBitmapsBecomeThumbnails)
     HBRUSH under = CreateSolidBrush(kUnderImage);
     for (const auto& c : kCases) {
         FillRect(dc, &all, under);
-        EXPECT_EQ(DrawPackedDib(dc, c.blob.data(), c.blob.size()) != FALSE, c.made) << c.name;
+        EXPECT_EQ(DrawPackedDib(dc, 0, c.blob.data(), c.blob.size()) != FALSE, c.made) << c.name;
         EXPECT_TRUE(Near(GetPixel(dc, 10, 30), c.made ? c.left : kUnderImage)) << c.name;
         EXPECT_TRUE(Near(GetPixel(dc, 70, 30), c.made ? c.right : kUnderImage)) << c.name;
         EXPECT_TRUE(Near(GetPixel(dc, 79, 59), c.made ? c.right : kUnderImage)) << c.name << ": 80 x 60 filled";
