@@ -22,6 +22,7 @@ namespace {
 constexpr DWORD kProgramMs = 30000;
 constexpr UINT kFullScreen = 181;
 constexpr UINT kMontage = 182;
+constexpr UINT kVideoPane = 185;
 constexpr int kVideoStaticId = 0xFFFF;
 constexpr wchar_t kMonitorSetting[] = L"Video Full Screen Monitor";
 
@@ -152,7 +153,8 @@ TEST_F(VideoWindowsProgram, ThePreviewShowsTheVideoOnTheLargestFourByThreeRectan
 
 // Full screen covers the monitor the Video page chose (an unknown number: the primary screen); the
 // video fills it; Esc, a key of the main window, leaves it and the video goes back to the pane.
-TEST_F(VideoWindowsProgram, FullScreenCoversTheChosenMonitorAndEscLeavesIt)
+// Then the pane itself is hidden and shown.
+TEST_F(VideoWindowsProgram, FullScreenCoversTheChosenMonitorEscLeavesItAndThePaneToggles)
 {
     double_.SetMonitors(L"3,100,50,500,350;4,600,100,1000,400");
     ProgramRun run(BinFolder() + L"Carrowfold.exe");
@@ -198,6 +200,15 @@ TEST_F(VideoWindowsProgram, FullScreenCoversTheChosenMonitorAndEscLeavesIt)
         EXPECT_TRUE(WaitFor([&] { return !IsWindow(full); })) << c.name << ": Esc left full screen";
         EXPECT_TRUE(WaitFor([&] { return double_.LogOf("SetVideoWindow").back() == WindowLine(video); }))
             << c.name << ": the video back in the pane";
+    }
+    // The video pane hidden and shown again (185), kept in the profile each time.
+    const Panes panes(main);
+    for (const bool shown : {false, true}) {
+        PostMessageW(main, WM_COMMAND, kVideoPane, 0);
+        EXPECT_TRUE(WaitFor([&] { return Visible(panes.video) == shown; })) << shown;
+        DWORD stored = 2;
+        EXPECT_TRUE(WaitFor([&] { return ReadSettingsDword(L"Video Preview Visible", &stored) && stored == shown; }))
+            << shown;
     }
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(run.WaitForExit(kProgramMs), 0);
