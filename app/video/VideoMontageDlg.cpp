@@ -136,11 +136,6 @@ BOOL CVideoMontageDlg::OnInitDialog()
     return TRUE;
 }
 
-void CVideoMontageDlg::OnCancel()
-{
-    DestroyWindow();
-}
-
 void CVideoMontageDlg::OnDestroy()
 {
     KillTimer(kMontageTimer);
@@ -336,8 +331,6 @@ void CVideoMontageDlg::OnMontageDispInfo(NMHDR* header, LRESULT* result)
 
 void CVideoMontageDlg::RefreshClipSelection()
 {
-    if (!m_bTrackSelection)
-        return;
     m_clipSelection.RemoveAll();
     for (int row = m_wndClips.GetNextItem(-1, LVNI_SELECTED); row >= 0;
          row = m_wndClips.GetNextItem(row, LVNI_SELECTED)) {
@@ -350,8 +343,6 @@ void CVideoMontageDlg::RefreshClipSelection()
 
 void CVideoMontageDlg::RefreshMontageSelection()
 {
-    if (!m_bTrackSelection)
-        return;
     m_montageCatalogIds.RemoveAll();
     m_montageClipIds.RemoveAll();
     for (int row = m_wndMontage.GetNextItem(-1, LVNI_SELECTED); row >= 0;

@@ -56,7 +56,7 @@ protected:
     BOOL OnInitDialog() override;
     void OnTimer(UINT_PTR id);
     void OnDestroy();
-    void OnCancel() override;
+    // Enter in a list does not close the builder; Esc and the close box do.
     void OnOK() override {}
     // Made with new: the object goes with its window.
     void PostNcDestroy() override { delete this; }
@@ -100,7 +100,6 @@ private:
     CItemDataSource m_montageCatalogIds{kCatalogItemIdsFormat};
     CItemDataSource m_montageClipIds{kVideoClipIdsFormat};
     CMontageDropTarget m_dropTarget{*this};
-    BOOL m_bTrackSelection = TRUE;
 
     DECLARE_MESSAGE_MAP()
 };

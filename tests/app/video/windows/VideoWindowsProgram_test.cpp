@@ -214,7 +214,7 @@ TEST_F(VideoWindowsProgram, FullScreenCoversTheChosenMonitorEscLeavesItAndThePan
     EXPECT_EQ(run.WaitForExit(kProgramMs), 0);
 }
 
-// Opening the builder twice leaves one; closing the program with it and full screen open ends
+// Esc closes the builder; opening it twice leaves one; closing the program with it and full screen open ends
 // cleanly and gives every reference to the library back.
 TEST_F(VideoWindowsProgram, ClosingWithTheBuilderAndFullScreenOpenReleasesEverything)
 {
@@ -223,9 +223,15 @@ TEST_F(VideoWindowsProgram, ClosingWithTheBuilderAndFullScreenOpenReleasesEveryt
     const HWND main = run.WaitForMainWindow(kProgramMs);
     ASSERT_NE(main, nullptr);
     PostMessageW(main, WM_COMMAND, kMontage, 0);
+    const HWND first = WaitForDialogTitled(run.ProcessId(), L"Video Montage Builder", 10000);
+    ASSERT_NE(first, nullptr);
+    BringToFront(first);
+    PressKey(VK_ESCAPE);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(first); })) << "Esc closes the builder";
+    PostMessageW(main, WM_COMMAND, kMontage, 0);
     ASSERT_NE(WaitForDialogTitled(run.ProcessId(), L"Video Montage Builder", 10000), nullptr);
     PostMessageW(main, WM_COMMAND, kMontage, 0);
-    EXPECT_TRUE(WaitFor([&] { return double_.LogOf("SetFlagFilter").size() == 2; })) << "a second builder opened";
+    EXPECT_TRUE(WaitFor([&] { return double_.LogOf("SetFlagFilter").size() == 3; })) << "a third builder opened";
     Sleep(200);
     EXPECT_EQ(DialogsTitled(run.ProcessId(), L"Video Montage Builder"), 1);
     PostMessageW(main, WM_COMMAND, kFullScreen, 0);
