@@ -65,6 +65,14 @@ ON_WM_SIZE()
 ON_WM_WINDOWPOSCHANGED()
 ON_WM_SYSCOLORCHANGE()
 ON_COMMAND(ID_APP_ABOUT, &CMainFrame::OnAppAbout)
+// The video windows.
+ON_COMMAND(ID_VIDEO_PANE, &CMainFrame::OnVideoPane)
+ON_UPDATE_COMMAND_UI(ID_VIDEO_PANE, &CMainFrame::OnUpdateVideoPane)
+ON_COMMAND(ID_VIDEO_FULL_SCREEN, &CMainFrame::OnVideoFullScreen)
+ON_UPDATE_COMMAND_UI(ID_VIDEO_FULL_SCREEN, &CMainFrame::OnUpdateVideoFullScreen)
+ON_COMMAND(ID_VIDEO_MONTAGE, &CMainFrame::OnVideoMontage)
+ON_UPDATE_COMMAND_UI(ID_VIDEO_MONTAGE, &CMainFrame::OnUpdateVideoMontage)
+ON_COMMAND(ID_VIDEO_EXIT_FULL_SCREEN, &CMainFrame::ExitFullScreenVideo)
 // Playback, performance, snapping, files and bars during a performance, presets, help, tooltips.
 ON_MESSAGE(WM_SYSCOMMAND, &CMainFrame::OnSysCommand)
 ON_COMMAND(ID_PLAY_FROM_CURSOR, &CMainFrame::OnPlayFromCursor)
@@ -304,6 +312,7 @@ void CMainFrame::OnClose()
     if (doc && !doc->ConfirmSaveOnClose())
         return;
     KillTimer(kUiUpdateTimer);
+    CloseVideoWindows();
     const ComPtr<IBrennock> engine = ComPtr<IBrennock>::copy(GetEngine());
     if (engine) {
         // The catalog is asked while the engine still runs: after its shut-down it has nothing

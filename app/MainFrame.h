@@ -91,6 +91,12 @@ public:
     CUVSplitterWnd& GetUpperSplitter() { return m_wndUpperSplitter; }
     CUVSplitterWnd& GetLowerSplitter() { return m_wndLowerSplitter; }
     BOOL IsVideoPaneVisible() const { return m_bVideoPaneVisible; }
+    // The video windows (MainFrameVideo.cpp): command 236 (Esc) leaves full screen; before the
+    // engine shuts down the montage builder closes and full screen ends.
+    void ExitFullScreenVideo();
+    void CloseVideoWindows();
+    // The open Video Montage Builder, or NULL.
+    HWND GetMontageDialog() const;
 
 protected:
     int OnCreate(LPCREATESTRUCT cs);
@@ -198,6 +204,14 @@ protected:
     void OfferSampleMix(CBrennockDoc* doc);
     // The video pane shows when the profile asks for it and the engine has a video player.
     void ShowVideoPaneAsStored();
+    // The video commands, enabled only when the engine has a video player (MainFrameVideo.cpp).
+    BOOL HasVideoPlayer();
+    void OnVideoPane();
+    void OnUpdateVideoPane(CCmdUI* cmdUI);
+    void OnVideoFullScreen();
+    void OnUpdateVideoFullScreen(CCmdUI* cmdUI);
+    void OnVideoMontage();
+    void OnUpdateVideoMontage(CCmdUI* cmdUI);
     // The stored proportions, applied once the splitters have their first size.
     void ApplyStoredLayout();
     void StoreLayout();
@@ -249,6 +263,7 @@ protected:
     BOOL m_bLayoutApplied = FALSE;
     UINT m_nInstanceMsg;
     BOOL m_bVideoPaneVisible = FALSE;
+    HWND m_hwndMontageDlg = nullptr;
     CUVStatusBar m_wndStatusBar;
     // Asks the user for the engine's missing files; made with the frame, handed to the engine at
     // start-up and taken back at close.

@@ -32,6 +32,29 @@ INT_PTR CDialog::DoModal()
                            reinterpret_cast<LPARAM>(this));
 }
 
+BOOL CDialog::Create(CWnd* parent)
+{
+    if (parent)
+        m_pParentWnd = parent;
+    m_bModeless = TRUE;
+    return CreateDialogParamW(AfxGetResourceHandle(), MAKEINTRESOURCEW(m_nIDHelp),
+                              m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr, &AfxDlgProc,
+                              reinterpret_cast<LPARAM>(this)) != nullptr;
+}
+
+BOOL CDialog::PreTranslateMessage(MSG* msg)
+{
+    return m_bModeless && m_hWnd && ::IsDialogMessageW(m_hWnd, msg);
+}
+
+void CDialog::EndDialog(int result)
+{
+    if (m_bModeless)
+        DestroyWindow();
+    else
+        ::EndDialog(m_hWnd, result);
+}
+
 BOOL CDialog::OnInitDialog()
 {
     UpdateData(FALSE);

@@ -3,7 +3,8 @@
 // and the dialog manager's own handling runs for everything it leaves alone.
 // Dialog data exchange (classlib/ui/DataExchange.h): OnInitDialog fills the controls from the
 // members, OnOK reads them back and ends the dialog only when every field was accepted.
-// Not here yet: modeless dialogs.
+// Modeless: Create makes the dialog beside the caller's message loop; the dialog manager's keys
+// (Tab, Enter, Esc) reach it through PreTranslateMessage, and OK or Cancel destroy the window.
 #pragma once
 
 #include "classlib/ui/Wnd.h"
@@ -17,11 +18,16 @@ public:
 
     // The dialog's result (EndDialog's value), or -1 when it could not be made.
     virtual INT_PTR DoModal();
+    // Makes the dialog modeless, owned by `parent` (or the constructor's parent); FALSE when it
+    // could not be made.
+    BOOL Create(CWnd* parent = nullptr);
+    BOOL PreTranslateMessage(MSG* msg) override;
     // TRUE lets the dialog manager set the focus to the first control.
     virtual BOOL OnInitDialog();
     virtual void OnOK();
     virtual void OnCancel();
-    void EndDialog(int result) { ::EndDialog(m_hWnd, result); }
+    // Modal: ends the loop with `result`. Modeless: destroys the window.
+    void EndDialog(int result);
 
     // FALSE: members to controls; TRUE: controls to members with validation. FALSE when a field
     // was refused (the user has been told, the field has the focus).
@@ -34,6 +40,7 @@ protected:
     virtual void DoDataExchange(CDataExchange* dx);
 
     CWnd* m_pParentWnd;
+    BOOL m_bModeless = FALSE;
 
     friend INT_PTR CALLBACK AfxDlgProc(HWND, UINT, WPARAM, LPARAM);
 

@@ -4,6 +4,7 @@
 // the timeline fills its row. Read from outside: window rectangles, the profile by Wine's reg.exe.
 #include "tests/app/FramePanes.h"
 #include "tests/app/ProgramRun.h"
+#include "tests/app/video/SearchPathInFront.h"
 #include "tests/support/Programs.h"
 
 #include <gtest/gtest.h>
@@ -16,24 +17,6 @@ namespace {
 
 constexpr DWORD kProgramMs = 30000;
 constexpr wchar_t kTimelineShare[] = L"Main Window Configuration #3";
-
-// The test's PATH with a folder in front while it lives; the program started meanwhile inherits it.
-class SearchPathInFront {
-public:
-    explicit SearchPathInFront(const std::wstring& folder)
-    {
-        wchar_t path[32767] = L"";
-        const DWORD length = GetEnvironmentVariableW(L"PATH", path, 32767);
-        m_saved.assign(path, length < 32767 ? length : 0);
-        SetEnvironmentVariableW(L"PATH", (folder + L";" + m_saved).c_str());
-    }
-    ~SearchPathInFront() { SetEnvironmentVariableW(L"PATH", m_saved.c_str()); }
-    SearchPathInFront(const SearchPathInFront&) = delete;
-    SearchPathInFront& operator=(const SearchPathInFront&) = delete;
-
-private:
-    std::wstring m_saved;
-};
 
 long TimelineShareByReg()
 {

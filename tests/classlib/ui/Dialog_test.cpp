@@ -143,3 +143,28 @@ TEST(Dialog, MissingTemplateGivesMinusOne)
 }
 
 }  // namespace
+
+namespace {
+
+// A modeless dialog: made beside the caller's loop, its owner left enabled; the dialog manager's
+// keys reach it through its pre-translation, and Esc (Cancel) destroys the window.
+TEST(Dialog, ModelessDialogTakesTheDialogKeysAndCancelDestroysIt)
+{
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, L"STATIC", L"owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    CDialog dialog(IDD_TEST, &owner);
+    ASSERT_TRUE(dialog.Create());
+    ASSERT_NE(dialog.m_hWnd, nullptr);
+    EXPECT_EQ(::GetWindow(dialog.m_hWnd, GW_OWNER), owner.m_hWnd);
+    EXPECT_TRUE(::IsWindowEnabled(owner.m_hWnd)) << "a modeless dialog leaves its owner enabled";
+    const HWND window = dialog.m_hWnd;
+    MSG tab{::GetDlgItem(window, IDC_TEXT), WM_KEYDOWN, VK_TAB, 0, 0, {}};
+    EXPECT_TRUE(dialog.PreTranslateMessage(&tab)) << "Tab is the dialog manager's";
+    MSG escape{::GetDlgItem(window, IDC_TEXT), WM_KEYDOWN, VK_ESCAPE, 0, 0, {}};
+    EXPECT_TRUE(dialog.PreTranslateMessage(&escape));
+    EXPECT_FALSE(::IsWindow(window)) << "Cancel destroyed the modeless dialog";
+    EXPECT_EQ(dialog.m_hWnd, nullptr);
+    owner.DestroyWindow();
+}
+
+}  // namespace

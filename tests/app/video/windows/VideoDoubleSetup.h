@@ -1,0 +1,42 @@
+// What the video windows' tests tell the library double through its environment (the program they
+// start inherits it): the clips of its catalog with thumbnails made here, the monitors it lists,
+// and the file its log goes to. Restored when the setup goes.
+#pragma once
+
+#include "tests/app/video/windows/PackedDib.h"
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+struct DoubleClip {
+    DWORD id;
+    std::string title;
+    std::vector<BYTE> blob;  // empty: no blob 0
+    bool huge = false;       // blob 0 claims 4 GiB less 16 bytes
+};
+
+class VideoDoubleSetup {
+public:
+    VideoDoubleSetup();
+    ~VideoDoubleSetup();
+    VideoDoubleSetup(const VideoDoubleSetup&) = delete;
+    VideoDoubleSetup& operator=(const VideoDoubleSetup&) = delete;
+
+    void SetClips(const std::vector<DoubleClip>& clips);
+    // "number,left,top,right,bottom;..."
+    void SetMonitors(const std::wstring& monitors);
+    std::vector<std::string> Log() const;
+    // The log's lines that begin with `operation`.
+    std::vector<std::string> LogOf(const std::string& operation) const;
+    void ClearLog() const;
+
+private:
+    std::wstring m_folder;
+    std::wstring m_log;
+    std::vector<std::wstring> m_files;
+};
+
+// The double's folder under bin/ (for the library search path).
+std::wstring VideoDoubleFolder();
