@@ -123,3 +123,9 @@ bool SameTime(const FILETIME& a, const FILETIME& b);
 bool WaitForWrite(const std::wstring& path, const FILETIME& before, DWORD ms);
 
 std::vector<std::string> ReadLines(const std::wstring& path);
+
+// The splash of the real engine's start may come up after the frame: waits (up to `ms`) until none
+// has shown for half a second.
+void WaitForNoSplash(DWORD pid, DWORD ms);
+// A popup menu window of the process on the screen, waited for up to `ms`.
+bool WaitForPopupMenu(DWORD pid, DWORD ms);
