@@ -16,6 +16,32 @@
 namespace {
 
 constexpr DWORD kProgramMs = 60000;
+// The engine library keeps its settings under a profile of its own.
+constexpr wchar_t kEngineSettings[] = L"Software\\Carrowfold Technology\\Carrowfold Engine Express 5\\Settings";
+constexpr wchar_t kOutputConfiguration[] = L"Output Configuration";
+
+// The engine's stored output configuration, taken away while the test runs (the engine then
+// starts from its default, DirectSound) and put back at its end for later runs of the engine.
+class KeptOutputConfiguration {
+public:
+    KeptOutputConfiguration() : m_before(QueryRegistryBinary(kEngineSettings, kOutputConfiguration))
+    {
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, kEngineSettings, kOutputConfiguration);
+    }
+    KeptOutputConfiguration(const KeptOutputConfiguration&) = delete;
+    KeptOutputConfiguration& operator=(const KeptOutputConfiguration&) = delete;
+    ~KeptOutputConfiguration()
+    {
+        if (m_before.empty())
+            RegDeleteKeyValueW(HKEY_CURRENT_USER, kEngineSettings, kOutputConfiguration);
+        else
+            RegSetKeyValueW(HKEY_CURRENT_USER, kEngineSettings, kOutputConfiguration, REG_BINARY, m_before.data(),
+                            static_cast<DWORD>(m_before.size()));
+    }
+
+private:
+    std::vector<BYTE> m_before;
+};
 
 // The combo box's entries, asked across the processes (the system carries the texts over).
 std::vector<std::wstring> ComboEntries(HWND combo)
@@ -62,6 +88,7 @@ DWORD StoredField(const std::vector<BYTE>& stored, size_t offset)
 TEST(OutputProgram, WaveOutputAndTheSmallestBufferChosenByKeysAndMouse)
 {
     DeleteProgramProfile();
+    const KeptOutputConfiguration kept;
     const std::vector<std::wstring> directSound = DirectSoundDeviceNames();
     const std::vector<std::wstring> waveOut = WaveOutDeviceNames();
     ASSERT_FALSE(directSound.empty());
@@ -97,8 +124,7 @@ TEST(OutputProgram, WaveOutputAndTheSmallestBufferChosenByKeysAndMouse)
     PressKey(VK_RETURN);
     ASSERT_TRUE(WaitForGone(dialog, 10000));
 
-    const std::vector<BYTE> stored = QueryRegistryBinary(
-        L"Software\\Carrowfold Technology\\Carrowfold Express 5\\Settings", L"Output Configuration");
+    const std::vector<BYTE> stored = QueryRegistryBinary(kEngineSettings, kOutputConfiguration);
     ASSERT_EQ(stored.size(), 64u);
     EXPECT_EQ(StoredField(stored, 8), 2u) << "wave output";
     EXPECT_EQ(StoredField(stored, 20), 14080u) << "the smallest buffer";
