@@ -388,6 +388,11 @@ void PressAltKey(HWND hwnd, WORD key)
     PressWithModifier(hwnd, VK_MENU, key);
 }
 
+void PressShiftKey(HWND hwnd, WORD key)
+{
+    PressWithModifier(hwnd, VK_SHIFT, key);
+}
+
 std::string SettingsDwordByReg(const wchar_t* value)
 {
     std::string output;

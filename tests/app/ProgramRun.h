@@ -91,9 +91,10 @@ bool SendWithRemoteBuffer(HWND hwnd, UINT message, WPARAM wParam, void* data, SI
 // The screen rectangle of a toolbar's button by its command id; false when the bar has none.
 bool ToolbarButtonRect(HWND toolbar, UINT id, RECT* rect);
 
-// Brings the window to the front and presses Ctrl (Alt) with `key` as real keyboard input.
+// Brings the window to the front and presses Ctrl (Alt, Shift) with `key` as real keyboard input.
 void PressCtrlKey(HWND hwnd, WORD key);
 void PressAltKey(HWND hwnd, WORD key);
+void PressShiftKey(HWND hwnd, WORD key);
 // Real input: the window made the foreground window (waited for up to 10 s); a left click in the
 // middle of a control; a key pressed and released, into the window that has the keyboard focus; a
 // wait (up to 5 s) for a button's check state.

@@ -86,18 +86,6 @@ POINT Centre(const RECT& rect)
     return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
 }
 
-void PressShiftKey(WORD key)
-{
-    INPUT keys[4] = {};
-    const WORD order[4] = {VK_SHIFT, key, key, VK_SHIFT};
-    for (int i = 0; i < 4; ++i) {
-        keys[i].type = INPUT_KEYBOARD;
-        keys[i].ki.wVk = order[i];
-        keys[i].ki.dwFlags = i >= 2 ? KEYEVENTF_KEYUP : 0;
-    }
-    SendInput(4, keys, sizeof(INPUT));
-}
-
 void ClickButton(HWND bar, UINT id)
 {
     RECT button{};
@@ -377,9 +365,8 @@ TEST_F(UserSession, ImportAnalyseDragPlayPerformAndRestart)
     const size_t first = m_files.IndexOfTempo(120);
     const size_t second = m_files.IndexOfTempo(126);
     const size_t third = m_files.IndexOfTempo(100);
-    BringToFront(main);
     const LONGLONG mixStart = fixtures::SinkBytes();
-    PressShiftKey(VK_SPACE);
+    PressShiftKey(main, VK_SPACE);
     ASSERT_TRUE(Until([&] { return PlayingRow(playlist) == 0; }, 20000)) << "the first row does not show it plays";
     SaveScreenshot(L"user-session-playing.png");
     // Until the last track plays alone, past both overlaps.

@@ -2,14 +2,21 @@
 // the system's DirectSound devices listed; "Advanced...", "Use Wave Output" and the slider pushed
 // to its right end by the mouse and the End key, OK by Enter; the list then holds the wave-out
 // devices, and after OK the engine's stored record (read by reg.exe) names wave output and the
-// smallest buffer.
+// smallest buffer. With a mix open, the same choice is what Shift+Space is then heard through.
 #include "app/dialogs/output/OutputDialogIds.h"
 #include "tests/app/ProgramRun.h"
 #include "tests/app/output/SystemDevices.h"
+#include "tests/app/ProgramCatalog.h"
+#include "tests/engine/core/mix/DocumentFiles.h"
 #include "tests/support/Programs.h"
+#include "tests/support/Signals.h"
+#include "tests/support/SoundSink.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -85,6 +92,40 @@ DWORD StoredField(const std::vector<BYTE>& stored, size_t offset)
                               stored[offset + 3] << 24);
 }
 
+// Tools, "Audio Output Configuration..." by the keyboard; the dialog, or null.
+HWND OpenOutputDialog(const ProgramRun& run, HWND main)
+{
+    BringToFront(main);
+    PressKey(VK_MENU);
+    PressKey('T');
+    if (!WaitForPopupMenu(run.ProcessId(), 10000))
+        return nullptr;
+    Sleep(300);
+    // The item is the popup's last: up from the first, round the end.
+    PressKey(VK_UP);
+    PressKey(VK_RETURN);
+    return WaitForDialogTitled(run.ProcessId(), L"Audio Output Configuration", 10000);
+}
+
+// "Advanced...", "Use Wave Output" clicked (and the slider clicked and pushed to its right end by
+// End when `smallestBuffer`), Enter; false when the advanced dialog did not come and go.
+bool ChooseWaveOutput(const ProgramRun& run, HWND dialog, bool smallestBuffer)
+{
+    ClickControl(GetDlgItem(dialog, IDC_OUTPUT_ADVANCED));
+    const HWND advanced = WaitForDialogTitled(run.ProcessId(), L"Advanced Output Configuration", 10000);
+    if (!advanced)
+        return false;
+    const HWND waveButton = GetDlgItem(advanced, IDC_OUTPUT_WAVE_OUT);
+    ClickControl(waveButton);
+    EXPECT_TRUE(WaitForCheck(waveButton, BST_CHECKED));
+    if (smallestBuffer) {
+        ClickControl(GetDlgItem(advanced, IDC_OUTPUT_DELAY));
+        PressKey(VK_END);
+    }
+    PressKey(VK_RETURN);
+    return WaitForGone(advanced, 10000);
+}
+
 TEST(OutputProgram, WaveOutputAndTheSmallestBufferChosenByKeysAndMouse)
 {
     DeleteProgramProfile();
@@ -97,29 +138,11 @@ TEST(OutputProgram, WaveOutputAndTheSmallestBufferChosenByKeysAndMouse)
     const HWND main = run.WaitForMainWindow(kProgramMs);
     ASSERT_NE(main, nullptr);
     WaitForNoSplash(run.ProcessId(), kProgramMs);
-    BringToFront(main);
-    PressKey(VK_MENU);
-    PressKey('T');
-    ASSERT_TRUE(WaitForPopupMenu(run.ProcessId(), 10000));
-    Sleep(300);
-    // The item is the popup's last: up from the first, round the end.
-    PressKey(VK_UP);
-    PressKey(VK_RETURN);
-    const HWND dialog = WaitForDialogTitled(run.ProcessId(), L"Audio Output Configuration", 10000);
+    const HWND dialog = OpenOutputDialog(run, main);
     ASSERT_NE(dialog, nullptr);
     const HWND devices = GetDlgItem(dialog, IDC_OUTPUT_DEVICE);
     EXPECT_TRUE(WaitForEntries(devices, directSound, 5000));
-
-    ClickControl(GetDlgItem(dialog, IDC_OUTPUT_ADVANCED));
-    const HWND advanced = WaitForDialogTitled(run.ProcessId(), L"Advanced Output Configuration", 10000);
-    ASSERT_NE(advanced, nullptr);
-    const HWND waveButton = GetDlgItem(advanced, IDC_OUTPUT_WAVE_OUT);
-    ClickControl(waveButton);
-    EXPECT_TRUE(WaitForCheck(waveButton, BST_CHECKED));
-    ClickControl(GetDlgItem(advanced, IDC_OUTPUT_DELAY));
-    PressKey(VK_END);
-    PressKey(VK_RETURN);
-    ASSERT_TRUE(WaitForGone(advanced, 10000));
+    ASSERT_TRUE(ChooseWaveOutput(run, dialog, true));
     EXPECT_TRUE(WaitForEntries(devices, waveOut, 5000)) << "the list is rebuilt with the wave-out devices";
     PressKey(VK_RETURN);
     ASSERT_TRUE(WaitForGone(dialog, 10000));
@@ -132,6 +155,71 @@ TEST(OutputProgram, WaveOutputAndTheSmallestBufferChosenByKeysAndMouse)
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(run.WaitForExit(kProgramMs), 0);
     DeleteProgramProfile();
+}
+
+// The first frame louder than a tenth of full scale at or after `from`; the frame count when none is.
+size_t FirstLoudFrame(const std::vector<int16_t>& stereo, size_t from)
+{
+    size_t frame = from;
+    while (2 * frame + 1 < stereo.size() && std::abs(stereo[2 * frame]) <= 3277 &&
+           std::abs(stereo[2 * frame + 1]) <= 3277)
+        ++frame;
+    return frame;
+}
+
+// After wave output is chosen, Shift+Space plays the mix through wave-out: the sink holds our
+// 16-bit samples at 44100 Hz, equal within one step to the first track's own samples from the
+// second click heard (the start of playback is ramped in) to where the capture ends (the sink may
+// drop its tail). DirectSound would have given Wine's 48000 Hz floats.
+TEST(OutputProgram, WaveOutputIsWhatTheMixPlaysOn)
+{
+    DeleteProgramProfile();
+    const KeptOutputConfiguration kept;
+    const fixtures::TempDir folder{L"output program"};
+    const std::wstring document = folder.File(L"clicks.cfp");
+    ASSERT_TRUE(mixtest::WriteTwoClickDocument(folder.File(L""), document, 30.0));
+    const std::vector<std::wstring> files = {folder.File(L"click120.wav"), folder.File(L"click126.wav")};
+    ForgetCatalogFiles(files);
+    {
+        ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe", L"\"" + document + L"\"");
+        const HWND main = run.WaitForMainWindow(kProgramMs);
+        ASSERT_NE(main, nullptr);
+        WaitForNoSplash(run.ProcessId(), kProgramMs);
+        const HWND dialog = OpenOutputDialog(run, main);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(ChooseWaveOutput(run, dialog, false));
+        PressKey(VK_RETURN);
+        ASSERT_TRUE(WaitForGone(dialog, 10000));
+
+        PressShiftKey(main, VK_SPACE);
+        // Eight seconds of 16-bit stereo at 44100 Hz: past the first track's four-second intro.
+        const LONGLONG wanted = 8LL * 44100 * 4;
+        const DWORD start = GetTickCount();
+        while (fixtures::SinkBytes() < wanted && GetTickCount() - start < kProgramMs)
+            Sleep(50);
+        run.Kill();
+    }
+    ForgetCatalogFiles(files);
+    DeleteProgramProfile();
+
+    std::ifstream sink(fixtures::SinkPath().c_str(), std::ios::binary);
+    std::vector<int16_t> captured;
+    int16_t sample = 0;
+    while (sink.read(reinterpret_cast<char*>(&sample), sizeof(sample)))
+        captured.push_back(sample);
+    ASSERT_GE(captured.size(), static_cast<size_t>(8 * 44100 * 2)) << "too little was heard";
+    const std::vector<int16_t> track = fixtures::ClickTrack(120.0, 30.0, 44100, 2);
+    // The track clicks alike on every beat (22050 frames apart): the capture from its second click
+    // heard to its end is compared with the track from its first click.
+    const size_t heardClick = FirstLoudFrame(captured, FirstLoudFrame(captured, 0) + 22050 / 2);
+    const size_t trackClick = FirstLoudFrame(track, 0);
+    ASSERT_LT(heardClick, 2 * 44100u) << "no clicks heard in the first two seconds";
+    const size_t frames = captured.size() / 2 - heardClick;
+    ASSERT_GT(frames, 6 * 44100u) << "less than six seconds of the mix heard";
+    for (size_t frame = 0; frame < frames; ++frame)
+        for (size_t channel = 0; channel < 2; ++channel)
+            ASSERT_NEAR(captured[2 * (heardClick + frame) + channel], track[2 * (trackClick + frame) + channel], 1)
+                << "frame " << frame << " after the second click heard, channel " << channel;
 }
 
 }  // namespace
