@@ -187,6 +187,9 @@ protected:
     void OnImportDefaultTrackSettings();
     void OnSaveEffectsPreset();
     void OnEffectsPresets();
+    // The audio output dialogs (MainFrameDialogs.cpp), only while no performance runs: a new
+    // device would cut into what the audience hears.
+    void OnAudioOutputConfiguration();
     // Catalog commands (MainFrameCatalog.cpp).
     void OnCatalogCleanup();
     void OnNewCategory();

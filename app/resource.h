@@ -58,6 +58,9 @@
 #define ID_EFFECTS_SAVE_PRESET 196
 #define ID_EFFECTS_PRESETS 198
 
+// The audio output configuration (not while a performance runs).
+#define ID_TOOLS_AUDIO_OUTPUT 190
+
 // The main frame's global commands: playback and performance, snapping, effect presets, help.
 #define ID_PLAY_FROM_CURSOR 210
 #define ID_PLAY_FROM_START 224

@@ -113,6 +113,8 @@ TEST_F(FrameCommands, UpdateRulesFollowTheEnginesAnswers)
         {"57602 performing", 57602, [](CFakeEngine& e) { e.live.performing = S_OK; }, 0, -1},
         {"57665 performing", 57665, [](CFakeEngine& e) { e.live.performing = S_OK; }, 0, -1},
         {"57665 not performing", 57665, [](CFakeEngine&) {}, 1, -1},
+        {"190 performing", 190, [](CFakeEngine& e) { e.live.performing = S_OK; }, 0, -1},
+        {"190 not performing", 190, [](CFakeEngine&) {}, 1, -1},
         {"59500 performance running", 59500, [](CFakeEngine& e) { e.mix.answers.values["IsPerformanceRunning"] = 1; },
          0, 1},
         {"59500 no performance", 59500, [](CFakeEngine&) {}, 1, 1},

@@ -407,6 +407,11 @@ void PressAltKey(HWND hwnd, WORD key)
     PressWithModifier(hwnd, VK_MENU, key);
 }
 
+void PressShiftKey(HWND hwnd, WORD key)
+{
+    PressWithModifier(hwnd, VK_SHIFT, key);
+}
+
 std::string SettingsDwordByReg(const wchar_t* value)
 {
     std::string output;
@@ -507,4 +512,42 @@ std::vector<std::string> ReadLines(const std::wstring& path)
     }
     fclose(file);
     return lines;
+}
+
+void WaitForNoSplash(DWORD pid, DWORD ms)
+{
+    const DWORD start = GetTickCount();
+    DWORD quietSince = start;
+    while (GetTickCount() - quietSince < 500 && GetTickCount() - start < ms) {
+        if (FindSplash(pid))
+            quietSince = GetTickCount();
+        Sleep(20);
+    }
+}
+
+bool WaitForPopupMenu(DWORD pid, DWORD ms)
+{
+    const DWORD start = GetTickCount();
+    do {
+        struct Search {
+            DWORD pid;
+            bool found;
+        } search{pid, false};
+        EnumWindows(
+            [](HWND hwnd, LPARAM data) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(data);
+                DWORD owner = 0;
+                GetWindowThreadProcessId(hwnd, &owner);
+                wchar_t className[16] = L"";
+                GetClassNameW(hwnd, className, 16);
+                if (owner == s->pid && IsWindowVisible(hwnd) && wcscmp(className, L"#32768") == 0)
+                    s->found = true;
+                return !s->found;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        if (search.found)
+            return true;
+        Sleep(50);
+    } while (GetTickCount() - start < ms);
+    return false;
 }

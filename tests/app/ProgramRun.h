@@ -93,9 +93,10 @@ bool SendWithRemoteBuffer(HWND hwnd, UINT message, WPARAM wParam, void* data, SI
 // The screen rectangle of a toolbar's button by its command id; false when the bar has none.
 bool ToolbarButtonRect(HWND toolbar, UINT id, RECT* rect);
 
-// Brings the window to the front and presses Ctrl (Alt) with `key` as real keyboard input.
+// Brings the window to the front and presses Ctrl (Alt, Shift) with `key` as real keyboard input.
 void PressCtrlKey(HWND hwnd, WORD key);
 void PressAltKey(HWND hwnd, WORD key);
+void PressShiftKey(HWND hwnd, WORD key);
 // Real input: the window made the foreground window (waited for up to 10 s); a left click in the
 // middle of a control; a key pressed and released, into the window that has the keyboard focus; a
 // wait (up to 5 s) for a button's check state.
@@ -125,3 +126,9 @@ bool SameTime(const FILETIME& a, const FILETIME& b);
 bool WaitForWrite(const std::wstring& path, const FILETIME& before, DWORD ms);
 
 std::vector<std::string> ReadLines(const std::wstring& path);
+
+// The splash of the real engine's start may come up after the frame: waits (up to `ms`) until none
+// has shown for half a second.
+void WaitForNoSplash(DWORD pid, DWORD ms);
+// A popup menu window of the process on the screen, waited for up to `ms`.
+bool WaitForPopupMenu(DWORD pid, DWORD ms);

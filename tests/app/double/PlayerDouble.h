@@ -1,5 +1,8 @@
 // A stand-in for the engine's player: GetWebcastUrl answers with the address and result set in
-// it; the other operations answer E_NOTIMPL. Reference counts are kept, not acted on.
+// it; the output configuration is the record set in it (GetOutputConfig fails with `configResult`
+// when that is set), the devices are the names set in it (device id = position), and every record
+// handed to SetOutputConfig is kept. The other operations answer E_NOTIMPL. Reference counts are
+// kept, not acted on.
 #pragma once
 
 #include "interfaces/IPlayer.h"
@@ -8,12 +11,17 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 class PlayerDouble : public IPlayer {
 public:
     virtual ~PlayerDouble() = default;
     std::wstring webcastUrl;
     HRESULT webcastResult = S_OK;
+    PLAYER_OUTPUTCONFIG outputConfig{28, 1, 1, 0, 88200, 0, 0};
+    HRESULT configResult = S_OK;
+    std::vector<std::wstring> devices;
+    std::vector<PLAYER_OUTPUTCONFIG> storedConfigs;
     LONG refs = 1;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** out) override
@@ -30,8 +38,26 @@ public:
     }
     DOUBLE_NOT_CALLED(GetExportType, (int, int*, BSTR*, BSTR*))
     DOUBLE_NOT_CALLED(GetExportFormat, (int, int, int*, BSTR*, int*))
-    DOUBLE_NOT_CALLED(GetOutputDevice, (int, int*, BSTR*))
+    HRESULT STDMETHODCALLTYPE GetOutputDevice(int index, int* deviceId, BSTR* name) override
+    {
+        if (index < 0 || static_cast<size_t>(index) >= devices.size())
+            return E_FAIL;
+        *deviceId = index;
+        *name = SysAllocString(devices[static_cast<size_t>(index)].c_str());
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetOutputConfig(PLAYER_OUTPUTCONFIG* config) override
+    {
+        if (FAILED(configResult))
+            return configResult;
+        *config = outputConfig;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE SetOutputConfig(const PLAYER_OUTPUTCONFIG* config) override
+    {
+        storedConfigs.push_back(*config);
+        outputConfig = *config;
+        return S_OK;
+    }
     DOUBLE_NOT_CALLED(GetWebcastFormat, (int, int*, BSTR*))
-    DOUBLE_NOT_CALLED(GetOutputConfig, (PLAYER_OUTPUTCONFIG*))
-    DOUBLE_NOT_CALLED(SetOutputConfig, (const PLAYER_OUTPUTCONFIG*))
 };

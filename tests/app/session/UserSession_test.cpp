@@ -85,36 +85,11 @@ POINT Centre(const RECT& rect)
     return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
 }
 
-void PressShiftKey(WORD key)
-{
-    INPUT keys[4] = {};
-    const WORD order[4] = {VK_SHIFT, key, key, VK_SHIFT};
-    for (int i = 0; i < 4; ++i) {
-        keys[i].type = INPUT_KEYBOARD;
-        keys[i].ki.wVk = order[i];
-        keys[i].ki.dwFlags = i >= 2 ? KEYEVENTF_KEYUP : 0;
-    }
-    SendInput(4, keys, sizeof(INPUT));
-}
-
 void ClickButton(HWND bar, UINT id)
 {
     RECT button{};
     ASSERT_TRUE(ToolbarButtonRect(bar, id, &button)) << "no button " << id;
     session::ClickAt(Centre(button));
-}
-
-// The splash of the real engine's start may come up after the frame: wait until none has shown
-// for half a second.
-void WaitForNoSplash(DWORD pid)
-{
-    DWORD quietSince = GetTickCount();
-    const DWORD start = GetTickCount();
-    while (GetTickCount() - quietSince < 500 && GetTickCount() - start < kProgramMs) {
-        if (FindSplash(pid))
-            quietSince = GetTickCount();
-        Sleep(20);
-    }
 }
 
 // The started program's frame and its two track lists, once the splash is gone (null when the
@@ -130,7 +105,7 @@ ProgramWindows WaitForProgramWindows(ProgramRun& run)
     windows.frame = run.Started() ? run.WaitForMainWindow(kProgramMs) : nullptr;
     if (!windows.frame)
         return windows;
-    WaitForNoSplash(run.ProcessId());
+    WaitForNoSplash(run.ProcessId(), kProgramMs);
     windows.catalog = FindChildById(windows.frame, kCatalogListId);
     windows.playlist = FindChildById(windows.frame, kPlayListId);
     return windows;
@@ -389,9 +364,8 @@ TEST_F(UserSession, ImportAnalyseDragPlayPerformAndRestart)
     const size_t first = m_files.IndexOfTempo(120);
     const size_t second = m_files.IndexOfTempo(126);
     const size_t third = m_files.IndexOfTempo(100);
-    BringToFront(main);
     const LONGLONG mixStart = fixtures::SinkBytes();
-    PressShiftKey(VK_SPACE);
+    PressShiftKey(main, VK_SPACE);
     ASSERT_TRUE(Until([&] { return PlayingRow(playlist) == 0; }, 20000)) << "the first row does not show it plays";
     SaveScreenshot(L"user-session-playing.png");
     // Until the last track plays alone, past both overlaps.

@@ -8,54 +8,13 @@ namespace {
 
 constexpr DWORD kProgramMs = 60000;
 
-// The splash of the real engine's start may come up after the frame: wait until none has shown
-// for half a second.
-void WaitForNoSplash(DWORD pid)
-{
-    const DWORD end = GetTickCount() + kProgramMs;
-    DWORD quietSince = GetTickCount();
-    while (GetTickCount() - quietSince < 500 && static_cast<LONG>(end - GetTickCount()) > 0) {
-        if (FindSplash(pid))
-            quietSince = GetTickCount();
-        Sleep(20);
-    }
-}
-
-// A popup menu window of the process on the screen, waited for up to `ms`.
-bool WaitForPopupMenu(DWORD pid, DWORD ms)
-{
-    const DWORD end = GetTickCount() + ms;
-    do {
-        struct Search {
-            DWORD pid;
-            bool found;
-        } search{pid, false};
-        EnumWindows(
-            [](HWND hwnd, LPARAM data) -> BOOL {
-                auto* s = reinterpret_cast<Search*>(data);
-                DWORD owner = 0;
-                GetWindowThreadProcessId(hwnd, &owner);
-                wchar_t className[16] = L"";
-                GetClassNameW(hwnd, className, 16);
-                if (owner == s->pid && IsWindowVisible(hwnd) && wcscmp(className, L"#32768") == 0)
-                    s->found = true;
-                return !s->found;
-            },
-            reinterpret_cast<LPARAM>(&search));
-        if (search.found)
-            return true;
-        Sleep(50);
-    } while (static_cast<LONG>(end - GetTickCount()) > 0);
-    return false;
-}
-
 TEST(FrameDialogsProgram, ExportOpensItsDialogFromTheMenu)
 {
     DeleteProgramProfile();
     ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe");
     const HWND main = run.WaitForMainWindow(kProgramMs);
     ASSERT_NE(main, nullptr);
-    WaitForNoSplash(run.ProcessId());
+    WaitForNoSplash(run.ProcessId(), kProgramMs);
     BringToFront(main);
     PressKey(VK_MENU);
     PressKey('F');
