@@ -36,17 +36,6 @@ HWND VisiblePage(HWND sheet)
     return nullptr;
 }
 
-template <class Done>
-bool WaitUntil(const Done& done, DWORD ms = 10000)
-{
-    for (DWORD waited = 0; waited < ms; waited += 20) {
-        if (done())
-            return true;
-        Sleep(20);
-    }
-    return done();
-}
-
 std::wstring Text(HWND window)
 {
     // WM_GETTEXT, not the window's caption: the text of another process's control.
@@ -139,6 +128,16 @@ HWND FindToolbarOfProcess(DWORD pid, const std::wstring& name)
     ToolbarSearch search{pid, name};
     EnumWindows(&SearchTopWindow, reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+HWND WaitForShownToolbar(DWORD pid, const std::wstring& name)
+{
+    HWND toolbar = nullptr;
+    WaitUntil([&] {
+        toolbar = FindToolbarOfProcess(pid, name);
+        return toolbar && IsWindowVisible(toolbar);
+    });
+    return toolbar && IsWindowVisible(toolbar) ? toolbar : nullptr;
 }
 
 int CountButtons(HWND toolbar, UINT command)
@@ -242,11 +241,8 @@ TEST(CustomizeProgram, AToolbarMadeInCustomizeComesBackAndItsButtonPlays)
         ASSERT_TRUE(naming) << "New asks for the toolbar's name";
         EXPECT_EQ(Text(GetDlgItem(naming, 5502)), L"Custom 1");
         ClickControl(GetDlgItem(naming, IDOK));
-        HWND toolbar = nullptr;
-        ASSERT_TRUE(WaitUntil([&] {
-            toolbar = FindToolbarOfProcess(program.ProcessId(), L"Custom 1");
-            return toolbar && IsWindowVisible(toolbar);
-        })) << "the new toolbar shows";
+        const HWND toolbar = WaitForShownToolbar(program.ProcessId(), L"Custom 1");
+        ASSERT_TRUE(toolbar) << "the new toolbar shows";
         // It floats where the sheet lies: the sheet is dragged aside by its caption.
         RECT placed;
         GetWindowRect(sheet, &placed);
@@ -289,11 +285,8 @@ TEST(CustomizeProgram, AToolbarMadeInCustomizeComesBackAndItsButtonPlays)
         ASSERT_TRUE(program.Started());
         const HWND frame = program.WaitForMainWindow(kProgramMs);
         ASSERT_TRUE(frame);
-        HWND toolbar = nullptr;
-        ASSERT_TRUE(WaitUntil([&] {
-            toolbar = FindToolbarOfProcess(program.ProcessId(), L"Custom 1");
-            return toolbar && IsWindowVisible(toolbar);
-        })) << "the toolbar is back";
+        const HWND toolbar = WaitForShownToolbar(program.ProcessId(), L"Custom 1");
+        ASSERT_TRUE(toolbar) << "the toolbar is back";
         RECT button{};
         ASSERT_TRUE(WaitUntil([&] { return ToolbarButtonRect(toolbar, kPlayFromBeginning, &button); }))
             << "with its button";

@@ -123,3 +123,15 @@ bool SameTime(const FILETIME& a, const FILETIME& b);
 bool WaitForWrite(const std::wstring& path, const FILETIME& before, DWORD ms);
 
 std::vector<std::string> ReadLines(const std::wstring& path);
+
+// Polls `done` every 20 ms until it holds or `ms` have passed; its last answer.
+template <class Done>
+bool WaitUntil(const Done& done, DWORD ms = 10000)
+{
+    for (DWORD waited = 0; waited < ms; waited += 20) {
+        if (done())
+            return true;
+        Sleep(20);
+    }
+    return done();
+}
