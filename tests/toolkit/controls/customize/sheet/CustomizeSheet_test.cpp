@@ -224,4 +224,64 @@ TEST_F(CustomizeSheet, ANegativeHookCodeGoesOnUnfiltered)
     EXPECT_EQ(result.inSheet, 0) << "the sheet's own button takes it";
 }
 
+// The sheet comes back at the size the user left it, on whichever page it opens, and the page
+// fills the sheet's tab area as it did (the page's own stored layout does not add to the sheet's).
+// The layouts are kept under the class names.
+TEST_F(CustomizeSheet, ComesBackAtTheSizeItWasLeftWithThePageInsideItsTabs)
+{
+    const auto pageInTabs = [](HWND sheet) {
+        const HWND page = PropSheet_GetCurrentPageHwnd(sheet);
+        RECT pageRect, tabRect;
+        ::GetWindowRect(page, &pageRect);
+        ::GetWindowRect(::GetDlgItem(sheet, kUVSheetTabControl), &tabRect);
+        return pageRect.left >= tabRect.left && pageRect.right <= tabRect.right && pageRect.top >= tabRect.top &&
+               pageRect.bottom <= tabRect.bottom && pageRect.right >= tabRect.right - 12 &&
+               pageRect.bottom >= tabRect.bottom - 12;
+    };
+    for (const int pageIndex : {0, 1, 2, 3, 4}) {
+        SCOPED_TRACE(pageIndex);
+        SIZE left{};
+        StoreActivePage(pageIndex);
+        {
+            DialogScript script({{L"Customize", [&](HWND window) {
+                                      RECT rect;
+                                      ::GetWindowRect(window, &rect);
+                                      left = SIZE{rect.right - rect.left + 120, rect.bottom - rect.top + 80};
+                                      ::SetWindowPos(window, nullptr, 0, 0, left.cx, left.cy,
+                                                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                                      ::PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+                                  }}});
+            CUVCustomizeSheet sheet(frame, 31);
+            sheet.DoModal();
+            ASSERT_TRUE(script.Done());
+        }
+        SIZE back{};
+        bool inside = false;
+        DialogScript script({{L"Customize", [&](HWND window) {
+                                  RECT rect;
+                                  ::GetWindowRect(window, &rect);
+                                  back = SIZE{rect.right - rect.left, rect.bottom - rect.top};
+                                  inside = pageInTabs(window);
+                                  ::PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+                              }}});
+        CUVCustomizeSheet sheet(frame, 31);
+        sheet.DoModal();
+        ASSERT_TRUE(script.Done());
+        EXPECT_EQ(back.cx, left.cx);
+        EXPECT_EQ(back.cy, left.cy);
+        EXPECT_TRUE(inside);
+    }
+    // The sheet's layout and each page's but the Tools page's are kept under their class names.
+    for (const wchar_t* section : {L"CUVCustomizeSheet", L"CUVCustToolBarPage", L"CUVCustCommandsPage",
+                                   L"CUVCustAccelerators", L"CUVCustOptions"}) {
+        const std::wstring key = L"Software\\" + m_key + L"\\" + kAppName + L"\\" + section;
+        DWORD size = 0;
+        EXPECT_EQ(RegGetValueW(HKEY_CURRENT_USER, key.c_str(), L"WindowPlacement", RRF_RT_REG_BINARY, nullptr, nullptr,
+                               &size),
+                  ERROR_SUCCESS)
+            << section;
+        EXPECT_EQ(size, sizeof(WINDOWPLACEMENT)) << section;
+    }
+}
+
 }  // namespace
