@@ -42,17 +42,6 @@ LRESULT ButtonState(HWND bar, UINT id)
     return static_cast<LRESULT>(state);
 }
 
-template <class Done>
-bool WaitUntil(const Done& done, DWORD ms = 10000)
-{
-    for (DWORD waited = 0; waited < ms; waited += 20) {
-        if (done())
-            return true;
-        Sleep(20);
-    }
-    return done();
-}
-
 // Whether the button's state has `bit` (TBSTATE_ENABLED, TBSTATE_CHECKED) as `on`, waited for.
 bool WaitForButton(HWND bar, UINT id, LRESULT bit, bool on)
 {

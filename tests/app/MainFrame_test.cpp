@@ -70,12 +70,6 @@ void ExpectNear(const RECT& a, const RECT& b, const char* what)
     EXPECT_NEAR(a.bottom, b.bottom, 1) << what;
 }
 
-void WaitUntil(const auto& done, DWORD ms = 5000)
-{
-    for (DWORD waited = 0; waited < ms && !done(); waited += 20)
-        Sleep(20);
-}
-
 std::wstring WaitForStatus(HWND frame, const std::wstring& text, int pane = 0)
 {
     std::wstring seen;

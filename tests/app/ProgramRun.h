@@ -132,3 +132,15 @@ std::vector<std::string> ReadLines(const std::wstring& path);
 void WaitForNoSplash(DWORD pid, DWORD ms);
 // A popup menu window of the process on the screen, waited for up to `ms`.
 bool WaitForPopupMenu(DWORD pid, DWORD ms);
+
+// Polls `done` every 20 ms until it holds or `ms` have passed; its last answer.
+template <class Done>
+bool WaitUntil(const Done& done, DWORD ms = 10000)
+{
+    for (DWORD waited = 0; waited < ms; waited += 20) {
+        if (done())
+            return true;
+        Sleep(20);
+    }
+    return done();
+}

@@ -27,6 +27,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 class CCmdUI;
@@ -181,6 +182,9 @@ public:
     // The pending layout now: the frames lay their bars out again, the controls and the expand
     // button follow, the bar redraws.
     void PerformLayout();
+    // Buttons with a text are as wide as their image, text and drop-down arrow need (the control
+    // knows nothing of the texts the bar draws); a button whose text went goes back to its width.
+    void SizeTextButtons();
     void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
     INT_PTR OnToolHitTest(POINT point, TOOLINFOW* info) const override;
     void DoPaint(CDC*) override {}
@@ -264,6 +268,7 @@ protected:
     CString m_strBarEntry;    // "<application name>-Bar<control id>"
     std::vector<CUVToolBarButtonInfo> m_buttonInfos;
     std::map<UINT, CString> m_texts;
+    std::set<UINT> m_textSized;          // buttons whose width SizeTextButtons set
     std::vector<int> m_dropped;          // sorted
     std::map<int, int> m_hiddenButtons;  // index -> its width
     BOOL m_bLayoutPending = FALSE;

@@ -326,19 +326,14 @@ void CUVToolBar::AddCommandIcons(CUVCommandIconMap& icons) const
     if (!m_hImages)
         return;
     auto* self = const_cast<CUVToolBar*>(this);
-    HIMAGELIST hot = reinterpret_cast<HIMAGELIST>(self->SendMessage(TB_GETHOTIMAGELIST));
-    HIMAGELIST disabled = reinterpret_cast<HIMAGELIST>(self->SendMessage(TB_GETDISABLEDIMAGELIST));
-    const auto icon = [](HIMAGELIST list, int image) {
-        return list && image < ImageList_GetImageCount(list) ? ImageList_GetIcon(list, image, ILD_NORMAL) : nullptr;
-    };
     const int count = GetButtonCount();
     for (int i = 0; i < count; ++i) {
         TBBUTTON button{};
         self->SendMessage(TB_GETBUTTON, i, reinterpret_cast<LPARAM>(&button));
         if ((button.fsStyle & BTNS_SEP) || button.idCommand == 0 || button.iBitmap < 0)
             continue;
-        icons.SetAt(static_cast<UINT>(button.idCommand), icon(m_hImages, button.iBitmap), icon(hot, button.iBitmap),
-                    icon(disabled, button.iBitmap));
+        // The icons are made from the bar's image lists only for the commands the page shows.
+        icons.SetFromToolbar(static_cast<UINT>(button.idCommand), m_hWnd);
     }
 }
 

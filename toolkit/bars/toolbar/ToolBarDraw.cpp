@@ -189,7 +189,9 @@ void CUVToolBar::DrawClassicButton(CDC* dc, int index, const RECT& rect)
         DrawArrowGlyph(dc, arrow, GetSysColor((button.fsState & TBSTATE_ENABLED) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
     }
     const int offset = sunken ? 1 : 0;
-    const int x = body.left + (body.right - body.left - m_sizeImage.cx) / 2 + offset;
+    const CString text = GetButtonText(static_cast<UINT>(button.idCommand));
+    // The image is centred, or at the left before a text, as the list style places it.
+    const int x = (text.IsEmpty() ? body.left + (body.right - body.left - m_sizeImage.cx) / 2 : body.left + 3) + offset;
     const int y = body.top + (body.bottom - body.top - m_sizeImage.cy) / 2 + offset;
     if (m_hImages && button.iBitmap >= 0) {
         if (button.fsState & TBSTATE_ENABLED) {
@@ -201,7 +203,7 @@ void CUVToolBar::DrawClassicButton(CDC* dc, int index, const RECT& rect)
             view.Detach();
         }
     }
-    if (const CString text = GetButtonText(static_cast<UINT>(button.idCommand)); !text.IsEmpty()) {
+    if (!text.IsEmpty()) {
         // Beside the image (or alone) at the left, as the list style places it.
         RECT textRect = body;
         textRect.left = (m_hImages && button.iBitmap >= 0 ? x + m_sizeImage.cx : body.left) + 4 + offset;

@@ -6,6 +6,7 @@
 #include "classlib/ui/DockBar.h"
 #include "classlib/ui/FrameWnd.h"
 #include "toolkit/bars/toolbar/ExpButton.h"
+#include "toolkit/bars/toolbar/ToolBarPainter.h"
 #include "toolkit/bars/toolbar/ToolBarWrap.h"
 
 #include <algorithm>
@@ -282,6 +283,7 @@ SIZE CUVToolBar::CalcFloatingLayout(int length, DWORD mode)
 
 SIZE CUVToolBar::CalcDynamicLayout(int length, DWORD mode)
 {
+    SizeTextButtons();
     SIZE size{};
     if (!(mode & (LM_HORZDOCK | LM_VERTDOCK)))
         size = CalcFloatingLayout(length, mode);
@@ -356,9 +358,53 @@ LRESULT CUVToolBar::OnLayoutRequest(WPARAM, LPARAM sequence)
     return 0;
 }
 
+void CUVToolBar::SizeTextButtons()
+{
+    if (m_texts.empty() && m_textSized.empty())
+        return;
+    CClientDC dc(this);
+    const CSelectedObject font(dc,
+                               m_fontRegular.m_hObject ? m_fontRegular.m_hObject : GetStockObject(DEFAULT_GUI_FONT));
+    const DWORD extended = static_cast<DWORD>(SendMessage(TB_GETEXTENDEDSTYLE));
+    const int count = static_cast<int>(SendMessage(TB_BUTTONCOUNT));
+    for (int i = 0; i < count; ++i) {
+        TBBUTTON button{};
+        // A button that shows the control's own string is the control's (or its owner's) to size.
+        if (!SendMessage(TB_GETBUTTON, i, reinterpret_cast<LPARAM>(&button)) || IsSeparator(button) ||
+            (button.fsStyle & BTNS_SHOWTEXT))
+            continue;
+        const UINT command = static_cast<UINT>(button.idCommand);
+        const CString text = GetButtonText(command);
+        int width = 0;
+        if (!text.IsEmpty()) {
+            SIZE extent{};
+            GetTextExtentPoint32W(dc, text, text.GetLength(), &extent);
+            // Both looks put the image 3 pixels in and the text a few pixels after it (at the
+            // left when there is no image), and leave the arrow's part at the right.
+            const bool image = m_hImages && button.iBitmap >= 0;
+            width = (image ? 3 + m_sizeImage.cx + 4 : 4) + extent.cx + 6;
+            const bool arrow = (button.fsStyle & BTNS_WHOLEDROPDOWN) ||
+                               ((button.fsStyle & BTNS_DROPDOWN) && (extended & TBSTYLE_EX_DRAWDDARROWS));
+            if (arrow)
+                width += CUVToolBarPainter::kArrowPartWidth;
+            m_textSized.insert(command);
+        } else if (!m_textSized.erase(command)) {
+            continue;
+        }
+        TBBUTTONINFOW info{};
+        info.cbSize = sizeof(info);
+        info.dwMask = TBIF_BYINDEX | TBIF_SIZE;
+        if (SendMessage(TB_GETBUTTONINFOW, i, reinterpret_cast<LPARAM>(&info)) >= 0 && info.cx == width)
+            continue;
+        info.cx = static_cast<WORD>(width);
+        SendMessage(TB_SETBUTTONINFOW, i, reinterpret_cast<LPARAM>(&info));
+    }
+}
+
 void CUVToolBar::PerformLayout()
 {
     m_bLayoutPending = FALSE;
+    SizeTextButtons();
     Control(TB_AUTOSIZE);
     if (CFrameWnd* frame = GetParentFrame()) {
         frame->DelayRecalcLayout();

@@ -1,6 +1,9 @@
 // CUVCommandIconMap: command id -> three icons (normal, hot, disabled), owned by the map. A
 // toolbar fills one from its image lists when a state is applied; the customise core's icon
-// providers fill one with their commands' icons. UI thread only.
+// providers fill one with their commands' icons. A command may instead name the toolbar control
+// whose button shows it: its icons are made from that bar's image lists when first looked up
+// (none once the bar or its button is gone), so that filling the map for the Commands page costs
+// no icon for a command nobody shows. UI thread only.
 #pragma once
 
 #include "toolkit/bars/look/Icon.h"
@@ -17,6 +20,9 @@ public:
 
     // Takes over the three icons (any may be NULL); the icons stored before for `id` are destroyed.
     void SetAt(UINT id, HICON normal, HICON hot, HICON disabled);
+    // The command's icons are the image of its button on `toolbar` (a toolbar control), made at
+    // the first lookup; the icons stored before for `id` are destroyed.
+    void SetFromToolbar(UINT id, HWND toolbar);
     // TRUE with the three icons (still owned by the map) when the command has icons.
     BOOL Lookup(UINT id, HICON* normal, HICON* hot, HICON* disabled) const;
     void RemoveAll() { m_icons.clear(); }
@@ -27,6 +33,8 @@ private:
         CUVIconHandle normal;
         CUVIconHandle hot;
         CUVIconHandle disabled;
+        HWND toolbar = nullptr;  // set while the icons are still to be made from this bar
     };
-    std::map<UINT, Icons> m_icons;
+    static void MakeFromToolbar(UINT id, Icons& icons);
+    mutable std::map<UINT, Icons> m_icons;  // lookups make the pending icons
 };

@@ -49,6 +49,7 @@ BOOL CUVCustOptions::OnInitDialog()
     m_animation.EnableWindow(!uvAfxData.m_bWin95 && !uvAfxData.m_bWinNT4);
     for (const int id : {IDC_UV_OPT_MENUS_GROUP, IDC_UV_OPT_OTHER_GROUP, IDC_UV_OPT_RESET_USAGE, IDC_UV_OPT_ANIMATION})
         m_resize.SetControlAnchor(static_cast<UINT>(id), nullptr, UVAnchor{0, 0, 1, 0});
+    m_resize.AutoLoadPlacement(L"CUVCustOptions");
     UpdateEnabling();
     return result;
 }

@@ -34,6 +34,10 @@ BOOL LoadDialogPlacement(HWND hwnd, const wchar_t* section, SIZE minSize)
     normal.bottom = std::max(normal.bottom, normal.top + minSize.cy);
     // The minimised and maximised positions are not ours to restore.
     placement.flags = 0;
+    // A child (a property page) keeps its visibility: its sheet shows the page it makes active, and
+    // a page shown while it is set up would paint each item as it is added.
+    if (::GetWindowLongW(hwnd, GWL_STYLE) & WS_CHILD)
+        placement.showCmd = ::IsWindowVisible(hwnd) ? SW_SHOWNOACTIVATE : SW_HIDE;
     return ::SetWindowPlacement(hwnd, &placement);
 }
 

@@ -401,3 +401,58 @@ TEST_F(UVUserToolbars, ToolbarsComeBackWithButtonsNamesAndPlacesAndThePopupStill
 }
 
 }  // namespace
+
+namespace {
+
+// Buttons a user toolbar gets from the Commands page are as wide as their texts: a popup's text is
+// not cut, a command's text follows its image, a button without text keeps the bar's width.
+TEST_F(UVUserToolbars, TextButtonsAreAsWideAsTheirTexts)
+{
+    UserBarsFrame t;
+    CUVCustomToolBar* bar = t.NewToolbar(59440, L"Wide");
+    CUVCommandDescriptor withImage;
+    withImage.command = 102;
+    withImage.text = L"Play from the Very Beginning";
+    CUVCommandDescriptor imageOnly;
+    imageOnly.command = 103;
+    if (const CUVCommandImage* image = GetUVCommandImages().Lookup(102, TRUE))
+        withImage.normalIcon = imageOnly.normalIcon = image->normal.Get();
+    ASSERT_TRUE(bar->InsertCustomButton(EffectsPopup(), 0));
+    ASSERT_TRUE(bar->InsertCustomButton(withImage, 1));
+    ASSERT_TRUE(bar->InsertCustomButton(imageOnly, 2));
+    t.Float(bar);
+    PumpInput(50);
+
+    CClientDC dc(bar);
+    const CSelectedObject font(dc, bar->m_fontRegular.m_hObject ? bar->m_fontRegular.m_hObject
+                                                                : GetStockObject(DEFAULT_GUI_FONT));
+    const auto textWidth = [&](const wchar_t* text) {
+        SIZE extent{};
+        GetTextExtentPoint32W(dc, text, static_cast<int>(wcslen(text)), &extent);
+        return static_cast<int>(extent.cx);
+    };
+    const int plainWidth = bar->GetItemRect(2).Width();
+    struct Case {
+        int index;
+        const wchar_t* text;
+        int imageWidth;
+    };
+    const Case cases[] = {
+        {0, L"Effects", 0},
+        {1, L"Play from the Very Beginning", 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        const int width = bar->GetItemRect(c.index).Width();
+        EXPECT_GE(width, c.imageWidth + textWidth(c.text) + 6) << "the whole text fits";
+        EXPECT_LE(width, c.imageWidth + textWidth(c.text) + 40) << "and no more than its margins";
+    }
+    EXPECT_GT(plainWidth, 0);
+    EXPECT_LT(plainWidth, textWidth(L"Effects")) << "a button without text stays as wide as an image";
+
+    bar->SetButtonText(102, L"");
+    bar->PerformLayout();
+    EXPECT_EQ(bar->GetItemRect(1).Width(), plainWidth) << "a button whose text went back to the bar's width";
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include "classlib/ui/Gdi.h"
 #include "toolkit/bars/look/DrawHelpers.h"
 #include "toolkit/bars/look/Icon.h"
+#include "toolkit/bars/look/PaintTheme.h"
 #include "toolkit/bars/look/UVColors.h"
 
 #include <algorithm>
@@ -63,6 +64,14 @@ void CUVCommandListBox::DrawItem(DRAWITEMSTRUCT* draw)
     dc.Attach(draw->hDC);
     const RECT& item = draw->rcItem;
     const BOOL selected = (draw->itemState & ODS_SELECTED) != 0;
+    if (const CUVListPainter* painter = GetCurrentPaintTheme()->GetListPainter()) {
+        CString caption;
+        GetText(static_cast<int>(draw->itemID), caption);
+        painter->DrawItem(&dc, item, caption, m_pSource ? m_pSource->GetItemCommand(draw->itemData) : 0, selected,
+                          kIconCellWidth, reinterpret_cast<HFONT>(SendMessage(WM_GETFONT)));
+        dc.Detach();
+        return;
+    }
     dc.FillSolidRect(&item, GetUVColor(COLOR_WINDOW));
     const RECT cell{item.left, item.top, item.left + kIconCellWidth, item.bottom};
     RECT text{cell.right, item.top, item.right, item.bottom};
@@ -116,11 +125,35 @@ void CUVCommandListBox::OnLButtonDown(WPARAM keys, LPARAM point)
         BeginDrag(GetCurSel());
 }
 
+void CUVCommandListBox::PaintThemed(const CUVListPainter& painter)
+{
+    CPaintDC dc(this);
+    RECT client;
+    GetClientRect(&client);
+    // The list draws its items into the painter's off-screen DC, over the margin it laid down.
+    painter.PaintMarginWindow(&dc, client, kIconCellWidth, [this](CDC* mem) {
+        CListBox::WindowProc(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(mem->m_hDC), PRF_CLIENT);
+    });
+}
+
 LRESULT CUVCommandListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_LBUTTONDOWN) {
+    switch (message) {
+    case WM_LBUTTONDOWN:
         OnLButtonDown(wParam, lParam);
         return 0;
+    case WM_ERASEBKGND:
+        if (GetCurrentPaintTheme()->GetListPainter())
+            return 1;  // the painter fills the whole client when it paints
+        break;
+    case WM_PAINT:
+        if (const CUVListPainter* painter = GetCurrentPaintTheme()->GetListPainter()) {
+            PaintThemed(*painter);
+            return 0;
+        }
+        break;
+    default:
+        break;
     }
     return CListBox::WindowProc(message, wParam, lParam);
 }

@@ -1,13 +1,16 @@
 // CUVCommandListBox: the Commands page's owner-drawn list of commands, each with its icon (a
 // popup with a small arrow) in a 22-pixel cell before its caption. A press on an item selects it,
 // tells the parent and starts dragging the command at once; the page that owns the list is its
-// drag source.
+// drag source. While a paint theme with a list painter is active, the painter draws the list and
+// its items.
 #pragma once
 
 #include "classlib/ui/Gdi.h"
 #include "classlib/ui/ListBox.h"
 
 // What the list asks of the page that owns it. An item's data is the index of its descriptor.
+class CUVListPainter;
+
 class CUVCommandDragSource {
 public:
     virtual ~CUVCommandDragSource() = default;
@@ -35,6 +38,7 @@ private:
     void OnLButtonDown(WPARAM keys, LPARAM point);
     void BeginDrag(int index);
     void DrawIconCell(CDC& dc, const RECT& cell, UINT command, BOOL selected);
+    void PaintThemed(const CUVListPainter& painter);
 
     CUVCommandDragSource* m_pSource = nullptr;
 };

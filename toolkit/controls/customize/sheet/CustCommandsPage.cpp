@@ -38,6 +38,7 @@ BOOL CUVCustCommandsPage::OnInitDialog()
     m_resize.SetControlAnchor(IDC_UV_COMMAND_LIST, nullptr, UVAnchor{0.5f, 0, 1, 1});
     m_resize.SetControlAnchor(IDC_UV_SELECTED_COMMAND, nullptr, UVAnchor{0, 1, 0, 1});
     m_resize.SetControlAnchor(IDC_UV_DESCRIPTION, nullptr, UVAnchor{0, 1, 0, 1});
+    m_resize.AutoLoadPlacement(L"CUVCustCommandsPage");
     m_commands.SetItemHeight(0, CUVCommandListBox::kItemHeight);
 
     m_categories.clear();

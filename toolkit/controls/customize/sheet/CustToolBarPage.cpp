@@ -80,6 +80,7 @@ BOOL CUVCustToolBarPage::OnInitDialog()
     m_resize.SetControlAnchor(IDC_UV_TOOLBAR_LIST, nullptr, kUVAnchorStretch);
     for (int id : {IDC_UV_TOOLBAR_NEW, IDC_UV_TOOLBAR_RENAME, IDC_UV_TOOLBAR_DELETE, IDC_UV_TOOLBAR_RESET})
         m_resize.SetControlAnchor(id, nullptr, UVAnchor{1, 0, 1, 0});
+    m_resize.AutoLoadPlacement(L"CUVCustToolBarPage");
 
     GetDlgItem(IDC_UV_TOOLBAR_NEW)->EnableWindow(Session().m_createUserToolbar.function != nullptr);
     m_entries.clear();

@@ -3,8 +3,12 @@
 #include "classlib/ui/FrameWnd.h"
 #include "classlib/ui/WindowedApp.h"
 #include "toolkit/bars/state/ProfileStore.h"
+#include "toolkit/controls/customize/CustOptions.h"
+#include "toolkit/controls/customize/CustTools.h"
 #include "toolkit/controls/customize/CustomizeSession.h"
 #include "toolkit/controls/customize/ToolbarEntry.h"
+#include "toolkit/controls/customize/UserToolsList.h"
+#include "toolkit/controls/customize/keyboard/CustAccelerators.h"
 #include "toolkit/controls/customize/sheet/CustCommandsPage.h"
 #include "toolkit/controls/customize/sheet/CustToolBarPage.h"
 #include "toolkit/controls/res/CustomizeSheetIds.h"
@@ -45,6 +49,18 @@ CUVCustomizeSheet::CUVCustomizeSheet(CFrameWnd* frame, DWORD pages)
     if (pages & UVCS_COMMANDS) {
         m_pCommandsPage = std::make_unique<CUVCustCommandsPage>();
         AddPage(m_pCommandsPage.get());
+    }
+    if (pages & UVCS_KEYBOARD) {
+        m_pKeyboardPage = std::make_unique<CUVCustAccelerators>(frame);
+        AddPage(m_pKeyboardPage.get());
+    }
+    if (pages & UVCS_TOOLS) {
+        m_pToolsPage = std::make_unique<CUVCustTools>();
+        AddPage(m_pToolsPage.get());
+    }
+    if (pages & UVCS_OPTIONS) {
+        m_pOptionsPage = std::make_unique<CUVCustOptions>();
+        AddPage(m_pOptionsPage.get());
     }
 }
 
@@ -211,9 +227,25 @@ void CUVCustomizeSheet::OnDestroySheet()
     CUVProfileStore(HKEY_CURRENT_USER).WriteProfileInt(kSettings, kActivePage, page);
 }
 
+BOOL CUVCustomizeSheet::ToolsPageLetsClose()
+{
+    // A page the user never opened has no window and nothing typed to check.
+    if (!m_pToolsPage || !m_pToolsPage->GetSafeHwnd() || !CUVUserToolsList::GetInstance()->IsEnabled())
+        return TRUE;
+    return m_pToolsPage->Validate();
+}
+
 LRESULT CUVCustomizeSheet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_CLOSE && !ToolsPageLetsClose())
+            return 0;
+        break;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDCANCEL && !ToolsPageLetsClose())
+            return 0;
+        break;
     case WM_DESTROY:
         OnDestroySheet();
         break;

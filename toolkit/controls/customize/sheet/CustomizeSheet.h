@@ -1,9 +1,11 @@
-// CUVCustomizeSheet: the Customize dialog, a resizable property sheet with the Toolbars (flag 1)
-// and Commands (flag 2) pages. While it runs the application is in customise mode and the sheet
-// keeps the rest of the main window from mouse and keyboard input through two thread hooks: only
-// the sheet, windows outside the main window, the toolbars (and the floating frames that hold
-// them) take the mouse; only the sheet takes keys, unless a window holds the capture. A hook on
-// the main window records the application's activation and swallows its system-menu pop-up.
+// CUVCustomizeSheet: the Customize dialog, a resizable property sheet with the Toolbars (flag 1),
+// Commands (2), Keyboard (4), Tools (8) and Options (16) pages, added in that order. While the
+// user tools are on, Close and the caption's close box wait for a Tools page that refuses its
+// tools. While it runs the application is in customise mode and the sheet keeps the rest of the
+// main window from mouse and keyboard input through two thread hooks: only the sheet, windows
+// outside the main window, the toolbars (and the floating frames that hold them) take the mouse;
+// only the sheet takes keys, unless a window holds the capture. A hook on the main window records
+// the application's activation and swallows its system-menu pop-up.
 // The sheet opens on the page stored as "Active Page" under "Settings" and stores it again.
 #pragma once
 
@@ -17,6 +19,9 @@
 class CFrameWnd;
 class CUVCustToolBarPage;
 class CUVCustCommandsPage;
+class CUVCustAccelerators;
+class CUVCustTools;
+class CUVCustOptions;
 
 // Page-selection flags.
 inline constexpr DWORD UVCS_TOOLBARS = 1;
@@ -65,15 +70,16 @@ private:
 
     HWND MainWindow() const;
     void OnDestroySheet();
+    // FALSE when closing must wait: the user tools are on and the Tools page refuses its tools.
+    BOOL ToolsPageLetsClose();
 
     CFrameWnd* m_pFrame;
     DWORD m_dwPages;
     std::unique_ptr<CUVCustToolBarPage> m_pToolBarPage;
     std::unique_ptr<CUVCustCommandsPage> m_pCommandsPage;
-    // The Keyboard, Tools and Options pages come from their own code; null until they are added.
-    std::unique_ptr<CUVResizePropertyPage> m_pKeyboardPage;
-    std::unique_ptr<CUVResizePropertyPage> m_pToolsPage;
-    std::unique_ptr<CUVResizePropertyPage> m_pOptionsPage;
+    std::unique_ptr<CUVCustAccelerators> m_pKeyboardPage;
+    std::unique_ptr<CUVCustTools> m_pToolsPage;
+    std::unique_ptr<CUVCustOptions> m_pOptionsPage;
     std::map<HWND, BOOL> m_toolbars;  // toolbars that take the mouse while the sheet runs
     BOOL m_bAppActive = TRUE;
     BOOL m_bWasActive = FALSE;

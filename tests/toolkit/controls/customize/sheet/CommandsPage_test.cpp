@@ -3,6 +3,7 @@
 #include "SheetFixture.h"
 
 #include "classlib/ui/Gdi.h"
+#include "toolkit/bars/look/UVColors.h"
 
 #include <atomic>
 #include <thread>
@@ -257,6 +258,47 @@ TEST_F(CommandsPage, ACommandDraggedOntoAToolbarIsMarkedAndBecomesAButtonWithIts
     EXPECT_GE(image, 0);
     EXPECT_LT(image, ImageList_GetImageCount(images)) << "the button shows the command's icon";
     EXPECT_EQ(CountCommand(*first, 103), 1) << "the other bar keeps its buttons";
+}
+
+// The command list draws in the look's theme: in the XP look the theme's list painter lays the
+// icon margin and the items' background (also below the last item), in the classic look the list
+// draws its own window-coloured items. Read from the screen.
+TEST_F(CommandsPage, TheCommandListDrawsInTheLooksTheme)
+{
+    const BOOL savedLook = uvAfxData.m_bXPLook;
+    for (const BOOL xp : {TRUE, FALSE}) {
+        SCOPED_TRACE(xp ? "XP look" : "classic look");
+        uvAfxData.m_bXPLook = xp;
+        const COLORREF margin = GetUVColor(xp ? 30 : COLOR_WINDOW);
+        const COLORREF background = GetUVColor(xp ? 41 : COLOR_WINDOW);
+        COLORREF itemMargin = 0, itemBackground = 0, emptyMargin = 0, emptyBackground = 0;
+        bool roomBelow = false;
+        RunCommandsPage([&](CUVCustCommandsPage& page, CUVCustomizeSheet&) {
+            SelectCategory(page, 1);
+            const HWND list = page.GetCommandList().m_hWnd;
+            ::RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+            fixtures::PumpMessagesFor(100);
+            RECT item{}, client{};
+            ::SendMessageW(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
+            const int count = static_cast<int>(::SendMessageW(list, LB_GETCOUNT, 0, 0));
+            RECT last{};
+            ::SendMessageW(list, LB_GETITEMRECT, count - 1, reinterpret_cast<LPARAM>(&last));
+            ::GetClientRect(list, &client);
+            const HDC screen = ::GetDC(list);
+            itemMargin = ::GetPixel(screen, item.left + 1, item.top + 1);
+            itemBackground = ::GetPixel(screen, item.right - 3, item.top + 1);
+            roomBelow = last.bottom + 4 < client.bottom;
+            emptyMargin = ::GetPixel(screen, client.left + 1, client.bottom - 2);
+            emptyBackground = ::GetPixel(screen, client.right - 3, client.bottom - 2);
+            ::ReleaseDC(list, screen);
+        });
+        EXPECT_EQ(itemMargin, margin);
+        EXPECT_EQ(itemBackground, background);
+        ASSERT_TRUE(roomBelow) << "the list shows space below its last item";
+        EXPECT_EQ(emptyMargin, margin);
+        EXPECT_EQ(emptyBackground, background);
+    }
+    uvAfxData.m_bXPLook = savedLook;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The Customize sheet opened by the frame's Customize command: its pages, the page it opens on,
-// and the thread hooks that keep the main window from input while it runs.
+// and the thread hooks that keep the main window from input while it runs. With every page, Close
+// waits for a Tools page whose tools cannot start while the user tools are on.
 #include "SheetFixture.h"
+#include "toolkit/controls/customize/UserToolsList.h"
 
 #include <commctrl.h>
 
@@ -40,6 +42,70 @@ TEST_F(CustomizeSheet, TheToolkitsPagesAreToolbarsAndCommandsWithCloseInsteadOfO
     EXPECT_EQ(close, L"Close");
     EXPECT_TRUE(customizing);
     EXPECT_FALSE(CUVCustomizeSession::GetInstance()->IsCustomizeMode()) << "off again once the sheet closed";
+}
+
+TEST_F(CustomizeSheet, WithEveryPageCloseWaitsForAToolsPageThatRefusesItsTools)
+{
+    CUVUserToolsList* tools = CUVUserToolsList::GetInstance();
+    tools->Clear();
+    CUVUserTool broken;
+    UVCopyToolText(broken.title, kUVUserToolTitleLength, L"Broken");
+    UVCopyToolText(broken.command, kUVUserToolPathLength, L"C:\\no such folder\\tool.exe");
+    tools->AddTool(broken);
+
+    const auto closeButton = [](HWND sheet) { ::PostMessageW(sheet, WM_COMMAND, IDCANCEL, 0); };
+    const auto closeBox = [](HWND sheet) { ::PostMessageW(sheet, WM_SYSCOMMAND, SC_CLOSE, 0); };
+    struct Case {
+        const char* name;
+        bool userTools;
+        std::function<void(HWND)> close;
+        bool closesAtOnce;
+    };
+    const Case cases[] = {
+        {"Close, user tools on", true, closeButton, false},
+        {"the caption's close box, user tools on", true, closeBox, false},
+        {"Close, user tools off", false, closeButton, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The sheet opens on its first page, so that choosing the Tools page leaves another page:
+        // re-choosing the page already active would make the Tools page check its tools itself.
+        StoreActivePage(0);
+        tools->SetEnabled(c.userTools);
+        std::vector<std::wstring> tabs;
+        std::wstring message;
+        bool stayedOpen = false;
+        std::vector<DialogStep> steps{{L"Customize", [&](HWND window) {
+                                           const HWND tabControl = ::GetDlgItem(window, kUVSheetTabControl);
+                                           for (int i = 0; i < TabCtrl_GetItemCount(tabControl); ++i)
+                                               tabs.push_back(TabText(tabControl, i));
+                                           CUVCustomizeSheet::GetRunning()->SetActivePage(3);
+                                           c.close(window);
+                                       }}};
+        if (!c.closesAtOnce) {
+            steps.push_back({kAppName, [&](HWND box) {
+                                 message = ItemText(box, 0xFFFF);
+                                 ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+                             }});
+            steps.push_back({L"Customize", [&](HWND window) {
+                                 stayedOpen = ::IsWindow(window) && CUVCustomizeSheet::GetRunning() != nullptr;
+                                 tools->SetEnabled(false);
+                                 c.close(window);
+                             }});
+        }
+        DialogScript script(std::move(steps));
+        script.AllowSameDialog();
+        CUVCustomizeSheet sheet(frame, 31);
+        sheet.DoModal();
+        EXPECT_FALSE(script.TimedOut());
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(tabs, (std::vector<std::wstring>{L"Tool&bars", L"&Commands", L"Keyboard", L"Tools", L"&Options"}));
+        if (!c.closesAtOnce) {
+            EXPECT_EQ(message, L"The path is invalid.");
+            EXPECT_TRUE(stayedOpen);
+        }
+    }
+    tools->Clear();
 }
 
 TEST_F(CustomizeSheet, OpensOnTheStoredPageAndStoresTheOneLeftActive)
@@ -156,6 +222,66 @@ TEST_F(CustomizeSheet, ANegativeHookCodeGoesOnUnfiltered)
     EXPECT_EQ(result.negative, 0) << "passed on, not swallowed";
     EXPECT_EQ(result.action, 1) << "the pane's click is swallowed";
     EXPECT_EQ(result.inSheet, 0) << "the sheet's own button takes it";
+}
+
+// The sheet comes back at the size the user left it, on whichever page it opens, and the page
+// fills the sheet's tab area as it did (the page's own stored layout does not add to the sheet's).
+// The layouts are kept under the class names.
+TEST_F(CustomizeSheet, ComesBackAtTheSizeItWasLeftWithThePageInsideItsTabs)
+{
+    const auto pageInTabs = [](HWND sheet) {
+        const HWND page = PropSheet_GetCurrentPageHwnd(sheet);
+        RECT pageRect, tabRect;
+        ::GetWindowRect(page, &pageRect);
+        ::GetWindowRect(::GetDlgItem(sheet, kUVSheetTabControl), &tabRect);
+        return pageRect.left >= tabRect.left && pageRect.right <= tabRect.right && pageRect.top >= tabRect.top &&
+               pageRect.bottom <= tabRect.bottom && pageRect.right >= tabRect.right - 12 &&
+               pageRect.bottom >= tabRect.bottom - 12;
+    };
+    for (const int pageIndex : {0, 1, 2, 3, 4}) {
+        SCOPED_TRACE(pageIndex);
+        SIZE left{};
+        StoreActivePage(pageIndex);
+        {
+            DialogScript script({{L"Customize", [&](HWND window) {
+                                      RECT rect;
+                                      ::GetWindowRect(window, &rect);
+                                      left = SIZE{rect.right - rect.left + 120, rect.bottom - rect.top + 80};
+                                      ::SetWindowPos(window, nullptr, 0, 0, left.cx, left.cy,
+                                                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                                      ::PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+                                  }}});
+            CUVCustomizeSheet sheet(frame, 31);
+            sheet.DoModal();
+            ASSERT_TRUE(script.Done());
+        }
+        SIZE back{};
+        bool inside = false;
+        DialogScript script({{L"Customize", [&](HWND window) {
+                                  RECT rect;
+                                  ::GetWindowRect(window, &rect);
+                                  back = SIZE{rect.right - rect.left, rect.bottom - rect.top};
+                                  inside = pageInTabs(window);
+                                  ::PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+                              }}});
+        CUVCustomizeSheet sheet(frame, 31);
+        sheet.DoModal();
+        ASSERT_TRUE(script.Done());
+        EXPECT_EQ(back.cx, left.cx);
+        EXPECT_EQ(back.cy, left.cy);
+        EXPECT_TRUE(inside);
+    }
+    // The sheet's layout and each page's but the Tools page's are kept under their class names.
+    for (const wchar_t* section : {L"CUVCustomizeSheet", L"CUVCustToolBarPage", L"CUVCustCommandsPage",
+                                   L"CUVCustAccelerators", L"CUVCustOptions"}) {
+        const std::wstring key = L"Software\\" + m_key + L"\\" + kAppName + L"\\" + section;
+        DWORD size = 0;
+        EXPECT_EQ(RegGetValueW(HKEY_CURRENT_USER, key.c_str(), L"WindowPlacement", RRF_RT_REG_BINARY, nullptr, nullptr,
+                               &size),
+                  ERROR_SUCCESS)
+            << section;
+        EXPECT_EQ(size, sizeof(WINDOWPLACEMENT)) << section;
+    }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "tests/support/Programs.h"
+#include "toolkit/controls/resize/DialogPlacement.h"
 #include "toolkit/controls/resize/ResizeDialog.h"
 
 #include "ResizeTestSupport.h"
@@ -199,6 +200,30 @@ TEST_F(ResizeDialog, PlacementIsSavedAndRestored)
     plain.DoModal();
     EXPECT_EQ(okAtOpen.left - okFirst.left, 50) << "the controls are laid out for the restored size";
     EXPECT_EQ(okAtOpen.top - okFirst.top, 30);
+}
+
+// A child window (a property page) takes its stored place but stays as visible as it was: the
+// sheet shows the page it makes active.
+TEST_F(ResizeDialog, AChildTakesItsStoredPlaceAndKeepsItsVisibility)
+{
+    const HWND parent = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200, nullptr,
+                                          nullptr, nullptr, nullptr);
+    const HWND child =
+        ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 10, 10, 100, 50, parent, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(SaveDialogPlacement(child, kSection)) << "stored while shown";
+    for (const bool visible : {false, true}) {
+        SCOPED_TRACE(visible ? "shown" : "hidden");
+        ::SetWindowPos(child, nullptr, 40, 30, 60, 20,
+                       SWP_NOZORDER | SWP_NOACTIVATE | (visible ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+        EXPECT_TRUE(LoadDialogPlacement(child, kSection, SIZE{0, 0}));
+        RECT rect{};
+        ::GetWindowRect(child, &rect);
+        ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+        EXPECT_EQ(Text(rect), Text({10, 10, 110, 60}));
+        EXPECT_EQ(::IsWindowVisible(child) != FALSE, visible);
+    }
+    ::DestroyWindow(parent);
+    DeleteRaw(kSection);
 }
 
 TEST_F(ResizeDialog, DamagedPlacementOpensAtTheTemplatesPlace)
