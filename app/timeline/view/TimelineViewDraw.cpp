@@ -1,0 +1,105 @@
+// CTimelineView's paint: everything goes to one off-screen bitmap of the client's size, which
+// reaches the window in one copy, so the many overlapping panes never flicker.
+#include "app/timeline/TimelineView.h"
+
+#include "app/look/ColorScheme.h"
+#include "app/look/BitmapCell.h"
+#include "app/look/TransparentBitmap.h"
+#include "app/timeline/TimelineColors.h"
+#include "interfaces/IPlayManager.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kCornerSkin = 7;
+constexpr int kFootSkin = 9;
+
+bool Meets(const CRect& clip, const CRect& rect)
+{
+    CRect common;
+    return IntersectRect(&common, clip, rect) != FALSE;
+}
+
+void DrawSkin(CDC& dc, const CRect& clip, int index, int x, int yFromBottom, int clientBottom)
+{
+    CBitmapCell* cell = nullptr;
+    int width = 0;
+    int height = 0;
+    if (!g_colorScheme.GetSkinBitmap(index, &cell) || !GetCachedBitmapSize(cell, &width, &height))
+        return;
+    const int y = yFromBottom ? clientBottom - height : 0;
+    if (Meets(clip, CRect(x, y, x + width, y + height)))
+        DrawTransparentBitmap(&dc, cell->bitmap, x, y, RGB(255, 255, 255));
+}
+
+// A line drawn only where it meets the clip box.
+void Line(CDC& dc, const CRect& clip, int x0, int y0, int x1, int y1)
+{
+    const CRect box(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1);
+    if (!Meets(clip, box))
+        return;
+    MoveToEx(dc, x0, y0, nullptr);
+    LineTo(dc, x1, y1);
+}
+
+}  // namespace
+
+void CTimelineView::OnDraw(CDC* windowDc)
+{
+    CRect clip;
+    const int region = windowDc->GetClipBox(&clip);
+    if (region != SIMPLEREGION && region != COMPLEXREGION)
+        return;
+    CRect client;
+    GetClientRect(&client);
+    CDC dc;
+    if (!dc.CreateCompatibleDC(windowDc))
+        return;
+    CBitmap bitmap;
+    if (!bitmap.CreateCompatibleBitmap(*windowDc, client.Width(), client.Height()))
+        return;
+    CSelectedObject selectedBitmap(dc, bitmap);
+    dc.FillSolidRect(client, g_colorScheme.GetColor(kTimelineViewBackground));
+    DrawSkin(dc, clip, kCornerSkin, 0, 0, client.bottom);
+
+    const CRect content = GetContentRect();
+    CPen grid;
+    grid.CreatePen(PS_SOLID, 0, g_colorScheme.GetColor(kTimelineGrid));
+    {
+        CSelectedObject pen(dc, grid);
+        Line(dc, clip, 0, 0, 99, 0);
+        Line(dc, clip, 99, 0, 99, 19);
+    }
+    const TimelineViewGeometry geometry = GetGeometry();
+    {
+        CSelectedObject pen(dc, grid);
+        Line(dc, clip, 0, client.top + 20, content.left - 1, client.top + 20);
+        Line(dc, clip, content.left - 1, client.top + 20, content.left - 1, client.bottom);
+        Line(dc, clip, 0, content.bottom, content.left - 1, content.bottom);
+    }
+    DrawTrackRows(dc, clip, geometry);
+
+    m_ruler.Draw(dc, geometry);
+    const CRect below(0, content.bottom + 1, content.left - client.left - 1, client.bottom);
+    if (!below.IsRectEmpty())
+        dc.FillSolidRect(below, g_colorScheme.GetColor(kTimelineViewBackground));
+    CPen separator;
+    separator.CreatePen(PS_SOLID, 1, g_colorScheme.GetColor(kTimelineSeparator));
+    {
+        CSelectedObject pen(dc, separator);
+        Line(dc, clip, content.left, client.top, content.left, client.bottom);
+        Line(dc, clip, 0, client.top + 19, content.left, client.top + 19);
+        Line(dc, clip, client.left, content.bottom - 1, content.right, content.bottom - 1);
+    }
+    DrawSkin(dc, clip, kFootSkin, 0, 1, client.bottom);
+
+    const auto play = Query<IPlayManager>(IID_IPlayManager);
+    if (play && play->IsPlaying() == S_OK)
+        m_playCursor.Draw(dc, geometry);
+    m_livePosition.Draw(dc, geometry, clip);
+    m_editCursor.Draw(dc, geometry);
+    DrawEffectsStrip(dc, clip);
+
+    windowDc->BitBlt(0, 0, client.Width(), client.Height(), &dc, 0, 0, SRCCOPY);
+}
