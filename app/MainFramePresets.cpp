@@ -4,6 +4,7 @@
 #include "app/MainFrame.h"
 
 #include "app/BstrResult.h"
+#include "app/PresetMenu.h"
 #include "app/resource.h"
 #include "interfaces/IEfxManager.h"
 #include "interfaces/IEfxPresetMgr.h"
@@ -31,15 +32,7 @@ void CMainFrame::OnUpdatePresetMenu(CCmdUI* cmdUI)
         return;
     while (::GetMenuItemCount(submenu) > 0)
         ::DeleteMenu(submenu, 0, MF_BYPOSITION);
-    CString noEffects;
-    noEffects.LoadString(IDS_NO_EFFECTS);
-    for (int i = 0; i < kMaxPresetItems; ++i) {
-        BstrResult name;
-        if (presets->GetPresetName(i, name.put()) != S_OK)
-            break;
-        const wchar_t* text = name.length() > 0 ? name.text() : noEffects.GetString();
-        ::AppendMenuW(submenu, MF_STRING, ID_PRESET_FIRST + static_cast<UINT>(i), text);
-    }
+    AppendPresetItems(submenu, presets.get());
 }
 
 void CMainFrame::OnLoadPreset(UINT id)

@@ -197,6 +197,17 @@
 #define ID_PLAYLIST_COLUMN_FIRST 1300
 #define ID_PLAYLIST_COLUMN_LAST 1399
 
+// The timeline's context menus: a track block's and the effects strip's (with the preset list in
+// its fourth entry), and the commands only they name.
+#define IDR_TIMELINE_TRACK_MENU 10012
+#define IDR_TIMELINE_EFFECTS_MENU 10031
+#define ID_TIMELINE_ADD_VOLUME_MARKER 133
+#define ID_TIMELINE_ADD_TREBLE_MARKER 164
+#define ID_TIMELINE_ADD_BASS_MARKER 165
+#define ID_TIMELINE_SPLIT_SEGMENT 168
+#define ID_TIMELINE_REVERSE 188
+#define ID_TIMELINE_ADD_LABEL_MARKER 192
+#define ID_EFFECTS_ADD_GLOBAL_PLUGIN 217
 // The timeline view: its commands and the ruler's texts.
 #define ID_TIMELINE_ZOOM_IN 229
 #define ID_TIMELINE_ZOOM_OUT 230

@@ -1,0 +1,85 @@
+// The track block's per-track engine calls. The play and mix managers are asked of the track
+// object for each call and released after it.
+#include "app/timeline/track/TrackBlock.h"
+
+#include "interfaces/ICatalog.h"
+#include "interfaces/IMixManager.h"
+#include "interfaces/IPlayManager.h"
+
+LONGLONG CTrackBlock::GetStartTime()
+{
+    LONGLONG time = 0;
+    return m_track && SUCCEEDED(m_track->GetStartTime(&time)) ? time : 0;
+}
+
+LONGLONG CTrackBlock::GetEndTime()
+{
+    LONGLONG time = 0;
+    return m_track && SUCCEEDED(m_track->GetEndTime(&time)) ? time : 0;
+}
+
+LONG CTrackBlock::GetTrackId()
+{
+    LONG id = -1;
+    return m_track && SUCCEEDED(m_track->GetTrackId(&id)) ? id : -1;
+}
+
+bool CTrackBlock::IsPauseTrack()
+{
+    return m_track && m_track->IsPauseTrack() == S_OK;
+}
+
+bool CTrackBlock::IsPrimaryTrack()
+{
+    return m_track && m_track->IsPrimaryTrack() == S_OK;
+}
+
+bool CTrackBlock::IsBeatMixed()
+{
+    return m_track && m_track->IsBeatMixed() == S_OK;
+}
+
+bool CTrackBlock::IsSnapEnabled()
+{
+    return m_beatMap && m_beatMap->IsSnapEnabled() == S_OK;
+}
+
+bool CTrackBlock::IsTrackPlaying()
+{
+    const auto play = QueryTrack<IPlayManager>(IID_IPlayManager);
+    return play && play->IsTrackActive(static_cast<DWORD>(GetTrackId())) == S_OK;
+}
+
+void CTrackBlock::PlayTrack()
+{
+    if (const auto play = QueryTrack<IPlayManager>(IID_IPlayManager))
+        play->PlayTrack(static_cast<DWORD>(GetTrackId()));
+}
+
+// Stopping ends the editing stream's playback as a whole.
+void CTrackBlock::StopTrack()
+{
+    if (const auto play = QueryTrack<IPlayManager>(IID_IPlayManager))
+        play->StopTrack(static_cast<DWORD>(GetTrackId()));
+}
+
+void CTrackBlock::PlayTrackFromStart()
+{
+    if (const auto play = QueryTrack<IPlayManager>(IID_IPlayManager))
+        play->PlayTrackFromStart(static_cast<DWORD>(GetTrackId()));
+}
+
+LONGLONG CTrackBlock::GetRemainingTime()
+{
+    const auto mix = QueryTrack<IMixManager>(IID_IMixManager);
+    LONGLONG position = 0;
+    if (!mix || FAILED(mix->GetPlayPosition(&position)) || position >= m_audibleEnd)
+        return 0;
+    return m_audibleEnd - position;
+}
+
+void CTrackBlock::TouchPlot(ITrackPlot* plot)
+{
+    if (const auto catalog = QueryTrack<ICatalog>(EngineIid::Catalog))
+        catalog->TouchTrackPlot(plot);
+}

@@ -1,0 +1,20 @@
+// What the track block asks of the panes it holds beyond CTimelinePane: a segment lays itself out
+// for the paint before the block measures the segments' extent, and the header redraws the
+// remaining time on the view's timer. The segment and header panes derive from these.
+#pragma once
+
+#include "app/timeline/panes/TimelinePane.h"
+
+class CWnd;
+
+class CTrackSegmentBase : public CTimelinePane {
+public:
+    // Sets the pane's rectangle for this paint; an empty one when the segment is out of view.
+    virtual void LayOut(const CTimelineDrawContext& context) = 0;
+};
+
+class CTrackHeaderBase : public CTimelinePane {
+public:
+    // Draws the remaining time again straight into the view window when its seconds changed.
+    virtual void RefreshRemaining(CWnd* view) = 0;
+};
