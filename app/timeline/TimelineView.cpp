@@ -4,10 +4,14 @@
 #include "app/UiUpdateHint.h"
 #include "app/look/ColorScheme.h"
 #include "app/timeline/TimelineColors.h"
+#include "app/timeline/track/TrackBlock.h"
+#include "app/timeline/view/TimelineModes.h"
 #include "classlib/ui/FrameWnd.h"
 #include "classlib/ui/WindowedApp.h"
 #include "interfaces/IMixManager.h"
 #include "interfaces/IPlayManager.h"
+
+#include <windowsx.h>
 
 namespace {
 
@@ -43,10 +47,8 @@ END_MESSAGE_MAP()
 
 CTimelineView::CTimelineView()
 {
-    m_playCursor.SetColors(g_colorScheme.GetColor(kTimelinePlayCursor), g_colorScheme.GetColor(kTimelinePlayCursor));
-    m_editCursor.SetColors(g_colorScheme.GetColor(kTimelineEditCursor), g_colorScheme.GetColor(kTimelineEditCursorHidden));
-    m_playCursor.Hide();
-    m_editCursor.Hide();
+    m_playCursor.SetColors(TimelineColor(TimelineColorRole::PlayCursor), TimelineColor(TimelineColorRole::PlayCursor));
+    m_editCursor.SetColors(TimelineColor(TimelineColorRole::EditCursor), TimelineColor(TimelineColorRole::EditCursorHidden));
     m_bFollowPlayPosition = ReadTimelineFlag(kFollowPlayValue, true);
     m_bAutoScroll = m_bFollowPlayPosition;
 }
@@ -63,7 +65,11 @@ int CTimelineView::OnCreate(LPCREATESTRUCT cs)
 
 void CTimelineView::OnDestroy()
 {
-    KillTimer(m_hWnd, kTimelineTimer);
+    ::KillTimer(m_hWnd, kTimelineTimer);
+    // Every block ends its engine edit, as a rebuild's removal does.
+    CTrackBlock* block = nullptr;
+    while (m_tracks.GetAt(0, &block))
+        RemoveBlock(block);
     CTimelineViewBase::OnDestroy();
 }
 
@@ -136,12 +142,11 @@ LRESULT CTimelineView::OnMouseWheel(WPARAM wParam, LPARAM)
     return 0;
 }
 
-LRESULT CTimelineView::OnLButtonDblClk(WPARAM, LPARAM lParam)
+LRESULT CTimelineView::OnLButtonDblClk(WPARAM wParam, LPARAM lParam)
 {
     const int x = GET_X_LPARAM(lParam);
     const int y = GET_Y_LPARAM(lParam);
-    if (m_ruler.HitTest(x, y))
-        m_ruler.OnDoubleClick(x);
+    HitTestPane(x, y)->OnDoubleClick(static_cast<UINT>(wParam), x, y, this);
     return 0;
 }
 
@@ -156,6 +161,7 @@ void CTimelineView::OnUpdate(CView*, LPARAM hint, CObject* hintObject)
         m_playCursor.SetEngine(m_pEngine.get());
         m_editCursor.SetEngine(m_pEngine.get());
         m_livePosition.SetEngine(m_pEngine.get());
+        m_effects.GetContainer().SetEngine(m_pEngine.get());
         return;
     }
     if (hint == HINT_PLAY_CURSOR_MOVED) {
@@ -169,6 +175,7 @@ void CTimelineView::OnUpdate(CView*, LPARAM hint, CObject* hintObject)
         return;
     }
     if (hint == HINT_ALT_DISPLAY) {
+        RebuildTracks(true);
         Invalidate(FALSE);
         return;
     }
@@ -178,11 +185,12 @@ void CTimelineView::OnUpdate(CView*, LPARAM hint, CObject* hintObject)
     }
 }
 
-void CTimelineView::OnEngineUpdate(uint32_t code, uint32_t)
+void CTimelineView::OnEngineUpdate(uint32_t code, uint32_t value)
 {
     switch (code) {
     case 8:
     case 40:
+        RebuildTracks(false);
         ScrollToTime(false, 0);
         RecalcLayout();
         break;
@@ -194,12 +202,16 @@ void CTimelineView::OnEngineUpdate(uint32_t code, uint32_t)
         LONGLONG position = 0;
         const auto play = Query<IPlayManager>(IID_IPlayManager);
         if (play && SUCCEEDED(play->GetCursorPosition(&position))) {
-            m_editCursor.SetTime(position, GetGeometry(), this);
+            m_editCursor.SetTime(position, MakeDrawContext(nullptr, CRect()), this);
             if (const std::optional<int64_t> x = TimeToContentX(position))
                 EnsureVisible(*x - m_nOrigin, true);
         }
         break;
     }
+    case 12:
+        if (m_tracks.IsTrackVisible(static_cast<LONG>(value)))
+            Invalidate(FALSE);
+        break;
     case 13: {
         const auto mix = Query<IMixManager>(IID_IMixManager);
         if (mix && mix->GetShowPerformedTracks() != S_OK) {
@@ -215,6 +227,10 @@ void CTimelineView::OnEngineUpdate(uint32_t code, uint32_t)
             m_nResumeCount = kFollowResumeAfterPause;
         }
         break;
+    case 16:
+        if (m_tracks.ShowsCatalogItem(static_cast<LONG>(value)))
+            Invalidate(FALSE);
+        break;
     case 17:
         RecalcLayout();
         break;
@@ -226,7 +242,7 @@ void CTimelineView::OnEngineUpdate(uint32_t code, uint32_t)
 void CTimelineView::OnPlayPositionTick()
 {
     std::optional<int64_t> target;
-    const TimelineViewGeometry geometry = GetGeometry();
+    const CTimelineDrawContext geometry = MakeDrawContext(nullptr, CRect());
     if (const auto live = Query<IPlayManager>(IID_IPlayManagerLive)) {
         LONGLONG held = 0;
         if (FAILED(live->GetHeldPosition(&held)))
@@ -240,6 +256,12 @@ void CTimelineView::OnPlayPositionTick()
         LONGLONG position = 0;
         if (SUCCEEDED(play->GetPlayPosition(&position)))
             m_playCursor.SetTime(position, geometry, this);
+        // The blocks show the remaining time of a playing track in their headers.
+        for (int i = 0; i < m_tracks.GetCount(); ++i) {
+            CTrackBlock* block = nullptr;
+            if (m_tracks.GetAt(i, &block))
+                block->RefreshRemaining(this);
+        }
         if (play->IsPlaying() == S_OK) {
             target = m_playCursor.GetTime();
             m_bWasPlaying = true;
@@ -253,4 +275,15 @@ void CTimelineView::OnPlayPositionTick()
         if (const std::optional<int64_t> x = TimeToContentX(*target))
             EnsureVisible(*x - m_nOrigin, true);
     }
+}
+
+CTimelinePane* CTimelineView::HitTestPane(int x, int y)
+{
+    CTimelinePane* pane = nullptr;
+    if (m_ruler.HitTest(x, y, &pane))
+        return pane;
+    CTrackBlock* block = nullptr;
+    if (m_tracks.HitTest(x, y, &block) && block->HitTest(x, y, &pane) && pane)
+        return pane;
+    return &m_background;
 }

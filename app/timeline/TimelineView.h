@@ -8,10 +8,12 @@
 // wheel zooms and a double click on the ruler plays from there. UI thread only.
 #pragma once
 
+#include "app/timeline/panes/FramedPane.h"
+#include "app/timeline/panes/TimelineSelection.h"
+#include "app/timeline/panes/TrackList.h"
 #include "app/timeline/ruler/CursorLinePane.h"
 #include "app/timeline/ruler/LivePositionPane.h"
 #include "app/timeline/ruler/TimeRuler.h"
-#include "app/timeline/ruler/ViewGeometry.h"
 #include "app/timeline/view/TimelineAxis.h"
 #include "app/timeline/view/TimelineLayout.h"
 #include "app/timeline/view/TimelineViewBase.h"
@@ -20,6 +22,7 @@
 #include "interfaces/IBrennock.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 inline constexpr UINT_PTR kTimelineTimer = 101;
@@ -60,26 +63,35 @@ public:
     // Mapping between client x and mix time in the current mode; none outside the content
     // rectangle, without an axis, or when the beat map fails (musical mode).
     std::optional<int64_t> PixelToTime(int x) const;
-    std::optional<int64_t> PixelToTicks(int x) const;
+    std::optional<CMusicTime> PixelToMusicTime(int x) const;
     std::optional<int> TimeToPixel(int64_t time) const;
-    std::optional<int> TicksToPixel(int64_t ticks) const;
+    std::optional<int> MusicTimeToPixel(const CMusicTime& musicTime) const;
     // The content pixel of a mix time in the current mode (none without axis or beat map).
     std::optional<int64_t> TimeToContentX(int64_t time) const;
     int64_t GetCenterTime() const;
     void ScrollToTime(bool keepCentre, int64_t time);
     void ZoomIn();
     void ZoomOut();
+    // After any track change: blocks of tracks that left the mix go, changed tracks get new
+    // blocks (all of them when `full`), unchanged ones keep theirs; the order follows the mix.
+    void RebuildTracks(bool full);
     const CTimelineZoom& GetZoom() const { return m_zoom; }
     int64_t GetOrigin() const { return m_nOrigin; }
     TimelineAxis GetAxis() const;
-    // The geometry the panes copy at each paint, as it is now.
-    TimelineViewGeometry GetGeometry() const;
+    // The draw context of a paint into `dc` (none: the geometry alone, as the panes copy it).
+    CTimelineDrawContext MakeDrawContext(CDC* dc, const CRect& clipBox);
     const TimelineLayout& GetLayout() const { return m_layout; }
 
     IBrennock* GetEngine() const { return m_pEngine.get(); }
     const CCursorLinePane& GetPlayCursor() const { return m_playCursor; }
     const CCursorLinePane& GetEditCursor() const { return m_editCursor; }
     const CTimeRuler& GetRuler() const { return m_ruler; }
+    CTrackList& GetTrackList() { return m_tracks; }
+    CTimelineSelection& GetSelection() { return m_selection; }
+    CPaneContainer& GetEffectsStrip() { return m_effects.GetContainer(); }
+    // The pane under the point: the ruler, then the track blocks, else the background, which
+    // answers every point.
+    CTimelinePane* HitTestPane(int x, int y);
 
 protected:
     CTimelineView();
@@ -89,17 +101,24 @@ protected:
     void OnTimer(UINT_PTR id);
     LRESULT OnMouseWheel(WPARAM wParam, LPARAM lParam);
     LRESULT OnLButtonDblClk(WPARAM wParam, LPARAM lParam);
+    // Ends the engine edit of the block's track, drops its selection entries and deletes it.
+    void RemoveBlock(CTrackBlock* block);
+    // A new block over a fresh edit copy of the track; none when the engine refuses the edit.
+    std::unique_ptr<CTrackBlock> MakeBlock(DWORD trackId);
+    // The effects strip's cells, one per effect of the global chain.
+    void RebuildEffectsStrip();
     void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
     void OnDraw(CDC* dc) override;
     // The visible rows, each block laid into its row and drawn; the effects strip when shown.
-    void DrawTrackRows(CDC& dc, const CRect& clip, const TimelineViewGeometry& geometry);
-    void DrawEffectsStrip(CDC& dc, const CRect& clip);
+    void DrawTrackRows(CTimelineDrawContext& context);
 
     // Engine update code 10: the live and the editing play positions to their panes, the follow
     // target kept in view while following.
     void OnPlayPositionTick();
     void OnEngineUpdate(uint32_t code, uint32_t value);
     bool IsPerforming() const;
+    // The engine's video montage holds clips: the clip lane takes its room.
+    bool HasVideoClips() const;
     // One reference to the engine's service `T`, empty without engine or service.
     template <class T>
     ComPtr<T> Query(REFIID iid) const
@@ -115,6 +134,10 @@ protected:
     CCursorLinePane m_playCursor;
     CCursorLinePane m_editCursor;
     CLivePositionPane m_livePosition;
+    CFramedPane m_effects;
+    CTimelinePane m_background;
+    CTrackList m_tracks;
+    CTimelineSelection m_selection;
     TimelineLayout m_layout;
     CTimelineZoom m_zoom;
     int64_t m_nOrigin = 0;

@@ -1,6 +1,7 @@
 #include "app/timeline/ruler/CursorLinePane.h"
 
-#include "app/timeline/ruler/BeatMapTicks.h"
+#include "app/timeline/ruler/BeatMapConversions.h"
+#include "app/timeline/ruler/ViewGeometry.h"
 #include "classlib/ui/Wnd.h"
 
 namespace {
@@ -13,12 +14,24 @@ void InvalidateLine(CWnd* view, const CRect& rect)
 
 }  // namespace
 
-void CCursorLinePane::SetTime(int64_t time, const TimelineViewGeometry& geometry, CWnd* view)
+bool CCursorLinePane::HitTest(int, int, CTimelinePane**)
 {
-    if (time != m_nTime || !m_ticks)
-        m_ticks = TimeToTicks(m_pEngine, time);
+    return false;
+}
+
+int CCursorLinePane::OnMouseDown(UINT, int, int)
+{
+    return 2;
+}
+
+void CCursorLinePane::SetTime(int64_t time, const CTimelineDrawContext& geometry, CWnd* view)
+{
+    m_geometry = geometry;
+    m_geometry.dc = nullptr;
+    if (time != m_nTime || !m_musicTime)
+        m_musicTime = TimeToMusicTime(m_pEngine, time);
     m_nTime = time;
-    const CRect line = geometry.CursorLine(time, m_ticks);
+    const CRect line = CursorLineRect(m_geometry, time, m_musicTime);
     if (!EqualRect(line, m_rect)) {
         InvalidateLine(view, m_rect);
         InvalidateLine(view, line);
@@ -32,13 +45,16 @@ void CCursorLinePane::Tick(CWnd* view)
     InvalidateLine(view, m_rect);
 }
 
-void CCursorLinePane::Draw(CDC& dc, const TimelineViewGeometry& geometry)
+void CCursorLinePane::Draw(CTimelineDrawContext& context)
 {
-    m_rect = geometry.CursorLine(m_nTime, m_ticks);
-    if (m_rect.IsRectEmpty())
+    m_geometry = context;
+    m_geometry.dc = nullptr;
+    m_rect = CursorLineRect(context, m_nTime, m_musicTime);
+    if (m_rect.IsRectEmpty() || !context.dc)
         return;
+    CDC& dc = *context.dc;
     CPen pen;
-    pen.CreatePen(PS_SOLID, 1, m_bShown ? m_lineColor : m_hiddenColor);
+    pen.CreatePen(PS_SOLID, 1, GetDrawnColor());
     CSelectedObject selected(dc, pen);
     const int oldRop = SetROP2(dc, R2_COPYPEN);
     MoveToEx(dc, m_rect.left, m_rect.top, nullptr);

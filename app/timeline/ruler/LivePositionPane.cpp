@@ -1,6 +1,7 @@
 #include "app/timeline/ruler/LivePositionPane.h"
 
-#include "app/timeline/ruler/BeatMapTicks.h"
+#include "app/timeline/ruler/BeatMapConversions.h"
+#include "app/timeline/ruler/ViewGeometry.h"
 #include "classlib/ui/Wnd.h"
 
 #include <algorithm>
@@ -17,10 +18,10 @@ CLivePositionPane::CLivePositionPane()
     m_pattern.CreateBitmap(kPatternWidth, kPatternHeight, 1, 32, bits.data());
 }
 
-void CLivePositionPane::SetTime(int64_t time, const TimelineViewGeometry& geometry, CWnd* view)
+void CLivePositionPane::SetTime(int64_t time, const CTimelineDrawContext& geometry, CWnd* view)
 {
-    m_ticks = TimeToTicks(m_pEngine, time);
-    const CRect rect = geometry.PlayedPart(time, m_ticks);
+    m_musicTime = TimeToMusicTime(m_pEngine, time);
+    const CRect rect = PlayedPartRect(geometry, time, m_musicTime);
     if (!EqualRect(rect, m_rect) && time > 0) {
         CRect fresh = rect;
         if (!m_rect.IsRectEmpty() && m_rect.right <= rect.right)
@@ -33,14 +34,15 @@ void CLivePositionPane::SetTime(int64_t time, const TimelineViewGeometry& geomet
     m_nTime = time;
 }
 
-void CLivePositionPane::Draw(CDC& dc, const TimelineViewGeometry& geometry, const CRect& clipBox)
+void CLivePositionPane::Draw(CTimelineDrawContext& context)
 {
-    if (m_nTime <= 0)
+    if (m_nTime <= 0 || !context.dc)
         return;
-    m_rect = geometry.PlayedPart(m_nTime, m_ticks);
+    m_rect = PlayedPartRect(context, m_nTime, m_musicTime);
     CRect area;
-    if (!IntersectRect(&area, m_rect, clipBox))
+    if (!IntersectRect(&area, m_rect, context.clipBox))
         return;
+    CDC& dc = *context.dc;
     area.left &= ~1;
     area.top &= ~1;
     CDC source;

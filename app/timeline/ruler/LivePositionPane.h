@@ -3,7 +3,7 @@
 // left and top are kept on even pixels so it stays put while the view scrolls.
 #pragma once
 
-#include "app/timeline/ruler/ViewGeometry.h"
+#include "app/timeline/panes/TimelinePane.h"
 #include "interfaces/IBrennock.h"
 
 #include <cstdint>
@@ -11,14 +11,15 @@
 
 class CWnd;
 
-class CLivePositionPane {
+class CLivePositionPane : public CTimelinePane {
 public:
     CLivePositionPane();
 
+    void Draw(CTimelineDrawContext& context) override;
+
     void SetEngine(IBrennock* engine) { m_pEngine = engine; }
     // A new live position: the newly played part (widened 20 pixels left) is invalidated.
-    void SetTime(int64_t time, const TimelineViewGeometry& geometry, CWnd* view);
-    void Draw(CDC& dc, const TimelineViewGeometry& geometry, const CRect& clipBox);
+    void SetTime(int64_t time, const CTimelineDrawContext& geometry, CWnd* view);
     int64_t GetTime() const { return m_nTime; }
 
     static constexpr int kPatternWidth = 16;
@@ -28,7 +29,6 @@ public:
 private:
     IBrennock* m_pEngine = nullptr;
     int64_t m_nTime = 0;
-    std::optional<int64_t> m_ticks;
-    CRect m_rect;
+    std::optional<CMusicTime> m_musicTime;
     CBitmap m_pattern;
 };

@@ -25,12 +25,12 @@ int64_t ClockMarkInterval(int64_t minimumSpan)
 
 MusicalMarkInterval MusicalMarkIntervalFor(int64_t minimumSpan)
 {
-    static constexpr std::array<int64_t, 6> kUnits = {kTicksPerBeat,        2 * kTicksPerBeat,    kTicksPerMeasure,
-                                                      2 * kTicksPerMeasure, 4 * kTicksPerMeasure, 8 * kTicksPerMeasure};
+    static constexpr std::array<int64_t, 6> kUnits = {CMusicTime::kTicksPerBeat,        2 * CMusicTime::kTicksPerBeat,    CMusicTime::kTicksPerMeasure,
+                                                      2 * CMusicTime::kTicksPerMeasure, 4 * CMusicTime::kTicksPerMeasure, 8 * CMusicTime::kTicksPerMeasure};
     for (const int64_t unit : kUnits)
         if (unit > minimumSpan)
-            return {unit, unit >= kTicksPerMeasure};
-    int64_t interval = 8 * kTicksPerMeasure;
+            return {unit, unit >= CMusicTime::kTicksPerMeasure};
+    int64_t interval = 8 * CMusicTime::kTicksPerMeasure;
     while (interval < minimumSpan)
         interval *= 2;
     return {interval, true};
@@ -56,9 +56,9 @@ CString FormatClockLabel(int64_t microseconds)
 
 CString FormatMeasureLabel(int64_t ticks, bool measuresOnly)
 {
-    const int64_t beats = FloorDivide(ticks + kTicksPerBeat / 2, kTicksPerBeat);
-    const int64_t measure = FloorDivide(beats * kTicksPerBeat, kTicksPerMeasure);
-    const int64_t beat = (beats * kTicksPerBeat - measure * kTicksPerMeasure) / kTicksPerBeat;
+    const int64_t beats = FloorDivide(ticks + CMusicTime::kTicksPerBeat / 2, CMusicTime::kTicksPerBeat);
+    const int64_t measure = FloorDivide(beats * CMusicTime::kTicksPerBeat, CMusicTime::kTicksPerMeasure);
+    const int64_t beat = (beats * CMusicTime::kTicksPerBeat - measure * CMusicTime::kTicksPerMeasure) / CMusicTime::kTicksPerBeat;
     CString format;
     CString text;
     if (measuresOnly) {

@@ -2,12 +2,10 @@
 // and on the musical axis (ticks: 27648 a beat, 110592 a four-beat measure).
 #pragma once
 
+#include "app/timeline/time/MusicTime.h"
 #include "classlib/core/String.h"
 
 #include <cstdint>
-
-inline constexpr int64_t kTicksPerBeat = 27648;
-inline constexpr int64_t kTicksPerMeasure = 4 * kTicksPerBeat;
 
 // The first of 1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 900, 1800, 3600 seconds longer than
 // `minimumSpan` microseconds; the span itself when none is.

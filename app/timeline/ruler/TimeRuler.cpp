@@ -3,8 +3,9 @@
 #include "app/look/ColorScheme.h"
 #include "app/resource.h"
 #include "app/timeline/TimelineColors.h"
-#include "app/timeline/ruler/BeatMapTicks.h"
+#include "app/timeline/ruler/BeatMapConversions.h"
 #include "app/timeline/ruler/RulerScale.h"
+#include "app/timeline/ruler/ViewGeometry.h"
 #include "classlib/com/ComPtr.h"
 #include "classlib/ui/Wnd.h"
 #include "interfaces/IPlayManager.h"
@@ -45,33 +46,38 @@ COLORREF Blend(COLORREF from, COLORREF to, int64_t part, int64_t whole)
 
 }  // namespace
 
-bool CTimeRuler::HitTest(int x, int y) const
+bool CTimeRuler::HitTest(int x, int y, CTimelinePane** pane)
 {
     const POINT point{x, y};
-    return PtInRect(m_rect, point) != FALSE;
+    if (!PtInRect(m_rect, point))
+        return false;
+    *pane = this;
+    return true;
 }
 
-bool CTimeRuler::GetActionName(CString* text) const
+bool CTimeRuler::GetActionName(CString& text)
 {
-    if (m_geometry.axisMode == 1)
-        return text->LoadString(IDS_RULER_ACTION_MINUTES) != FALSE;
-    if (m_geometry.axisMode == 2)
-        return text->LoadString(IDS_RULER_ACTION_MEASURES) != FALSE;
+    if (m_geometry.timeDisplayMode == kClockTimeMode)
+        return text.LoadString(IDS_RULER_ACTION_MINUTES) != FALSE;
+    if (m_geometry.timeDisplayMode == kMusicalTimeMode)
+        return text.LoadString(IDS_RULER_ACTION_MEASURES) != FALSE;
     return false;
 }
 
+// Pixel x zoom products in 64 bits: 336 pixels at 6,400,000 microseconds per pixel already pass
+// 2^31.
 std::optional<int64_t> CTimeRuler::TimeAt(int x) const
 {
-    const TimelineViewGeometry& g = m_geometry;
+    const CTimelineDrawContext& g = m_geometry;
     const int64_t pixels = int64_t{x} - g.content.left;
-    if (g.axisMode == 1)
+    if (g.timeDisplayMode == kClockTimeMode)
         return pixels * static_cast<int64_t>(g.microsecondsPerPixel) + g.leftTime;
-    if (g.axisMode == 2)
-        return TicksToTime(m_pEngine, pixels * g.ticksPerPixel + g.leftTicks);
+    if (g.timeDisplayMode == kMusicalTimeMode && g.hasBeatMap)
+        return MusicTimeToTime(m_pEngine, CMusicTime(pixels * g.ticksPerPixel.GetTicks() + g.leftMusicTime.GetTicks()));
     return std::nullopt;
 }
 
-void CTimeRuler::OnDoubleClick(int x)
+void CTimeRuler::OnDoubleClick(UINT, int x, int, CTimelineView*)
 {
     if (!m_pEngine)
         return;
@@ -83,28 +89,28 @@ void CTimeRuler::OnDoubleClick(int x)
 
 std::optional<int64_t> CTimeRuler::XOfTime(int64_t time) const
 {
-    const TimelineViewGeometry& g = m_geometry;
-    if (g.axisMode == 1)
-        return g.ClockOffset(time) + g.content.left;
-    if (g.axisMode == 2) {
-        if (const std::optional<int64_t> ticks = TimeToTicks(m_pEngine, time))
-            return g.MusicalOffset(*ticks) + g.content.left;
+    const CTimelineDrawContext& g = m_geometry;
+    if (g.timeDisplayMode == kClockTimeMode && g.microsecondsPerPixel != 0)
+        return ClockOffset(g, time) + g.content.left;
+    if (g.timeDisplayMode == kMusicalTimeMode && g.hasBeatMap) {
+        if (const std::optional<CMusicTime> musicTime = TimeToMusicTime(m_pEngine, time))
+            return MusicalOffset(g, *musicTime) + g.content.left;
     }
     return std::nullopt;
 }
 
-void CTimeRuler::SetLivePosition(int64_t time, const TimelineViewGeometry& geometry, CWnd* view)
+void CTimeRuler::SetLivePosition(int64_t time, const CTimelineDrawContext& geometry, CWnd* view)
 {
     if (time == m_nLivePosition)
         return;
     m_geometry = geometry;
+    m_geometry.dc = nullptr;
     // Both the band the shading left and the one it moves to are repainted.
     const std::optional<int64_t> oldStart = m_nLivePosition ? XOfTime(m_nLivePosition) : std::nullopt;
     const std::optional<int64_t> oldEnd = m_nLivePosition ? XOfTime(m_nLivePosition + kLiveBlendSpan) : std::nullopt;
     const std::optional<int64_t> newStart = time ? XOfTime(time) : std::nullopt;
     const std::optional<int64_t> newEnd = time ? XOfTime(time + kLiveBlendSpan) : std::nullopt;
     m_nLivePosition = time;
-    m_liveTicks = TimeToTicks(m_pEngine, time);
     if (!view || !view->GetSafeHwnd() || m_rect.IsRectEmpty())
         return;
     int64_t left = m_rect.right;
@@ -133,8 +139,8 @@ void CTimeRuler::DrawBackground(CDC& dc)
     const int T = m_rect.top;
     const int B = m_rect.bottom;
     const int CL = m_geometry.content.left;
-    const COLORREF played = g_colorScheme.GetColor(kTimelineRulerPlayed);
-    const COLORREF unplayed = g_colorScheme.GetColor(kTimelineRulerUnplayed);
+    const COLORREF played = TimelineColor(TimelineColorRole::RulerPlayed);
+    const COLORREF unplayed = TimelineColor(TimelineColorRole::RulerUnplayed);
     const std::optional<int64_t> start = m_nLivePosition ? XOfTime(m_nLivePosition) : std::nullopt;
     const std::optional<int64_t> end = m_nLivePosition ? XOfTime(m_nLivePosition + kLiveBlendSpan) : std::nullopt;
     if (!start || !end) {
@@ -175,62 +181,68 @@ void CTimeRuler::DrawMark(CDC& dc, int64_t x, int length, const CString* label, 
 
 void CTimeRuler::DrawClockMarks(CDC& dc, int labelWidth, int labelTop)
 {
-    const TimelineViewGeometry& g = m_geometry;
+    const CTimelineDrawContext& g = m_geometry;
     const int64_t scale = g.microsecondsPerPixel;
     const int64_t interval = ClockMarkInterval(labelWidth * scale);
     for (int64_t t = CeilToMultiple(g.leftTime, interval); t <= g.rightTime; t += interval) {
         const CString label = FormatClockLabel(t);
-        DrawMark(dc, g.ClockOffset(t) + g.content.left, kMajorMark, &label, labelTop);
+        DrawMark(dc, ClockOffset(g, t) + g.content.left, kMajorMark, &label, labelTop);
     }
     const int64_t minor = std::max<int64_t>(1, interval / 4);
     for (int64_t t = CeilToMultiple(g.leftTime, minor); t <= g.rightTime; t += minor)
-        DrawMark(dc, g.ClockOffset(t) + g.content.left, kMinorMark, nullptr, labelTop);
+        DrawMark(dc, ClockOffset(g, t) + g.content.left, kMinorMark, nullptr, labelTop);
 }
 
 void CTimeRuler::DrawMeasureMarks(CDC& dc, int labelWidth, int labelTop)
 {
-    const TimelineViewGeometry& g = m_geometry;
-    const MusicalMarkInterval interval = MusicalMarkIntervalFor(labelWidth * g.ticksPerPixel);
-    for (int64_t m = CeilToMultiple(g.leftTicks, interval.ticks); m <= g.rightTicks; m += interval.ticks) {
+    const CTimelineDrawContext& g = m_geometry;
+    const int64_t left = g.leftMusicTime.GetTicks();
+    const int64_t right = g.rightMusicTime.GetTicks();
+    const MusicalMarkInterval interval = MusicalMarkIntervalFor(labelWidth * g.ticksPerPixel.GetTicks());
+    for (int64_t m = CeilToMultiple(left, interval.ticks); m <= right; m += interval.ticks) {
         const CString label = FormatMeasureLabel(m, interval.measuresOnly);
-        DrawMark(dc, g.MusicalOffset(m) + g.content.left, kMajorMark, &label, labelTop);
+        DrawMark(dc, MusicalOffset(g, CMusicTime(m)) + g.content.left, kMajorMark, &label, labelTop);
     }
     const int64_t minor = std::max<int64_t>(1, interval.ticks / 4);
-    for (int64_t m = CeilToMultiple(g.leftTicks, minor); m <= g.rightTicks; m += minor)
-        DrawMark(dc, g.MusicalOffset(m) + g.content.left, kMinorMark, nullptr, labelTop);
+    for (int64_t m = CeilToMultiple(left, minor); m <= right; m += minor)
+        DrawMark(dc, MusicalOffset(g, CMusicTime(m)) + g.content.left, kMinorMark, nullptr, labelTop);
 }
 
 void CTimeRuler::DrawClockMarksOnMusicalAxis(CDC& dc, int labelWidth, int labelTop)
 {
-    const TimelineViewGeometry& g = m_geometry;
-    const std::optional<int64_t> t0 = TicksToTime(m_pEngine, g.leftTicks);
-    const std::optional<int64_t> tw = TicksToTime(m_pEngine, g.leftTicks + labelWidth * g.ticksPerPixel);
-    const std::optional<int64_t> tEnd = TicksToTime(m_pEngine, g.rightTicks);
+    const CTimelineDrawContext& g = m_geometry;
+    const int64_t left = g.leftMusicTime.GetTicks();
+    const std::optional<int64_t> t0 = MusicTimeToTime(m_pEngine, g.leftMusicTime);
+    const std::optional<int64_t> tw =
+        MusicTimeToTime(m_pEngine, CMusicTime(left + labelWidth * g.ticksPerPixel.GetTicks()));
+    const std::optional<int64_t> tEnd = MusicTimeToTime(m_pEngine, g.rightMusicTime);
     if (!t0 || !tw || !tEnd)
         return;
     const int64_t interval = std::max<int64_t>(1, ClockMarkInterval(*tw - *t0));
     const auto marks = [&](int64_t step, int length, bool labelled) {
         for (int64_t t = FloorToMultiple(*t0, step); t < *tEnd; t += step) {
-            const std::optional<int64_t> ticks = TimeToTicks(m_pEngine, t);
-            if (!ticks || *ticks < g.leftTicks)
+            const std::optional<CMusicTime> musicTime = TimeToMusicTime(m_pEngine, t);
+            if (!musicTime || musicTime->GetTicks() < left)
                 continue;
             const CString label = FormatClockLabel(t);
-            DrawMark(dc, g.MusicalOffset(*ticks) + g.content.left, length, labelled ? &label : nullptr, labelTop);
+            DrawMark(dc, MusicalOffset(g, *musicTime) + g.content.left, length, labelled ? &label : nullptr, labelTop);
         }
     };
     marks(interval, kMajorMark, true);
     marks(std::max<int64_t>(1, interval / 4), kMinorMark, false);
 }
 
-void CTimeRuler::Draw(CDC& dc, const TimelineViewGeometry& geometry)
+void CTimeRuler::Draw(CTimelineDrawContext& geometry)
 {
-    if (geometry.microsecondsPerPixel == 0)
+    if (geometry.microsecondsPerPixel == 0 || !geometry.dc)
         return;
     m_geometry = geometry;
+    m_geometry.dc = nullptr;
+    CDC& dc = *geometry.dc;
     const int oldMode = dc.SetBkMode(TRANSPARENT);
     DrawBackground(dc);
     CPen border;
-    border.CreatePen(PS_SOLID, 1, g_colorScheme.GetColor(kTimelineRulerText));
+    border.CreatePen(PS_SOLID, 1, TimelineColor(TimelineColorRole::RulerBorder));
     {
         CSelectedObject pen(dc, border);
         MoveToEx(dc, m_rect.right, m_rect.top, nullptr);
@@ -245,16 +257,17 @@ void CTimeRuler::Draw(CDC& dc, const TimelineViewGeometry& geometry)
     {
         CSelectedObject selectedFont(dc, font);
         CSelectedObject pen(dc, border);
-        const COLORREF oldText = dc.SetTextColor(g_colorScheme.GetColor(kTimelineRulerText));
+        const COLORREF oldText = dc.SetTextColor(TimelineColor(TimelineColorRole::RulerBorder));
         const CString zero = FormatClockLabel(0);
         SIZE size{};
         GetTextExtentPoint32W(dc, zero.GetString(), zero.GetLength(), &size);
         const int labelWidth = size.cx + 20;
         const int labelTop = std::max(0, static_cast<int>(m_rect.top + (m_rect.Height() - size.cy - 4) / 2));
-        if (geometry.axisMode == 1)
+        if (geometry.timeDisplayMode == kClockTimeMode)
             DrawClockMarks(dc, labelWidth, labelTop);
-        else if (geometry.axisMode == 2 && geometry.hasMusicalTimes && geometry.ticksPerPixel > 0) {
-            if (geometry.labelMode == 2)
+        else if (geometry.timeDisplayMode == kMusicalTimeMode && geometry.hasBeatMap &&
+                 geometry.ticksPerPixel.GetTicks() > 0) {
+            if (geometry.displayType == kMusicalTimeMode)
                 DrawMeasureMarks(dc, labelWidth, labelTop);
             else
                 DrawClockMarksOnMusicalAxis(dc, labelWidth, labelTop);
@@ -262,7 +275,7 @@ void CTimeRuler::Draw(CDC& dc, const TimelineViewGeometry& geometry)
         dc.SetTextColor(oldText);
     }
     CPen highlight;
-    highlight.CreatePen(PS_SOLID, 1, g_colorScheme.GetColor(kTimelineRulerHighlight));
+    highlight.CreatePen(PS_SOLID, 1, TimelineColor(TimelineColorRole::RulerTopEdge));
     {
         CSelectedObject pen(dc, highlight);
         MoveToEx(dc, m_rect.left, m_rect.top, nullptr);

@@ -5,8 +5,7 @@
 // the time under the pointer.
 #pragma once
 
-#include "app/timeline/ruler/ViewGeometry.h"
-#include "classlib/core/String.h"
+#include "app/timeline/panes/TimelinePane.h"
 #include "interfaces/IBrennock.h"
 
 #include <cstdint>
@@ -14,21 +13,20 @@
 
 class CWnd;
 
-class CTimeRuler {
+class CTimeRuler : public CTimelinePane {
 public:
-    void SetEngine(IBrennock* engine) { m_pEngine = engine; }
-    void SetRect(const CRect& rect) { m_rect = rect; }
-    const CRect& GetRect() const { return m_rect; }
-    bool HitTest(int x, int y) const;
+    bool HitTest(int x, int y, CTimelinePane** pane) override;
+    void Draw(CTimelineDrawContext& context) override;
     // The tooltip: what a double click does in the current axis mode; false in no mode.
-    bool GetActionName(CString* text) const;
+    bool GetActionName(CString& text) override;
     // Plays the mix with the editing play manager from the time at x (0 when the beat map cannot
     // tell it on the musical axis).
-    void OnDoubleClick(int x);
+    void OnDoubleClick(UINT keyFlags, int x, int y, CTimelineView* view) override;
+
+    void SetEngine(IBrennock* engine) { m_pEngine = engine; }
     // The live performance's position (0: none); the shading's band is invalidated where it moved.
-    void SetLivePosition(int64_t time, const TimelineViewGeometry& geometry, CWnd* view);
+    void SetLivePosition(int64_t time, const CTimelineDrawContext& geometry, CWnd* view);
     int64_t GetLivePosition() const { return m_nLivePosition; }
-    void Draw(CDC& dc, const TimelineViewGeometry& geometry);
     // The mix time at x as the last paint laid the ruler out.
     std::optional<int64_t> TimeAt(int x) const;
 
@@ -44,8 +42,6 @@ private:
     void DrawMark(CDC& dc, int64_t x, int length, const CString* label, int labelTop);
 
     IBrennock* m_pEngine = nullptr;
-    CRect m_rect;
-    TimelineViewGeometry m_geometry;
+    CTimelineDrawContext m_geometry;
     int64_t m_nLivePosition = 0;
-    std::optional<int64_t> m_liveTicks;
 };

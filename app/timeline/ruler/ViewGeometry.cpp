@@ -2,56 +2,51 @@
 
 #include <algorithm>
 
-int64_t DivideTicksRounded(int64_t ticks, int64_t ticksPerPixel)
+int64_t ClockOffset(const CTimelineDrawContext& geometry, int64_t time)
 {
-    if (ticksPerPixel == 0)
-        return 0;
-    const int64_t half = ticks < 0 ? ticksPerPixel / -2 : ticksPerPixel / 2;
-    return (ticks + half) / ticksPerPixel;
+    const auto scale = static_cast<int64_t>(geometry.microsecondsPerPixel);
+    return scale == 0 ? 0 : (time - geometry.leftTime) / scale;
 }
 
-int64_t TimelineViewGeometry::ClockOffset(int64_t time) const
+int64_t MusicalOffset(const CTimelineDrawContext& geometry, const CMusicTime& musicTime)
 {
-    return microsecondsPerPixel == 0 ? 0 : (time - leftTime) / static_cast<int64_t>(microsecondsPerPixel);
+    return CMusicTime::DivideRounded(geometry.ticksPerPixel,
+                                     CMusicTime(musicTime.GetTicks() - geometry.leftMusicTime.GetTicks()));
 }
 
-int64_t TimelineViewGeometry::MusicalOffset(int64_t ticks) const
-{
-    return DivideTicksRounded(ticks - leftTicks, ticksPerPixel);
-}
-
-CRect TimelineViewGeometry::CursorLine(int64_t time, std::optional<int64_t> ticks) const
+CRect CursorLineRect(const CTimelineDrawContext& geometry, int64_t time, const std::optional<CMusicTime>& musicTime)
 {
     int64_t offset = 0;
-    if (axisMode == 1 && microsecondsPerPixel != 0) {
-        const int64_t scale = microsecondsPerPixel;
-        if (time < scrolledLeft * scale || time > scrolledRight * scale)
+    if (geometry.timeDisplayMode == kClockTimeMode && geometry.microsecondsPerPixel != 0) {
+        if (time < geometry.leftTime || time > geometry.rightTime)
             return CRect();
-        offset = (time - scrolledLeft * scale) / scale;
-    } else if (axisMode == 2 && ticks && hasMusicalTimes) {
-        if (*ticks < leftTicks || *ticks > rightTicks)
+        offset = ClockOffset(geometry, time);
+    } else if (geometry.timeDisplayMode == kMusicalTimeMode && geometry.hasBeatMap && musicTime) {
+        if (CMusicTime::IsGreater(geometry.leftMusicTime, *musicTime) ||
+            CMusicTime::IsGreater(*musicTime, geometry.rightMusicTime))
             return CRect();
-        offset = MusicalOffset(*ticks);
+        offset = MusicalOffset(geometry, *musicTime);
     } else {
         return CRect();
     }
-    const int x = static_cast<int>(content.left + offset);
-    return CRect(x, content.top, x + 1, content.bottom - 1);
+    const int x = static_cast<int>(geometry.content.left + offset);
+    return CRect(x, geometry.content.top, x + 1, geometry.content.bottom - 1);
 }
 
-CRect TimelineViewGeometry::PlayedPart(int64_t time, std::optional<int64_t> ticks) const
+CRect PlayedPartRect(const CTimelineDrawContext& geometry, int64_t time, const std::optional<CMusicTime>& musicTime)
 {
     int64_t right = 0;
-    if (axisMode == 1 && microsecondsPerPixel != 0) {
-        if (time < leftTime)
+    if (geometry.timeDisplayMode == kClockTimeMode && geometry.microsecondsPerPixel != 0) {
+        if (time < geometry.leftTime)
             return CRect();
-        right = ClockOffset(time) + content.left + 1;
-    } else if (axisMode == 2 && ticks && hasMusicalTimes) {
-        if (*ticks < leftTicks)
+        right = ClockOffset(geometry, time) + geometry.content.left + 1;
+    } else if (geometry.timeDisplayMode == kMusicalTimeMode && geometry.hasBeatMap && musicTime) {
+        if (CMusicTime::IsGreater(geometry.leftMusicTime, *musicTime))
             return CRect();
-        right = MusicalOffset(*ticks) + content.left;
+        right = MusicalOffset(geometry, *musicTime) + geometry.content.left;
     } else {
         return CRect();
     }
+    const CRect& content = geometry.content;
     return CRect(content.left, content.top, static_cast<int>(std::min<int64_t>(content.right, right)), content.bottom);
 }

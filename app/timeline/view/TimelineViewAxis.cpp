@@ -1,10 +1,11 @@
 // CTimelineView's axis: mapping between client x and mix time in the frame's mode, the origin and
-// content size that follow the mix, and the zoom.
+// content size that follow the mix, the zoom, and the layout of the fixed panes.
 #include "app/timeline/TimelineView.h"
 
-#include "app/timeline/ruler/BeatMapTicks.h"
+#include "app/timeline/ruler/BeatMapConversions.h"
 #include "interfaces/IMasterBeatMap.h"
 #include "interfaces/IMixManager.h"
+#include "interfaces/IVideoMontage.h"
 
 #include <algorithm>
 
@@ -21,67 +22,76 @@ TimelineAxis CTimelineView::GetAxis() const
     return axis;
 }
 
-TimelineViewGeometry CTimelineView::GetGeometry() const
+CTimelineDrawContext CTimelineView::MakeDrawContext(CDC* dc, const CRect& clipBox)
 {
     const TimelineAxis axis = GetAxis();
-    TimelineViewGeometry g;
-    g.content = GetContentRect();
-    g.scrolledLeft = axis.scrollX + axis.origin;
-    g.scrolledRight = g.scrolledLeft + g.content.Width();
-    g.microsecondsPerPixel = axis.microsecondsPerPixel;
-    g.ticksPerPixel = axis.ticksPerPixel;
-    g.axisMode = GetTimelineMode();
-    g.labelMode = GetDisplayType();
-    g.leftTicks = g.scrolledLeft * g.ticksPerPixel;
-    g.rightTicks = g.scrolledRight * g.ticksPerPixel;
-    g.hasMusicalTimes = static_cast<bool>(Query<IMasterBeatMap>(IID_IMasterBeatMap));
-    if (g.axisMode == 2) {
-        g.leftTime = TicksToTime(m_pEngine.get(), g.leftTicks).value_or(0);
-        g.rightTime = TicksToTime(m_pEngine.get(), g.rightTicks).value_or(0);
-    } else {
-        g.leftTime = g.scrolledLeft * static_cast<int64_t>(g.microsecondsPerPixel);
-        g.rightTime = g.scrolledRight * static_cast<int64_t>(g.microsecondsPerPixel);
+    CTimelineDrawContext context;
+    context.dc = dc;
+    context.clipBox = clipBox;
+    context.content = GetContentRect();
+    const int64_t scrolledLeft = axis.scrollX + axis.origin;
+    const int64_t scrolledRight = scrolledLeft + context.content.Width();
+    context.scrolledContent = CRect(static_cast<int>(scrolledLeft), context.content.top,
+                                    static_cast<int>(scrolledRight), context.content.bottom);
+    context.microsecondsPerPixel = axis.microsecondsPerPixel;
+    context.view = this;
+    context.selection = &m_selection;
+    context.hasFocus = ::GetFocus() == m_hWnd;
+    const int mode = GetTimelineMode();
+    context.timeDisplayMode = mode != 0 ? mode : kMusicalTimeMode;
+    context.displayType = mode != 0 ? GetDisplayType() : kMusicalTimeMode;
+    context.leftTime = scrolledLeft * static_cast<int64_t>(axis.microsecondsPerPixel);
+    context.rightTime = scrolledRight * static_cast<int64_t>(axis.microsecondsPerPixel);
+    context.hasBeatMap = static_cast<bool>(Query<IMasterBeatMap>(IID_IMasterBeatMap));
+    if (context.hasBeatMap) {
+        context.ticksPerPixel = CMusicTime(axis.ticksPerPixel);
+        context.leftMusicTime = CMusicTime(scrolledLeft * axis.ticksPerPixel);
+        context.rightMusicTime = CMusicTime(scrolledRight * axis.ticksPerPixel);
+        if (mode == kMusicalTimeMode) {
+            context.leftTime = MusicTimeToTime(m_pEngine.get(), context.leftMusicTime).value_or(0);
+            context.rightTime = MusicTimeToTime(m_pEngine.get(), context.rightMusicTime).value_or(0);
+        }
     }
-    return g;
+    return context;
 }
 
-std::optional<int64_t> CTimelineView::PixelToTicks(int x) const
+std::optional<CMusicTime> CTimelineView::PixelToMusicTime(int x) const
 {
     const TimelineAxis axis = GetAxis();
     const std::optional<int64_t> contentX = axis.ContentXOf(x);
     if (!contentX)
         return std::nullopt;
-    return *contentX * axis.ticksPerPixel;
+    return CMusicTime(*contentX * axis.ticksPerPixel);
 }
 
 std::optional<int64_t> CTimelineView::PixelToTime(int x) const
 {
     switch (GetTimelineMode()) {
-    case kTimelineClockAxis:
+    case kClockTimeMode:
         return GetAxis().PixelToTime(x);
-    case kTimelineMusicalAxis:
-        if (const std::optional<int64_t> ticks = PixelToTicks(x))
-            return TicksToTime(m_pEngine.get(), *ticks);
+    case kMusicalTimeMode:
+        if (const std::optional<CMusicTime> musicTime = PixelToMusicTime(x))
+            return MusicTimeToTime(m_pEngine.get(), *musicTime);
         return std::nullopt;
     default:
         return std::nullopt;
     }
 }
 
-std::optional<int> CTimelineView::TicksToPixel(int64_t ticks) const
+std::optional<int> CTimelineView::MusicTimeToPixel(const CMusicTime& musicTime) const
 {
     const TimelineAxis axis = GetAxis();
-    return axis.ClientXOf(DivideTicksRounded(ticks, axis.ticksPerPixel));
+    return axis.ClientXOf(CMusicTime::DivideRounded(CMusicTime(axis.ticksPerPixel), musicTime));
 }
 
 std::optional<int64_t> CTimelineView::TimeToContentX(int64_t time) const
 {
     switch (GetTimelineMode()) {
-    case kTimelineClockAxis:
+    case kClockTimeMode:
         return GetAxis().TimeToContentX(time);
-    case kTimelineMusicalAxis:
-        if (const std::optional<int64_t> ticks = TimeToTicks(m_pEngine.get(), time))
-            return DivideTicksRounded(*ticks, m_zoom.GetTicksPerPixel());
+    case kMusicalTimeMode:
+        if (const std::optional<CMusicTime> musicTime = TimeToMusicTime(m_pEngine.get(), time))
+            return CMusicTime::DivideRounded(CMusicTime(m_zoom.GetTicksPerPixel()), *musicTime);
         return std::nullopt;
     default:
         return std::nullopt;
@@ -151,6 +161,15 @@ void CTimelineView::ZoomOut()
     Invalidate(FALSE);
 }
 
+bool CTimelineView::HasVideoClips() const
+{
+    const auto montage = Query<IVideoMontage>(IID_IVideoMontage);
+    ComPtr<IVideoTimelineClip> clip;
+    return montage && SUCCEEDED(montage->GetTimelineClip(0, clip.put())) && clip;
+}
+
+// The clip lane and the meters' contents belong to the timeline's panes; their rectangles are kept
+// here so that the content leaves them their room.
 void CTimelineView::RecalcLayout()
 {
     if (!m_hWnd)
@@ -158,13 +177,16 @@ void CTimelineView::RecalcLayout()
     TimelineLayoutInput input;
     GetClientRect(&input.client);
     input.showEffects = m_bShowEffects;
-    input.stripWidth = 70;
+    input.stripWidth = m_effects.GetContainer().GetPreferredWidth();
     input.showVuMeters = m_bShowVuMeters;
     input.performing = IsPerforming();
-    input.clipLane = false;
+    input.clipLane = HasVideoClips();
     m_layout = ComputeTimelineLayout(input);
     SetMargins(m_layout.margins.left, m_layout.margins.top, m_layout.margins.right, m_layout.margins.bottom);
-    m_ruler.SetRect(m_layout.ruler);
+    const CRect& ruler = m_layout.ruler;
+    m_ruler.SetRect(ruler.left, ruler.top, ruler.right, ruler.bottom);
+    const CRect& strip = m_layout.effectsStrip;
+    m_effects.SetRect(strip.left, strip.top, strip.right, strip.bottom);
     UpdateVisibleWidth();
     Invalidate(FALSE);
 }

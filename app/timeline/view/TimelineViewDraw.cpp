@@ -6,6 +6,8 @@
 #include "app/look/BitmapCell.h"
 #include "app/look/TransparentBitmap.h"
 #include "app/timeline/TimelineColors.h"
+#include "app/timeline/track/TrackBlock.h"
+#include "interfaces/IMixManager.h"
 #include "interfaces/IPlayManager.h"
 
 #include <algorithm>
@@ -60,32 +62,39 @@ void CTimelineView::OnDraw(CDC* windowDc)
     if (!bitmap.CreateCompatibleBitmap(*windowDc, client.Width(), client.Height()))
         return;
     CSelectedObject selectedBitmap(dc, bitmap);
-    dc.FillSolidRect(client, g_colorScheme.GetColor(kTimelineViewBackground));
+    dc.FillSolidRect(client, TimelineColor(TimelineColorRole::ViewBackground));
     DrawSkin(dc, clip, kCornerSkin, 0, 0, client.bottom);
 
     const CRect content = GetContentRect();
     CPen grid;
-    grid.CreatePen(PS_SOLID, 0, g_colorScheme.GetColor(kTimelineGrid));
+    grid.CreatePen(PS_SOLID, 0, TimelineColor(TimelineColorRole::Grid));
     {
         CSelectedObject pen(dc, grid);
         Line(dc, clip, 0, 0, 99, 0);
         Line(dc, clip, 99, 0, 99, 19);
     }
-    const TimelineViewGeometry geometry = GetGeometry();
+    CTimelineDrawContext context = MakeDrawContext(&dc, clip);
+    if (const auto mix = Query<IMixManager>(IID_IMixManager); mix && context.hasBeatMap) {
+        int count = 0;
+        int visible = 0;
+        // Performed tracks hidden from the mix's start are skipped: rows start after them.
+        if (SUCCEEDED(mix->GetTrackCount(&count)) && SUCCEEDED(mix->GetVisibleTrackCount(&visible)))
+            m_tracks.SelectVisible(context.leftTime, context.rightTime, std::max(0, count - visible));
+    }
     {
         CSelectedObject pen(dc, grid);
         Line(dc, clip, 0, client.top + 20, content.left - 1, client.top + 20);
         Line(dc, clip, content.left - 1, client.top + 20, content.left - 1, client.bottom);
         Line(dc, clip, 0, content.bottom, content.left - 1, content.bottom);
     }
-    DrawTrackRows(dc, clip, geometry);
+    DrawTrackRows(context);
 
-    m_ruler.Draw(dc, geometry);
+    m_ruler.Draw(context);
     const CRect below(0, content.bottom + 1, content.left - client.left - 1, client.bottom);
     if (!below.IsRectEmpty())
-        dc.FillSolidRect(below, g_colorScheme.GetColor(kTimelineViewBackground));
+        dc.FillSolidRect(below, TimelineColor(TimelineColorRole::ViewBackground));
     CPen separator;
-    separator.CreatePen(PS_SOLID, 1, g_colorScheme.GetColor(kTimelineSeparator));
+    separator.CreatePen(PS_SOLID, 1, TimelineColor(TimelineColorRole::ContentSeparator));
     {
         CSelectedObject pen(dc, separator);
         Line(dc, clip, content.left, client.top, content.left, client.bottom);
@@ -96,10 +105,30 @@ void CTimelineView::OnDraw(CDC* windowDc)
 
     const auto play = Query<IPlayManager>(IID_IPlayManager);
     if (play && play->IsPlaying() == S_OK)
-        m_playCursor.Draw(dc, geometry);
-    m_livePosition.Draw(dc, geometry, clip);
-    m_editCursor.Draw(dc, geometry);
-    DrawEffectsStrip(dc, clip);
+        m_playCursor.Draw(context);
+    m_livePosition.Draw(context);
+    m_editCursor.Draw(context);
+    if (m_bShowEffects)
+        m_effects.Draw(context);
 
     windowDc->BitBlt(0, 0, client.Width(), client.Height(), &dc, 0, 0, SRCCOPY);
+}
+
+// Rows share the content's height, at least two of them, so that a single track takes half; each
+// visible block is laid into its row, from the client's left edge (its header) to the content's
+// right edge.
+void CTimelineView::DrawTrackRows(CTimelineDrawContext& context)
+{
+    const CRect& content = context.content;
+    const int rows = std::max(2, m_tracks.GetVisibleCount());
+    const double height = static_cast<double>(content.Height()) / rows;
+    for (int row = 0; row < m_tracks.GetVisibleCount(); ++row) {
+        CTrackBlock* block = nullptr;
+        if (!m_tracks.GetVisibleAt(row, &block))
+            continue;
+        const int top = content.top + static_cast<int>(row * height);
+        const int bottom = row + 1 == rows ? content.bottom - 1 : content.top + static_cast<int>((row + 1) * height) - 1;
+        block->SetRect(0, top, content.right, bottom);
+        block->Draw(context);
+    }
 }

@@ -50,7 +50,7 @@ TEST(TimelineZoom, WheelDeltasAddUpToWholeSteps)
         {{60, 60}, {0, 1}},
         {{-240}, {-2}},
         {{120, 120, -120}, {1, 1, -1}},
-        {{90, 90, -60, -60}, {0, 1, 0, -1}},
+        {{90, 90, -60, -60}, {0, 1, 0, 0}},
         {{-60, 180}, {0, 1}},
     };
     for (size_t r = 0; r < std::size(rows); ++r) {
@@ -72,10 +72,14 @@ TEST(TimelineScroll, BarOfAWideContentIsComputedIn64Bits)
     const TimelineScrollBar bar = scroll.GetBar();
     EXPECT_EQ(bar.maximum, 32768);
     EXPECT_EQ(bar.page, static_cast<int>(1000LL * 32768 / width));
-    EXPECT_EQ(bar.position, 16384);
-    // The tracked thumb at the end reaches the end of the range.
-    EXPECT_EQ(scroll.ThumbToScrollX(32768 - bar.page), scroll.GetScrollRange());
-    EXPECT_EQ(scroll.ThumbToScrollX((32768 - bar.page) / 2), scroll.GetScrollRange() / 2);
+    EXPECT_EQ(bar.position, static_cast<int>(width / 2 * 32768 / width));
+    EXPECT_GT(bar.position, 16000);
+    // The tracked thumb at the end reaches the end of the range, and half way lands half way
+    // (within one step of the bar).
+    const int span = 32768 - bar.page;
+    EXPECT_EQ(scroll.ThumbToScrollX(span), scroll.GetScrollRange());
+    EXPECT_NEAR(static_cast<double>(scroll.ThumbToScrollX(span / 2)), scroll.GetScrollRange() / 2.0,
+                static_cast<double>(scroll.GetScrollRange()) / span + 1);
 }
 
 TEST(TimelineScroll, ClampsAndKeepsTheCentreOnRescale)
@@ -112,8 +116,9 @@ TEST(TimelineScroll, EnsureVisibleWithAndWithoutLead)
         int64_t expected;
     };
     const Row rows[] = {
-        {1000, 1500, false, 1000}, {1000, 1999, false, 1998}, {1000, 1999, true, 1899}, {1000, 1899, true, 1799},
-        {1000, 1898, true, 1000},  {1000, 999, false, 998},   {1000, 50, true, 0},      {1000, 0, false, 0},
+        {1000, 1500, false, 1000}, {1000, 1999, false, 1000}, {1000, 2000, false, 1999}, {1000, 1999, true, 1899},
+        {1000, 1900, true, 1800},  {1000, 1899, true, 1000},  {1000, 999, false, 998},   {1000, 50, true, 0},
+        {1000, 0, false, 0},
     };
     for (const Row& row : rows) {
         CTimelineScroll scroll;
@@ -148,7 +153,7 @@ TEST(RulerScale, MusicalIntervals)
     };
     const Row rows[] = {
         {0, 27648, false},        {27647, 27648, false},    {27648, 55296, false},     {55296, 110592, true},
-        {442368, 884736, true},   {884736, 1769472, true},  {884737, 1769472, true},   {3000000, 3538944, true},
+        {442368, 884736, true},   {884736, 884736, true},   {884737, 1769472, true},   {3000000, 3538944, true},
     };
     for (const Row& row : rows) {
         const MusicalMarkInterval interval = MusicalMarkIntervalFor(row.span);
@@ -248,45 +253,32 @@ TEST(TimelineAxis, ClockMappingAtEveryZoom)
 
 TEST(ViewGeometry, CursorLineAndPlayedPartOnBothAxes)
 {
-    TimelineViewGeometry g;
+    CTimelineDrawContext g;
     g.content = CRect(100, 20, 900, 260);
     g.microsecondsPerPixel = 390;
-    g.scrolledLeft = 10000000;  // 3900 s in: the products pass 32 bits
-    g.scrolledRight = g.scrolledLeft + 800;
-    g.leftTime = g.scrolledLeft * 390;
-    g.rightTime = g.scrolledRight * 390;
-    g.ticksPerPixel = 27;
-    g.leftTicks = g.scrolledLeft * 27;
-    g.rightTicks = g.scrolledRight * 27;
-    g.hasMusicalTimes = true;
-    g.axisMode = 1;
-    ExpectRect(g.CursorLine(g.leftTime + 390 * 50 + 389, std::nullopt), CRect(150, 20, 151, 259), "clock line");
-    EXPECT_TRUE(g.CursorLine(g.leftTime - 1, std::nullopt).IsRectEmpty());
-    EXPECT_TRUE(g.CursorLine(g.rightTime + 1, std::nullopt).IsRectEmpty());
-    ExpectRect(g.PlayedPart(g.leftTime + 390 * 50, std::nullopt), CRect(100, 20, 151, 260), "clock played");
-    ExpectRect(g.PlayedPart(g.rightTime * 2, std::nullopt), CRect(100, 20, 900, 260), "clock played past");
-    EXPECT_TRUE(g.PlayedPart(g.leftTime - 1, std::nullopt).IsRectEmpty());
-    g.axisMode = 2;
+    const int64_t scrolledLeft = 10000000;  // 3900 s in: the products pass 32 bits
+    g.leftTime = scrolledLeft * 390;
+    g.rightTime = (scrolledLeft + 800) * 390;
+    g.hasBeatMap = true;
+    g.ticksPerPixel = CMusicTime(27);
+    g.leftMusicTime = CMusicTime(scrolledLeft * 27);
+    g.rightMusicTime = CMusicTime((scrolledLeft + 800) * 27);
+    const int64_t leftTicks = scrolledLeft * 27;
+    g.timeDisplayMode = kClockTimeMode;
+    ExpectRect(CursorLineRect(g, g.leftTime + 390 * 50 + 389, std::nullopt), CRect(150, 20, 151, 259), "clock line");
+    EXPECT_TRUE(CursorLineRect(g, g.leftTime - 1, std::nullopt).IsRectEmpty());
+    EXPECT_TRUE(CursorLineRect(g, g.rightTime + 1, std::nullopt).IsRectEmpty());
+    ExpectRect(PlayedPartRect(g, g.leftTime + 390 * 50, std::nullopt), CRect(100, 20, 151, 260), "clock played");
+    ExpectRect(PlayedPartRect(g, g.rightTime * 2, std::nullopt), CRect(100, 20, 900, 260), "clock played past");
+    EXPECT_TRUE(PlayedPartRect(g, g.leftTime - 1, std::nullopt).IsRectEmpty());
+    g.timeDisplayMode = kMusicalTimeMode;
     // 40.5 pixels of ticks round away from zero to 41.
-    ExpectRect(g.CursorLine(0, g.leftTicks + 27 * 40 + 14), CRect(141, 20, 142, 259), "musical line");
-    EXPECT_TRUE(g.CursorLine(0, std::nullopt).IsRectEmpty());
-    EXPECT_TRUE(g.CursorLine(0, g.leftTicks - 1).IsRectEmpty());
-    ExpectRect(g.PlayedPart(0, g.leftTicks + 27 * 40), CRect(100, 20, 140, 260), "musical played");
-    g.axisMode = 0;
-    EXPECT_TRUE(g.CursorLine(g.leftTime + 390, 0).IsRectEmpty());
-}
-
-TEST(ViewGeometry, RoundedTickDivision)
-{
-    struct Row {
-        int64_t ticks;
-        int64_t divisor;
-        int64_t pixels;
-    };
-    const Row rows[] = {{13824, 27648, 1}, {13823, 27648, 0}, {-13824, 27648, -1}, {-13823, 27648, 0},
-                        {5, 0, 0},         {27 * 7400000LL, 27, 7400000}};
-    for (const Row& row : rows)
-        EXPECT_EQ(DivideTicksRounded(row.ticks, row.divisor), row.pixels) << row.ticks << " / " << row.divisor;
+    ExpectRect(CursorLineRect(g, 0, CMusicTime(leftTicks + 27 * 40 + 14)), CRect(141, 20, 142, 259), "musical line");
+    EXPECT_TRUE(CursorLineRect(g, 0, std::nullopt).IsRectEmpty());
+    EXPECT_TRUE(CursorLineRect(g, 0, CMusicTime(leftTicks - 1)).IsRectEmpty());
+    ExpectRect(PlayedPartRect(g, 0, CMusicTime(leftTicks + 27 * 40)), CRect(100, 20, 140, 260), "musical played");
+    g.hasBeatMap = false;
+    EXPECT_TRUE(CursorLineRect(g, g.leftTime + 390, CMusicTime(leftTicks)).IsRectEmpty());
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 
 class CModesFrame : public CFrameWnd, public ITimelineModes {
 public:
-    int mode = kTimelineClockAxis;
-    int labels = kRulerClockLabels;
+    int mode = kClockTimeMode;
+    int labels = kClockTimeMode;
     int GetTimelineMode() const override { return mode; }
     int GetDisplayType() const override { return labels; }
 };

@@ -6,6 +6,7 @@
 #include "tests/app/timeline/view/TimelineHost.h"
 
 #include "app/PlayListView.h"
+#include "app/timeline/TimelineColors.h"
 #include "app/resource.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ protected:
     {
         OpenFrame(RUNTIME_CLASS(CPlayListView));
         frame->ShowWindow(SW_SHOW);
-        frame->SetWindowPos(nullptr, 0, 0, 1000, 700, SWP_NOZORDER);
+        ::SetWindowPos(frame->GetSafeHwnd(), nullptr, 0, 0, 1000, 700, SWP_NOZORDER);
         doc->UpdateAllViews(nullptr, HINT_ENGINE_READY);
         view = static_cast<CTestTimelineView*>(frame->GetTimelineView());
         ASSERT_NE(view, nullptr);
@@ -59,8 +60,8 @@ TEST_F(TimelineViewDoubleTest, FailingEngineKeepsPaintingThroughEveryUpdateCode)
         view->ZoomIn();
         view->ZoomOut();
         // The ruler's unplayed colour fills it; the header column keeps the view's background.
-        EXPECT_EQ(PaintAndRead(400, 10), g_colorScheme.GetColor(kTimelineRulerUnplayed)) << "mode " << mode;
-        EXPECT_EQ(PaintAndRead(50, 100), g_colorScheme.GetColor(kTimelineViewBackground)) << "mode " << mode;
+        EXPECT_EQ(PaintAndRead(400, 10), TimelineColor(TimelineColorRole::RulerUnplayed)) << "mode " << mode;
+        EXPECT_EQ(PaintAndRead(50, 100), TimelineColor(TimelineColorRole::ViewBackground)) << "mode " << mode;
         // Without a beat map's answer the musical axis maps nothing.
         EXPECT_EQ(view->PixelToTime(400).has_value(), mode == ID_TIMELINE_MODE_CLOCK) << "mode " << mode;
     }
