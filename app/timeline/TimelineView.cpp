@@ -272,8 +272,12 @@ void CTimelineView::OnPlayPositionTick()
         }
     }
     if (m_bAutoScroll && target) {
+        const int64_t scrolled = GetScrollX();
         if (const std::optional<int64_t> x = TimeToContentX(*target))
             EnsureVisible(*x - m_nOrigin, true);
+        // The line moved with the content: its rectangle follows before the next paint.
+        if (GetScrollX() != scrolled)
+            m_playCursor.SetTime(m_playCursor.GetTime(), MakeDrawContext(nullptr, CRect()), this);
     }
 }
 

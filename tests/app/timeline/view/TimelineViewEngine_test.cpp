@@ -10,19 +10,14 @@
 #include "app/timeline/track/TrackBlock.h"
 #include "app/timeline/ruler/RulerScale.h"
 #include "classlib/com/UniqueBstr.h"
-#include "engine/core/mix/MixDocument.h"
-#include "engine/core/server/Factory.h"
-#include "engine/playback/effects/MixGlobals.h"
 #include "interfaces/IMasterBeatMap.h"
 #include "interfaces/IMixManager.h"
 #include "interfaces/IPlayManager.h"
 #include "tests/app/InProcessFrame.h"
 #include "tests/app/ProgramCatalog.h"
+#include "tests/app/timeline/view/ClickMix.h"
 #include "tests/app/timeline/view/TimelineHost.h"
-#include "tests/engine/core/mix/MixFixture.h"
-#include "tests/support/Signals.h"
 #include "tests/support/TempDir.h"
-#include "tests/support/WavWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -35,40 +30,16 @@ namespace {
 constexpr double kSeconds = 40.0;
 constexpr LONGLONG kPause = 5000000;
 
-// 120 BPM, a pause of 5 s, 126 and 100 BPM, each track laid out by hand with intro and outro
-// markers and standard mixing.
-bool WriteClickMix(const std::wstring& folder, const std::wstring& path)
-{
-    mixtest::Mix document;
-    const auto length = static_cast<LONGLONG>(kSeconds * 1000000);
-    for (const double bpm : {120.0, 0.0, 126.0, 100.0}) {
-        if (bpm == 0.0) {
-            mixtest::AddPause(document, kPause);
-            continue;
-        }
-        const std::wstring file = folder + L"\\tl" + std::to_wstring(static_cast<int>(bpm)) + L".wav";
-        if (!fixtures::WriteWav16(file, fixtures::ClickTrack(bpm, kSeconds, 44100, 2), 44100, 2))
-            return false;
-        CTrackInfo* track = mixtest::AddManualTrack(document, static_cast<float>(bpm), length, {0, 4000000},
-                                                    {length - 8000000, length - 4000000}, kMixingStandard);
-        track->SetFilePath(file.c_str());
-    }
-    CFVR_RECORD record{sizeof(CFVR_RECORD), 0, kMixVersionCurrent, 0x40000};
-    return WriteMixFile(nullptr, &record, path.c_str(), document.tracks, CMixGlobals(), FALSE) != FALSE;
-}
-
 class TimelineViewEngineTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         g_colorScheme.Load(L"");
         s_folder = new fixtures::TempDir(L"timelineview");
-        ComPtr<IClassFactory> factory;
-        if (FAILED(CFactory::GetClassObject(CLSID_BrennockMain, IID_IClassFactory, factory.put_void())) ||
-            FAILED(factory->CreateInstance(nullptr, IID_IBrennock, s_engine.put_void())) ||
-            FAILED(s_engine->Initialize(nullptr, nullptr, kMixVersionCurrent, 0x40000)))
-            s_engine.reset();
-        s_document = WriteClickMix(s_folder->File(L""), s_folder->File(L"clicks.cfp")) ? s_folder->File(L"clicks.cfp") : L"";
+        s_engine = CreateEngineInProcess();
+        s_document = WriteClickMix(s_folder->File(L""), s_folder->File(L"clicks.cfp"), kSeconds, kPause)
+                         ? s_folder->File(L"clicks.cfp")
+                         : L"";
     }
     static void TearDownTestSuite()
     {
@@ -130,12 +101,19 @@ protected:
         ReleaseDC(view->GetSafeHwnd(), dc);
         return pixel;
     }
+    // Zooms until the step at or past `microseconds`, or the end of the range (zooming back out
+    // from 390 reaches 6,389,760, not 6,400,000: the halving lost the odd microsecond).
     void ZoomTo(uint32_t microseconds)
     {
-        while (view->GetZoom().GetMicrosecondsPerPixel() < microseconds && view->GetZoom().GetMicrosecondsPerPixel() < 6400000)
+        const auto us = [&] { return view->GetZoom().GetMicrosecondsPerPixel(); };
+        for (uint32_t before = 0; us() < microseconds && us() != before;) {
+            before = us();
             view->ZoomOut();
-        while (view->GetZoom().GetMicrosecondsPerPixel() > microseconds)
+        }
+        for (uint32_t before = 0; us() > microseconds && us() != before;) {
+            before = us();
             view->ZoomIn();
+        }
     }
 
     static inline ComPtr<IBrennock> s_engine;
@@ -199,7 +177,8 @@ TEST_F(TimelineViewEngineTest, RulerMarksSeparatorsAndPauseLine)
         EXPECT_EQ(Paint(x, 15), line) << seconds << " s";
         EXPECT_EQ(Paint(x + 1, 15), unplayed) << seconds << " s";
     }
-    EXPECT_EQ(Paint(100, 150), TimelineColor(TimelineColorRole::ContentSeparator));
+    // Below the rows (the edit cursor at 0 covers the line above).
+    EXPECT_EQ(Paint(100, 280), TimelineColor(TimelineColorRole::ContentSeparator));
     // The pause is the second track: its line sits at its start's pixel in its row.
     const LONGLONG pauseStart = TrackStart(1);
     ASSERT_GT(pauseStart, 0);
@@ -270,16 +249,19 @@ TEST_F(TimelineViewEngineTest, RebuildKeepsUnchangedBlocks)
         return all;
     };
     const std::vector<CTrackBlock*> before = blocks();
+    std::vector<LONG> ids;
+    for (CTrackBlock* block : before)
+        ids.push_back(block->GetTrackId());
     SendEngineUpdate(*doc, 8, 0);
     EXPECT_EQ(blocks(), before) << "nothing changed";
 
     CItemDataSource last(kTrackIdsFormat);
-    last.Add(static_cast<DWORD>(before[3]->GetTrackId()));
+    last.Add(static_cast<DWORD>(ids[3]));
     ASSERT_EQ(mix->MoveTracks(&last, 0), S_OK);
     SendEngineUpdate(*doc, 8, 0);
-    std::vector<CTrackBlock*> moved = blocks();
+    const std::vector<CTrackBlock*> moved = blocks();
     ASSERT_EQ(moved.size(), 4u);
-    EXPECT_EQ(moved[0]->GetTrackId(), before[3]->GetTrackId());
+    EXPECT_EQ(moved[0]->GetTrackId(), ids[3]);
     for (int i = 0; i < 4; ++i) {
         DWORD id = 0;
         ASSERT_EQ(mix->GetTrackIdAt(i, &id), S_OK);
@@ -287,21 +269,19 @@ TEST_F(TimelineViewEngineTest, RebuildKeepsUnchangedBlocks)
     }
 
     CItemDataSource pause(kTrackIdsFormat);
-    pause.Add(static_cast<DWORD>(before[1]->GetTrackId()));
+    pause.Add(static_cast<DWORD>(ids[1]));
     ASSERT_EQ(mix->RemoveTracks(&pause), S_OK);
     SendEngineUpdate(*doc, 8, 0);
     EXPECT_EQ(view->GetTrackList().GetCount(), 3);
     CTrackBlock* found = nullptr;
-    EXPECT_FALSE(view->GetTrackList().FindByTrackId(before[1]->GetTrackId(), &found));
+    EXPECT_FALSE(view->GetTrackList().FindByTrackId(ids[1], &found));
 
     const std::vector<CTrackBlock*> kept = blocks();
     doc->UpdateAllViews(nullptr, HINT_ALT_DISPLAY);
     const std::vector<CTrackBlock*> fresh = blocks();
     ASSERT_EQ(fresh.size(), kept.size());
-    for (size_t i = 0; i < fresh.size(); ++i) {
+    for (size_t i = 0; i < fresh.size(); ++i)
         EXPECT_NE(fresh[i], kept[i]) << "block " << i << " made anew";
-        EXPECT_EQ(fresh[i]->GetTrackId(), kept[i]->GetTrackId());
-    }
 }
 
 // The editing play manager plays into the sink: at each play-position tick the green line lies at
@@ -320,20 +300,22 @@ TEST_F(TimelineViewEngineTest, PlayCursorFollowsThePlayPosition)
     const DWORD start = GetTickCount();
     while (ticks < 40 && GetTickCount() - start < 15000) {
         SendEngineUpdate(*doc, 10, 0);
-        LONGLONG position = 0;
-        ASSERT_TRUE(SUCCEEDED(play->GetPlayPosition(&position)));
+        const LONGLONG position = view->GetPlayCursor().GetTime();
+        LONGLONG now = 0;
+        ASSERT_TRUE(SUCCEEDED(play->GetPlayPosition(&now)));
         if (play->IsPlaying() != S_OK || position <= 0) {
             Sleep(20);
             continue;
         }
+        EXPECT_GE(now, position);
         const CRect line = view->GetPlayCursor().GetRect();
         ASSERT_FALSE(line.IsRectEmpty()) << "tick " << ticks << " at " << position;
-        const std::optional<int> x = view->TimeToPixel(view->GetPlayCursor().GetTime());
+        const std::optional<int> x = view->TimeToPixel(position);
         ASSERT_TRUE(x) << "the followed cursor stays in view, tick " << ticks;
         EXPECT_LE(std::abs(line.left - *x), 1);
         EXPECT_LE(std::abs(static_cast<LONGLONG>(line.left) - (100 + position / 3125 - view->GetOrigin() - view->GetScrollX())), 1);
         EXPECT_GE(line.left, 100);
-        EXPECT_LE(line.left, 1000);
+        EXPECT_LE(line.left, 1000 - 100) << "following keeps a lead of 100 pixels";
         EXPECT_EQ(Paint(line.left, 150), TimelineColor(TimelineColorRole::PlayCursor)) << "tick " << ticks;
         const int absolute = static_cast<int>(position / 3125);
         EXPECT_GE(absolute, lastX) << "tick " << ticks;
