@@ -48,7 +48,8 @@ END_MESSAGE_MAP()
 CTimelineView::CTimelineView()
 {
     m_playCursor.SetColors(TimelineColor(TimelineColorRole::PlayCursor), TimelineColor(TimelineColorRole::PlayCursor));
-    m_editCursor.SetColors(TimelineColor(TimelineColorRole::EditCursor), TimelineColor(TimelineColorRole::EditCursorHidden));
+    m_editCursor.SetColors(TimelineColor(TimelineColorRole::EditCursor),
+                           TimelineColor(TimelineColorRole::EditCursorHidden));
     m_bFollowPlayPosition = ReadTimelineFlag(kFollowPlayValue, true);
     m_bAutoScroll = m_bFollowPlayPosition;
 }

@@ -51,5 +51,6 @@ void CLivePositionPane::Draw(CTimelineDrawContext& context)
     CSelectedObject selected(source, m_pattern);
     const int height = std::min(kPatternHeight, static_cast<int>(area.Height()));
     for (int x = area.left; x < area.right; x += kPatternWidth)
-        dc.BitBlt(x, area.top, std::min(kPatternWidth, static_cast<int>(area.right) - x), height, &source, 0, 0, SRCAND);
+        dc.BitBlt(x, area.top, std::min(kPatternWidth, static_cast<int>(area.right) - x), height, &source, 0, 0,
+                  SRCAND);
 }

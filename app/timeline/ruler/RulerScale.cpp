@@ -25,8 +25,9 @@ int64_t ClockMarkInterval(int64_t minimumSpan)
 
 MusicalMarkInterval MusicalMarkIntervalFor(int64_t minimumSpan)
 {
-    static constexpr std::array<int64_t, 6> kUnits = {CMusicTime::kTicksPerBeat,        2 * CMusicTime::kTicksPerBeat,    CMusicTime::kTicksPerMeasure,
-                                                      2 * CMusicTime::kTicksPerMeasure, 4 * CMusicTime::kTicksPerMeasure, 8 * CMusicTime::kTicksPerMeasure};
+    static constexpr std::array<int64_t, 6> kUnits = {
+        CMusicTime::kTicksPerBeat,        2 * CMusicTime::kTicksPerBeat,    CMusicTime::kTicksPerMeasure,
+        2 * CMusicTime::kTicksPerMeasure, 4 * CMusicTime::kTicksPerMeasure, 8 * CMusicTime::kTicksPerMeasure};
     for (const int64_t unit : kUnits)
         if (unit > minimumSpan)
             return {unit, unit >= CMusicTime::kTicksPerMeasure};
@@ -58,7 +59,8 @@ CString FormatMeasureLabel(int64_t ticks, bool measuresOnly)
 {
     const int64_t beats = FloorDivide(ticks + CMusicTime::kTicksPerBeat / 2, CMusicTime::kTicksPerBeat);
     const int64_t measure = FloorDivide(beats * CMusicTime::kTicksPerBeat, CMusicTime::kTicksPerMeasure);
-    const int64_t beat = (beats * CMusicTime::kTicksPerBeat - measure * CMusicTime::kTicksPerMeasure) / CMusicTime::kTicksPerBeat;
+    const int64_t beat =
+        (beats * CMusicTime::kTicksPerBeat - measure * CMusicTime::kTicksPerMeasure) / CMusicTime::kTicksPerBeat;
     CString format;
     CString text;
     if (measuresOnly) {

@@ -23,8 +23,8 @@ void CEffectCellPane::Draw(CTimelineDrawContext& context)
     if (!context.dc || m_rect.IsRectEmpty())
         return;
     CDC& dc = *context.dc;
-    dc.FillSolidRect(m_rect, TimelineColor(IsSelected() ? TimelineColorRole::StripHighlight
-                                                         : TimelineColorRole::ViewBackground));
+    dc.FillSolidRect(
+        m_rect, TimelineColor(IsSelected() ? TimelineColorRole::StripHighlight : TimelineColorRole::ViewBackground));
     CPen light;
     light.CreatePen(PS_SOLID, 1, TimelineColor(TimelineColorRole::StripFrameInner));
     CPen dark;

@@ -110,8 +110,13 @@ void CTimelineViewBase::UpdateScrollBar()
     if (!m_hWnd)
         return;
     const TimelineScrollBar bar = m_scroll.GetBar();
-    SCROLLINFO info{sizeof(info), SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, bar.maximum,
-                    static_cast<UINT>(bar.page), bar.position, 0};
+    SCROLLINFO info{sizeof(info),
+                    SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL,
+                    0,
+                    bar.maximum,
+                    static_cast<UINT>(bar.page),
+                    bar.position,
+                    0};
     if (bar.maximum == 0)
         info.fMask &= ~SIF_POS;
     FlatSB_SetScrollInfo(m_hWnd, SB_HORZ, &info, TRUE);

@@ -127,7 +127,8 @@ void CTimelineView::DrawTrackRows(CTimelineDrawContext& context)
         if (!m_tracks.GetVisibleAt(row, &block))
             continue;
         const int top = content.top + static_cast<int>(row * height);
-        const int bottom = row + 1 == rows ? content.bottom - 1 : content.top + static_cast<int>((row + 1) * height) - 1;
+        const int bottom =
+            row + 1 == rows ? content.bottom - 1 : content.top + static_cast<int>((row + 1) * height) - 1;
         block->SetRect(0, top, content.right, bottom);
         block->Draw(context);
     }

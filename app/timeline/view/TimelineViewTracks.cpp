@@ -43,7 +43,8 @@ void CTimelineView::RebuildTracks(bool full)
     bool changed = false;
     for (int i = m_tracks.GetCount() - 1; i >= 0; --i) {
         CTrackBlock* block = nullptr;
-        if (m_tracks.GetAt(i, &block) && (full || mix->ContainsTrackId(static_cast<DWORD>(block->GetTrackId())) != S_OK)) {
+        if (m_tracks.GetAt(i, &block) &&
+            (full || mix->ContainsTrackId(static_cast<DWORD>(block->GetTrackId())) != S_OK)) {
             RemoveBlock(block);
             changed = true;
         }

@@ -19,8 +19,8 @@ TEST(TimelineZoom, StepsFromTheDefaultToBothEnds)
         int64_t ticks;
     };
     const Row rows[] = {
-        {0, 400000, 27648},  {1, 200000, 13824}, {9, 781, 54},           {10, 390, 27},
-        {11, 390, 27},       {20, 390, 27},      {-1, 800000, 55296},    {-3, 3200000, 221184},
+        {0, 400000, 27648},    {1, 200000, 13824},    {9, 781, 54},           {10, 390, 27},
+        {11, 390, 27},         {20, 390, 27},         {-1, 800000, 55296},    {-3, 3200000, 221184},
         {-4, 6400000, 442368}, {-5, 6400000, 442368}, {-12, 6400000, 442368},
     };
     for (const Row& row : rows) {
@@ -47,10 +47,7 @@ TEST(TimelineZoom, WheelDeltasAddUpToWholeSteps)
         std::vector<int> steps;
     };
     const Row rows[] = {
-        {{60, 60}, {0, 1}},
-        {{-240}, {-2}},
-        {{120, 120, -120}, {1, 1, -1}},
-        {{90, 90, -60, -60}, {0, 1, 0, 0}},
+        {{60, 60}, {0, 1}},   {{-240}, {-2}}, {{120, 120, -120}, {1, 1, -1}}, {{90, 90, -60, -60}, {0, 1, 0, 0}},
         {{-60, 180}, {0, 1}},
     };
     for (size_t r = 0; r < std::size(rows); ++r) {
@@ -116,9 +113,9 @@ TEST(TimelineScroll, EnsureVisibleWithAndWithoutLead)
         int64_t expected;
     };
     const Row rows[] = {
-        {1000, 1500, false, 1000}, {1000, 1999, false, 1000}, {1000, 2000, false, 1999}, {1000, 1999, true, 1899},
-        {1000, 1900, true, 1800},  {1000, 1899, true, 1000},  {1000, 999, false, 998},   {1000, 50, true, 0},
-        {1000, 0, false, 0},
+        {1000, 1500, false, 1000}, {1000, 1999, false, 1000}, {1000, 2000, false, 1999},
+        {1000, 1999, true, 1899},  {1000, 1900, true, 1800},  {1000, 1899, true, 1000},
+        {1000, 999, false, 998},   {1000, 50, true, 0},       {1000, 0, false, 0},
     };
     for (const Row& row : rows) {
         CTimelineScroll scroll;
@@ -137,8 +134,13 @@ TEST(RulerScale, ClockIntervals)
         int64_t interval;
     };
     const Row rows[] = {
-        {0, 1000000},           {999999, 1000000},       {1000000, 2000000},      {20000000, 30000000},
-        {1800000000, 3600000000}, {3600000000, 3600000000}, {5000000000, 5000000000},
+        {0, 1000000},
+        {999999, 1000000},
+        {1000000, 2000000},
+        {20000000, 30000000},
+        {1800000000, 3600000000},
+        {3600000000, 3600000000},
+        {5000000000, 5000000000},
     };
     for (const Row& row : rows)
         EXPECT_EQ(ClockMarkInterval(row.span), row.interval) << "span " << row.span;
@@ -152,8 +154,8 @@ TEST(RulerScale, MusicalIntervals)
         bool measuresOnly;
     };
     const Row rows[] = {
-        {0, 27648, false},        {27647, 27648, false},    {27648, 55296, false},     {55296, 110592, true},
-        {442368, 884736, true},   {884736, 884736, true},   {884737, 1769472, true},   {3000000, 3538944, true},
+        {0, 27648, false},      {27647, 27648, false},  {27648, 55296, false},   {55296, 110592, true},
+        {442368, 884736, true}, {884736, 884736, true}, {884737, 1769472, true}, {3000000, 3538944, true},
     };
     for (const Row& row : rows) {
         const MusicalMarkInterval interval = MusicalMarkIntervalFor(row.span);
@@ -174,8 +176,10 @@ TEST(RulerScale, Labels)
         const wchar_t* text;
     };
     const Row rows[] = {
-        {0, false, L"0:0"},      {13823, false, L"0:0"},     {13824, false, L"0:1"},   {3 * 27648 + 13824, false, L"1:0"},
-        {110592 * 5, true, L"5"}, {110592 * 5 + 27648, false, L"5:1"}, {-13824, false, L"0:0"}, {-13825, false, L"-1:3"},
+        {0, false, L"0:0"},       {13823, false, L"0:0"},
+        {13824, false, L"0:1"},   {3 * 27648 + 13824, false, L"1:0"},
+        {110592 * 5, true, L"5"}, {110592 * 5 + 27648, false, L"5:1"},
+        {-13824, false, L"0:0"},  {-13825, false, L"-1:3"},
     };
     for (const Row& row : rows)
         EXPECT_STREQ(FormatMeasureLabel(row.ticks, row.measuresOnly).GetString(), row.text) << "ticks " << row.ticks;
@@ -214,7 +218,8 @@ TEST(TimelineLayout, MarginsAndFixedPartsForEachStripAndLane)
         EXPECT_EQ(layout.clipLane.IsRectEmpty(), !row.input.clipLane) << row.name;
         EXPECT_EQ(layout.effectsStrip.IsRectEmpty(), !row.input.showEffects) << row.name;
         if (row.input.showEffects)
-            ExpectRect(layout.effectsStrip, CRect(800 - row.rightMargin, 0, 800 - row.rightMargin + row.input.stripWidth + 2, 300),
+            ExpectRect(layout.effectsStrip,
+                       CRect(800 - row.rightMargin, 0, 800 - row.rightMargin + row.input.stripWidth + 2, 300),
                        row.name);
         EXPECT_EQ(layout.vuMeters[0].IsRectEmpty(), !row.input.showVuMeters) << row.name;
         EXPECT_EQ(layout.vuMeters[1].IsRectEmpty(), !(row.input.showVuMeters && row.input.performing)) << row.name;

@@ -313,7 +313,9 @@ TEST_F(TimelineViewEngineTest, PlayCursorFollowsThePlayPosition)
         const std::optional<int> x = view->TimeToPixel(position);
         ASSERT_TRUE(x) << "the followed cursor stays in view, tick " << ticks;
         EXPECT_LE(std::abs(line.left - *x), 1);
-        EXPECT_LE(std::abs(static_cast<LONGLONG>(line.left) - (100 + position / 3125 - view->GetOrigin() - view->GetScrollX())), 1);
+        EXPECT_LE(std::abs(static_cast<LONGLONG>(line.left) -
+                           (100 + position / 3125 - view->GetOrigin() - view->GetScrollX())),
+                  1);
         EXPECT_GE(line.left, 100);
         EXPECT_LE(line.left, 1000 - 100) << "following keeps a lead of 100 pixels";
         EXPECT_EQ(Paint(line.left, 150), TimelineColor(TimelineColorRole::PlayCursor)) << "tick " << ticks;
