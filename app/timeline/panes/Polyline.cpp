@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "classlib/core/Archive.h"
-#include "classlib/core/ArchiveException.h"
 #include "classlib/ui/Gdi.h"
 
 int CPolyline::Add(POINT point)
@@ -41,26 +40,16 @@ void CPolyline::Grow()
 void CPolyline::Serialize(CArchive& archive)
 {
     if (archive.IsStoring()) {
-        const DWORD count = static_cast<DWORD>(m_points.size());
-        archive.Write(&count, sizeof(count));
-        if (count)
-            archive.Write(m_points.data(), count * sizeof(POINT));
+        archive.WriteCount(m_points.size());
+        if (!m_points.empty())
+            archive.Write(m_points.data(), static_cast<UINT>(m_points.size() * sizeof(POINT)));
         return;
     }
-    DWORD count = 0;
-    if (archive.Read(&count, sizeof(count)) != sizeof(count))
-        CArchiveException::Throw(CArchiveException::endOfFile);
-    std::vector<POINT> points;
-    // Read in bounded steps, so that a damaged count cannot claim more memory than the data holds.
-    constexpr DWORD kChunk = 4096;
-    for (DWORD done = 0; done < count;) {
-        const DWORD n = std::min(kChunk, count - done);
-        const size_t at = points.size();
-        points.resize(at + n);
-        if (archive.Read(points.data() + at, n * sizeof(POINT)) != n * sizeof(POINT))
-            CArchiveException::Throw(CArchiveException::endOfFile);
-        done += n;
-    }
+    // The count is checked against the data left before anything is allocated.
+    const ULONGLONG count = archive.ReadCount(sizeof(POINT));
+    std::vector<POINT> points(static_cast<size_t>(count));
+    if (count)
+        archive.Read(points.data(), static_cast<UINT>(count * sizeof(POINT)));
     m_points = std::move(points);
 }
 

@@ -23,7 +23,7 @@ public:
     void SetColor(COLORREF colour) { m_colour = colour; }
     void SetClip(const RECT& clip) { m_clip = &clip; }
 
-    // A count, then the raw 8-byte points.
+    // The archive's count, then the raw 8-byte points.
     void Serialize(CArchive& archive);
     // From the clip's left edge at the first point's height to its right edge at the last's.
     // Without `allSegments` a segment that runs right to left after clipping is left out.

@@ -58,10 +58,10 @@ bool CTrackList::MoveTo(LONG trackId, int index)
     if (found == m_blocks.end() || found - m_blocks.begin() == index)
         return false;
     std::swap(*found, m_blocks[index]);
+    m_visible.clear();
     return true;
 }
 
-// The rows hold indices: they are dropped with the block, since they may name it or a later one.
 void CTrackList::Remove(CTrackBlock* block)
 {
     const auto found =

@@ -23,6 +23,8 @@ public:
     bool HitTest(int x, int y, CTrackBlock** block) const;
     bool FindByTrackId(LONG trackId, CTrackBlock** block) const;
 
+    // The rows hold indices into the blocks: a move or a removal drops them until the next
+    // SelectVisible (the view's next paint), so that no row names another block.
     void Append(std::unique_ptr<CTrackBlock> block);
     // Swaps the block of the track with the block at `index`; false when it is already there,
     // the track has no block or the index is out of range.

@@ -119,9 +119,11 @@ CMusicTime CTrackBlock::XToMusicTime(int x) const
     return CMusicTime(music.GetTicks() + m_leftMusicTime.GetTicks());
 }
 
+// The time at the inner rectangle's right edge, counted from the content's left edge like every
+// other conversion.
 LONGLONG CTrackBlock::GetRightTime() const
 {
-    return m_leftTime + static_cast<LONGLONG>(m_innerRect.Width()) * m_scale;
+    return m_leftTime + static_cast<LONGLONG>(m_innerRect.right - m_contentLeft) * m_scale;
 }
 
 bool CTrackBlock::IsMixTimeVisible(LONGLONG mixTime)
