@@ -252,8 +252,12 @@ TEST_F(TimelineViewEngineTest, RebuildKeepsUnchangedBlocks)
     std::vector<LONG> ids;
     for (CTrackBlock* block : before)
         ids.push_back(block->GetTrackId());
+    for (CTrackBlock* block : before)
+        block->SetListIndex(1000);
     SendEngineUpdate(*doc, 8, 0);
     EXPECT_EQ(blocks(), before) << "nothing changed";
+    for (CTrackBlock* block : blocks())
+        EXPECT_EQ(block->GetListIndex(), 1000) << "the same blocks";
 
     CItemDataSource last(kTrackIdsFormat);
     last.Add(static_cast<DWORD>(ids[3]));
@@ -276,12 +280,14 @@ TEST_F(TimelineViewEngineTest, RebuildKeepsUnchangedBlocks)
     CTrackBlock* found = nullptr;
     EXPECT_FALSE(view->GetTrackList().FindByTrackId(ids[1], &found));
 
-    const std::vector<CTrackBlock*> kept = blocks();
+    // Blocks made anew may take the old ones' addresses: the old ones carry a mark of the test's.
+    for (CTrackBlock* block : blocks())
+        block->SetListIndex(1000);
     doc->UpdateAllViews(nullptr, HINT_ALT_DISPLAY);
     const std::vector<CTrackBlock*> fresh = blocks();
-    ASSERT_EQ(fresh.size(), kept.size());
+    ASSERT_EQ(fresh.size(), 3u);
     for (size_t i = 0; i < fresh.size(); ++i)
-        EXPECT_NE(fresh[i], kept[i]) << "block " << i << " made anew";
+        EXPECT_NE(fresh[i]->GetListIndex(), 1000) << "block " << i << " made anew";
 }
 
 // The editing play manager plays into the sink: at each play-position tick the green line lies at
