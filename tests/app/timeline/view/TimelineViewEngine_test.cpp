@@ -9,6 +9,7 @@
 #include "app/timeline/TimelineColors.h"
 #include "app/timeline/track/TrackBlock.h"
 #include "app/timeline/ruler/RulerScale.h"
+#include "app/timeline/ruler/TimeRuler.h"
 #include "classlib/com/UniqueBstr.h"
 #include "interfaces/IMasterBeatMap.h"
 #include "interfaces/IMixManager.h"
@@ -17,6 +18,7 @@
 #include "tests/app/ProgramCatalog.h"
 #include "tests/app/timeline/view/ClickMix.h"
 #include "tests/app/timeline/view/TimelineHost.h"
+#include "tests/support/DragInput.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -333,6 +335,61 @@ TEST_F(TimelineViewEngineTest, PlayCursorFollowsThePlayPosition)
     }
     EXPECT_GE(ticks, 20);
     EXPECT_GT(view->GetScrollX(), 0) << "following scrolled the view";
+}
+
+// A double click on the ruler by real input plays the mix from the time under the pointer; at
+// 6,400,000 microseconds per pixel 336 pixels are past 2^31 microseconds, and in musical mode the
+// time comes through the beat map.
+TEST_F(TimelineViewEngineTest, RulerDoubleClickPlaysFromThere)
+{
+    struct Row {
+        int mode;
+        uint32_t zoom;
+        int x;
+    };
+    const Row rows[] = {{kClockTimeMode, 400000, 400}, {kMusicalTimeMode, 100000, 600}, {kClockTimeMode, 25000, 900}};
+    for (const Row& row : rows) {
+        frame.mode = row.mode;
+        ZoomTo(row.zoom);
+        view->ScrollToTime(false, 0);
+        view->SetScrollX(0);
+        Paint(0, 0);
+        const std::optional<LONGLONG> time = view->PixelToTime(row.x);
+        ASSERT_TRUE(time);
+        POINT point{row.x, 10};
+        ClientToScreen(view->GetSafeHwnd(), &point);
+        for (int click = 0; click < 2; ++click) {
+            fixtures::SendMouse(MOUSEEVENTF_LEFTDOWN, point.x, point.y);
+            fixtures::SendMouse(MOUSEEVENTF_LEFTUP, point.x, point.y);
+        }
+        const DWORD start = GetTickCount();
+        while (play->IsPlaying() != S_OK && GetTickCount() - start < 3000) {
+            PumpMessages();
+            Sleep(10);
+        }
+        ASSERT_EQ(play->IsPlaying(), S_OK) << "mode " << row.mode << " x " << row.x;
+        LONGLONG position = 0;
+        ASSERT_TRUE(SUCCEEDED(play->GetPlayPosition(&position)));
+        EXPECT_GE(position, *time - 1000) << "mode " << row.mode;
+        EXPECT_LT(position, *time + 2000000) << "mode " << row.mode;
+        play->Stop();
+    }
+    // The ruler's own arithmetic far out: 336 pixels at 6,400,000 microseconds per pixel.
+    CTimelineDrawContext wide;
+    wide.content = CRect(100, 20, 1000, 260);
+    wide.timeDisplayMode = kClockTimeMode;
+    wide.microsecondsPerPixel = 6400000;
+    wide.leftTime = 0;
+    CTimeRuler ruler;
+    ruler.SetRect(100, 0, 1000, 19);
+    CDC memory;
+    memory.CreateCompatibleDC(nullptr);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(memory, 1000, 20);
+    CSelectedObject selected(memory, bitmap);
+    wide.dc = &memory;
+    ruler.Draw(wide);
+    EXPECT_EQ(ruler.TimeAt(436), 336LL * 6400000);
 }
 
 }  // namespace
