@@ -10,6 +10,7 @@
 #include "gallery/common/GalleryRunner.h"
 #include "interfaces/IMixManager.h"
 #include "interfaces/IPlayManager.h"
+#include "tests/app/ProgramCatalog.h"
 #include "tests/app/timeline/view/ClickMix.h"
 #include "tests/app/timeline/view/TimelineHost.h"
 #include "tests/support/TempDir.h"
@@ -138,6 +139,10 @@ int main()
     const int result =
         RunGallery("gallery_timelineview", {ClockAxis, MusicalAxis, FinestZoomOverABoundary, Playing, EffectsStrip});
     engine->Shutdown();
+    engine.reset();
+    // The click files became catalog items of the engine's catalog: they leave it with the folder.
+    const std::wstring files = folder.File(L"");
+    ForgetCatalogFiles({files + L"\\tl120.wav", files + L"\\tl126.wav", files + L"\\tl100.wav"});
     RegDeleteTreeW(HKEY_CURRENT_USER, CString(L"Software\\") + company);
     OleUninitialize();
     return result;

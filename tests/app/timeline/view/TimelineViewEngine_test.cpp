@@ -337,6 +337,49 @@ TEST_F(TimelineViewEngineTest, PlayCursorFollowsThePlayPosition)
     EXPECT_GT(view->GetScrollX(), 0) << "following scrolled the view";
 }
 
+// While playing with following on, a click on the scroll bar's arrow by real input stops the
+// following: the view stays where the user put it for 39 timer ticks and follows the play cursor
+// again after the 40th.
+TEST_F(TimelineViewEngineTest, ScrollBarClickPausesFollowingForFortyTicks)
+{
+    frame.mode = kClockTimeMode;
+    if (!view->IsFollowingPlayPosition())
+        view->ToggleFollowPlayPosition();
+    ZoomTo(3125);
+    view->ScrollToTime(false, 0);
+    ASSERT_EQ(play->PlayFromPosition(0), S_OK);
+    view->SetScrollX(view->GetScroll().GetScrollRange() - 100);
+    const int64_t left = view->GetScrollX();
+    RECT window{};
+    GetWindowRect(view->GetSafeHwnd(), &window);
+    const int x = window.right - GetSystemMetrics(SM_CXHSCROLL) / 2;
+    const int y = window.bottom - GetSystemMetrics(SM_CYHSCROLL) / 2;
+    fixtures::SendMouse(MOUSEEVENTF_LEFTDOWN, x, y);
+    fixtures::SendMouse(MOUSEEVENTF_LEFTUP, x, y);
+    const DWORD start = GetTickCount();
+    while (view->GetScrollX() == left && GetTickCount() - start < 2000) {
+        PumpMessages();
+        Sleep(10);
+    }
+    const int64_t clicked = view->GetScrollX();
+    EXPECT_EQ(clicked, left + view->GetScroll().GetHalfPage() / 10) << "one line right";
+    EXPECT_FALSE(view->IsAutoScrolling());
+    SCROLLINFO info{sizeof(info), SIF_POS | SIF_RANGE | SIF_PAGE, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(GetScrollInfo(view->GetSafeHwnd(), SB_HORZ, &info));
+    EXPECT_EQ(info.nMax, 32768);
+    EXPECT_EQ(info.nPos, static_cast<int>(clicked * 32768 / view->GetScroll().GetContentWidth()));
+    for (int tick = 1; tick < 40; ++tick) {
+        SendEngineUpdate(*doc, 10, 0);
+        view->SendMessage(WM_TIMER, kTimelineTimer, 0);
+        ASSERT_EQ(view->GetScrollX(), clicked) << "tick " << tick;
+    }
+    view->SendMessage(WM_TIMER, kTimelineTimer, 0);
+    EXPECT_TRUE(view->IsAutoScrolling());
+    SendEngineUpdate(*doc, 10, 0);
+    EXPECT_LT(view->GetScrollX(), clicked) << "back at the play cursor";
+    EXPECT_TRUE(view->TimeToPixel(view->GetPlayCursor().GetTime()));
+}
+
 // A double click on the ruler by real input plays the mix from the time under the pointer; at
 // 6,400,000 microseconds per pixel 336 pixels are past 2^31 microseconds, and in musical mode the
 // time comes through the beat map.
