@@ -11,6 +11,7 @@
 #include "interfaces/IMixManager.h"
 #include "interfaces/IPlayManager.h"
 #include "tests/app/ProgramCatalog.h"
+#include "tests/app/playlistview/PlayListHosts.h"
 #include "tests/app/timeline/view/ClickMix.h"
 #include "tests/app/timeline/view/TimelineHost.h"
 #include "tests/support/TempDir.h"
@@ -21,11 +22,6 @@ namespace {
 
 IBrennock* g_engine = nullptr;
 std::wstring g_document;
-
-class CGalleryDoc : public CBrennockDoc {
-public:
-    void SetEngine(IBrennock* engine) { m_pEngine = ComPtr<IBrennock>::copy(engine); }
-};
 
 class Scene {
 public:
@@ -57,7 +53,7 @@ public:
     CTestTimelineView* view = nullptr;
 
 private:
-    CGalleryDoc m_doc;
+    CEngineDoc m_doc;
     CModesFrame m_frame;
 };
 
