@@ -390,7 +390,8 @@ TEST_F(TimelineViewEngineTest, RulerDoubleClickPlaysFromThere)
         uint32_t zoom;
         int x;
     };
-    const Row rows[] = {{kClockTimeMode, 400000, 400}, {kMusicalTimeMode, 100000, 600}, {kClockTimeMode, 25000, 900}};
+    // Times well inside the mix (about 60, 50 and 20 s), away from its end, where the engine stops.
+    const Row rows[] = {{kClockTimeMode, 400000, 250}, {kMusicalTimeMode, 100000, 600}, {kClockTimeMode, 25000, 900}};
     for (const Row& row : rows) {
         frame.mode = row.mode;
         ZoomTo(row.zoom);
@@ -411,8 +412,12 @@ TEST_F(TimelineViewEngineTest, RulerDoubleClickPlaysFromThere)
             Sleep(10);
         }
         ASSERT_EQ(play->IsPlaying(), S_OK) << "mode " << row.mode << " x " << row.x;
+        // The position is read once the stream has moved it (two reads that differ).
+        LONGLONG first = 0;
         LONGLONG position = 0;
-        ASSERT_TRUE(SUCCEEDED(play->GetPlayPosition(&position)));
+        ASSERT_TRUE(SUCCEEDED(play->GetPlayPosition(&first)));
+        for (position = first; position == first && GetTickCount() - start < 5000; Sleep(10))
+            ASSERT_TRUE(SUCCEEDED(play->GetPlayPosition(&position)));
         EXPECT_GE(position, *time - 1000) << "mode " << row.mode;
         EXPECT_LT(position, *time + 2000000) << "mode " << row.mode;
         play->Stop();
