@@ -23,11 +23,6 @@ std::optional<int64_t> TimelineAxis::PixelToTime(int x) const
     return *contentX * static_cast<int64_t>(microsecondsPerPixel);
 }
 
-std::optional<int> TimelineAxis::TimeToPixel(int64_t time) const
-{
-    return ClientXOf(TimeToContentX(time));
-}
-
 int64_t TimelineAxis::TimeToContentX(int64_t time) const
 {
     return microsecondsPerPixel == 0 ? 0 : time / static_cast<int64_t>(microsecondsPerPixel);

@@ -23,7 +23,6 @@ struct TimelineAxis {
 
     // Clock axis: time = content x x microseconds per pixel; back, the division truncates.
     std::optional<int64_t> PixelToTime(int x) const;
-    std::optional<int> TimeToPixel(int64_t time) const;
     // The content pixel of a time, as the origin and the content width count it.
     int64_t TimeToContentX(int64_t time) const;
 };

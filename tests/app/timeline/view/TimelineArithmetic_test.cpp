@@ -245,14 +245,14 @@ TEST(TimelineAxis, ClockMappingAtEveryZoom)
             const std::optional<int64_t> time = axis.PixelToTime(x);
             ASSERT_TRUE(time) << "x " << x << " at " << us;
             EXPECT_EQ(*time, (int64_t{x} - 100 + axis.scrollX + 7) * us);
-            const std::optional<int> back = axis.TimeToPixel(*time + us / 2);
+            const std::optional<int> back = axis.ClientXOf(axis.TimeToContentX(*time + us / 2));
             ASSERT_TRUE(back) << "x " << x << " at " << us;
             EXPECT_EQ(*back, x) << "at " << us;
             EXPECT_EQ(*back, 100 + (*time + us / 2) / us - 7 - axis.scrollX);
         }
         EXPECT_FALSE(axis.PixelToTime(99)) << us;
         EXPECT_FALSE(axis.PixelToTime(1101)) << us;
-        EXPECT_FALSE(axis.TimeToPixel((axis.scrollX + 7) * us - us)) << us;
+        EXPECT_FALSE(axis.ClientXOf(axis.TimeToContentX((axis.scrollX + 7) * us - us))) << us;
     } while (zoom.ZoomIn());
 }
 

@@ -154,6 +154,31 @@ TEST_F(TimelineViewDoubleTest, FrameCommandsReachTheView)
     }
 }
 
+// The effects strip's cells are the chain's effects at every rebuild: kind 4, the effect's id, its
+// name as the tooltip; the strip's width follows their count.
+TEST_F(TimelineViewDoubleTest, EffectsStripCellsComeFromTheChain)
+{
+    engine->effects.plugIns = {L"Echo", L"Chorus", L"Flanger", L"Limiter", L"Reverb"};
+    SendEngineUpdate(*doc, 8, 0);
+    CPaneContainer& strip = view->GetEffectsStrip();
+    ASSERT_EQ(strip.GetChildCount(), 5);
+    for (int i = 0; i < 5; ++i) {
+        CTimelinePane* cell = strip.GetChild(i);
+        EXPECT_EQ(cell->GetEditFlags(), kSelectEffect);
+        EXPECT_EQ(cell->GetObjectId(), i + 1);
+        CString name;
+        ASSERT_TRUE(cell->GetActionName(name));
+        EXPECT_STREQ(name.GetString(), engine->effects.plugIns[static_cast<size_t>(i)].c_str());
+    }
+    view->SetShowEffects(true);
+    EXPECT_EQ(view->GetLayout().margins.right, 16 * 5 - 3 + 8 + 2);
+    engine->effects.plugIns.resize(1);
+    SendEngineUpdate(*doc, 8, 0);
+    EXPECT_EQ(strip.GetChildCount(), 1);
+    EXPECT_EQ(view->GetLayout().margins.right, 72);
+    view->SetShowEffects(false);
+}
+
 // Damaged profile values read as the defaults.
 TEST_F(TimelineViewDoubleTest, DamagedFlagsReadAsDefaults)
 {
