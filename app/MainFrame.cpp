@@ -102,6 +102,18 @@ ON_COMMAND(ID_PERFORM_PAUSE_AFTER, &CMainFrame::OnPauseAfterSong)
 ON_UPDATE_COMMAND_UI(ID_PERFORM_PAUSE_AFTER, &CMainFrame::OnUpdatePauseAfterSong)
 ON_COMMAND(ID_PLAY_LOOP_MIX, &CMainFrame::OnLoopMix)
 ON_UPDATE_COMMAND_UI(ID_PLAY_LOOP_MIX, &CMainFrame::OnUpdateLoopMix)
+ON_COMMAND(ID_TIMELINE_ZOOM_IN, &CMainFrame::OnTimelineZoomIn)
+ON_COMMAND(ID_TIMELINE_ZOOM_OUT, &CMainFrame::OnTimelineZoomOut)
+ON_COMMAND(ID_TIMELINE_FOLLOW_PLAY, &CMainFrame::OnTimelineFollowPlay)
+ON_UPDATE_COMMAND_UI(ID_TIMELINE_FOLLOW_PLAY, &CMainFrame::OnUpdateTimelineFollowPlay)
+ON_COMMAND(ID_TIMELINE_SHOW_EFFECTS, &CMainFrame::OnTimelineShowEffects)
+ON_UPDATE_COMMAND_UI(ID_TIMELINE_SHOW_EFFECTS, &CMainFrame::OnUpdateTimelineShowEffects)
+ON_COMMAND(ID_TIMELINE_SHOW_VU_METERS, &CMainFrame::OnTimelineShowVuMeters)
+ON_UPDATE_COMMAND_UI(ID_TIMELINE_SHOW_VU_METERS, &CMainFrame::OnUpdateTimelineShowVuMeters)
+ON_COMMAND_RANGE(ID_TIMELINE_MODE_CLOCK, ID_TIMELINE_MODE_MUSICAL, &CMainFrame::OnTimelineMode)
+ON_UPDATE_COMMAND_UI_RANGE(ID_TIMELINE_MODE_CLOCK, ID_TIMELINE_MODE_MUSICAL, &CMainFrame::OnUpdateTimelineMode)
+ON_COMMAND_RANGE(ID_TIMELINE_LABELS_MEASURES, ID_TIMELINE_LABELS_CLOCK, &CMainFrame::OnTimelineLabels)
+ON_UPDATE_COMMAND_UI_RANGE(ID_TIMELINE_LABELS_MEASURES, ID_TIMELINE_LABELS_CLOCK, &CMainFrame::OnUpdateTimelineLabels)
 ON_COMMAND(ID_SNAP_TO_BEAT, &CMainFrame::OnSnapToBeat)
 ON_UPDATE_COMMAND_UI(ID_SNAP_TO_BEAT, &CMainFrame::OnUpdateSnapToBeat)
 ON_COMMAND_RANGE(ID_SNAP_POSITION_FIRST, ID_SNAP_POSITION_LAST, &CMainFrame::OnSnapPosition)
@@ -231,6 +243,7 @@ BOOL CMainFrame::CompleteStartUp(BOOL reopenLastPlaylist)
     SetTimer(kUiUpdateTimer, kUiUpdateIntervalMs);
     UpdateWindow();
     ShowVideoPaneAsStored();
+    ShowTimelineStripsAsStored();
     ApplyStoredCatalogSort();
     LoadBarState(kBarStateProfile);
     m_placement.LoadWindowPos(m_hWnd);

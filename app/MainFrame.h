@@ -13,6 +13,7 @@
 
 #include "app/bars/ToolBarEx.h"
 #include "app/locator/MissingFileLocator.h"
+#include "app/timeline/view/TimelineModes.h"
 #include "classlib/com/ComPtr.h"
 #include "classlib/ui/ImageList.h"
 #include "interfaces/IBrennock.h"
@@ -46,7 +47,7 @@ inline constexpr wchar_t kTimelineShare[] = L"Main Window Configuration #3";
 inline constexpr wchar_t kVideoPaneVisible[] = L"Video Preview Visible";
 inline constexpr wchar_t kBarStateProfile[] = L"Control Bar State";
 
-class CMainFrame : public CUVFrameWnd {
+class CMainFrame : public CUVFrameWnd, public ITimelineModes {
     DECLARE_DYNCREATE(CMainFrame)
 public:
     CMainFrame();
@@ -147,6 +148,22 @@ protected:
     void OnUpdateNotWhilePerforming(CCmdUI* cmdUI);
     void OnUpdatePlayControlBar(CCmdUI* cmdUI);
     void OnUpdatePerformanceBars(CCmdUI* cmdUI);
+    // The timeline view's commands, forwarded to it, and the timeline's display values
+    // (MainFrameTimeline.cpp).
+    void OnTimelineZoomIn();
+    void OnTimelineZoomOut();
+    void OnTimelineFollowPlay();
+    void OnUpdateTimelineFollowPlay(CCmdUI* cmdUI);
+    void OnTimelineShowEffects();
+    void OnUpdateTimelineShowEffects(CCmdUI* cmdUI);
+    void OnTimelineShowVuMeters();
+    void OnUpdateTimelineShowVuMeters(CCmdUI* cmdUI);
+    void OnTimelineMode(UINT id);
+    void OnUpdateTimelineMode(CCmdUI* cmdUI);
+    void OnTimelineLabels(UINT id);
+    void OnUpdateTimelineLabels(CCmdUI* cmdUI);
+    // The effects strip and the meters as the profile holds them, at start-up.
+    void ShowTimelineStripsAsStored();
     // Snapping (MainFrameSnap.cpp).
     void OnSnapToBeat();
     void OnUpdateSnapToBeat(CCmdUI* cmdUI);
@@ -245,6 +262,9 @@ protected:
     // Checked while the Main toolbar shows; rebuilds the catalog's and the playlist's column menus.
     void OnUpdateMainBar(CCmdUI* cmdUI);
     void OnCatalogColumn(UINT id);
+    // The timeline's axis (237/238) and its ruler labels (186/187), read by the timeline view.
+    int GetTimelineMode() const override { return m_nTimelineMode; }
+    int GetDisplayType() const override { return m_nDisplayType; }
     void OnPlayListColumn(UINT id);
     void OnShowAllColumns();
 
@@ -272,6 +292,8 @@ protected:
     // start-up and taken back at close.
     ComPtr<CMissingFileLocator> m_pFileLocator;
     CUVWindowPlacement m_placement;
+    int m_nTimelineMode = kMusicalTimeMode;
+    int m_nDisplayType = kClockTimeMode;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -1,12 +1,152 @@
-// CTimelineView: the mix's timeline (lower left pane). For now an empty pane; the lanes, the play
-// cursor and the editing come with the timeline itself.
+// CTimelineView: the mix on a horizontal time axis (the lower left pane of the main window): a
+// header column of 100 pixels, the time ruler on top, a row per track in the visible time window,
+// the tempo graph and clip lane below, the effects strip and VU meters on the right. It keeps its
+// track blocks in step with the engine's mix through the update hints, maps mix time to pixels at
+// the current zoom on the clock or the musical axis (the frame's value, read at every use), scrolls,
+// follows the play position (timer 101 resumes following after a manual scroll) and paints through
+// one off-screen bitmap. Its mouse editing and commands belong to the timeline editing; here the
+// wheel zooms and a double click on the ruler plays from there. UI thread only.
 #pragma once
 
-#include "classlib/ui/View.h"
+#include "app/timeline/panes/FramedPane.h"
+#include "app/timeline/panes/TimelineSelection.h"
+#include "app/timeline/panes/TrackList.h"
+#include "app/timeline/ruler/CursorLinePane.h"
+#include "app/timeline/ruler/LivePositionPane.h"
+#include "app/timeline/ruler/TimeRuler.h"
+#include "app/timeline/view/TimelineAxis.h"
+#include "app/timeline/view/TimelineLayout.h"
+#include "app/timeline/view/TimelineViewBase.h"
+#include "app/timeline/view/TimelineZoom.h"
+#include "classlib/com/ComPtr.h"
+#include "interfaces/IBrennock.h"
 
-class CTimelineView : public CView {
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+inline constexpr UINT_PTR kTimelineTimer = 101;
+inline constexpr UINT kTimelineTimerMs = 500;
+// Timer ticks after a manual scroll before following resumes (20 s), and where code 14 restarts
+// the count (2 s before it resumes).
+inline constexpr uint16_t kFollowResumeTicks = 40;
+inline constexpr uint16_t kFollowResumeAfterPause = 36;
+
+inline constexpr wchar_t kFollowPlayValue[] = L"Automatically Follow Play Position";
+inline constexpr wchar_t kShowEffectsValue[] = L"Show Effects";
+inline constexpr wchar_t kShowVuMetersValue[] = L"Show VU Meters";
+
+// A 0/1 value of the profile's "Settings"; a missing value, one of another type or any other
+// number reads as `fallback`.
+bool ReadTimelineFlag(const wchar_t* name, bool fallback);
+
+class CTimelineView : public CTimelineViewBase {
     DECLARE_DYNCREATE(CTimelineView)
+public:
+    ~CTimelineView() override;
+
+    void RecalcLayout() override;
+    void StopFollowing() override;
+
+    void SetShowEffects(bool show);
+    void SetShowVuMeters(bool show);
+    bool IsShowingEffects() const { return m_bShowEffects; }
+    bool IsShowingVuMeters() const { return m_bShowVuMeters; }
+    void ToggleFollowPlayPosition();
+    bool IsFollowingPlayPosition() const { return m_bFollowPlayPosition; }
+    bool IsAutoScrolling() const { return m_bAutoScroll; }
+
+    // The frame's axis (1 clock, 2 musical) and ruler labels; 0 in a frame that does not tell.
+    int GetTimelineMode() const;
+    int GetDisplayType() const;
+
+    // Mapping between client x and mix time in the current mode; none outside the content
+    // rectangle, without an axis, or when the beat map fails (musical mode).
+    std::optional<int64_t> PixelToTime(int x) const;
+    std::optional<CMusicTime> PixelToMusicTime(int x) const;
+    std::optional<int> TimeToPixel(int64_t time) const;
+    std::optional<int> MusicTimeToPixel(const CMusicTime& musicTime) const;
+    // The content pixel of a mix time in the current mode (none without axis or beat map).
+    std::optional<int64_t> TimeToContentX(int64_t time) const;
+    int64_t GetCenterTime() const;
+    void ScrollToTime(bool keepCentre, int64_t time);
+    void ZoomIn();
+    void ZoomOut();
+    // After any track change: blocks of tracks that left the mix go, changed tracks get new
+    // blocks (all of them when `full`), unchanged ones keep theirs; the order follows the mix.
+    void RebuildTracks(bool full);
+    const CTimelineZoom& GetZoom() const { return m_zoom; }
+    int64_t GetOrigin() const { return m_nOrigin; }
+    TimelineAxis GetAxis() const;
+    // The draw context of a paint into `dc` (none: the geometry alone, as the panes copy it).
+    CTimelineDrawContext MakeDrawContext(CDC* dc, const CRect& clipBox);
+    const TimelineLayout& GetLayout() const { return m_layout; }
+
+    IBrennock* GetEngine() const { return m_pEngine.get(); }
+    const CCursorLinePane& GetPlayCursor() const { return m_playCursor; }
+    const CCursorLinePane& GetEditCursor() const { return m_editCursor; }
+    const CTimeRuler& GetRuler() const { return m_ruler; }
+    CTrackList& GetTrackList() { return m_tracks; }
+    CTimelineSelection& GetSelection() { return m_selection; }
+    CPaneContainer& GetEffectsStrip() { return m_effects.GetContainer(); }
+    // The pane under the point: the ruler, then the track blocks, else the background, which
+    // answers every point.
+    CTimelinePane* HitTestPane(int x, int y);
+
 protected:
-    CTimelineView() = default;
-    void OnDraw(CDC*) override {}
+    CTimelineView();
+
+    int OnCreate(LPCREATESTRUCT cs);
+    void OnDestroy();
+    void OnTimer(UINT_PTR id);
+    LRESULT OnMouseWheel(WPARAM wParam, LPARAM lParam);
+    LRESULT OnLButtonDblClk(WPARAM wParam, LPARAM lParam);
+    // Ends the engine edit of the block's track, drops its selection entries and deletes it.
+    void RemoveBlock(CTrackBlock* block);
+    // A new block over a fresh edit copy of the track; none when the engine refuses the edit.
+    std::unique_ptr<CTrackBlock> MakeBlock(DWORD trackId);
+    // The effects strip's cells, one per effect of the global chain.
+    void RebuildEffectsStrip();
+    void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
+    void OnDraw(CDC* dc) override;
+    // The visible rows, each block laid into its row and drawn; the effects strip when shown.
+    void DrawTrackRows(CTimelineDrawContext& context);
+
+    // Engine update code 10: the live and the editing play positions to their panes, the follow
+    // target kept in view while following.
+    void OnPlayPositionTick();
+    void OnEngineUpdate(uint32_t code, uint32_t value);
+    bool IsPerforming() const;
+    // The engine's video montage holds clips: the clip lane takes its room.
+    bool HasVideoClips() const;
+    // One reference to the engine's service `T`, empty without engine or service.
+    template <class T>
+    ComPtr<T> Query(REFIID iid) const
+    {
+        ComPtr<T> out;
+        if (m_pEngine)
+            m_pEngine->QueryInterface(iid, out.put_void());
+        return out;
+    }
+
+    ComPtr<IBrennock> m_pEngine;
+    CTimeRuler m_ruler;
+    CCursorLinePane m_playCursor;
+    CCursorLinePane m_editCursor;
+    CLivePositionPane m_livePosition;
+    CFramedPane m_effects;
+    CTimelinePane m_background;
+    CTrackList m_tracks;
+    CTimelineSelection m_selection;
+    TimelineLayout m_layout;
+    CTimelineZoom m_zoom;
+    int64_t m_nOrigin = 0;
+    bool m_bAutoScroll = false;
+    bool m_bFollowPlayPosition = true;
+    uint16_t m_nResumeCount = 0;
+    bool m_bShowEffects = false;
+    bool m_bShowVuMeters = false;
+    bool m_bWasPlaying = false;
+
+    DECLARE_MESSAGE_MAP()
 };

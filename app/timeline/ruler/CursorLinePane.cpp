@@ -1,0 +1,63 @@
+#include "app/timeline/ruler/CursorLinePane.h"
+
+#include "app/timeline/ruler/BeatMapConversions.h"
+#include "app/timeline/ruler/ViewGeometry.h"
+#include "classlib/ui/Wnd.h"
+
+namespace {
+
+void InvalidateLine(CWnd* view, const CRect& rect)
+{
+    if (view && view->GetSafeHwnd() && !rect.IsRectEmpty())
+        InvalidateRect(view->GetSafeHwnd(), rect, TRUE);
+}
+
+}  // namespace
+
+bool CCursorLinePane::HitTest(int, int, CTimelinePane**)
+{
+    return false;
+}
+
+int CCursorLinePane::OnMouseDown(UINT, int, int)
+{
+    return 2;
+}
+
+void CCursorLinePane::SetTime(int64_t time, const CTimelineDrawContext& geometry, CWnd* view)
+{
+    m_geometry = geometry;
+    m_geometry.dc = nullptr;
+    if (time != m_nTime || !m_musicTime)
+        m_musicTime = TimeToMusicTime(m_pEngine, time);
+    m_nTime = time;
+    const CRect line = CursorLineRect(m_geometry, time, m_musicTime);
+    if (!EqualRect(line, m_rect)) {
+        InvalidateLine(view, m_rect);
+        InvalidateLine(view, line);
+        m_rect = line;
+    }
+}
+
+void CCursorLinePane::Tick(CWnd* view)
+{
+    m_bShown = !m_bShown;
+    InvalidateLine(view, m_rect);
+}
+
+void CCursorLinePane::Draw(CTimelineDrawContext& context)
+{
+    m_geometry = context;
+    m_geometry.dc = nullptr;
+    m_rect = CursorLineRect(context, m_nTime, m_musicTime);
+    if (m_rect.IsRectEmpty() || !context.dc)
+        return;
+    CDC& dc = *context.dc;
+    CPen pen;
+    pen.CreatePen(PS_SOLID, 1, GetDrawnColor());
+    CSelectedObject selected(dc, pen);
+    const int oldRop = SetROP2(dc, R2_COPYPEN);
+    MoveToEx(dc, m_rect.left, m_rect.top, nullptr);
+    LineTo(dc, m_rect.left, m_rect.bottom);
+    SetROP2(dc, oldRop);
+}

@@ -1,0 +1,57 @@
+// CTimelineViewBase: what the timeline view has of a scrolling list view, done by hand: the margins
+// around the content, the horizontal scroll state and its bar, the cursor shape of the pane under
+// the mouse and the one tooltip. The bar is the flat scroll bar (on Wine 8 its calls act on the
+// standard bar). Not handled here: painting (the view paints everything through one bitmap, so the
+// window has no background brush), the mouse beyond the cursor shape, keys.
+#pragma once
+
+#include "app/timeline/view/TimelineScroll.h"
+#include "classlib/ui/ToolTipCtrl.h"
+#include "classlib/ui/View.h"
+
+class CTimelineViewBase : public CView {
+    DECLARE_DYNAMIC(CTimelineViewBase)
+public:
+    static constexpr UINT_PTR kToolId = 20002;
+
+    BOOL PreCreateWindow(CREATESTRUCTW& cs) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    void OnInitialUpdate() override;
+
+    virtual void RecalcLayout() = 0;
+    virtual void StopFollowing() = 0;
+
+    // The client rectangle less the margins.
+    CRect GetContentRect() const;
+    int64_t GetScrollX() const { return m_scroll.GetScrollX(); }
+    const CTimelineScroll& GetScroll() const { return m_scroll; }
+    // Content x (pixel of a time less the origin) made visible, see CTimelineScroll.
+    void EnsureVisible(int64_t x, bool lead);
+    void SetContentSize(bool keepCentre, int64_t width, int64_t height);
+    void SetScrollX(int64_t x);
+    void SetCursorKind(WORD kind) { m_nCursorKind = kind; }
+    CToolTipCtrl& GetToolTip() { return m_toolTip; }
+
+protected:
+    CTimelineViewBase() = default;
+
+    int OnCreate(LPCREATESTRUCT cs);
+    void OnSize(UINT type, int cx, int cy);
+    BOOL OnEraseBkgnd(HDC) { return TRUE; }
+    LRESULT OnHScroll(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSetCursor(WPARAM wParam, LPARAM lParam);
+
+    // After a change of position: the bar and the layout follow.
+    void ScrollPositionChanged();
+    void UpdateScrollBar();
+    void SetMargins(int left, int top, int right, int bottom) { m_margins = CRect(left, top, right, bottom); }
+    // Tells the scroll state how wide the visible content is now.
+    void UpdateVisibleWidth();
+
+    CRect m_margins;
+    CTimelineScroll m_scroll;
+    WORD m_nCursorKind = 1;
+    CToolTipCtrl m_toolTip;
+
+    DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,135 @@
+// CTimelineView's paint: everything goes to one off-screen bitmap of the client's size, which
+// reaches the window in one copy, so the many overlapping panes never flicker.
+#include "app/timeline/TimelineView.h"
+
+#include "app/look/ColorScheme.h"
+#include "app/look/BitmapCell.h"
+#include "app/look/TransparentBitmap.h"
+#include "app/timeline/TimelineColors.h"
+#include "app/timeline/track/TrackBlock.h"
+#include "interfaces/IMixManager.h"
+#include "interfaces/IPlayManager.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kCornerSkin = 7;
+constexpr int kFootSkin = 9;
+
+bool Meets(const CRect& clip, const CRect& rect)
+{
+    CRect common;
+    return IntersectRect(&common, clip, rect) != FALSE;
+}
+
+void DrawSkin(CDC& dc, const CRect& clip, int index, int x, int yFromBottom, int clientBottom)
+{
+    CBitmapCell* cell = nullptr;
+    int width = 0;
+    int height = 0;
+    if (!g_colorScheme.GetSkinBitmap(index, &cell) || !GetCachedBitmapSize(cell, &width, &height))
+        return;
+    const int y = yFromBottom ? clientBottom - height : 0;
+    if (Meets(clip, CRect(x, y, x + width, y + height)))
+        DrawTransparentBitmap(&dc, cell->bitmap, x, y, RGB(255, 255, 255));
+}
+
+// A line drawn only where it meets the clip box.
+void Line(CDC& dc, const CRect& clip, int x0, int y0, int x1, int y1)
+{
+    const CRect box(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1);
+    if (!Meets(clip, box))
+        return;
+    MoveToEx(dc, x0, y0, nullptr);
+    LineTo(dc, x1, y1);
+}
+
+}  // namespace
+
+void CTimelineView::OnDraw(CDC* windowDc)
+{
+    CRect clip;
+    const int region = windowDc->GetClipBox(&clip);
+    if (region != SIMPLEREGION && region != COMPLEXREGION)
+        return;
+    CRect client;
+    GetClientRect(&client);
+    CDC dc;
+    if (!dc.CreateCompatibleDC(windowDc))
+        return;
+    CBitmap bitmap;
+    if (!bitmap.CreateCompatibleBitmap(*windowDc, client.Width(), client.Height()))
+        return;
+    CSelectedObject selectedBitmap(dc, bitmap);
+    dc.FillSolidRect(client, TimelineColor(TimelineColorRole::ViewBackground));
+    DrawSkin(dc, clip, kCornerSkin, 0, 0, client.bottom);
+
+    const CRect content = GetContentRect();
+    CPen grid;
+    grid.CreatePen(PS_SOLID, 0, TimelineColor(TimelineColorRole::Grid));
+    {
+        CSelectedObject pen(dc, grid);
+        Line(dc, clip, 0, 0, 99, 0);
+        Line(dc, clip, 99, 0, 99, 19);
+    }
+    CTimelineDrawContext context = MakeDrawContext(&dc, clip);
+    if (const auto mix = Query<IMixManager>(IID_IMixManager); mix && context.hasBeatMap) {
+        int count = 0;
+        int visible = 0;
+        // Performed tracks hidden from the mix's start are skipped: rows start after them.
+        if (SUCCEEDED(mix->GetTrackCount(&count)) && SUCCEEDED(mix->GetVisibleTrackCount(&visible)))
+            m_tracks.SelectVisible(context.leftTime, context.rightTime, std::max(0, count - visible));
+    }
+    {
+        CSelectedObject pen(dc, grid);
+        Line(dc, clip, 0, client.top + 20, content.left - 1, client.top + 20);
+        Line(dc, clip, content.left - 1, client.top + 20, content.left - 1, client.bottom);
+        Line(dc, clip, 0, content.bottom, content.left - 1, content.bottom);
+    }
+    DrawTrackRows(context);
+
+    m_ruler.Draw(context);
+    const CRect below(0, content.bottom + 1, content.left - client.left - 1, client.bottom);
+    if (!below.IsRectEmpty())
+        dc.FillSolidRect(below, TimelineColor(TimelineColorRole::ViewBackground));
+    CPen separator;
+    separator.CreatePen(PS_SOLID, 1, TimelineColor(TimelineColorRole::ContentSeparator));
+    {
+        CSelectedObject pen(dc, separator);
+        Line(dc, clip, content.left, client.top, content.left, client.bottom);
+        Line(dc, clip, 0, client.top + 19, content.left, client.top + 19);
+        Line(dc, clip, client.left, content.bottom - 1, content.right, content.bottom - 1);
+    }
+    DrawSkin(dc, clip, kFootSkin, 0, 1, client.bottom);
+
+    const auto play = Query<IPlayManager>(IID_IPlayManager);
+    if (play && play->IsPlaying() == S_OK)
+        m_playCursor.Draw(context);
+    m_livePosition.Draw(context);
+    m_editCursor.Draw(context);
+    if (m_bShowEffects)
+        m_effects.Draw(context);
+
+    windowDc->BitBlt(0, 0, client.Width(), client.Height(), &dc, 0, 0, SRCCOPY);
+}
+
+// Rows share the content's height, at least two of them, so that a single track takes half; each
+// visible block is laid into its row, from the client's left edge (its header) to the content's
+// right edge.
+void CTimelineView::DrawTrackRows(CTimelineDrawContext& context)
+{
+    const CRect& content = context.content;
+    const int rows = std::max(2, m_tracks.GetVisibleCount());
+    const double height = static_cast<double>(content.Height()) / rows;
+    for (int row = 0; row < m_tracks.GetVisibleCount(); ++row) {
+        CTrackBlock* block = nullptr;
+        if (!m_tracks.GetVisibleAt(row, &block))
+            continue;
+        const int top = content.top + static_cast<int>(row * height);
+        const int bottom =
+            row + 1 == rows ? content.bottom - 1 : content.top + static_cast<int>((row + 1) * height) - 1;
+        block->SetRect(0, top, content.right, bottom);
+        block->Draw(context);
+    }
+}

@@ -1,0 +1,159 @@
+// The timeline view's speed over a long mix: 200 tracks (ten click files repeated, laid out by
+// hand) in a 1200 x 700 view over the real engine in this process. Prints the median and the worst
+// of each step in milliseconds beside its target.
+#include "app/BrennockDoc.h"
+#include "app/ItemDataSource.h"
+#include "app/ItemIdFormats.h"
+#include "app/look/ColorScheme.h"
+#include "bench/common/Clock.h"
+#include "classlib/com/UniqueBstr.h"
+#include "classlib/core/WinApp.h"
+#include "interfaces/IMixManager.h"
+#include "interfaces/IPlayManager.h"
+#include "tests/app/ProgramCatalog.h"
+#include "tests/app/playlistview/PlayListHosts.h"
+#include "tests/app/timeline/view/ClickMix.h"
+#include "tests/app/timeline/view/TimelineHost.h"
+#include "tests/support/TempDir.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kTracks = 200;
+constexpr int kFiles = 10;
+constexpr int kSamples = 15;
+
+void Report(const char* what, double target, std::vector<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    std::printf("%-44s median %7.2f ms  worst %7.2f ms  (target %.0f ms)\n", what, ms[ms.size() / 2], ms.back(),
+                target);
+}
+
+std::vector<double> Time(const std::function<void()>& before, const std::function<void()>& step)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < kSamples; ++i) {
+        before();
+        const double start = bench::NowSeconds();
+        step();
+        ms.push_back((bench::NowSeconds() - start) * 1000.0);
+    }
+    return ms;
+}
+
+void Repaint(CWnd* view)
+{
+    view->Invalidate(FALSE);
+    view->UpdateWindow();
+}
+
+}  // namespace
+
+int main()
+{
+    OleInitialize(nullptr);
+    CWinApp app(L"Timeline Bench");
+    CString company;
+    company.Format(L"Carrowfold Timeline Bench %lu", GetCurrentProcessId());
+    app.SetRegistryKey(company);
+    g_colorScheme.Load(L"");
+    fixtures::TempDir folder(L"timeline bench");
+    const std::wstring document = folder.File(L"long.cfp");
+    ComPtr<IBrennock> engine = CreateEngineInProcess();
+    if (!engine || !WriteRepeatedClickMix(folder.File(L""), document, kFiles, kTracks, 30.0) ||
+        engine->LoadPlaylist(UniqueBstr(document.c_str()).get(), FALSE) != S_OK) {
+        std::fprintf(stderr, "bench_timeline: the mix was not made\n");
+        return 1;
+    }
+    {
+        CEngineDoc doc;
+        doc.SetEngine(engine.get());
+        CModesFrame frame;
+        CTestTimelineView* view = MakeTimelineView(frame, doc, 1200, 700);
+        SendEngineUpdate(doc, 8, 0);
+        PumpMessages();
+        std::printf("bench_timeline: %d tracks, %d blocks, 1200 x 700\n", kTracks, view->GetTrackList().GetCount());
+        const auto nothing = [] {};
+        for (const int mode : {kClockTimeMode, kMusicalTimeMode}) {
+            frame.mode = mode;
+            for (const uint32_t zoom : {390u, 25000u, 400000u, 6400000u}) {
+                while (view->GetZoom().GetMicrosecondsPerPixel() < zoom &&
+                       view->GetZoom().GetMicrosecondsPerPixel() <= 4999999)
+                    view->ZoomOut();
+                while (view->GetZoom().GetMicrosecondsPerPixel() > zoom)
+                    view->ZoomIn();
+                view->ScrollToTime(false, 0);
+                view->SetScrollX(view->GetScroll().GetScrollRange() / 2);
+                char name[64];
+                std::snprintf(name, sizeof(name), "full repaint, %s, %u us/px",
+                              mode == kClockTimeMode ? "clock" : "musical", view->GetZoom().GetMicrosecondsPerPixel());
+                Report(name, 25, Time(nothing, [&] { Repaint(view); }));
+            }
+        }
+        frame.mode = kClockTimeMode;
+        while (view->GetZoom().GetMicrosecondsPerPixel() > 25000)
+            view->ZoomIn();
+        view->ScrollToTime(false, 0);
+        Report("page scroll (25000 us/px)", 25,
+               Time(
+                   [&] {
+                       view->SetScrollX(view->GetScroll().GetScrollRange() / 3);
+                       Repaint(view);
+                   },
+                   [&] {
+                       view->SendMessage(WM_HSCROLL, SB_PAGERIGHT, 0);
+                       view->UpdateWindow();
+                   }));
+        ComPtr<IPlayManager> play;
+        engine->QueryInterface(IID_IPlayManager, play.put_void());
+        if (!view->IsFollowingPlayPosition())
+            view->ToggleFollowPlayPosition();
+        play->PlayFromPosition(600000000);
+        Report("play-position tick while following", 5,
+               Time([&] { Sleep(20); },
+                    [&] {
+                        SendEngineUpdate(doc, 10, 0);
+                        view->UpdateWindow();
+                    }));
+        play->Stop();
+        Report("full rebuild", 100, Time(nothing, [&] {
+                   doc.UpdateAllViews(nullptr, HINT_ALT_DISPLAY);
+                   view->UpdateWindow();
+               }));
+        ComPtr<IMixManager> mix;
+        engine->QueryInterface(IID_IMixManager, mix.put_void());
+        int flip = 0;
+        Report("rebuild after one track's edit", 30,
+               Time(
+                   [&] {
+                       DWORD id = 0;
+                       mix->GetTrackIdAt(100, &id);
+                       CItemDataSource one(kTrackIdsFormat);
+                       one.Add(id);
+                       if (++flip % 2)
+                           mix->SetBeatMixing(&one);
+                       else
+                           mix->SetStandardMixing(&one);
+                   },
+                   [&] {
+                       SendEngineUpdate(doc, 8, 0);
+                       view->UpdateWindow();
+                   }));
+        frame.DestroyWindow();
+    }
+    engine->Shutdown();
+    engine.reset();
+    std::vector<std::wstring> files;
+    for (int i = 0; i < kFiles; ++i)
+        files.push_back(folder.File(L"") + L"\\bench" + std::to_wstring(i) + L".wav");
+    ForgetCatalogFiles(files);
+    RegDeleteTreeW(HKEY_CURRENT_USER, CString(L"Software\\") + company);
+    OleUninitialize();
+    return 0;
+}

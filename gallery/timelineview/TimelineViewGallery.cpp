@@ -1,0 +1,145 @@
+// Pictures of the timeline view for a person to look at, in the classic and the XP look: a mix of
+// click tracks at 120, 126 and 100 BPM with a pause after the first, on the clock axis and on the
+// musical axis with measure labels, at 390 microseconds per pixel over the boundary of the second
+// and third track, while the editing play manager plays (the green line, the edit cursor), and
+// with the effects strip.
+#include "app/BrennockDoc.h"
+#include "app/look/ColorScheme.h"
+#include "classlib/com/UniqueBstr.h"
+#include "classlib/core/WinApp.h"
+#include "gallery/common/GalleryRunner.h"
+#include "interfaces/IMixManager.h"
+#include "interfaces/IPlayManager.h"
+#include "tests/app/ProgramCatalog.h"
+#include "tests/app/playlistview/PlayListHosts.h"
+#include "tests/app/timeline/view/ClickMix.h"
+#include "tests/app/timeline/view/TimelineHost.h"
+#include "tests/support/TempDir.h"
+
+#include <string>
+
+namespace {
+
+IBrennock* g_engine = nullptr;
+std::wstring g_document;
+
+class Scene {
+public:
+    explicit Scene(int mode, int labels = kClockTimeMode)
+    {
+        g_engine->LoadPlaylist(UniqueBstr(g_document.c_str()).get(), FALSE);
+        m_doc.SetEngine(g_engine);
+        m_frame.mode = mode;
+        m_frame.labels = labels;
+        view = MakeTimelineView(m_frame, m_doc, 900, 260);
+        ::SetWindowPos(m_frame.GetSafeHwnd(), nullptr, 100, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        SendEngineUpdate(m_doc, 8, 0);
+        Settle();
+    }
+    ~Scene() { m_frame.DestroyWindow(); }
+    void Settle()
+    {
+        ::RedrawWindow(m_frame.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        GalleryPump(150);
+    }
+    void Save(GalleryShots& shots, const wchar_t* name)
+    {
+        RECT rect{};
+        m_frame.GetWindowRect(&rect);
+        shots.Save(std::wstring(L"timeline-") + name + L"-" + shots.Look() + L".bmp", rect);
+    }
+    CDocument& Doc() { return m_doc; }
+
+    CTestTimelineView* view = nullptr;
+
+private:
+    CEngineDoc m_doc;
+    CModesFrame m_frame;
+};
+
+void ClockAxis(GalleryShots& shots)
+{
+    Scene scene(kClockTimeMode);
+    scene.Save(shots, L"clock");
+}
+
+void MusicalAxis(GalleryShots& shots)
+{
+    Scene scene(kMusicalTimeMode, kMusicalTimeMode);
+    scene.view->ZoomIn();
+    scene.Settle();
+    scene.Save(shots, L"measures");
+}
+
+void FinestZoomOverABoundary(GalleryShots& shots)
+{
+    Scene scene(kClockTimeMode);
+    while (scene.view->GetZoom().GetMicrosecondsPerPixel() > 390)
+        scene.view->ZoomIn();
+    ComPtr<IMixManager> mix;
+    g_engine->QueryInterface(IID_IMixManager, mix.put_void());
+    ComPtr<ITrackEditItem> third;
+    LONGLONG start = 0;
+    if (SUCCEEDED(mix->GetVisibleTrack(2, third.put())) && third)
+        third->GetStartTime(&start);
+    scene.view->ScrollToTime(false, 0);
+    scene.view->SetScrollX(start / 390 - 400 - scene.view->GetOrigin());
+    scene.Settle();
+    scene.Save(shots, L"390us");
+}
+
+void Playing(GalleryShots& shots)
+{
+    Scene scene(kClockTimeMode);
+    while (scene.view->GetZoom().GetMicrosecondsPerPixel() > 25000)
+        scene.view->ZoomIn();
+    ComPtr<IPlayManager> play;
+    g_engine->QueryInterface(IID_IPlayManager, play.put_void());
+    play->SetCursorPosition(2000000, FALSE);
+    SendEngineUpdate(scene.Doc(), 11, 0);
+    play->PlayFromPosition(4000000);
+    for (int tick = 0; tick < 40; ++tick) {
+        SendEngineUpdate(scene.Doc(), 10, 0);
+        GalleryPump(25);
+    }
+    scene.Settle();
+    scene.Save(shots, L"playing");
+    play->Stop();
+}
+
+void EffectsStrip(GalleryShots& shots)
+{
+    Scene scene(kClockTimeMode);
+    scene.view->SetShowEffects(true);
+    scene.Settle();
+    scene.Save(shots, L"strip");
+    scene.view->SetShowEffects(false);
+}
+
+}  // namespace
+
+int main()
+{
+    OleInitialize(nullptr);
+    CWinApp app(L"Timeline Gallery");
+    CString company;
+    company.Format(L"Carrowfold Timeline Gallery %lu", GetCurrentProcessId());
+    app.SetRegistryKey(company);
+    g_colorScheme.Load(L"");
+    fixtures::TempDir folder(L"timeline gallery");
+    g_document = folder.File(L"clicks.cfp");
+    ComPtr<IBrennock> engine = CreateEngineInProcess();
+    if (!engine || !WriteClickMix(folder.File(L""), g_document, 40.0, 5000000))
+        return 1;
+    g_engine = engine.get();
+    const int result =
+        RunGallery("gallery_timelineview", {ClockAxis, MusicalAxis, FinestZoomOverABoundary, Playing, EffectsStrip});
+    engine->Shutdown();
+    engine.reset();
+    // The click files became catalog items of the engine's catalog: they leave it with the folder.
+    const std::wstring files = folder.File(L"");
+    ForgetCatalogFiles({files + L"\\tl120.wav", files + L"\\tl126.wav", files + L"\\tl100.wav"});
+    RegDeleteTreeW(HKEY_CURRENT_USER, CString(L"Software\\") + company);
+    OleUninitialize();
+    return result;
+}

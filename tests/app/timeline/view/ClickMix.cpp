@@ -1,0 +1,66 @@
+#include "tests/app/timeline/view/ClickMix.h"
+
+#include "engine/core/mix/MixDocument.h"
+#include "engine/core/server/Factory.h"
+#include "engine/playback/effects/MixGlobals.h"
+#include "tests/engine/core/mix/MixFixture.h"
+#include "tests/support/Signals.h"
+#include "tests/support/WavWriter.h"
+
+namespace {
+
+// A click file of `bpm` (written when `write`) and its track laid out by hand.
+bool AddClickTrack(mixtest::Mix& document, const std::wstring& file, double bpm, double seconds, bool write)
+{
+    if (write && !fixtures::WriteWav16(file, fixtures::ClickTrack(bpm, seconds, 44100, 2), 44100, 2))
+        return false;
+    const auto length = static_cast<LONGLONG>(seconds * 1000000);
+    CTrackInfo* track = mixtest::AddManualTrack(document, static_cast<float>(bpm), length, {0, 4000000},
+                                                {length - 8000000, length - 4000000}, kMixingStandard);
+    track->SetFilePath(file.c_str());
+    return true;
+}
+
+bool WriteDocument(const mixtest::Mix& document, const std::wstring& path)
+{
+    CFVR_RECORD record{sizeof(CFVR_RECORD), 0, kMixVersionCurrent, 0x40000};
+    return WriteMixFile(nullptr, &record, path.c_str(), document.tracks, CMixGlobals(), FALSE) != FALSE;
+}
+
+}  // namespace
+
+bool WriteClickMix(const std::wstring& folder, const std::wstring& path, double seconds, LONGLONG pause)
+{
+    mixtest::Mix document;
+    for (const double bpm : {120.0, 0.0, 126.0, 100.0}) {
+        if (bpm == 0.0)
+            mixtest::AddPause(document, pause);
+        else if (!AddClickTrack(document, folder + L"\\tl" + std::to_wstring(static_cast<int>(bpm)) + L".wav", bpm,
+                                seconds, true))
+            return false;
+    }
+    return WriteDocument(document, path);
+}
+
+bool WriteRepeatedClickMix(const std::wstring& folder, const std::wstring& path, int files, int tracks, double seconds)
+{
+    mixtest::Mix document;
+    for (int i = 0; i < tracks; ++i) {
+        const double bpm = 100.0 + (i % files) * 28.0 / files;
+        if (!AddClickTrack(document, folder + L"\\bench" + std::to_wstring(i % files) + L".wav", bpm, seconds,
+                           i < files))
+            return false;
+    }
+    return WriteDocument(document, path);
+}
+
+ComPtr<IBrennock> CreateEngineInProcess()
+{
+    ComPtr<IClassFactory> factory;
+    ComPtr<IBrennock> engine;
+    if (FAILED(CFactory::GetClassObject(CLSID_BrennockMain, IID_IClassFactory, factory.put_void())) ||
+        FAILED(factory->CreateInstance(nullptr, IID_IBrennock, engine.put_void())) ||
+        FAILED(engine->Initialize(nullptr, nullptr, kMixVersionCurrent, 0x40000)))
+        return {};
+    return engine;
+}

@@ -1,0 +1,18 @@
+// The engine and the mix the timeline view's engine tests and gallery use, kept apart from the
+// view's headers (the engine has a musical-time class of the same name as the program's).
+#pragma once
+
+#include "classlib/com/ComPtr.h"
+#include "interfaces/IBrennock.h"
+
+#include <string>
+
+// Click tracks at 120, 126 and 100 BPM (tl120.wav ... in `folder`, `seconds` long) with a pause of
+// `pause` microseconds after the first, laid out by hand as a user's document (intro and outro
+// markers, standard mixing), written to `path`. False when a file was not written.
+bool WriteClickMix(const std::wstring& folder, const std::wstring& path, double seconds, LONGLONG pause);
+// `tracks` tracks over `files` click files (tempos 100 to 128 BPM, `seconds` long) repeated in turn,
+// laid out by hand like the above: the benchmark's long mix.
+bool WriteRepeatedClickMix(const std::wstring& folder, const std::wstring& path, int files, int tracks, double seconds);
+// The engine made in this process and initialised; empty on failure.
+ComPtr<IBrennock> CreateEngineInProcess();

@@ -1,0 +1,443 @@
+// The timeline view over the real engine in this process, in a test frame that sets the axis and
+// the ruler's labels: a mix of click tracks at 120, 126 and 100 BPM with a pause between the first
+// two. The mapping at every zoom on both axes (the musical one against the engine's own
+// conversions), the ruler's marks, separators and the pause line in full and partial paints, the
+// rows in view after scrolling, the rebuild rules, and the play cursor while the editing play
+// manager plays into the sound sink.
+#include "app/ItemDataSource.h"
+#include "app/ItemIdFormats.h"
+#include "app/timeline/TimelineColors.h"
+#include "app/timeline/track/TrackBlock.h"
+#include "app/timeline/ruler/RulerScale.h"
+#include "app/timeline/ruler/TimeRuler.h"
+#include "classlib/com/UniqueBstr.h"
+#include "interfaces/IMasterBeatMap.h"
+#include "interfaces/IMixManager.h"
+#include "interfaces/IPlayManager.h"
+#include "tests/app/InProcessFrame.h"
+#include "tests/app/ProgramCatalog.h"
+#include "tests/app/timeline/view/ClickMix.h"
+#include "tests/app/timeline/view/TimelineHost.h"
+#include "tests/support/DragInput.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kSeconds = 40.0;
+constexpr LONGLONG kPause = 5000000;
+
+class TimelineViewEngineTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        g_colorScheme.Load(L"");
+        s_folder = new fixtures::TempDir(L"timelineview");
+        s_engine = CreateEngineInProcess();
+        s_document = WriteClickMix(s_folder->File(L""), s_folder->File(L"clicks.cfp"), kSeconds, kPause)
+                         ? s_folder->File(L"clicks.cfp")
+                         : L"";
+    }
+    static void TearDownTestSuite()
+    {
+        if (s_engine)
+            s_engine->Shutdown();
+        s_engine.reset();
+        const std::wstring folder = s_folder->File(L"");
+        ForgetCatalogFiles({folder + L"\\tl120.wav", folder + L"\\tl126.wav", folder + L"\\tl100.wav"});
+        delete s_folder;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_engine);
+        ASSERT_FALSE(s_document.empty());
+        ASSERT_EQ(s_engine->LoadPlaylist(UniqueBstr(s_document.c_str()).get(), FALSE), S_OK);
+        s_engine->QueryInterface(IID_IMixManager, mix.put_void());
+        s_engine->QueryInterface(IID_IPlayManager, play.put_void());
+        s_engine->QueryInterface(IID_IMasterBeatMap, beats.put_void());
+        doc = new CTestDoc;
+        doc->UseEngine(s_engine.get());
+        view = MakeTimelineView(frame, *doc, 1000, 300);
+        ASSERT_NE(view, nullptr);
+        SendEngineUpdate(*doc, 8, 0);
+        PumpMessages();
+        ASSERT_EQ(view->GetTrackList().GetCount(), 4);
+    }
+    void TearDown() override
+    {
+        if (play)
+            play->Stop();
+        frame.DestroyWindow();
+        delete doc;
+    }
+
+    LONGLONG TrackStart(int index)
+    {
+        ComPtr<ITrackEditItem> track;
+        LONGLONG start = -1;
+        if (SUCCEEDED(mix->GetVisibleTrack(index, track.put())) && track)
+            track->GetStartTime(&start);
+        return start;
+    }
+    // The pixel of a time as the engine's own beat map puts it on the musical axis.
+    int MusicalPixel(LONGLONG time)
+    {
+        CMusicTime musicTime;
+        EXPECT_TRUE(SUCCEEDED(beats->TimeToMusicTime(time, &musicTime)));
+        const LONGLONG x = CMusicTime::DivideRounded(CMusicTime(view->GetZoom().GetTicksPerPixel()), musicTime);
+        return static_cast<int>(100 + x - view->GetOrigin() - view->GetScrollX());
+    }
+    // Paints the whole view, or only `part` of it, and reads the window's pixel.
+    COLORREF Paint(int x, int y, const RECT* part = nullptr)
+    {
+        InvalidateRect(view->GetSafeHwnd(), part, FALSE);
+        view->UpdateWindow();
+        HDC dc = GetDC(view->GetSafeHwnd());
+        const COLORREF pixel = GetPixel(dc, x, y);
+        ReleaseDC(view->GetSafeHwnd(), dc);
+        return pixel;
+    }
+    // Zooms until the step at or past `microseconds`, or the end of the range (zooming back out
+    // from 390 reaches 6,389,760, not 6,400,000: the halving lost the odd microsecond).
+    void ZoomTo(uint32_t microseconds)
+    {
+        const auto us = [&] { return view->GetZoom().GetMicrosecondsPerPixel(); };
+        for (uint32_t before = 0; us() < microseconds && us() != before;) {
+            before = us();
+            view->ZoomOut();
+        }
+        for (uint32_t before = 0; us() > microseconds && us() != before;) {
+            before = us();
+            view->ZoomIn();
+        }
+    }
+
+    static inline ComPtr<IBrennock> s_engine;
+    static inline fixtures::TempDir* s_folder = nullptr;
+    static inline std::wstring s_document;
+    ComPtr<IMixManager> mix;
+    ComPtr<IPlayManager> play;
+    ComPtr<IMasterBeatMap> beats;
+    CTestDoc* doc = nullptr;
+    CModesFrame frame;
+    CTestTimelineView* view = nullptr;
+};
+
+// Every zoom from 6,400,000 down to 390 microseconds per pixel on both axes, scrolled a third into
+// the mix: a pixel's time maps back to the same pixel (within one), the clock axis by the formula,
+// the musical axis by the engine's conversion rounded at the zoom's ticks per pixel.
+TEST_F(TimelineViewEngineTest, MappingAtEveryZoomAndMode)
+{
+    for (const int mode : {kClockTimeMode, kMusicalTimeMode}) {
+        frame.mode = mode;
+        ZoomTo(6400000);
+        for (;;) {
+            const uint32_t us = view->GetZoom().GetMicrosecondsPerPixel();
+            view->ScrollToTime(false, 0);
+            view->SetScrollX(view->GetScroll().GetScrollRange() / 3);
+            for (const int x : {100, 101, 350, 777, 1000}) {
+                const std::optional<LONGLONG> time = view->PixelToTime(x);
+                ASSERT_TRUE(time) << "mode " << mode << " at " << us << " x " << x;
+                const std::optional<int> back = view->TimeToPixel(*time);
+                ASSERT_TRUE(back) << "mode " << mode << " at " << us << " x " << x;
+                EXPECT_LE(std::abs(*back - x), 1) << "mode " << mode << " at " << us << " x " << x;
+                const int expected = mode == kClockTimeMode
+                                         ? static_cast<int>(100 + *time / us - view->GetOrigin() - view->GetScrollX())
+                                         : MusicalPixel(*time);
+                EXPECT_EQ(*back, expected) << "mode " << mode << " at " << us << " x " << x;
+            }
+            EXPECT_FALSE(view->PixelToTime(99)) << us;
+            if (us <= 390)
+                break;
+            view->ZoomIn();
+        }
+        EXPECT_EQ(view->GetZoom().GetTicksPerPixel(), 27);
+    }
+}
+
+// Clock axis at 400,000 microseconds per pixel from the mix's start: the ruler's major marks every
+// 30 s at their x, the content's framing lines, the pause line at its track's start alike in a
+// full and a partial paint, and the row separators.
+TEST_F(TimelineViewEngineTest, RulerMarksSeparatorsAndPauseLine)
+{
+    frame.mode = kClockTimeMode;
+    view->ScrollToTime(false, 0);
+    view->SetScrollX(0);
+    ASSERT_EQ(view->GetOrigin(), 0);
+    const COLORREF line = TimelineColor(TimelineColorRole::RulerBorder);
+    const COLORREF unplayed = TimelineColor(TimelineColorRole::RulerUnplayed);
+    for (int seconds = 30; seconds <= 300; seconds += 30) {
+        const int x = 100 + seconds * 1000000 / 400000;
+        if (x >= 1000)
+            break;
+        EXPECT_EQ(Paint(x, 15), line) << seconds << " s";
+        EXPECT_EQ(Paint(x + 1, 15), unplayed) << seconds << " s";
+    }
+    // Below the rows (the edit cursor at 0 covers the line above).
+    EXPECT_EQ(Paint(100, 280), TimelineColor(TimelineColorRole::ContentSeparator));
+    // The pause is the second track: its line sits at its start's pixel in its row.
+    const LONGLONG pauseStart = TrackStart(1);
+    ASSERT_GT(pauseStart, 0);
+    const int pauseX = 100 + static_cast<int>(pauseStart / 400000);
+    CTrackBlock* pause = nullptr;
+    ASSERT_TRUE(view->GetTrackList().GetAt(1, &pause));
+    Paint(0, 0);
+    const int pauseY = (pause->GetRect().top + pause->GetRect().bottom) / 2;
+    const COLORREF pauseColor = TimelineColor(TimelineColorRole::PauseLine);
+    EXPECT_EQ(Paint(pauseX, pauseY), pauseColor);
+    const RECT part{pauseX - 3, pauseY - 3, pauseX + 5, pauseY + 3};
+    EXPECT_EQ(Paint(pauseX, pauseY, &part), pauseColor) << "partial paint";
+    EXPECT_NE(Paint(pauseX - 2, pauseY, &part), pauseColor) << "partial paint";
+    // A separator under every row but the last: the pixel above the next row's top.
+    for (int row = 0; row + 1 < view->GetTrackList().GetVisibleCount(); ++row) {
+        CTrackBlock* next = nullptr;
+        ASSERT_TRUE(view->GetTrackList().GetVisibleAt(row + 1, &next));
+        EXPECT_EQ(Paint(500, next->GetRect().top - 1), TimelineColor(TimelineColorRole::RowSeparator)) << "row " << row;
+    }
+}
+
+// Scrolled to three windows at 25,000 microseconds per pixel, the rows are exactly the tracks that
+// overlap each window.
+TEST_F(TimelineViewEngineTest, RowsAreTheTracksInTheWindow)
+{
+    frame.mode = kClockTimeMode;
+    ZoomTo(25000);
+    for (const LONGLONG centre : {10000000LL, TrackStart(2) + 1000000, TrackStart(3) + 30000000}) {
+        view->ScrollToTime(false, 0);
+        view->SetScrollX(centre / 25000 - 450 - view->GetOrigin());
+        Paint(0, 0);
+        const LONGLONG left = *view->PixelToTime(100);
+        const LONGLONG right = *view->PixelToTime(1000);
+        std::vector<LONG> expected;
+        for (int i = 0; i < 4; ++i) {
+            ComPtr<ITrackEditItem> track;
+            LONGLONG start = 0;
+            LONGLONG end = 0;
+            LONG id = 0;
+            ASSERT_TRUE(SUCCEEDED(mix->GetVisibleTrack(i, track.put())));
+            track->GetStartTime(&start);
+            track->GetEndTime(&end);
+            track->GetTrackId(&id);
+            if (end >= left && start <= right)
+                expected.push_back(id);
+        }
+        std::vector<LONG> shown;
+        for (int row = 0; row < view->GetTrackList().GetVisibleCount(); ++row) {
+            CTrackBlock* block = nullptr;
+            view->GetTrackList().GetVisibleAt(row, &block);
+            shown.push_back(block->GetTrackId());
+        }
+        EXPECT_EQ(shown, expected) << "window at " << centre;
+    }
+}
+
+// A rebuild keeps the blocks of unchanged tracks, replaces a changed one, drops a removed one and
+// follows a move; the alternate display hint rebuilds every block.
+TEST_F(TimelineViewEngineTest, RebuildKeepsUnchangedBlocks)
+{
+    const auto blocks = [&] {
+        std::vector<CTrackBlock*> all;
+        for (int i = 0; i < view->GetTrackList().GetCount(); ++i) {
+            CTrackBlock* block = nullptr;
+            view->GetTrackList().GetAt(i, &block);
+            all.push_back(block);
+        }
+        return all;
+    };
+    const std::vector<CTrackBlock*> before = blocks();
+    std::vector<LONG> ids;
+    for (CTrackBlock* block : before)
+        ids.push_back(block->GetTrackId());
+    for (CTrackBlock* block : before)
+        block->SetListIndex(1000);
+    SendEngineUpdate(*doc, 8, 0);
+    EXPECT_EQ(blocks(), before) << "nothing changed";
+    for (CTrackBlock* block : blocks())
+        EXPECT_EQ(block->GetListIndex(), 1000) << "the same blocks";
+
+    CItemDataSource last(kTrackIdsFormat);
+    last.Add(static_cast<DWORD>(ids[3]));
+    ASSERT_EQ(mix->MoveTracks(&last, 0), S_OK);
+    SendEngineUpdate(*doc, 8, 0);
+    const std::vector<CTrackBlock*> moved = blocks();
+    ASSERT_EQ(moved.size(), 4u);
+    EXPECT_EQ(moved[0]->GetTrackId(), ids[3]);
+    for (int i = 0; i < 4; ++i) {
+        DWORD id = 0;
+        ASSERT_EQ(mix->GetTrackIdAt(i, &id), S_OK);
+        EXPECT_EQ(moved[static_cast<size_t>(i)]->GetTrackId(), static_cast<LONG>(id)) << "index " << i;
+    }
+
+    CItemDataSource pause(kTrackIdsFormat);
+    pause.Add(static_cast<DWORD>(ids[1]));
+    ASSERT_EQ(mix->RemoveTracks(&pause), S_OK);
+    SendEngineUpdate(*doc, 8, 0);
+    EXPECT_EQ(view->GetTrackList().GetCount(), 3);
+    CTrackBlock* found = nullptr;
+    EXPECT_FALSE(view->GetTrackList().FindByTrackId(ids[1], &found));
+
+    // Blocks made anew may take the old ones' addresses: the old ones carry a mark of the test's.
+    for (CTrackBlock* block : blocks())
+        block->SetListIndex(1000);
+    doc->UpdateAllViews(nullptr, HINT_ALT_DISPLAY);
+    const std::vector<CTrackBlock*> fresh = blocks();
+    ASSERT_EQ(fresh.size(), 3u);
+    for (size_t i = 0; i < fresh.size(); ++i)
+        EXPECT_NE(fresh[i]->GetListIndex(), 1000) << "block " << i << " made anew";
+}
+
+// The editing play manager plays into the sink: at each play-position tick the green line lies at
+// the pixel of its play position (within one) and moves right; following keeps it in view at
+// 3125 microseconds per pixel.
+TEST_F(TimelineViewEngineTest, PlayCursorFollowsThePlayPosition)
+{
+    frame.mode = kClockTimeMode;
+    if (!view->IsFollowingPlayPosition())
+        view->ToggleFollowPlayPosition();
+    ZoomTo(3125);
+    view->ScrollToTime(false, 0);
+    ASSERT_EQ(play->PlayFromPosition(0), S_OK);
+    int lastX = -1;
+    int ticks = 0;
+    const DWORD start = GetTickCount();
+    while (ticks < 40 && GetTickCount() - start < 15000) {
+        SendEngineUpdate(*doc, 10, 0);
+        const LONGLONG position = view->GetPlayCursor().GetTime();
+        LONGLONG now = 0;
+        ASSERT_TRUE(SUCCEEDED(play->GetPlayPosition(&now)));
+        if (play->IsPlaying() != S_OK || position <= 0) {
+            Sleep(20);
+            continue;
+        }
+        EXPECT_GE(now, position);
+        const CRect line = view->GetPlayCursor().GetRect();
+        ASSERT_FALSE(line.IsRectEmpty()) << "tick " << ticks << " at " << position;
+        const std::optional<int> x = view->TimeToPixel(position);
+        ASSERT_TRUE(x) << "the followed cursor stays in view, tick " << ticks;
+        EXPECT_LE(std::abs(line.left - *x), 1);
+        EXPECT_LE(std::abs(static_cast<LONGLONG>(line.left) -
+                           (100 + position / 3125 - view->GetOrigin() - view->GetScrollX())),
+                  1);
+        EXPECT_GE(line.left, 100);
+        EXPECT_LE(line.left, 1000 - 100) << "following keeps a lead of 100 pixels";
+        EXPECT_EQ(Paint(line.left, 150), TimelineColor(TimelineColorRole::PlayCursor)) << "tick " << ticks;
+        const int absolute = static_cast<int>(position / 3125);
+        EXPECT_GE(absolute, lastX) << "tick " << ticks;
+        lastX = absolute;
+        ++ticks;
+        Sleep(25);
+    }
+    EXPECT_GE(ticks, 20);
+    EXPECT_GT(view->GetScrollX(), 0) << "following scrolled the view";
+}
+
+// While playing with following on, a click on the scroll bar's arrow by real input stops the
+// following: the view stays where the user put it for 39 timer ticks and follows the play cursor
+// again after the 40th.
+TEST_F(TimelineViewEngineTest, ScrollBarClickPausesFollowingForFortyTicks)
+{
+    frame.mode = kClockTimeMode;
+    if (!view->IsFollowingPlayPosition())
+        view->ToggleFollowPlayPosition();
+    ZoomTo(3125);
+    view->ScrollToTime(false, 0);
+    ASSERT_EQ(play->PlayFromPosition(0), S_OK);
+    view->SetScrollX(view->GetScroll().GetScrollRange() - 100);
+    const int64_t left = view->GetScrollX();
+    RECT window{};
+    GetWindowRect(view->GetSafeHwnd(), &window);
+    const int x = window.right - GetSystemMetrics(SM_CXHSCROLL) / 2;
+    const int y = window.bottom - GetSystemMetrics(SM_CYHSCROLL) / 2;
+    fixtures::SendMouse(MOUSEEVENTF_LEFTDOWN, x, y);
+    fixtures::SendMouse(MOUSEEVENTF_LEFTUP, x, y);
+    const DWORD start = GetTickCount();
+    while (view->GetScrollX() == left && GetTickCount() - start < 2000) {
+        PumpMessages();
+        Sleep(10);
+    }
+    const int64_t clicked = view->GetScrollX();
+    EXPECT_EQ(clicked, left + view->GetScroll().GetHalfPage() / 10) << "one line right";
+    EXPECT_FALSE(view->IsAutoScrolling());
+    SCROLLINFO info{sizeof(info), SIF_POS | SIF_RANGE | SIF_PAGE, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(GetScrollInfo(view->GetSafeHwnd(), SB_HORZ, &info));
+    EXPECT_EQ(info.nMax, 32768);
+    EXPECT_EQ(info.nPos, static_cast<int>(clicked * 32768 / view->GetScroll().GetContentWidth()));
+    for (int tick = 1; tick < 40; ++tick) {
+        SendEngineUpdate(*doc, 10, 0);
+        view->SendMessage(WM_TIMER, kTimelineTimer, 0);
+        ASSERT_EQ(view->GetScrollX(), clicked) << "tick " << tick;
+    }
+    view->SendMessage(WM_TIMER, kTimelineTimer, 0);
+    EXPECT_TRUE(view->IsAutoScrolling());
+    SendEngineUpdate(*doc, 10, 0);
+    EXPECT_LT(view->GetScrollX(), clicked) << "back at the play cursor";
+    EXPECT_TRUE(view->TimeToPixel(view->GetPlayCursor().GetTime()));
+}
+
+// A double click on the ruler by real input plays the mix from the time under the pointer; at
+// 6,400,000 microseconds per pixel 336 pixels are past 2^31 microseconds, and in musical mode the
+// time comes through the beat map.
+TEST_F(TimelineViewEngineTest, RulerDoubleClickPlaysFromThere)
+{
+    struct Row {
+        int mode;
+        uint32_t zoom;
+        int x;
+    };
+    // Times well inside the mix (about 60, 50 and 20 s), away from its end, where the engine stops.
+    const Row rows[] = {{kClockTimeMode, 400000, 250}, {kMusicalTimeMode, 100000, 600}, {kClockTimeMode, 25000, 900}};
+    for (const Row& row : rows) {
+        frame.mode = row.mode;
+        ZoomTo(row.zoom);
+        view->ScrollToTime(false, 0);
+        view->SetScrollX(0);
+        Paint(0, 0);
+        const std::optional<LONGLONG> time = view->PixelToTime(row.x);
+        ASSERT_TRUE(time);
+        POINT point{row.x, 10};
+        ClientToScreen(view->GetSafeHwnd(), &point);
+        for (int click = 0; click < 2; ++click) {
+            fixtures::SendMouse(MOUSEEVENTF_LEFTDOWN, point.x, point.y);
+            fixtures::SendMouse(MOUSEEVENTF_LEFTUP, point.x, point.y);
+        }
+        const DWORD start = GetTickCount();
+        while (play->IsPlaying() != S_OK && GetTickCount() - start < 3000) {
+            PumpMessages();
+            Sleep(10);
+        }
+        ASSERT_EQ(play->IsPlaying(), S_OK) << "mode " << row.mode << " x " << row.x;
+        // The position is read once the stream has moved it (two reads that differ).
+        LONGLONG first = 0;
+        LONGLONG position = 0;
+        ASSERT_TRUE(SUCCEEDED(play->GetPlayPosition(&first)));
+        for (position = first; position == first && GetTickCount() - start < 5000; Sleep(10))
+            ASSERT_TRUE(SUCCEEDED(play->GetPlayPosition(&position)));
+        EXPECT_GE(position, *time - 1000) << "mode " << row.mode;
+        EXPECT_LT(position, *time + 2000000) << "mode " << row.mode;
+        play->Stop();
+    }
+    // The ruler's own arithmetic far out: 336 pixels at 6,400,000 microseconds per pixel.
+    CTimelineDrawContext wide;
+    wide.content = CRect(100, 20, 1000, 260);
+    wide.timeDisplayMode = kClockTimeMode;
+    wide.microsecondsPerPixel = 6400000;
+    wide.leftTime = 0;
+    CTimeRuler ruler;
+    ruler.SetRect(100, 0, 1000, 19);
+    CDC memory;
+    memory.CreateCompatibleDC(nullptr);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(memory, 1000, 20);
+    CSelectedObject selected(memory, bitmap);
+    wide.dc = &memory;
+    ruler.Draw(wide);
+    EXPECT_EQ(ruler.TimeAt(436), 336LL * 6400000);
+}
+
+}  // namespace
