@@ -127,6 +127,8 @@ ON_COMMAND(ID_FILE_EXPORT_CATALOG, &CMainFrame::OnExportCatalog)
 ON_COMMAND(ID_IMPORT_DEFAULT_TRACK_SETTINGS, &CMainFrame::OnImportDefaultTrackSettings)
 ON_COMMAND(ID_EFFECTS_SAVE_PRESET, &CMainFrame::OnSaveEffectsPreset)
 ON_COMMAND(ID_EFFECTS_PRESETS, &CMainFrame::OnEffectsPresets)
+// The Options sheet.
+ON_COMMAND(ID_TOOLS_OPTIONS, &CMainFrame::OnOptions)
 // Playlist and columns.
 ON_COMMAND(ID_PLAYLIST_SORT_ALL_ASCENDING, &CMainFrame::OnSortAllAscending)
 ON_UPDATE_COMMAND_UI(ID_PLAYLIST_SORT_ALL_ASCENDING, &CMainFrame::OnUpdateSortAll)

@@ -181,6 +181,8 @@ protected:
     void OnImportDefaultTrackSettings();
     void OnSaveEffectsPreset();
     void OnEffectsPresets();
+    // The Options sheet over the engine object, modal; its pages commit what they changed.
+    void OnOptions();
     // Catalog commands (MainFrameCatalog.cpp).
     void OnCatalogCleanup();
     void OnNewCategory();

@@ -4,6 +4,7 @@
 
 #include "app/dialogs/cataloglist/CatalogListOpeners.h"
 #include "app/dialogs/export/ExportOpeners.h"
+#include "app/dialogs/options/OptionsDlgSheet.h"
 #include "app/dialogs/presets/PresetOpeners.h"
 
 void CMainFrame::OnExportMix()
@@ -39,4 +40,10 @@ void CMainFrame::OnSaveEffectsPreset()
 void CMainFrame::OnEffectsPresets()
 {
     RunEffectPresets(GetEngine(), this);
+}
+
+void CMainFrame::OnOptions()
+{
+    COptionsDlgSheet sheet(GetEngine(), nullptr, 0);
+    sheet.DoModal();
 }

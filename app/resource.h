@@ -196,3 +196,6 @@
 #define ID_CATALOG_COLUMN_LAST 1299
 #define ID_PLAYLIST_COLUMN_FIRST 1300
 #define ID_PLAYLIST_COLUMN_LAST 1399
+
+// The Options sheet (its pages' ids are in app/dialogs/options/OptionsIds.h).
+#define ID_TOOLS_OPTIONS 136
