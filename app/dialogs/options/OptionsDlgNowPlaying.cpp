@@ -48,7 +48,8 @@ void COptionsDlgNowPlaying::DoDataExchange(CDataExchange* dx)
 void COptionsDlgNowPlaying::EnablePageFields()
 {
     const BOOL enabled = IsChecked(IDC_PLAY_PAGE_ENABLED);
-    for (const int id : {IDC_PLAY_TEMPLATE, IDC_PLAY_TEMPLATE_BROWSE, IDC_PLAY_DESTINATION, IDC_PLAY_DESTINATION_BROWSE})
+    for (const int id :
+         {IDC_PLAY_TEMPLATE, IDC_PLAY_TEMPLATE_BROWSE, IDC_PLAY_DESTINATION, IDC_PLAY_DESTINATION_BROWSE})
         EnableItem(id, enabled);
 }
 

@@ -4,7 +4,8 @@
 #include "classlib/ui/DataExchange.h"
 
 COptionsDlgVideoAdvanced::COptionsDlgVideoAdvanced(DWORD flags, CWnd* parent)
-    : CDialog(IDD_OPTIONS_VIDEO_ADVANCED, parent), m_bVmr9((flags & 1) ? TRUE : FALSE), m_bVmr7((flags & 2) ? TRUE : FALSE)
+    : CDialog(IDD_OPTIONS_VIDEO_ADVANCED, parent), m_bVmr9((flags & 1) ? TRUE : FALSE),
+      m_bVmr7((flags & 2) ? TRUE : FALSE)
 {}
 
 void COptionsDlgVideoAdvanced::DoDataExchange(CDataExchange* dx)
