@@ -89,45 +89,18 @@ public:
     GalleryPlayManager live;
 };
 
-void ShowPage(GalleryShots& shots, UINT page, const wchar_t* name)
+// The sheet opened on its page `page`, saved as "options_<name>_<look>.bmp".
+GalleryScene SheetOnPage(UINT page, const wchar_t* name)
 {
-    OverGalleryFrame([&](CWnd* owner) {
-        GalleryEngine engine;
-        ShowMessageShot(shots, kPrefix, name, [&] {
-            COptionsDlgSheet sheet(&engine, owner, page);
-            sheet.DoModal();
+    return [page, name](GalleryShots& shots) {
+        OverGalleryFrame([&](CWnd* owner) {
+            GalleryEngine engine;
+            ShowMessageShot(shots, kPrefix, name, [&] {
+                COptionsDlgSheet sheet(&engine, owner, page);
+                sheet.DoModal();
+            });
         });
-    });
-}
-
-void PlotFiles(GalleryShots& shots)
-{
-    ShowPage(shots, 0, L"plotfiles");
-}
-
-void MusicFiles(GalleryShots& shots)
-{
-    ShowPage(shots, 1, L"musicfiles");
-}
-
-void Catalog(GalleryShots& shots)
-{
-    ShowPage(shots, 2, L"catalog");
-}
-
-void PlayInfo(GalleryShots& shots)
-{
-    ShowPage(shots, 3, L"playinfo");
-}
-
-void Video(GalleryShots& shots)
-{
-    ShowPage(shots, 4, L"video");
-}
-
-void Playlist(GalleryShots& shots)
-{
-    ShowPage(shots, 5, L"playlist");
+    };
 }
 
 void VideoAdvanced(GalleryShots& shots)
@@ -146,5 +119,7 @@ int main()
     CString name;
     name.LoadString(IDS_APPLICATION_NAME);
     app.SetAppName(name);
-    return RunGallery("gallery_options", {PlotFiles, MusicFiles, Catalog, PlayInfo, Video, Playlist, VideoAdvanced});
+    return RunGallery("gallery_options", {SheetOnPage(0, L"plotfiles"), SheetOnPage(1, L"musicfiles"),
+                                          SheetOnPage(2, L"catalog"), SheetOnPage(3, L"playinfo"),
+                                          SheetOnPage(4, L"video"), SheetOnPage(5, L"playlist"), VideoAdvanced});
 }

@@ -177,6 +177,17 @@ HWND FindSplash(DWORD pid)
     return nullptr;
 }
 
+void WaitForNoSplash(DWORD pid, DWORD ms)
+{
+    const DWORD start = GetTickCount();
+    DWORD quietSince = start;
+    while (GetTickCount() - quietSince < 500 && GetTickCount() - start < ms) {
+        if (FindSplash(pid))
+            quietSince = GetTickCount();
+        Sleep(20);
+    }
+}
+
 std::vector<HWND> VisibleDialogs(DWORD pid)
 {
     std::vector<HWND> dialogs = VisibleWindowsOf(pid);

@@ -68,6 +68,10 @@ HWND FindMainWindow(DWORD pid);
 // (not a dialog, menu or tool window); null when none shows.
 HWND FindSplash(DWORD pid);
 
+// The splash of the real engine's start may come up after the frame: waits (up to `ms`) until none
+// has shown for half a second.
+void WaitForNoSplash(DWORD pid, DWORD ms);
+
 // The visible dialog windows (class "#32770": dialogs and message boxes) of the process.
 std::vector<HWND> VisibleDialogs(DWORD pid);
 

@@ -105,19 +105,6 @@ void ClickButton(HWND bar, UINT id)
     session::ClickAt(Centre(button));
 }
 
-// The splash of the real engine's start may come up after the frame: wait until none has shown
-// for half a second.
-void WaitForNoSplash(DWORD pid)
-{
-    DWORD quietSince = GetTickCount();
-    const DWORD start = GetTickCount();
-    while (GetTickCount() - quietSince < 500 && GetTickCount() - start < kProgramMs) {
-        if (FindSplash(pid))
-            quietSince = GetTickCount();
-        Sleep(20);
-    }
-}
-
 // The started program's frame and its two track lists, once the splash is gone (null when the
 // frame did not show).
 struct ProgramWindows {
@@ -131,7 +118,7 @@ ProgramWindows WaitForProgramWindows(ProgramRun& run)
     windows.frame = run.Started() ? run.WaitForMainWindow(kProgramMs) : nullptr;
     if (!windows.frame)
         return windows;
-    WaitForNoSplash(run.ProcessId());
+    WaitForNoSplash(run.ProcessId(), kProgramMs);
     windows.catalog = FindChildById(windows.frame, kCatalogListId);
     windows.playlist = FindChildById(windows.frame, kPlayListId);
     return windows;

@@ -8,19 +8,6 @@ namespace {
 
 constexpr DWORD kProgramMs = 60000;
 
-// The splash of the real engine's start may come up after the frame: wait until none has shown
-// for half a second.
-void WaitForNoSplash(DWORD pid)
-{
-    const DWORD end = GetTickCount() + kProgramMs;
-    DWORD quietSince = GetTickCount();
-    while (GetTickCount() - quietSince < 500 && static_cast<LONG>(end - GetTickCount()) > 0) {
-        if (FindSplash(pid))
-            quietSince = GetTickCount();
-        Sleep(20);
-    }
-}
-
 // A popup menu window of the process on the screen, waited for up to `ms`.
 bool WaitForPopupMenu(DWORD pid, DWORD ms)
 {
@@ -55,7 +42,7 @@ TEST(FrameDialogsProgram, ExportOpensItsDialogFromTheMenu)
     ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe");
     const HWND main = run.WaitForMainWindow(kProgramMs);
     ASSERT_NE(main, nullptr);
-    WaitForNoSplash(run.ProcessId());
+    WaitForNoSplash(run.ProcessId(), kProgramMs);
     BringToFront(main);
     PressKey(VK_MENU);
     PressKey('F');

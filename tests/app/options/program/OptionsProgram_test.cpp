@@ -14,19 +14,6 @@ namespace {
 
 constexpr DWORD kProgramMs = 60000;
 
-// The splash of the real engine's start may come up after the frame: wait until none has shown
-// for half a second.
-void WaitForNoSplash(DWORD pid)
-{
-    const DWORD end = GetTickCount() + kProgramMs;
-    DWORD quietSince = GetTickCount();
-    while (GetTickCount() - quietSince < 500 && static_cast<LONG>(end - GetTickCount()) > 0) {
-        if (FindSplash(pid))
-            quietSince = GetTickCount();
-        Sleep(20);
-    }
-}
-
 // The engine keeps its settings under a key of its own beside the program's.
 constexpr wchar_t kEngineSettings[] = L"HKCU\\Software\\Carrowfold Technology\\Carrowfold Engine Express 5\\Settings";
 
@@ -95,7 +82,7 @@ TEST(OptionsProgram, SettingsChangedInTheSheetReachTheEngine)
     ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe");
     const HWND main = run.WaitForMainWindow(kProgramMs);
     ASSERT_NE(main, nullptr);
-    WaitForNoSplash(run.ProcessId());
+    WaitForNoSplash(run.ProcessId(), kProgramMs);
     BringToFront(main);
     PressAltKey(main, 'T');
     Sleep(300);
