@@ -5,7 +5,10 @@
 #include "app/BstrResult.h"
 #include "app/PathList.h"
 #include "app/dialogs/options/OptionsIds.h"
+#include "app/dialogs/catalog/CatalogOpeners.h"
 #include "classlib/com/UniqueBstr.h"
+#include "engine/catalog/ids/ItemIdList.h"
+#include "interfaces/ICatDisplayItemMgr.h"
 #include "interfaces/EngineIids.h"
 #include "interfaces/ICatalog.h"
 #include "interfaces/IPlayManager.h"
@@ -311,6 +314,108 @@ TEST_F(OptionsPages, MusicFilesDeleteChoiceFollowsTheStoredValues)
     }
 }
 
+// The display list narrowed to `filter` holds `count` items (the catalog's workers refresh it).
+bool WaitForListed(ICatDisplayItemMgr* items, const std::wstring& filter, int count)
+{
+    UniqueBstr text(filter.c_str());
+    int now = -1;
+    for (int i = 0; i < 1500; ++i) {
+        items->SetFilterText(text.get());
+        items->GetCount(&now);
+        if (now == count)
+            return true;
+        Sleep(20);
+    }
+    return false;
+}
+
+// The listed item of the file `path`, in a new id list (one reference for the caller), or null.
+CItemIdList* IdsOfFile(ICatDisplayItemMgr* items, const std::wstring& path)
+{
+    int count = 0;
+    items->GetCount(&count);
+    for (int position = 0; position < count; ++position) {
+        ComPtr<ICatDisplayItem> item;
+        BstrResult itemPath;
+        DWORD id = 0;
+        if (FAILED(items->GetItemAt(position, item.put())) || FAILED(item->GetAttribute(8, itemPath.put())) ||
+            _wcsicmp(itemPath.text(), path.c_str()) != 0 || FAILED(item->GetId(&id)))
+            continue;
+        auto* ids = new CItemIdList();
+        ids->Add(id);
+        return ids;
+    }
+    return nullptr;
+}
+
+bool WaitForGone(const std::wstring& path, DWORD ms)
+{
+    const DWORD end = GetTickCount() + ms;
+    while (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        if (static_cast<LONG>(end - GetTickCount()) <= 0)
+            return false;
+        Sleep(50);
+    }
+    return true;
+}
+
+// After "Delete the file from my hard drive" the next catalog delete asks nothing and the file goes
+// to the trash of the harness's HOME; "Ask me what to do" brings the question back.
+TEST(OptionsMusicFiles, TheChoiceDecidesTheNextCatalogDelete)
+{
+    const std::wstring token = L"optdel" + std::to_wstring(GetTickCount());
+    fixtures::TempDir folder(token);
+    const std::vector<std::wstring> files = WriteToneWavs(folder.Path(), token, 2, 0.5);
+    ASSERT_EQ(files.size(), 2u);
+    {
+        FrameDialogsEngine engine;
+        ASSERT_TRUE(engine.get());
+        ASSERT_TRUE(engine.ImportFiles(files));
+        const ComPtr<ICatDisplayItemMgr> items = engine.Query<ICatDisplayItemMgr>(IID_ICatDisplayItemMgr);
+        ASSERT_TRUE(items);
+        ASSERT_TRUE(WaitForListed(items.get(), token, 2));
+
+        RunOptionsSheet(engine.get(), {OnSheet([](HWND sheet) {
+                            Click(ShowPage(sheet, 1), IDC_MUSIC_DELETE);
+                            Click(sheet, IDOK);
+                        })});
+        CItemIdList* first = IdsOfFile(items.get(), files[0]);
+        ASSERT_TRUE(first);
+        {
+            DialogScript watch({});
+            RunDeleteCatalogItems(engine.get(), first, nullptr);
+            EXPECT_TRUE(watch.Seen().empty()) << "asked: " << testing::PrintToString(watch.Seen());
+        }
+        first->Release();
+        EXPECT_TRUE(WaitForListed(items.get(), token, 1));
+        EXPECT_TRUE(WaitForGone(files[0], 10000)) << "the file was deleted with its item";
+        wchar_t home[MAX_PATH] = L"";
+        if (GetEnvironmentVariableW(L"HOME", home, MAX_PATH) > 0 && home[0] == L'/') {
+            std::wstring trash = L"Z:" + std::wstring(home) + L"/.local/share/Trash/files/" + token + L"0.wav";
+            for (wchar_t& c : trash) {
+                if (c == L'/')
+                    c = L'\\';
+            }
+            EXPECT_NE(GetFileAttributesW(trash.c_str()), INVALID_FILE_ATTRIBUTES) << "not in the trash: " << trash;
+        }
+
+        RunOptionsSheet(engine.get(), {OnSheet([](HWND sheet) {
+                            Click(ShowPage(sheet, 1), IDC_MUSIC_ASK);
+                            Click(sheet, IDOK);
+                        })});
+        CItemIdList* second = IdsOfFile(items.get(), files[1]);
+        ASSERT_TRUE(second);
+        {
+            DialogScript ask({{L"Catalog Delete Options", [](HWND d) { Click(d, IDCANCEL); }}});
+            RunDeleteCatalogItems(engine.get(), second, nullptr);
+            EXPECT_TRUE(ask.Done() && !ask.TimedOut()) << "the question came back";
+        }
+        second->Release();
+        EXPECT_NE(GetFileAttributesW(files[1].c_str()), INVALID_FILE_ATTRIBUTES);
+    }
+    ForgetCatalogFiles(files);
+}
+
 std::vector<std::wstring> WatchedFolders(ICatalog* catalog)
 {
     CPathList folders;
@@ -407,6 +512,41 @@ TEST_F(OptionsPages, CatalogWatchedFoldersAddAndRemove)
     }
     SetWatchedFolders(catalog.get(), keptFolders);
     catalog->SetAutoUpdate(keptEnabled, keptSecond);
+}
+
+// A folder added on the page is watched: a WAV copied into it comes into the catalog.
+TEST(OptionsCatalog, AWavCopiedIntoAnAddedFolderIsCatalogued)
+{
+    const std::wstring token = L"optwatch" + std::to_wstring(GetTickCount());
+    fixtures::TempDir watched(token);
+    fixtures::TempDir source(L"options-watch-source");
+    const std::vector<std::wstring> made = WriteToneWavs(source.Path(), token, 1, 0.5);
+    ASSERT_EQ(made.size(), 1u);
+    const std::wstring copied = watched.File(token + L".wav");
+    {
+        FrameDialogsEngine engine;
+        ASSERT_TRUE(engine.get());
+        const ComPtr<ICatalog> catalog = engine.Query<ICatalog>(EngineIid::Catalog);
+        const ComPtr<ICatDisplayItemMgr> items = engine.Query<ICatDisplayItemMgr>(IID_ICatDisplayItemMgr);
+        ASSERT_TRUE(catalog && items);
+        const std::vector<std::wstring> keptFolders = WatchedFolders(catalog.get());
+        BOOL keptEnabled = FALSE;
+        BOOL keptSecond = FALSE;
+        catalog->GetAutoUpdate(&keptEnabled, &keptSecond);
+        catalog->SetAutoUpdate(FALSE, keptSecond);
+        RunOptionsSheet(engine.get(), Steps({{OnSheet([](HWND sheet) {
+                                                 const HWND page = ShowPage(sheet, 2);
+                                                 Click(page, IDC_WATCH_ENABLED);
+                                                 PostClick(page, IDC_WATCH_ADD);
+                                             })},
+                                             ChooseFolder(watched.Path()),
+                                             {OnSheet([](HWND sheet) { Click(sheet, IDOK); })}}));
+        ASSERT_TRUE(CopyFileW(made[0].c_str(), copied.c_str(), FALSE));
+        EXPECT_TRUE(WaitForListed(items.get(), token, 1)) << "the copied file was not catalogued";
+        SetWatchedFolders(catalog.get(), keptFolders);
+        catalog->SetAutoUpdate(keptEnabled, keptSecond);
+    }
+    ForgetCatalogFiles({copied});
 }
 
 struct NowPlaying {
