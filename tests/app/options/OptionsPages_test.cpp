@@ -265,6 +265,8 @@ TEST(OptionsPlotFolder, NextAnalysedFileLandsInTheBrowsedFolder)
                                },
                                ChooseFolder(chosen.Path()),
                                {OnSheet([](HWND sheet) { Click(sheet, IDOK); })}}));
+        ASSERT_EQ(_wcsicmp(Cache(catalog.get()).folder.c_str(), (chosen.Path() + L"\\").c_str()), 0)
+            << "the browsed folder was not taken: " << testing::PrintToString(Cache(catalog.get()).folder);
         files = WriteToneWavs(music.Path(), L"plotcache", 1, 12.0);
         ASSERT_EQ(files.size(), 1u);
         ASSERT_TRUE(engine.ImportFiles(files));
