@@ -391,15 +391,11 @@ TEST(OptionsMusicFiles, TheChoiceDecidesTheNextCatalogDelete)
         first->Release();
         EXPECT_TRUE(WaitForListed(items.get(), token, 1));
         EXPECT_TRUE(WaitForGone(files[0], 10000)) << "the file was deleted with its item";
+        // Wine names the Unix HOME (the harness's own) as "\??\Z:\...".
         wchar_t home[MAX_PATH] = L"";
-        if (GetEnvironmentVariableW(L"HOME", home, MAX_PATH) > 0 && home[0] == L'/') {
-            std::wstring trash = L"Z:" + std::wstring(home) + L"/.local/share/Trash/files/" + token + L"0.wav";
-            for (wchar_t& c : trash) {
-                if (c == L'/')
-                    c = L'\\';
-            }
-            EXPECT_NE(GetFileAttributesW(trash.c_str()), INVALID_FILE_ATTRIBUTES) << "not in the trash: " << trash;
-        }
+        ASSERT_GT(GetEnvironmentVariableW(L"WINEHOMEDIR", home, MAX_PATH), 4u);
+        const std::wstring trash = std::wstring(home + 4) + L"\\.local\\share\\Trash\\files\\" + token + L"0.wav";
+        EXPECT_NE(GetFileAttributesW(trash.c_str()), INVALID_FILE_ATTRIBUTES) << "not in the trash: " << trash;
 
         RunOptionsSheet(engine.get(), {OnSheet([](HWND sheet) {
                             Click(ShowPage(sheet, 1), IDC_MUSIC_ASK);
