@@ -102,8 +102,7 @@ void COptionsDlgProfile::OnBrowse()
 {
     CString title;
     title.LoadString(IDS_PLOT_BROWSE_TITLE);
-    const CString current = ItemText(IDC_PLOT_FOLDER);
-    FolderBrowser browser(m_hWnd, title, current.IsEmpty() ? nullptr : current.GetString());
+    FolderBrowser browser(m_hWnd, title, nullptr);
     browser.m_info.ulFlags |= BIF_RETURNONLYFSDIRS;
     if (browser.Browse() == FolderBrowser::chosen)
         ::SetDlgItemTextW(m_hWnd, IDC_PLOT_FOLDER, browser.Path());

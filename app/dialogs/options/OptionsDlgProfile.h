@@ -3,7 +3,7 @@
 // takes that minimum when it loses the focus and again at the commit (Enter commits without
 // leaving it), and a number beyond 32 bits is held at the largest size rather than wrapped. A
 // typed folder that does not exist is refused with a message at the commit, the sheet kept on this
-// page: the catalog would ignore it without a word. "Browse..." starts at the folder shown.
+// page: the catalog would ignore it without a word.
 #pragma once
 
 #include "app/dialogs/options/OptionsDlgPage.h"

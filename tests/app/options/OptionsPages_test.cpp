@@ -316,21 +316,6 @@ TEST_F(OptionsPages, MusicFilesDeleteChoiceFollowsTheStoredValues)
     }
 }
 
-// The display list narrowed to `filter` holds `count` items (the catalog's workers refresh it).
-bool WaitForListed(ICatDisplayItemMgr* items, const std::wstring& filter, int count)
-{
-    UniqueBstr text(filter.c_str());
-    int now = -1;
-    for (int i = 0; i < 1500; ++i) {
-        items->SetFilterText(text.get());
-        items->GetCount(&now);
-        if (now == count)
-            return true;
-        Sleep(20);
-    }
-    return false;
-}
-
 // The listed item of the file `path`, in a new id list (one reference for the caller), or null.
 CItemIdList* IdsOfFile(ICatDisplayItemMgr* items, const std::wstring& path)
 {
@@ -375,7 +360,7 @@ TEST(OptionsMusicFiles, TheChoiceDecidesTheNextCatalogDelete)
         ASSERT_TRUE(engine.ImportFiles(files));
         const ComPtr<ICatDisplayItemMgr> items = engine.Query<ICatDisplayItemMgr>(IID_ICatDisplayItemMgr);
         ASSERT_TRUE(items);
-        ASSERT_TRUE(WaitForListed(items.get(), token, 2));
+        ASSERT_TRUE(WaitForListedCount(items.get(), token, 2));
 
         RunOptionsSheet(engine.get(), {OnSheet([](HWND sheet) {
                             Click(ShowPage(sheet, 1), IDC_MUSIC_DELETE);
@@ -389,7 +374,7 @@ TEST(OptionsMusicFiles, TheChoiceDecidesTheNextCatalogDelete)
             EXPECT_TRUE(watch.Seen().empty()) << "asked: " << testing::PrintToString(watch.Seen());
         }
         first->Release();
-        EXPECT_TRUE(WaitForListed(items.get(), token, 1));
+        EXPECT_TRUE(WaitForListedCount(items.get(), token, 1));
         EXPECT_TRUE(WaitForGone(files[0], 10000)) << "the file was deleted with its item";
         // Wine names the Unix HOME (the harness's own) as "\??\Z:\...".
         wchar_t home[MAX_PATH] = L"";
@@ -540,7 +525,7 @@ TEST(OptionsCatalog, AWavCopiedIntoAnAddedFolderIsCatalogued)
                                              ChooseFolder(watched.Path()),
                                              {OnSheet([](HWND sheet) { Click(sheet, IDOK); })}}));
         ASSERT_TRUE(CopyFileW(made[0].c_str(), copied.c_str(), FALSE));
-        EXPECT_TRUE(WaitForListed(items.get(), token, 1)) << "the copied file was not catalogued";
+        EXPECT_TRUE(WaitForListedCount(items.get(), token, 1)) << "the copied file was not catalogued";
         SetWatchedFolders(catalog.get(), keptFolders);
         catalog->SetAutoUpdate(keptEnabled, keptSecond);
     }
