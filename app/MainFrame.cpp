@@ -150,6 +150,8 @@ ON_COMMAND(ID_EFFECTS_PRESETS, &CMainFrame::OnEffectsPresets)
 // The audio output configuration.
 ON_COMMAND(ID_TOOLS_AUDIO_OUTPUT, &CMainFrame::OnAudioOutputConfiguration)
 ON_UPDATE_COMMAND_UI(ID_TOOLS_AUDIO_OUTPUT, &CMainFrame::OnUpdateNotWhilePerforming)
+// The Options sheet.
+ON_COMMAND(ID_TOOLS_OPTIONS, &CMainFrame::OnOptions)
 // Playlist and columns.
 ON_COMMAND(ID_PLAYLIST_SORT_ALL_ASCENDING, &CMainFrame::OnSortAllAscending)
 ON_UPDATE_COMMAND_UI(ID_PLAYLIST_SORT_ALL_ASCENDING, &CMainFrame::OnUpdateSortAll)

@@ -207,6 +207,9 @@ protected:
     // The audio output dialogs (MainFrameDialogs.cpp), only while no performance runs: a new
     // device would cut into what the audience hears.
     void OnAudioOutputConfiguration();
+
+    // The Options sheet over the engine object, modal; its pages commit what they changed.
+    void OnOptions();
     // Catalog commands (MainFrameCatalog.cpp).
     void OnCatalogCleanup();
     void OnNewCategory();

@@ -5,6 +5,7 @@
 #include "app/dialogs/cataloglist/CatalogListOpeners.h"
 #include "app/dialogs/export/ExportOpeners.h"
 #include "app/dialogs/output/OutputOpeners.h"
+#include "app/dialogs/options/OptionsDlgSheet.h"
 #include "app/dialogs/presets/PresetOpeners.h"
 
 void CMainFrame::OnExportMix()
@@ -45,4 +46,10 @@ void CMainFrame::OnEffectsPresets()
 void CMainFrame::OnAudioOutputConfiguration()
 {
     RunAudioOutputConfiguration(GetEngine(), this);
+}
+
+void CMainFrame::OnOptions()
+{
+    COptionsDlgSheet sheet(GetEngine(), nullptr, 0);
+    sheet.DoModal();
 }

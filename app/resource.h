@@ -242,3 +242,6 @@
 #define IDS_RULER_MEASURE_BEAT 40172
 #define IDS_RULER_ACTION_MEASURES 40186
 #define IDS_RULER_MEASURE 40189
+
+// The Options sheet (its pages' ids are in app/dialogs/options/OptionsIds.h).
+#define ID_TOOLS_OPTIONS 136

@@ -126,24 +126,6 @@ CItemIdList* ListedIds(ICatDisplayItemMgr* items)
     return ids;
 }
 
-// Waits for the display list, narrowed to this run's files by `filter`, to hold `count` items. The
-// filter is applied again at each look: the catalog's refresh after an import or a deletion lists
-// the whole catalog again, with the other tests' files in it. The catalog's workers change the
-// list; on a loaded machine they may take several seconds.
-bool WaitForCount(ICatDisplayItemMgr* items, const std::wstring& filter, int count)
-{
-    UniqueBstr text(filter.c_str());
-    int now = -1;
-    for (int i = 0; i < 1500; ++i) {
-        items->SetFilterText(text.get());
-        items->GetCount(&now);
-        if (now == count)
-            return true;
-        Sleep(20);
-    }
-    return false;
-}
-
 std::wstring Utf8ToWide(const std::string& text)
 {
     const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
@@ -177,7 +159,7 @@ TEST(CatalogTextList, ExportedCatalogComesBackAfterItsItemsWereDeleted)
         const ComPtr<ICatalog> catalog = engine.Query<ICatalog>(EngineIid::Catalog);
         const ComPtr<ICategoryManager> categories = engine.Query<ICategoryManager>(EngineIid::CategoryManager);
         ASSERT_TRUE(items && catalog && categories);
-        ASSERT_TRUE(WaitForCount(items.get(), token, 4));
+        ASSERT_TRUE(WaitForListedCount(items.get(), token, 4));
 
         // Attributes of every kind the list carries, a Latin letter of the code page among them; the
         // first and third file in both categories, the second in one.
@@ -268,14 +250,14 @@ TEST(CatalogTextList, ExportedCatalogComesBackAfterItsItemsWereDeleted)
         CItemIdList* ids = ListedIds(items.get());
         EXPECT_EQ(catalog->DeleteItems(ids, FALSE), S_OK);
         ids->Release();
-        ASSERT_TRUE(WaitForCount(items.get(), token, 0));
+        ASSERT_TRUE(WaitForListedCount(items.get(), token, 0));
         {
             DialogScript script({{L"Import Catalog", [&](HWND d) { EXPECT_TRUE(ChooseFile(d, list)); }}});
             RunImportCatalogTextList(engine.get(), nullptr);
             EXPECT_TRUE(script.Done() && !script.TimedOut());
             EXPECT_TRUE(script.SawCaption(L"Importing Files into the Catalog"));
         }
-        ASSERT_TRUE(WaitForCount(items.get(), token, 3));
+        ASSERT_TRUE(WaitForListedCount(items.get(), token, 3));
         std::map<std::wstring, Attributes> after = ListedItems(items.get());
         before.erase(outside[0]);
         EXPECT_EQ(after, before);

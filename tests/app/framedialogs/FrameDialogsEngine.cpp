@@ -98,3 +98,17 @@ std::vector<std::wstring> FolderFiles(const std::wstring& folder)
     FindClose(find);
     return names;
 }
+
+bool WaitForListedCount(ICatDisplayItemMgr* items, const std::wstring& filter, int count)
+{
+    UniqueBstr text(filter.c_str());
+    int now = -1;
+    for (int i = 0; i < 1500; ++i) {
+        items->SetFilterText(text.get());
+        items->GetCount(&now);
+        if (now == count)
+            return true;
+        Sleep(20);
+    }
+    return false;
+}

@@ -4,6 +4,7 @@
 
 #include "classlib/com/ComPtr.h"
 #include "interfaces/IBrennock.h"
+#include "interfaces/ICatDisplayItemMgr.h"
 
 #include <string>
 #include <vector>
@@ -39,3 +40,8 @@ std::vector<std::wstring> WriteToneWavs(const std::wstring& folder, const std::w
 bool FileExists(const std::wstring& path);
 // The names of the files in a folder.
 std::vector<std::wstring> FolderFiles(const std::wstring& folder);
+// Waits for the display list, narrowed to this run's files by `filter`, to hold `count` items. The
+// filter is applied again at each look: the catalog's refresh after an import or a deletion lists
+// the whole catalog again, with the other tests' files in it. The catalog's workers change the
+// list; on a loaded machine they may take several seconds.
+bool WaitForListedCount(ICatDisplayItemMgr* items, const std::wstring& filter, int count);

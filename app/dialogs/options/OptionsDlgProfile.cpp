@@ -1,0 +1,144 @@
+#include "app/dialogs/options/OptionsDlgProfile.h"
+
+#include "app/BstrResult.h"
+#include "app/dialogs/options/OptionsIds.h"
+#include "classlib/ui/DataExchange.h"
+#include "classlib/ui/WindowedApp.h"
+#include "interfaces/EngineIids.h"
+#include "interfaces/ICatalog.h"
+#include "toolkit/controls/browse/FolderBrowser.h"
+
+#include <climits>
+#include <cwctype>
+
+int CacheSizeFromText(const wchar_t* text)
+{
+    const wchar_t* at = text ? text : L"";
+    while (std::iswspace(*at))
+        ++at;
+    const bool negative = *at == L'-';
+    if (*at == L'-' || *at == L'+')
+        ++at;
+    long long value = 0;
+    for (; *at >= L'0' && *at <= L'9'; ++at) {
+        value = value * 10 + (*at - L'0');
+        if (value > INT_MAX) {
+            value = INT_MAX;
+            break;
+        }
+    }
+    if (negative || value < kMinCacheSize)
+        return kMinCacheSize;
+    return static_cast<int>(value);
+}
+
+COptionsDlgProfile::COptionsDlgProfile() : COptionsDlgPage(IDD_OPTIONS_PLOT_FILES) {}
+
+BOOL COptionsDlgProfile::OnInitDialog()
+{
+    int size = 0;
+    BOOL known = FALSE;
+    if (const ComPtr<ICatalog> catalog = Query<ICatalog>(EngineIid::Catalog)) {
+        BstrResult folder;
+        if (SUCCEEDED(catalog->GetProfileCacheSettings(folder.put(), &size))) {
+            m_strFolder = m_strEngineFolder = folder.text();
+            known = TRUE;
+        }
+    }
+    COptionsDlgPage::OnInitDialog();
+    if (known)
+        ShowSize(size);
+    return TRUE;
+}
+
+void COptionsDlgProfile::DoDataExchange(CDataExchange* dx)
+{
+    DDX_Text(dx, IDC_PLOT_FOLDER, m_strFolder);
+    DDX_Text(dx, IDC_PLOT_SIZE, m_strSize);
+    DDX_Check(dx, IDC_PLOT_UNLIMITED, m_bUnlimited);
+}
+
+void COptionsDlgProfile::ShowSize(int size)
+{
+    const BOOL unlimited = size == -1;
+    ::CheckDlgButton(m_hWnd, IDC_PLOT_UNLIMITED, unlimited ? BST_CHECKED : BST_UNCHECKED);
+    EnableItem(IDC_PLOT_SIZE, !unlimited);
+    if (!unlimited)
+        ::SetDlgItemInt(m_hWnd, IDC_PLOT_SIZE, static_cast<UINT>(size), TRUE);
+}
+
+BOOL COptionsDlgProfile::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (IsClick(wParam, IDC_PLOT_UNLIMITED))
+        OnUnlimited();
+    else if (LOWORD(wParam) == IDC_PLOT_SIZE && HIWORD(wParam) == EN_KILLFOCUS)
+        OnSizeLeft();
+    else if (IsClick(wParam, IDC_PLOT_BROWSE))
+        OnBrowse();
+    else if (IsClick(wParam, IDC_PLOT_DEFAULTS))
+        OnRestoreDefaults();
+    else
+        return COptionsDlgPage::OnCommand(wParam, lParam);
+    return TRUE;
+}
+
+void COptionsDlgProfile::OnUnlimited()
+{
+    const BOOL unlimited = IsChecked(IDC_PLOT_UNLIMITED);
+    EnableItem(IDC_PLOT_SIZE, !unlimited);
+    ::SetDlgItemTextW(m_hWnd, IDC_PLOT_SIZE, unlimited ? L"" : L"100");
+}
+
+void COptionsDlgProfile::OnSizeLeft()
+{
+    const CString text = ItemText(IDC_PLOT_SIZE);
+    CString size;
+    size.Format(L"%d", CacheSizeFromText(text));
+    if (size != text)
+        ::SetDlgItemTextW(m_hWnd, IDC_PLOT_SIZE, size);
+}
+
+void COptionsDlgProfile::OnBrowse()
+{
+    CString title;
+    title.LoadString(IDS_PLOT_BROWSE_TITLE);
+    FolderBrowser browser(m_hWnd, title, nullptr);
+    browser.m_info.ulFlags |= BIF_RETURNONLYFSDIRS;
+    if (browser.Browse() == FolderBrowser::chosen)
+        ::SetDlgItemTextW(m_hWnd, IDC_PLOT_FOLDER, browser.Path());
+}
+
+void COptionsDlgProfile::OnRestoreDefaults()
+{
+    const ComPtr<ICatalog> catalog = Query<ICatalog>(EngineIid::Catalog);
+    BstrResult folder;
+    int size = 0;
+    if (!catalog || FAILED(catalog->GetDefaultProfileCacheSettings(folder.put(), &size)))
+        return;
+    ::SetDlgItemTextW(m_hWnd, IDC_PLOT_FOLDER, folder.text());
+    ShowSize(size);
+}
+
+BOOL COptionsDlgProfile::OnApply()
+{
+    const ComPtr<ICatalog> catalog = Query<ICatalog>(EngineIid::Catalog);
+    if (!catalog)
+        return TRUE;
+    const DWORD attributes = ::GetFileAttributesW(m_strFolder);
+    const BOOL isFolder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    if (m_strFolder != m_strEngineFolder && !isFolder) {
+        const HWND sheet = ::GetParent(m_hWnd);
+        const LRESULT index = ::SendMessageW(sheet, PSM_HWNDTOINDEX, reinterpret_cast<WPARAM>(m_hWnd), 0);
+        ::SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(index), 0);
+        AfxMessageBox(FormatString(IDS_PLOT_FOLDER_MISSING, m_strFolder), MB_ICONEXCLAMATION);
+        if (CWnd* edit = GetDlgItem(IDC_PLOT_FOLDER)) {
+            edit->SetFocus();
+            edit->SendMessage(EM_SETSEL, 0, -1);
+        }
+        return FALSE;
+    }
+    const int size = m_bUnlimited ? -1 : CacheSizeFromText(m_strSize);
+    UniqueBstr folder(m_strFolder);
+    catalog->SetProfileCacheSettings(folder.get(), size);
+    return TRUE;
+}

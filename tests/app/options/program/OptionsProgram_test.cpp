@@ -1,0 +1,124 @@
+// The Options sheet as a person reaches it: Tools opened by Alt and its letter, "Options..." chosen
+// with Enter, the sheet's five tabs, "Unlimited" clicked on "Plot Files", "Delete the file from my
+// hard drive" on "Music Files" and "Use Standard Mixing" on "Playlist" (each tab clicked), Enter for
+// OK. The stored values, the engine's and the program's, read by reg.exe, change with it.
+#include "tests/app/ProgramRun.h"
+#include "tests/support/DragInput.h"
+#include "tests/support/Programs.h"
+
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr DWORD kProgramMs = 60000;
+
+// The engine keeps its settings under a key of its own beside the program's.
+constexpr wchar_t kEngineSettings[] = L"HKCU\\Software\\Carrowfold Technology\\Carrowfold Engine Express 5\\Settings";
+
+// A REG_DWORD of the engine's settings as Wine's reg.exe reads it ("0x1"), or empty.
+std::string EngineDwordByReg(const wchar_t* value)
+{
+    std::string output;
+    if (RunProgram(L"reg.exe query \"" + std::wstring(kEngineSettings) + L"\" /v \"" + value + L"\"", &output) != 0)
+        return "";
+    const size_t type = output.find("REG_DWORD");
+    const size_t start = type == std::string::npos ? std::string::npos : output.find("0x", type);
+    return start == std::string::npos ? "" : output.substr(start, output.find_first_of("\r\n ", start) - start);
+}
+
+void DeleteEngineValue(const wchar_t* value)
+{
+    RunProgram(L"reg.exe delete \"" + std::wstring(kEngineSettings) + L"\" /v \"" + value + L"\" /f");
+}
+
+// A real click in the middle of the sheet's tab `index`.
+void ClickTab(HWND tabs, int index)
+{
+    RECT tab{};
+    ASSERT_TRUE(SendWithRemoteBuffer(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(index), &tab, sizeof(tab)));
+    MapWindowPoints(tabs, nullptr, reinterpret_cast<POINT*>(&tab), 2);
+    const int x = (tab.left + tab.right) / 2;
+    const int y = (tab.top + tab.bottom) / 2;
+    fixtures::SendMouse(0, x, y);
+    fixtures::SendMouse(MOUSEEVENTF_LEFTDOWN, x, y);
+    fixtures::SendMouse(MOUSEEVENTF_LEFTUP, x, y);
+}
+
+// The control `id` of the page shown, once the page that has it shows (up to 5 s).
+HWND WaitForPageItem(HWND sheet, int id)
+{
+    HWND item = nullptr;
+    for (int i = 0; i < 100 && !item; ++i) {
+        item = GetDlgItem(reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)), id);
+        if (!item)
+            Sleep(50);
+    }
+    return item;
+}
+
+HWND CurrentPage(HWND sheet)
+{
+    return reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+}
+
+bool WaitForGone(HWND window, DWORD ms)
+{
+    const DWORD end = GetTickCount() + ms;
+    while (IsWindow(window) && IsWindowVisible(window)) {
+        if (static_cast<LONG>(end - GetTickCount()) <= 0)
+            return false;
+        Sleep(20);
+    }
+    return true;
+}
+
+TEST(OptionsProgram, SettingsChangedInTheSheetReachTheEngine)
+{
+    DeleteProgramProfile();
+    for (const wchar_t* value : {L"Profile Cache Max Size", L"Default Mix Type"})
+        DeleteEngineValue(value);
+    ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe");
+    const HWND main = run.WaitForMainWindow(kProgramMs);
+    ASSERT_NE(main, nullptr);
+    WaitForNoSplash(run.ProcessId(), kProgramMs);
+    BringToFront(main);
+    PressAltKey(main, 'T');
+    Sleep(300);
+    PressKey(VK_RETURN);
+    const HWND sheet = WaitForDialogTitled(run.ProcessId(), L"Options", 10000);
+    ASSERT_NE(sheet, nullptr);
+    const HWND tabs = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
+    EXPECT_EQ(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0), 5) << "no video library: no Video page";
+
+    const HWND plotFiles = CurrentPage(sheet);
+    const HWND unlimited = GetDlgItem(plotFiles, 20028);
+    ASSERT_NE(unlimited, nullptr);
+    ClickControl(unlimited);
+    EXPECT_TRUE(WaitForCheck(unlimited, BST_CHECKED));
+    ClickTab(tabs, 1);
+    const HWND deleteFile = WaitForPageItem(sheet, 20099);
+    ASSERT_NE(deleteFile, nullptr) << "the click on the second tab showed the Music Files page";
+    ClickControl(deleteFile);
+    EXPECT_TRUE(WaitForCheck(deleteFile, BST_CHECKED));
+    ClickTab(tabs, 4);
+    const HWND standard = WaitForPageItem(sheet, 20123);
+    ASSERT_NE(standard, nullptr) << "the click on the fifth tab showed the Playlist page";
+    ClickControl(standard);
+    EXPECT_TRUE(WaitForCheck(standard, BST_CHECKED));
+    PressKey(VK_RETURN);
+    EXPECT_TRUE(WaitForGone(sheet, 10000)) << "Enter pressed OK";
+
+    EXPECT_EQ(EngineDwordByReg(L"Profile Cache Max Size"), "0xffffffff");
+    EXPECT_EQ(EngineDwordByReg(L"Default Mix Type"), "0x1");
+    EXPECT_EQ(SettingsDwordByReg(L"Catalog Delete Music File"), "0x1");
+    EXPECT_EQ(SettingsDwordByReg(L"Catalog Delete Repeat"), "0x1");
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(run.WaitForExit(kProgramMs), 0);
+    DeleteProgramProfile();
+    for (const wchar_t* value : {L"Profile Cache Max Size", L"Default Mix Type"})
+        DeleteEngineValue(value);
+}
+
+}  // namespace
