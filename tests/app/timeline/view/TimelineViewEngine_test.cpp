@@ -337,6 +337,67 @@ TEST_F(TimelineViewEngineTest, PlayCursorFollowsThePlayPosition)
     EXPECT_GT(view->GetScrollX(), 0) << "following scrolled the view";
 }
 
+// While the live play manager performs, the rows' played part is hatched (grey diagonals combined
+// by AND): every column from the content's left edge up to the live position's pixel differs from
+// the picture before the performance, and no column right of it does.
+TEST_F(TimelineViewEngineTest, LiveHatchEndsAtTheLivePosition)
+{
+    frame.mode = kClockTimeMode;
+    if (view->IsFollowingPlayPosition())
+        view->ToggleFollowPlayPosition();
+    ZoomTo(25000);
+    view->ScrollToTime(false, 0);
+    view->SetScrollX(0);
+    Paint(0, 0);
+    CTrackBlock* first = nullptr;
+    ASSERT_TRUE(view->GetTrackList().GetVisibleAt(0, &first));
+    const int top = first->GetRect().top + 4;
+    // Eight rows of the first track: the hatch's diagonals repeat every four pixels.
+    const auto capture = [&] {
+        Paint(0, 0);
+        std::vector<COLORREF> pixels;
+        HDC dc = GetDC(view->GetSafeHwnd());
+        for (int y = top; y < top + 8; ++y)
+            for (int x = 0; x < 1000; ++x)
+                pixels.push_back(GetPixel(dc, x, y));
+        ReleaseDC(view->GetSafeHwnd(), dc);
+        return pixels;
+    };
+    const std::vector<COLORREF> before = capture();
+
+    ComPtr<IPlayManager> live;
+    ASSERT_TRUE(SUCCEEDED(s_engine->QueryInterface(IID_IPlayManagerLive, live.put_void())));
+    ASSERT_EQ(live->StartPerformance(), S_OK);
+    LONGLONG held = 0;
+    const DWORD start = GetTickCount();
+    while ((live->IsPerforming() != S_OK || held < 3000000) && GetTickCount() - start < 15000) {
+        Sleep(20);
+        live->GetHeldPosition(&held);
+    }
+    ASSERT_EQ(live->IsPerforming(), S_OK);
+    ASSERT_GE(held, 3000000) << "the performance did not move on";
+    SendEngineUpdate(*doc, 10, 0);
+    const LONGLONG time = view->GetLivePosition().GetTime();
+    const std::vector<COLORREF> during = capture();
+    live->StopPerformance();
+    ASSERT_GE(time, 3000000);
+    const std::optional<int> end = view->TimeToPixel(time);
+    ASSERT_TRUE(end);
+    int lastHatched = -1;
+    // From the pixel after the content's edge, where the edit cursor at 0 stands black.
+    for (int x = 101; x < 1000; ++x) {
+        bool changed = false;
+        for (size_t row = 0; row < 8; ++row)
+            changed = changed || before[row * 1000 + x] != during[row * 1000 + x];
+        if (changed)
+            lastHatched = x;
+        else
+            EXPECT_GE(x, *end - 1) << "a column left of the live position is not hatched";
+    }
+    EXPECT_LE(std::abs(lastHatched - (*end - 1)), 1) << "the hatch ends at " << lastHatched << ", the live position at "
+                                                    << *end;
+}
+
 // While playing with following on, a click on the scroll bar's arrow by real input stops the
 // following: the view stays where the user put it for 39 timer ticks and follows the play cursor
 // again after the 40th.
