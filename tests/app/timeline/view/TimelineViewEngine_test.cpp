@@ -154,6 +154,18 @@ protected:
         }
     }
 
+    // The clock axis at `microseconds` per pixel from the mix's start, painted, not following.
+    void StillFromTheStart(uint32_t microseconds)
+    {
+        frame.mode = kClockTimeMode;
+        if (view->IsFollowingPlayPosition())
+            view->ToggleFollowPlayPosition();
+        ZoomTo(microseconds);
+        view->ScrollToTime(false, 0);
+        view->SetScrollX(0);
+        Paint(0, 0);
+    }
+
     static inline ComPtr<IBrennock> s_engine;
     static inline fixtures::TempDir* s_folder = nullptr;
     static inline std::wstring s_document;
@@ -378,13 +390,7 @@ TEST_F(TimelineViewEngineTest, PlayCursorFollowsThePlayPosition)
 // the picture before the performance, and no column right of it does.
 TEST_F(TimelineViewEngineTest, LiveHatchEndsAtTheLivePosition)
 {
-    frame.mode = kClockTimeMode;
-    if (view->IsFollowingPlayPosition())
-        view->ToggleFollowPlayPosition();
-    ZoomTo(25000);
-    view->ScrollToTime(false, 0);
-    view->SetScrollX(0);
-    Paint(0, 0);
+    StillFromTheStart(25000);
     CTrackBlock* first = nullptr;
     ASSERT_TRUE(view->GetTrackList().GetVisibleAt(0, &first));
     const int top = first->GetRect().top + 4;
@@ -469,13 +475,7 @@ TEST_F(TimelineViewEngineTest, RulerDoubleClickIsHeardAsTheRenderFromThere)
         PumpMessages();
     const std::vector<int16_t> render = ReadSamples(rendered);
 
-    frame.mode = kClockTimeMode;
-    if (view->IsFollowingPlayPosition())
-        view->ToggleFollowPlayPosition();
-    ZoomTo(25000);
-    view->ScrollToTime(false, 0);
-    view->SetScrollX(0);
-    Paint(0, 0);
+    StillFromTheStart(25000);
     const std::optional<LONGLONG> time = view->PixelToTime(500);
     ASSERT_TRUE(time);
     POINT point{500, 10};
