@@ -9,8 +9,11 @@
 #include "tests/support/DragInput.h"
 #include "tests/support/SoundSink.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UnixTools.h"
 
 #include <gtest/gtest.h>
+
+#include <commctrl.h>
 
 #include <climits>
 #include <cmath>
@@ -26,6 +29,7 @@ constexpr UINT kDockTop = 0xE81B;
 constexpr UINT kPlayControlBar = 59500;
 constexpr UINT kPlayFromStart = 224;
 constexpr UINT kClockAxis = 237;
+constexpr UINT kZoomIn = 229;
 constexpr UINT kFirstPane = 0xE900;
 // The view's header column, left of the content.
 constexpr int kHeaderWidth = 100;
@@ -37,9 +41,10 @@ constexpr COLORREF kPlayCursorGreen = RGB(0, 255, 0);
 constexpr unsigned kSinkRate = 48000;
 constexpr LONGLONG kSinkFrameBytes = 2 * 4;
 // How far the line may lag the audio received: what the output wrote ahead of the play position
-// and one play-position tick, at the sink's pace (about four times real time). Measured here: up
-// to 0.3 s of mix time.
-constexpr LONGLONG kMostLagMicroseconds = 500000;
+// (the player's largest buffer is one second) and one play-position tick, which passes at the
+// sink's pace (about four times real time). Measured: 0.3 s of mix time on a quiet machine, 0.75 s
+// on a loaded one.
+constexpr LONGLONG kMostLagMicroseconds = 1500000;
 
 // The lower left pane of the splitters: the one of the two first panes that lies lower.
 HWND FindTimelineView(HWND frame)
@@ -167,10 +172,23 @@ TEST_F(TimelineProgram, PlayCursorLiesAtTheAudioTheSinkReceived)
     const HWND view = FindTimelineView(main);
     ASSERT_NE(view, nullptr) << "no timeline pane";
     BringToFront(main);
+    const HWND playControl = GetDlgItem(GetDlgItem(main, kDockTop), kPlayControlBar);
+    // The button is grey until the opened mix can play: a click before that does nothing.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            DWORD_PTR state = 0;
+            SendMessageTimeoutW(playControl, TB_GETSTATE, kPlayFromStart, 0, SMTO_ABORTIFHUNG, 5000, &state);
+            return (state & TBSTATE_ENABLED) != 0;
+        },
+        kProgramMs))
+        << "Preview from Beginning stays grey";
+    BringToFront(main);
+    // Zoomed once the mix is in the view (a zoom keeps the centre), then paged back to its start.
     SendMessageW(main, WM_COMMAND, kClockAxis, 0);
     for (int zoom = 0; zoom < kZoomIns; ++zoom)
-        PressCtrlKey(main, VK_NEXT);
-    const HWND playControl = GetDlgItem(GetDlgItem(main, kDockTop), kPlayControlBar);
+        SendMessageW(main, WM_COMMAND, kZoomIn, 0);
+    for (int page = 0; page < 100; ++page)
+        SendMessageW(view, WM_HSCROLL, SB_PAGELEFT, 0);
     RECT button{};
     ASSERT_TRUE(ToolbarButtonRect(playControl, kPlayFromStart, &button));
     const int bx = (button.left + button.right) / 2;
@@ -179,8 +197,12 @@ TEST_F(TimelineProgram, PlayCursorLiesAtTheAudioTheSinkReceived)
     fixtures::SendMouse(MOUSEEVENTF_LEFTDOWN, bx, by);
     fixtures::SendMouse(MOUSEEVENTF_LEFTUP, bx, by);
 
-    ASSERT_TRUE(WaitUntil([&] { return ScreenCapture(view).GreenLine() > kHeaderWidth; }, 20000))
-        << "no green line moved into the content";
+    if (!WaitUntil([&] { return ScreenCapture(view).GreenLine() > kHeaderWidth; }, 20000)) {
+        const std::wstring folder = BuildFolder(L"screenshots");
+        CreateDirectoryW(folder.c_str(), nullptr);
+        fixtures::RunUnixTool("import", {"-window", "root", fixtures::UnixPath(folder + L"\\timeline-no-line.png")});
+        FAIL() << "no green line moved into the content";
+    }
     std::vector<int> xs;
     std::vector<LONGLONG> heard;
     const int width = ScreenCapture(view).Width();
