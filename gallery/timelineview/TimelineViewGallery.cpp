@@ -1,8 +1,8 @@
 // Pictures of the timeline view for a person to look at, in the classic and the XP look: a mix of
 // click tracks at 120, 126 and 100 BPM with a pause after the first, on the clock axis and on the
 // musical axis with measure labels, at 390 microseconds per pixel over the boundary of the second
-// and third track, while the editing play manager plays (the green line, the edit cursor), and
-// with the effects strip.
+// and third track, while the editing play manager plays (the green line, the edit cursor), while
+// the live play manager performs (the played part hatched) and with the effects strip.
 #include "app/BrennockDoc.h"
 #include "app/look/ColorScheme.h"
 #include "classlib/com/UniqueBstr.h"
@@ -107,6 +107,26 @@ void Playing(GalleryShots& shots)
     play->Stop();
 }
 
+void Performing(GalleryShots& shots)
+{
+    Scene scene(kClockTimeMode);
+    while (scene.view->GetZoom().GetMicrosecondsPerPixel() > 25000)
+        scene.view->ZoomIn();
+    ComPtr<IPlayManager> live;
+    g_engine->QueryInterface(IID_IPlayManagerLive, live.put_void());
+    live->StartPerformance();
+    LONGLONG held = 0;
+    for (int tick = 0; tick < 200 && held < 6000000; ++tick) {
+        SendEngineUpdate(scene.Doc(), 10, 0);
+        GalleryPump(25);
+        live->GetHeldPosition(&held);
+    }
+    SendEngineUpdate(scene.Doc(), 10, 0);
+    scene.Settle();
+    scene.Save(shots, L"performing");
+    live->StopPerformance();
+}
+
 void EffectsStrip(GalleryShots& shots)
 {
     Scene scene(kClockTimeMode);
@@ -133,7 +153,7 @@ int main()
         return 1;
     g_engine = engine.get();
     const int result =
-        RunGallery("gallery_timelineview", {ClockAxis, MusicalAxis, FinestZoomOverABoundary, Playing, EffectsStrip});
+        RunGallery("gallery_timelineview", {ClockAxis, MusicalAxis, FinestZoomOverABoundary, Playing, Performing, EffectsStrip});
     engine->Shutdown();
     engine.reset();
     // The click files became catalog items of the engine's catalog: they leave it with the folder.

@@ -21,6 +21,7 @@ class CTestTimelineView : public CTimelineView {
 public:
     using CTimelineView::OnEngineUpdate;
     using CTimelineView::OnPlayPositionTick;
+    const CLivePositionPane& GetLivePosition() const { return m_livePosition; }
 };
 
 // Makes the frame (a popup at the screen's top left, client `width` x `height`) and the view

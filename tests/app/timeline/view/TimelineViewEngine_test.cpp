@@ -2,8 +2,9 @@
 // the ruler's labels: a mix of click tracks at 120, 126 and 100 BPM with a pause between the first
 // two. The mapping at every zoom on both axes (the musical one against the engine's own
 // conversions), the ruler's marks, separators and the pause line in full and partial paints, the
-// rows in view after scrolling, the rebuild rules, and the play cursor while the editing play
-// manager plays into the sound sink.
+// rows in view after scrolling, the rebuild rules, the play cursor while the editing play manager
+// plays into the sound sink, the hatch while the live one performs, and the ruler's double click
+// heard through wave-out against the engine's offline render.
 #include "app/ItemDataSource.h"
 #include "app/ItemIdFormats.h"
 #include "app/timeline/TimelineColors.h"
@@ -14,16 +15,24 @@
 #include "interfaces/IMasterBeatMap.h"
 #include "interfaces/IMixManager.h"
 #include "interfaces/IPlayManager.h"
+#include "interfaces/IPlayer.h"
+#include "interfaces/IProgressStatus.h"
 #include "tests/app/InProcessFrame.h"
 #include "tests/app/ProgramCatalog.h"
 #include "tests/app/timeline/view/ClickMix.h"
 #include "tests/app/timeline/view/TimelineHost.h"
 #include "tests/support/DragInput.h"
+#include "tests/support/SoundSink.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -31,6 +40,33 @@ namespace {
 
 constexpr double kSeconds = 40.0;
 constexpr LONGLONG kPause = 5000000;
+
+// The 16-bit samples of a file: a WAV file's data chunk, or (no RIFF header) the whole file as the
+// sink's raw wave-out samples.
+std::vector<int16_t> ReadSamples(const std::wstring& path)
+{
+    std::ifstream file(path.c_str(), std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    size_t begin = 0;
+    size_t end = bytes.size();
+    if (bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0) {
+        end = 0;
+        for (size_t at = 12; at + 8 <= bytes.size();) {
+            uint32_t size = 0;
+            std::memcpy(&size, bytes.data() + at + 4, 4);
+            if (std::memcmp(bytes.data() + at, "data", 4) == 0) {
+                begin = at + 8;
+                end = std::min(bytes.size(), begin + size);
+                break;
+            }
+            at += 8 + size + (size & 1);
+        }
+    }
+    std::vector<int16_t> samples((end - begin) / 2);
+    if (!samples.empty())
+        std::memcpy(samples.data(), bytes.data() + begin, samples.size() * 2);
+    return samples;
+}
 
 class TimelineViewEngineTest : public testing::Test {
 protected:
@@ -116,6 +152,18 @@ protected:
             before = us();
             view->ZoomIn();
         }
+    }
+
+    // The clock axis at `microseconds` per pixel from the mix's start, painted, not following.
+    void StillFromTheStart(uint32_t microseconds)
+    {
+        frame.mode = kClockTimeMode;
+        if (view->IsFollowingPlayPosition())
+            view->ToggleFollowPlayPosition();
+        ZoomTo(microseconds);
+        view->ScrollToTime(false, 0);
+        view->SetScrollX(0);
+        Paint(0, 0);
     }
 
     static inline ComPtr<IBrennock> s_engine;
@@ -335,6 +383,140 @@ TEST_F(TimelineViewEngineTest, PlayCursorFollowsThePlayPosition)
     }
     EXPECT_GE(ticks, 20);
     EXPECT_GT(view->GetScrollX(), 0) << "following scrolled the view";
+}
+
+// While the live play manager performs, the rows' played part is hatched (grey diagonals combined
+// by AND): every column from the content's left edge up to the live position's pixel differs from
+// the picture before the performance, and no column right of it does.
+TEST_F(TimelineViewEngineTest, LiveHatchEndsAtTheLivePosition)
+{
+    StillFromTheStart(25000);
+    CTrackBlock* first = nullptr;
+    ASSERT_TRUE(view->GetTrackList().GetVisibleAt(0, &first));
+    const int top = first->GetRect().top + 4;
+    // Eight rows of the first track: the hatch's diagonals repeat every four pixels.
+    const auto capture = [&] {
+        Paint(0, 0);
+        std::vector<COLORREF> pixels;
+        HDC dc = GetDC(view->GetSafeHwnd());
+        for (int y = top; y < top + 8; ++y)
+            for (int x = 0; x < 1000; ++x)
+                pixels.push_back(GetPixel(dc, x, y));
+        ReleaseDC(view->GetSafeHwnd(), dc);
+        return pixels;
+    };
+    const std::vector<COLORREF> before = capture();
+
+    ComPtr<IPlayManager> live;
+    ASSERT_TRUE(SUCCEEDED(s_engine->QueryInterface(IID_IPlayManagerLive, live.put_void())));
+    ASSERT_EQ(live->StartPerformance(), S_OK);
+    LONGLONG held = 0;
+    const DWORD start = GetTickCount();
+    while ((live->IsPerforming() != S_OK || held < 3000000) && GetTickCount() - start < 15000) {
+        Sleep(20);
+        live->GetHeldPosition(&held);
+    }
+    ASSERT_EQ(live->IsPerforming(), S_OK);
+    ASSERT_GE(held, 3000000) << "the performance did not move on";
+    SendEngineUpdate(*doc, 10, 0);
+    const LONGLONG time = view->GetLivePosition().GetTime();
+    const std::vector<COLORREF> during = capture();
+    live->StopPerformance();
+    ASSERT_GE(time, 3000000);
+    const std::optional<int> end = view->TimeToPixel(time);
+    ASSERT_TRUE(end);
+    int lastHatched = -1;
+    // From the pixel after the content's edge, where the edit cursor at 0 stands black.
+    for (int x = 101; x < 1000; ++x) {
+        bool changed = false;
+        for (size_t row = 0; row < 8; ++row)
+            changed = changed || before[row * 1000 + x] != during[row * 1000 + x];
+        if (changed)
+            lastHatched = x;
+        else
+            EXPECT_GE(x, *end - 1) << "a column left of the live position is not hatched";
+    }
+    EXPECT_LE(std::abs(lastHatched - (*end - 1)), 1) << "the hatch ends at " << lastHatched << ", the live position at "
+                                                    << *end;
+}
+
+// Through wave-out (our own 16-bit samples, bit for bit), a double click on the ruler by real input
+// plays the mix from the time under the pointer: the capture starts with the engine's offline render
+// of the mix (its export) from that time, within a millisecond.
+TEST_F(TimelineViewEngineTest, RulerDoubleClickIsHeardAsTheRenderFromThere)
+{
+    ComPtr<IPlayer> player;
+    ASSERT_EQ(s_engine->QueryInterface(IID_IPlayer, player.put_void()), S_OK);
+    PLAYER_OUTPUTCONFIG stored{};
+    stored.size = sizeof(PLAYER_OUTPUTCONFIG);
+    ASSERT_EQ(player->GetOutputConfig(&stored), S_OK);
+    PLAYER_OUTPUTCONFIG waveOut = stored;
+    waveOut.outputMode = 1;
+    waveOut.deviceKind = 2;
+    waveOut.bufferBytes = 176400;
+    ASSERT_EQ(player->SetOutputConfig(&waveOut), S_OK);
+    struct Restore {
+        IPlayer* player;
+        PLAYER_OUTPUTCONFIG config;
+        ~Restore() { player->SetOutputConfig(&config); }
+    } restore{player.get(), stored};
+
+    const std::wstring rendered = s_folder->File(L"render.wav");
+    const MixExportOptions wav{1, 1, FALSE};
+    ComPtr<IProgressStatus> progress;
+    ASSERT_EQ(play->ExportMix(UniqueBstr(rendered.c_str()).get(), &wav, progress.put()), S_OK);
+    HRESULT completion = S_FALSE;
+    for (DWORD start = GetTickCount(); completion == S_FALSE && GetTickCount() - start < 120000; Sleep(25)) {
+        PumpMessages();
+        completion = progress->GetCompletion();
+    }
+    ASSERT_EQ(completion, S_OK) << "the export did not complete";
+    for (DWORD start = GetTickCount(); play->IsPlaying() == S_OK && GetTickCount() - start < 5000; Sleep(25))
+        PumpMessages();
+    const std::vector<int16_t> render = ReadSamples(rendered);
+
+    StillFromTheStart(25000);
+    const std::optional<LONGLONG> time = view->PixelToTime(500);
+    ASSERT_TRUE(time);
+    POINT point{500, 10};
+    ClientToScreen(view->GetSafeHwnd(), &point);
+    for (int click = 0; click < 2; ++click) {
+        fixtures::SendMouse(MOUSEEVENTF_LEFTDOWN, point.x, point.y);
+        fixtures::SendMouse(MOUSEEVENTF_LEFTUP, point.x, point.y);
+    }
+    // Three seconds of 16-bit stereo at 44100 Hz.
+    constexpr LONGLONG kWanted = 3LL * 44100 * 4;
+    for (DWORD start = GetTickCount(); fixtures::SinkBytes() < kWanted && GetTickCount() - start < 20000; Sleep(20))
+        PumpMessages();
+    play->Stop();
+    const std::vector<int16_t> heard = ReadSamples(fixtures::SinkPath());
+    ASSERT_GE(heard.size(), static_cast<size_t>(2 * 44100 * 2)) << "too little was heard";
+
+    // The capture from 0.1 s on (after any ramp at the start) against the render from the clicked
+    // time, moved by up to a millisecond either way: the closest match.
+    const auto expected = static_cast<LONGLONG>(*time * 44100 / 1000000);
+    constexpr LONGLONG kSkip = 4410;
+    constexpr LONGLONG kCompared = 44100;
+    ASSERT_GE(render.size(), static_cast<size_t>(2 * (expected + 44 + kSkip + kCompared)));
+    int loudest = 0;
+    for (LONGLONG i = 2 * (expected + kSkip); i < 2 * (expected + kSkip + kCompared); ++i)
+        loudest = std::max(loudest, std::abs(static_cast<int>(render[static_cast<size_t>(i)])));
+    ASSERT_GT(loudest, 3277) << "the compared second of the render holds no click";
+    int best = INT_MAX;
+    LONGLONG bestShift = 0;
+    for (LONGLONG shift = -44; shift <= 44; ++shift) {
+        int worst = 0;
+        for (LONGLONG frame = kSkip; frame < kSkip + kCompared && worst < best; ++frame)
+            for (LONGLONG channel = 0; channel < 2; ++channel)
+                worst = std::max(worst, std::abs(heard[static_cast<size_t>(2 * frame + channel)] -
+                                                 render[static_cast<size_t>(2 * (expected + shift + frame) + channel)]));
+        if (worst < best) {
+            best = worst;
+            bestShift = shift;
+        }
+    }
+    EXPECT_LE(best, 1) << "the capture is not the render from " << *time << " us (closest at " << bestShift
+                       << " frames)";
 }
 
 // While playing with following on, a click on the scroll bar's arrow by real input stops the

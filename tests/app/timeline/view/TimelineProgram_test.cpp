@@ -1,0 +1,236 @@
+// The timeline view in the real program over the real engine, watched from outside: a saved mix of
+// three click tracks opened from the command line, played by a click on the Play Control bar's
+// "Preview from Beginning"; the green play-cursor line read off the screen lies at the x of the
+// audio the sound sink has received and moves right.
+#include "tests/app/ProgramCatalog.h"
+#include "tests/app/ProgramRun.h"
+#include "tests/app/timeline/view/ClickMix.h"
+#include "tests/engine/playback/output/OutputTestSupport.h"
+#include "tests/support/DragInput.h"
+#include "tests/support/SoundSink.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/UnixTools.h"
+
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr DWORD kProgramMs = 60000;
+constexpr UINT kDockTop = 0xE81B;
+constexpr UINT kPlayControlBar = 59500;
+constexpr UINT kPlayFromStart = 224;
+constexpr UINT kClockAxis = 237;
+constexpr UINT kZoomIn = 229;
+constexpr UINT kFirstPane = 0xE900;
+// The view's header column, left of the content.
+constexpr int kHeaderWidth = 100;
+// Four zooms in from 400,000 microseconds per pixel.
+constexpr int kZoomIns = 4;
+constexpr LONGLONG kMicrosecondsPerPixel = 400000 >> kZoomIns;
+constexpr COLORREF kPlayCursorGreen = RGB(0, 255, 0);
+// Wine's mixer format, in which DirectSound (the program's default output) reaches the sink.
+constexpr unsigned kSinkRate = 48000;
+constexpr LONGLONG kSinkFrameBytes = 2 * 4;
+// How far the line may lag the audio received: what the output wrote ahead of the play position
+// (the player's largest buffer is one second) and one play-position tick, which passes at the
+// sink's pace (about four times real time). Measured: 0.3 s of mix time on a quiet machine, 0.75 s
+// on a loaded one.
+constexpr LONGLONG kMostLagMicroseconds = 1500000;
+
+// The lower left pane of the splitters: the one of the two first panes that lies lower.
+HWND FindTimelineView(HWND frame)
+{
+    struct Search {
+        HWND found = nullptr;
+        LONG top = LONG_MIN;
+    } search;
+    EnumChildWindows(
+        frame,
+        [](HWND child, LPARAM data) -> BOOL {
+            auto* search = reinterpret_cast<Search*>(data);
+            RECT rect{};
+            if (GetDlgCtrlID(child) == static_cast<int>(kFirstPane) && IsWindowVisible(child) &&
+                GetWindowRect(child, &rect) && rect.top > search->top) {
+                search->found = child;
+                search->top = rect.top;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The client area of a window as the screen shows it, row by row (top-down 32-bit pixels).
+class ScreenCapture {
+public:
+    explicit ScreenCapture(HWND window)
+    {
+        RECT client{};
+        GetClientRect(window, &client);
+        POINT origin{0, 0};
+        ClientToScreen(window, &origin);
+        m_width = client.right;
+        m_height = client.bottom;
+        m_pixels.resize(static_cast<size_t>(m_width) * m_height);
+        HDC screen = GetDC(nullptr);
+        HDC memory = CreateCompatibleDC(screen);
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), m_width, -m_height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (bitmap) {
+            HGDIOBJ old = SelectObject(memory, bitmap);
+            BitBlt(memory, 0, 0, m_width, m_height, screen, origin.x, origin.y, SRCCOPY);
+            GdiFlush();
+            std::memcpy(m_pixels.data(), bits, m_pixels.size() * sizeof(DWORD));
+            SelectObject(memory, old);
+            DeleteObject(bitmap);
+        }
+        DeleteDC(memory);
+        ReleaseDC(nullptr, screen);
+    }
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    COLORREF Pixel(int x, int y) const
+    {
+        const DWORD bgr = m_pixels[static_cast<size_t>(y) * m_width + x];
+        return RGB((bgr >> 16) & 0xFF, (bgr >> 8) & 0xFF, bgr & 0xFF);
+    }
+    // The first column of the content that is play-cursor green at a third, half and two thirds of
+    // the height (a vertical line, not a green spot of a track); -1 when none is.
+    int GreenLine() const
+    {
+        for (int x = kHeaderWidth; x < m_width; ++x) {
+            bool line = true;
+            for (const int y : {m_height / 3, m_height / 2, m_height * 2 / 3})
+                line = line && Pixel(x, y) == kPlayCursorGreen;
+            if (line)
+                return x;
+        }
+        return -1;
+    }
+
+private:
+    int m_width = 0;
+    int m_height = 0;
+    std::vector<DWORD> m_pixels;
+};
+
+// The first frame of the sink that is not silent: the first click of the mix, at its time 0.
+LONGLONG FirstSoundFrame(const std::vector<float>& sink)
+{
+    for (size_t i = 0; i < sink.size(); ++i)
+        if (std::abs(sink[i]) > 0.05f)
+            return static_cast<LONGLONG>(i / 2);
+    return -1;
+}
+
+class TimelineProgram : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        DeleteProgramProfile();
+        // The view stays where it is, so that a pixel's time is the zoom's product.
+        WriteSettingsDword(L"Automatically Follow Play Position", 0);
+        ASSERT_TRUE(WriteClickMix(m_folder.File(L""), Document(), 40.0, 2000000));
+        ForgetCatalogFiles(Files());
+    }
+    void TearDown() override
+    {
+        ForgetCatalogFiles(Files());
+        DeleteProgramProfile();
+    }
+    std::wstring Document() { return m_folder.File(L"clicks.cfp"); }
+    std::vector<std::wstring> Files()
+    {
+        return {m_folder.File(L"tl120.wav"), m_folder.File(L"tl126.wav"), m_folder.File(L"tl100.wav")};
+    }
+
+    fixtures::TempDir m_folder{L"timeline program"};
+};
+
+// Played from the start at 25,000 microseconds per pixel on the clock axis: each sample of the
+// screen finds the green line at the pixel of the mix time the sink has received, within the
+// output's buffer (DirectSound's, written ahead of the play position) and one play-position tick,
+// and the line never goes left while it goes right over the run.
+TEST_F(TimelineProgram, PlayCursorLiesAtTheAudioTheSinkReceived)
+{
+    ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe", L"\"" + Document() + L"\"");
+    ASSERT_TRUE(run.Started());
+    const HWND main = run.WaitForMainWindow(kProgramMs);
+    ASSERT_NE(main, nullptr);
+    WaitForNoSplash(run.ProcessId(), kProgramMs);
+    const HWND view = FindTimelineView(main);
+    ASSERT_NE(view, nullptr) << "no timeline pane";
+    BringToFront(main);
+    const HWND playControl = GetDlgItem(GetDlgItem(main, kDockTop), kPlayControlBar);
+    // The button is grey until the opened mix can play: a click before that does nothing.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            DWORD_PTR state = 0;
+            SendMessageTimeoutW(playControl, TB_GETSTATE, kPlayFromStart, 0, SMTO_ABORTIFHUNG, 5000, &state);
+            return (state & TBSTATE_ENABLED) != 0;
+        },
+        kProgramMs))
+        << "Preview from Beginning stays grey";
+    BringToFront(main);
+    // Zoomed once the mix is in the view (a zoom keeps the centre), then paged back to its start.
+    SendMessageW(main, WM_COMMAND, kClockAxis, 0);
+    for (int zoom = 0; zoom < kZoomIns; ++zoom)
+        SendMessageW(main, WM_COMMAND, kZoomIn, 0);
+    for (int page = 0; page < 100; ++page)
+        SendMessageW(view, WM_HSCROLL, SB_PAGELEFT, 0);
+    RECT button{};
+    ASSERT_TRUE(ToolbarButtonRect(playControl, kPlayFromStart, &button));
+    const int bx = (button.left + button.right) / 2;
+    const int by = (button.top + button.bottom) / 2;
+    fixtures::SendMouse(0, bx, by);
+    fixtures::SendMouse(MOUSEEVENTF_LEFTDOWN, bx, by);
+    fixtures::SendMouse(MOUSEEVENTF_LEFTUP, bx, by);
+
+    if (!WaitUntil([&] { return ScreenCapture(view).GreenLine() > kHeaderWidth; }, 20000)) {
+        const std::wstring folder = BuildFolder(L"screenshots");
+        CreateDirectoryW(folder.c_str(), nullptr);
+        fixtures::RunUnixTool("import", {"-window", "root", fixtures::UnixPath(folder + L"\\timeline-no-line.png")});
+        FAIL() << "no green line moved into the content";
+    }
+    std::vector<int> xs;
+    std::vector<LONGLONG> heard;
+    const int width = ScreenCapture(view).Width();
+    for (int sample = 0; sample < 40; ++sample) {
+        const LONGLONG before = fixtures::SinkBytes();
+        const int x = ScreenCapture(view).GreenLine();
+        const LONGLONG after = fixtures::SinkBytes();
+        if (x < 0 || x > width - 20)
+            break;
+        const LONGLONG first = FirstSoundFrame(outputtest::ReadSink(true));
+        ASSERT_GE(first, 0) << "the sink holds no sound";
+        xs.push_back(x);
+        // The mix time received by the sink while the screen was read, in microseconds.
+        heard.push_back(((before + after) / 2 / kSinkFrameBytes - first) * 1000000 / kSinkRate);
+        Sleep(50);
+    }
+    run.Kill();
+    ASSERT_GE(xs.size(), 5u);
+    for (size_t i = 0; i < xs.size(); ++i) {
+        const LONGLONG expected = kHeaderWidth + heard[i] / kMicrosecondsPerPixel;
+        EXPECT_LE(xs[i], expected + 1) << "sample " << i << ": the line is ahead of the audio received";
+        EXPECT_GE(xs[i], expected - kMostLagMicroseconds / kMicrosecondsPerPixel)
+            << "sample " << i << ": the line lags the audio received";
+        if (i > 0) {
+            EXPECT_GE(xs[i], xs[i - 1]) << "sample " << i;
+        }
+    }
+    EXPECT_GT(xs.back(), xs.front()) << "the line did not move right";
+}
+
+}  // namespace
