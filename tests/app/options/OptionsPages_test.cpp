@@ -210,7 +210,8 @@ TEST_F(OptionsPages, PlotFolderMissingIsRefusedAndAnExistingOneTaken)
     EXPECT_EQ(refused, IDCANCEL);
     EXPECT_EQ(pageAfterOk, 0) << "the sheet went back to the Plot Files page";
     ASSERT_EQ(TheDialogTestApp().prompts.size(), 1u);
-    EXPECT_NE(TheDialogTestApp().prompts[0].find(missing), std::wstring::npos) << "the message names the folder";
+    EXPECT_NE(TheDialogTestApp().prompts[0].find(L"directory \"" + missing + L"\" does not exist"), std::wstring::npos)
+        << "the message names the folder in plain quotes: " << testing::PrintToString(TheDialogTestApp().prompts[0]);
     EXPECT_EQ(Cache(catalog.get()).folder, kept.Kept().folder);
 
     BstrResult defaultFolder;
@@ -530,27 +531,6 @@ TEST(OptionsCatalog, AWavCopiedIntoAnAddedFolderIsCatalogued)
         catalog->SetAutoUpdate(keptEnabled, keptSecond);
     }
     ForgetCatalogFiles({copied});
-}
-
-struct NowPlaying {
-    BOOL page = FALSE;
-    std::wstring source;
-    std::wstring destination;
-    BOOL log = FALSE;
-    std::wstring logFolder;
-};
-
-NowPlaying ReadNowPlaying(IPlayManager* live)
-{
-    NowPlaying settings;
-    BstrResult source;
-    BstrResult destination;
-    BstrResult logFolder;
-    live->GetNowPlayingSettings(&settings.page, source.put(), destination.put(), &settings.log, logFolder.put());
-    settings.source = source.text();
-    settings.destination = destination.text();
-    settings.logFolder = logFolder.text();
-    return settings;
 }
 
 // The template and destination typed into the system's file dialogs and the log folder chosen in

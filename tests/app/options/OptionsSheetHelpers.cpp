@@ -1,6 +1,8 @@
 #include "tests/app/options/OptionsSheetHelpers.h"
 
+#include "app/BstrResult.h"
 #include "app/dialogs/options/OptionsDlgSheet.h"
+#include "interfaces/IPlayManager.h"
 #include "tests/app/dialogs/DialogTestApp.h"
 
 #include <commctrl.h>
@@ -174,4 +176,17 @@ bool Enabled(HWND dialog, int id)
 bool Checked(HWND dialog, int id)
 {
     return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
+}
+
+NowPlaying ReadNowPlaying(IPlayManager* live)
+{
+    NowPlaying settings;
+    BstrResult source;
+    BstrResult destination;
+    BstrResult logFolder;
+    live->GetNowPlayingSettings(&settings.page, source.put(), destination.put(), &settings.log, logFolder.put());
+    settings.source = source.text();
+    settings.destination = destination.text();
+    settings.logFolder = logFolder.text();
+    return settings;
 }

@@ -5,6 +5,8 @@
 
 #include "tests/support/DialogScript.h"
 
+struct IPlayManager;
+
 #include <windows.h>
 
 #include <optional>
@@ -40,3 +42,13 @@ void DeleteTestSetting(const wchar_t* name);
 bool Visible(HWND dialog, int id);
 bool Enabled(HWND dialog, int id);
 bool Checked(HWND dialog, int id);
+
+// The live play manager's five now-playing settings.
+struct NowPlaying {
+    BOOL page = FALSE;
+    std::wstring source;
+    std::wstring destination;
+    BOOL log = FALSE;
+    std::wstring logFolder;
+};
+NowPlaying ReadNowPlaying(IPlayManager* live);

@@ -1,14 +1,21 @@
 // The Options sheet as a person reaches it: Tools opened by Alt and its letter, "Options..." chosen
 // with Enter, the sheet's five tabs, "Unlimited" clicked on "Plot Files", "Delete the file from my
 // hard drive" on "Music Files" and "Use Standard Mixing" on "Playlist" (each tab clicked), Enter for
-// OK. The stored values, the engine's and the program's, read by reg.exe, change with it.
+// OK. The stored values, the engine's and the program's, read by reg.exe, change with it. With the
+// video library's double on the search path the sheet has its sixth page, "Video", whose monitor
+// list is the double's and whose choice is stored as "Video Full Screen Monitor".
 #include "tests/app/ProgramRun.h"
+#include "tests/app/video/SearchPathInFront.h"
+#include "tests/app/video/saltcombe-double/VideoLibraryDouble.h"
 #include "tests/support/DragInput.h"
 #include "tests/support/Programs.h"
 
 #include <commctrl.h>
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -74,6 +81,17 @@ bool WaitForGone(HWND window, DWORD ms)
     return true;
 }
 
+// Tools opened by Alt and its letter, "Options..." chosen with Enter: the sheet, or null.
+HWND OpenOptions(ProgramRun& run, HWND main)
+{
+    WaitForNoSplash(run.ProcessId(), kProgramMs);
+    BringToFront(main);
+    PressAltKey(main, 'T');
+    Sleep(300);
+    PressKey(VK_RETURN);
+    return WaitForDialogTitled(run.ProcessId(), L"Options", 10000);
+}
+
 TEST(OptionsProgram, SettingsChangedInTheSheetReachTheEngine)
 {
     DeleteProgramProfile();
@@ -82,12 +100,7 @@ TEST(OptionsProgram, SettingsChangedInTheSheetReachTheEngine)
     ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe");
     const HWND main = run.WaitForMainWindow(kProgramMs);
     ASSERT_NE(main, nullptr);
-    WaitForNoSplash(run.ProcessId(), kProgramMs);
-    BringToFront(main);
-    PressAltKey(main, 'T');
-    Sleep(300);
-    PressKey(VK_RETURN);
-    const HWND sheet = WaitForDialogTitled(run.ProcessId(), L"Options", 10000);
+    const HWND sheet = OpenOptions(run, main);
     ASSERT_NE(sheet, nullptr);
     const HWND tabs = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
     EXPECT_EQ(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0), 5) << "no video library: no Video page";
@@ -119,6 +132,62 @@ TEST(OptionsProgram, SettingsChangedInTheSheetReachTheEngine)
     DeleteProgramProfile();
     for (const wchar_t* value : {L"Profile Cache Max Size", L"Default Mix Type"})
         DeleteEngineValue(value);
+}
+
+// The item texts of a combo box in the program (the system carries CB_GETLBTEXT's text across
+// processes itself).
+std::vector<std::wstring> ComboTexts(HWND combo)
+{
+    std::vector<std::wstring> texts;
+    const LRESULT count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        const LRESULT length = SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
+        if (length < 0)
+            break;
+        std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+        SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
+        text.resize(static_cast<size_t>(length));
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+TEST(OptionsProgram, VideoPageListsTheLibrarysMonitorsAndStoresTheOneChosen)
+{
+    DeleteProgramProfile();
+    constexpr wchar_t kMonitor[] = L"Video Full Screen Monitor";
+    WriteSettingsDword(kMonitor, 5);
+    SetEnvironmentVariableW(kVideoDoubleMonitorsVariable, L"3,0,0,640,480;5,640,0,1280,480");
+    {
+        const SearchPathInFront library(BinFolder() + L"app_video_saltcombe");
+        ProgramRun run(BinFolder() + L"Carrowfold.exe");
+        const HWND main = run.WaitForMainWindow(kProgramMs);
+        ASSERT_NE(main, nullptr);
+        const HWND sheet = OpenOptions(run, main);
+        ASSERT_NE(sheet, nullptr);
+        const HWND tabs = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
+        ASSERT_EQ(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0), 6) << "the library's player: the Video page too";
+        ClickTab(tabs, 4);
+        const HWND monitors = WaitForPageItem(sheet, 20118);
+        ASSERT_NE(monitors, nullptr) << "the click on the fifth tab showed the Video page";
+        EXPECT_EQ(ComboTexts(monitors), (std::vector<std::wstring>{L"Monitor 3", L"Monitor 5"}));
+        EXPECT_EQ(SendMessageW(monitors, CB_GETCURSEL, 0, 0), 1) << "the stored monitor is selected";
+        // The list opened by a click, its first entry taken by Home and Enter; Enter again for OK.
+        ClickControl(monitors);
+        Sleep(300);
+        PressKey(VK_HOME);
+        PressKey(VK_RETURN);
+        for (int i = 0; i < 50 && SendMessageW(monitors, CB_GETCURSEL, 0, 0) != 0; ++i)
+            Sleep(50);
+        EXPECT_EQ(SendMessageW(monitors, CB_GETCURSEL, 0, 0), 0);
+        PressKey(VK_RETURN);
+        EXPECT_TRUE(WaitForGone(sheet, 10000)) << "Enter pressed OK";
+        EXPECT_EQ(SettingsDwordByReg(kMonitor), "0x3");
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        EXPECT_EQ(run.WaitForExit(kProgramMs), 0);
+    }
+    SetEnvironmentVariableW(kVideoDoubleMonitorsVariable, nullptr);
+    DeleteProgramProfile();
 }
 
 }  // namespace
