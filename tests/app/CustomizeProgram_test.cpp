@@ -1,7 +1,7 @@
-// "Customize..." in the real program over the engine double: the bar menu of a toolbar opens the
-// Customize sheet with its Toolbars and Commands pages; a toolbar made there with a command dragged
-// onto it comes back after a restart and its button reaches the engine. Read from outside: windows,
-// their texts and the engine double's log.
+// "Customize..." in the real program over the engine double: the bar menu of a toolbar and its
+// chevron open the Customize sheet with its Toolbars and Commands pages; a toolbar made there with
+// a command dragged onto it comes back after a restart and its button reaches the engine. Read from
+// outside: windows, their texts and the engine double's log.
 #include "ProgramRun.h"
 #include "tests/support/DragInput.h"
 
@@ -23,6 +23,9 @@ constexpr int kNewToolbar = 5517;
 constexpr int kCategories = 5505;
 constexpr int kCommands = 5506;
 constexpr UINT kPlayFromBeginning = 224;
+constexpr UINT kCustomizeBar = 53782;
+// Narrower than the main toolbar's buttons.
+constexpr int kNarrowFrame = 260;
 
 // The page dialog of the sheet that shows now.
 HWND VisiblePage(HWND sheet)
@@ -153,13 +156,21 @@ int CountButtons(HWND toolbar, UINT command)
     return found;
 }
 
+// The main toolbar, docked at the top of the frame, with the frame brought to the front; or null.
+HWND MainBarInFront(HWND frame)
+{
+    const HWND bar = GetDlgItem(GetDlgItem(frame, kDockTop), kMainBar);
+    if (bar)
+        BringToFront(frame);
+    return bar;
+}
+
 // Opens "Customize..." from the bar menu of the main toolbar's gripper; the sheet, or null.
 HWND OpenCustomize(const ProgramRun& program, HWND frame)
 {
-    const HWND bar = GetDlgItem(GetDlgItem(frame, kDockTop), kMainBar);
+    const HWND bar = MainBarInFront(frame);
     if (!bar)
         return nullptr;
-    BringToFront(frame);
     RECT rect;
     GetWindowRect(bar, &rect);
     // The gripper end of the bar: its menu lists the bars and, for a customisable one, Customize.
@@ -184,14 +195,69 @@ HWND OpenCustomize(const ProgramRun& program, HWND frame)
     return WaitForDialogTitled(program.ProcessId(), L"Customize", 10000);
 }
 
-TEST(CustomizeProgram, TheBarMenusCustomizeOpensTheToolbarsAndCommandsPages)
+struct ChevronPopupSearch {
+    DWORD pid;
+    HWND frame;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK CheckChevronPopup(HWND top, LPARAM param)
+{
+    auto* search = reinterpret_cast<ChevronPopupSearch*>(param);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(top, &owner);
+    // The popup holds its hidden buttons' toolbar (1) and the toolbar with "Customize..." (2).
+    const HWND customize = GetDlgItem(top, 2);
+    if (owner == search->pid && top != search->frame && IsWindowVisible(top) && customize &&
+        SendMessageW(customize, TB_COMMANDTOINDEX, kCustomizeBar, 0) >= 0)
+        search->found = top;
+    return search->found == nullptr;
+}
+
+// Opens "Customize..." from the chevron of the main toolbar: the frame is made so narrow that the
+// bar hides buttons, the chevron is clicked and the popup's "Customize..." chosen. The sheet, or null.
+HWND OpenCustomizeFromChevron(const ProgramRun& program, HWND frame)
+{
+    const HWND bar = MainBarInFront(frame);
+    if (!bar)
+        return nullptr;
+    RECT placed;
+    GetWindowRect(frame, &placed);
+    SetWindowPos(frame, nullptr, 0, 0, kNarrowFrame, placed.bottom - placed.top, SWP_NOMOVE | SWP_NOZORDER);
+    const HWND chevron = GetDlgItem(bar, kCustomizeBar);
+    if (!WaitUntil([&] {
+            RECT shown, button;
+            GetWindowRect(frame, &shown);
+            GetWindowRect(chevron, &button);
+            return IsWindowVisible(chevron) && button.right <= shown.right;
+        }))
+        return nullptr;
+    ClickControl(chevron);
+    ChevronPopupSearch search{program.ProcessId(), frame};
+    if (!WaitUntil([&] {
+            EnumWindows(&CheckChevronPopup, reinterpret_cast<LPARAM>(&search));
+            return search.found != nullptr;
+        }))
+        return nullptr;
+    // The chevron shows because buttons are hidden: the popup lists them above "Customize...".
+    EXPECT_GT(SendMessageW(GetDlgItem(search.found, 1), TB_BUTTONCOUNT, 0, 0), 0) << "the popup holds hidden buttons";
+    RECT entry{};
+    if (!ToolbarButtonRect(GetDlgItem(search.found, 2), kCustomizeBar, &entry))
+        return nullptr;
+    LeftClickAt(POINT{(entry.left + entry.right) / 2, (entry.top + entry.bottom) / 2});
+    return WaitForDialogTitled(program.ProcessId(), L"Customize", 10000);
+}
+
+// Runs the program, opens "Customize..." with `open` (null when it fails), checks both pages and
+// closes the sheet and the program.
+void ExpectCustomizeOpensBothPages(HWND (*open)(const ProgramRun&, HWND))
 {
     DeleteProgramProfile();
     ProgramRun program(DoubleFolderProgram());
     ASSERT_TRUE(program.Started());
     const HWND frame = program.WaitForMainWindow(kProgramMs);
     ASSERT_TRUE(frame);
-    const HWND sheet = OpenCustomize(program, frame);
+    const HWND sheet = open(program, frame);
     ASSERT_TRUE(sheet) << "the Customize sheet opened";
     EXPECT_EQ(SendMessageW(GetDlgItem(sheet, kSheetTabs), TCM_GETITEMCOUNT, 0, 0), 2);
     EXPECT_EQ(Text(GetDlgItem(sheet, IDCANCEL)), L"Close");
@@ -211,6 +277,17 @@ TEST(CustomizeProgram, TheBarMenusCustomizeOpensTheToolbarsAndCommandsPages)
     EXPECT_FALSE(IsWindow(sheet)) << "Close ends it";
     PostMessageW(frame, WM_CLOSE, 0, 0);
     EXPECT_EQ(program.WaitForExit(kProgramMs), 0);
+}
+
+TEST(CustomizeProgram, TheBarMenusCustomizeOpensTheToolbarsAndCommandsPages)
+{
+    ExpectCustomizeOpensBothPages(&OpenCustomize);
+}
+
+// With the frame too narrow for the main toolbar, its chevron's popup offers "Customize..." too.
+TEST(CustomizeProgram, TheChevronsCustomizeOpensTheToolbarsAndCommandsPages)
+{
+    ExpectCustomizeOpensBothPages(&OpenCustomizeFromChevron);
 }
 
 // Done as a person does it: Customize from the bar menu, New on the Toolbars page, "Play from

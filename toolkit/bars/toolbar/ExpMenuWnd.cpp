@@ -360,8 +360,10 @@ LRESULT CUVExpMenuWnd::OnCloseRequest(WPARAM, LPARAM)
 
 void CUVExpMenuWnd::OnCustomize()
 {
-    m_pSource->SendMessage(WM_COMMAND, ID_UV_CUSTOMIZE_BAR, 0);
+    // Posted behind the close: the Customize dialog runs a message loop of its own, which would
+    // destroy (and delete) this popup under a sent command.
     Close();
+    m_pSource->PostMessage(WM_COMMAND, ID_UV_CUSTOMIZE_BAR, 0);
 }
 
 void CUVExpMenuWnd::OnDestroy()
