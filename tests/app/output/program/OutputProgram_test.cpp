@@ -178,7 +178,9 @@ TEST(OutputProgram, WaveOutputIsWhatTheMixPlaysOn)
     const fixtures::TempDir folder{L"output program"};
     const std::wstring document = folder.File(L"clicks.cfp");
     ASSERT_TRUE(mixtest::WriteTwoClickDocument(folder.File(L""), document, 30.0));
-    const std::vector<std::wstring> files = {folder.File(L"click120.wav"), folder.File(L"click126.wav")};
+    // The catalog keeps each track by the path the document names (the folder's own, then the name).
+    const std::wstring named = folder.File(L"");
+    const std::vector<std::wstring> files = {named + L"\\click120.wav", named + L"\\click126.wav"};
     ForgetCatalogFiles(files);
     {
         ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe", L"\"" + document + L"\"");
