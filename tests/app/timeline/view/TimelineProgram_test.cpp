@@ -204,7 +204,10 @@ TEST_F(TimelineProgram, PlayCursorLiesAtTheAudioTheSinkReceived)
         FAIL() << "no green line moved into the content";
     }
     std::vector<int> xs;
-    std::vector<LONGLONG> heard;
+    // The mix time the sink had received when the screen read began and when it ended, in
+    // microseconds: the line may not be ahead of the latter nor lag the former by more than the bound.
+    std::vector<LONGLONG> heardBefore;
+    std::vector<LONGLONG> heardAfter;
     const int width = ScreenCapture(view).Width();
     for (int sample = 0; sample < 40; ++sample) {
         const LONGLONG before = fixtures::SinkBytes();
@@ -215,16 +218,16 @@ TEST_F(TimelineProgram, PlayCursorLiesAtTheAudioTheSinkReceived)
         const LONGLONG first = FirstSoundFrame(outputtest::ReadSink(true));
         ASSERT_GE(first, 0) << "the sink holds no sound";
         xs.push_back(x);
-        // The mix time received by the sink while the screen was read, in microseconds.
-        heard.push_back(((before + after) / 2 / kSinkFrameBytes - first) * 1000000 / kSinkRate);
+        heardBefore.push_back((before / kSinkFrameBytes - first) * 1000000 / kSinkRate);
+        heardAfter.push_back((after / kSinkFrameBytes - first) * 1000000 / kSinkRate);
         Sleep(50);
     }
     run.Kill();
     ASSERT_GE(xs.size(), 5u);
     for (size_t i = 0; i < xs.size(); ++i) {
-        const LONGLONG expected = kHeaderWidth + heard[i] / kMicrosecondsPerPixel;
-        EXPECT_LE(xs[i], expected + 1) << "sample " << i << ": the line is ahead of the audio received";
-        EXPECT_GE(xs[i], expected - kMostLagMicroseconds / kMicrosecondsPerPixel)
+        EXPECT_LE(xs[i], kHeaderWidth + heardAfter[i] / kMicrosecondsPerPixel + 1)
+            << "sample " << i << ": the line is ahead of the audio received";
+        EXPECT_GE(xs[i], kHeaderWidth + (heardBefore[i] - kMostLagMicroseconds) / kMicrosecondsPerPixel)
             << "sample " << i << ": the line lags the audio received";
         if (i > 0) {
             EXPECT_GE(xs[i], xs[i - 1]) << "sample " << i;
