@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr DWORD kProgramMs = 30000;
+constexpr DWORD kProgramMs = 60000;
 constexpr int kStatusBarId = 0xE801;
 constexpr int kDockTop = 0xE81B;
 constexpr int kDockLeft = 0xE81C;
