@@ -152,8 +152,8 @@ int main()
     if (!engine || !WriteClickMix(folder.File(L""), g_document, 40.0, 5000000))
         return 1;
     g_engine = engine.get();
-    const int result =
-        RunGallery("gallery_timelineview", {ClockAxis, MusicalAxis, FinestZoomOverABoundary, Playing, Performing, EffectsStrip});
+    const int result = RunGallery("gallery_timelineview",
+                                  {ClockAxis, MusicalAxis, FinestZoomOverABoundary, Playing, Performing, EffectsStrip});
     engine->Shutdown();
     engine.reset();
     // The click files became catalog items of the engine's catalog: they leave it with the folder.

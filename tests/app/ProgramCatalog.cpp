@@ -19,15 +19,10 @@ namespace {
 
 class InProcessEngine {
 public:
-    InProcessEngine()
+    InProcessEngine() : m_engine(CreateEngineInProcess())
     {
-        ComPtr<IClassFactory> factory;
-        if (FAILED(CFactory::GetClassObject(CLSID_BrennockMain, IID_IClassFactory, factory.put_void())) ||
-            FAILED(factory->CreateInstance(nullptr, IID_IBrennock, m_engine.put_void())) ||
-            FAILED(m_engine->Initialize(nullptr, nullptr, kMixVersionCurrent, 0x40000))) {
-            m_engine.reset();
+        if (!m_engine)
             return;
-        }
         ComPtr<ICatalog> answer;
         if (SUCCEEDED(m_engine->QueryInterface(EngineIid::CatalogInternal, answer.put_void())) && answer)
             m_catalog = static_cast<CCatalog*>(answer.get());
@@ -49,6 +44,17 @@ private:
 };
 
 }  // namespace
+
+ComPtr<IBrennock> CreateEngineInProcess()
+{
+    ComPtr<IClassFactory> factory;
+    ComPtr<IBrennock> engine;
+    if (FAILED(CFactory::GetClassObject(CLSID_BrennockMain, IID_IClassFactory, factory.put_void())) ||
+        FAILED(factory->CreateInstance(nullptr, IID_IBrennock, engine.put_void())) ||
+        FAILED(engine->Initialize(nullptr, nullptr, kMixVersionCurrent, 0x40000)))
+        return {};
+    return engine;
+}
 
 void ForgetCatalogFiles(const std::vector<std::wstring>& paths)
 {

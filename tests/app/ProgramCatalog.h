@@ -2,12 +2,17 @@
 // share: files a test made catalog items of leave it again between runs of the program.
 #pragma once
 
+#include "classlib/com/ComPtr.h"
+#include "interfaces/IBrennock.h"
 #include "tests/support/TempDir.h"
 
 #include <windows.h>
 
 #include <string>
 #include <vector>
+
+// The engine made and initialised in this process, as the program makes it; null when it fails.
+ComPtr<IBrennock> CreateEngineInProcess();
 
 // Removes the catalog items of the files (their analysis and saved track settings with them).
 // Runs the engine in this process: never while the program runs (the engine's mutex lets one

@@ -529,24 +529,9 @@ bool WaitForPopupMenu(DWORD pid, DWORD ms)
 {
     const DWORD start = GetTickCount();
     do {
-        struct Search {
-            DWORD pid;
-            bool found;
-        } search{pid, false};
-        EnumWindows(
-            [](HWND hwnd, LPARAM data) -> BOOL {
-                auto* s = reinterpret_cast<Search*>(data);
-                DWORD owner = 0;
-                GetWindowThreadProcessId(hwnd, &owner);
-                wchar_t className[16] = L"";
-                GetClassNameW(hwnd, className, 16);
-                if (owner == s->pid && IsWindowVisible(hwnd) && wcscmp(className, L"#32768") == 0)
-                    s->found = true;
-                return !s->found;
-            },
-            reinterpret_cast<LPARAM>(&search));
-        if (search.found)
-            return true;
+        for (HWND hwnd : VisibleWindowsOf(pid))
+            if (HasClass(hwnd, L"#32768"))
+                return true;
         Sleep(50);
     } while (GetTickCount() - start < ms);
     return false;

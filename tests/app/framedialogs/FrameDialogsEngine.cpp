@@ -1,4 +1,5 @@
 #include "tests/app/framedialogs/FrameDialogsEngine.h"
+#include "tests/app/ProgramCatalog.h"
 
 #include "classlib/com/UniqueBstr.h"
 #include "engine/core/mix/MixDocument.h"
@@ -11,14 +12,7 @@
 
 #include <fstream>
 
-FrameDialogsEngine::FrameDialogsEngine()
-{
-    ComPtr<IClassFactory> factory;
-    if (FAILED(CFactory::GetClassObject(CLSID_BrennockMain, IID_IClassFactory, factory.put_void())) ||
-        FAILED(factory->CreateInstance(nullptr, IID_IBrennock, m_engine.put_void())) ||
-        FAILED(m_engine->Initialize(nullptr, nullptr, kMixVersionCurrent, 0x40000)))
-        m_engine.reset();
-}
+FrameDialogsEngine::FrameDialogsEngine() : m_engine(CreateEngineInProcess()) {}
 
 FrameDialogsEngine::~FrameDialogsEngine()
 {

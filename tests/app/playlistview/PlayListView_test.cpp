@@ -90,11 +90,7 @@ protected:
         TheDialogTestApp();
         g_colorScheme.Load(L"");
         s_folder = new fixtures::TempDir(L"playlistview");
-        ComPtr<IClassFactory> factory;
-        if (FAILED(CFactory::GetClassObject(CLSID_BrennockMain, IID_IClassFactory, factory.put_void())) ||
-            FAILED(factory->CreateInstance(nullptr, IID_IBrennock, s_engine.put_void())) ||
-            FAILED(s_engine->Initialize(nullptr, nullptr, kMixVersionCurrent, 0x40000)))
-            s_engine.reset();
+        s_engine = CreateEngineInProcess();
         s_document = mixtest::WriteTwoClickDocument(s_folder->File(L""), s_folder->File(L"two.cfp"), 30.0)
                          ? s_folder->File(L"two.cfp")
                          : L"";

@@ -53,14 +53,3 @@ bool WriteRepeatedClickMix(const std::wstring& folder, const std::wstring& path,
     }
     return WriteDocument(document, path);
 }
-
-ComPtr<IBrennock> CreateEngineInProcess()
-{
-    ComPtr<IClassFactory> factory;
-    ComPtr<IBrennock> engine;
-    if (FAILED(CFactory::GetClassObject(CLSID_BrennockMain, IID_IClassFactory, factory.put_void())) ||
-        FAILED(factory->CreateInstance(nullptr, IID_IBrennock, engine.put_void())) ||
-        FAILED(engine->Initialize(nullptr, nullptr, kMixVersionCurrent, 0x40000)))
-        return {};
-    return engine;
-}

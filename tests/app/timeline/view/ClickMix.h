@@ -14,5 +14,3 @@ bool WriteClickMix(const std::wstring& folder, const std::wstring& path, double 
 // `tracks` tracks over `files` click files (tempos 100 to 128 BPM, `seconds` long) repeated in turn,
 // laid out by hand like the above: the benchmark's long mix.
 bool WriteRepeatedClickMix(const std::wstring& folder, const std::wstring& path, int files, int tracks, double seconds);
-// The engine made in this process and initialised; empty on failure.
-ComPtr<IBrennock> CreateEngineInProcess();

@@ -436,8 +436,8 @@ TEST_F(TimelineViewEngineTest, LiveHatchEndsAtTheLivePosition)
         else
             EXPECT_GE(x, *end - 1) << "a column left of the live position is not hatched";
     }
-    EXPECT_LE(std::abs(lastHatched - (*end - 1)), 1) << "the hatch ends at " << lastHatched << ", the live position at "
-                                                    << *end;
+    EXPECT_LE(std::abs(lastHatched - (*end - 1)), 1)
+        << "the hatch ends at " << lastHatched << ", the live position at " << *end;
 }
 
 // Through wave-out (our own 16-bit samples, bit for bit), a double click on the ruler by real input
@@ -508,8 +508,9 @@ TEST_F(TimelineViewEngineTest, RulerDoubleClickIsHeardAsTheRenderFromThere)
         int worst = 0;
         for (LONGLONG frame = kSkip; frame < kSkip + kCompared && worst < best; ++frame)
             for (LONGLONG channel = 0; channel < 2; ++channel)
-                worst = std::max(worst, std::abs(heard[static_cast<size_t>(2 * frame + channel)] -
-                                                 render[static_cast<size_t>(2 * (expected + shift + frame) + channel)]));
+                worst =
+                    std::max(worst, std::abs(heard[static_cast<size_t>(2 * frame + channel)] -
+                                             render[static_cast<size_t>(2 * (expected + shift + frame) + channel)]));
         if (worst < best) {
             best = worst;
             bestShift = shift;

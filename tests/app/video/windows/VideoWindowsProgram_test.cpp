@@ -61,26 +61,10 @@ std::string WindowLine(HWND window)
 // The program's full-screen dialog: its visible captionless dialog window.
 HWND FindFullScreen(DWORD pid)
 {
-    struct Search {
-        DWORD pid;
-        HWND found;
-    } search{pid, nullptr};
-    EnumWindows(
-        [](HWND hwnd, LPARAM data) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(data);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(hwnd, &owner);
-            wchar_t name[16] = L"";
-            GetClassNameW(hwnd, name, 16);
-            const LONG style = GetWindowLongW(hwnd, GWL_STYLE);
-            if (owner == s->pid && lstrcmpW(name, L"#32770") == 0 && (style & WS_VISIBLE) && !(style & WS_CAPTION)) {
-                s->found = hwnd;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    for (HWND dialog : VisibleDialogs(pid))
+        if (!(GetWindowLongW(dialog, GWL_STYLE) & WS_CAPTION))
+            return dialog;
+    return nullptr;
 }
 
 int DialogsTitled(DWORD pid, const std::wstring& title)
