@@ -150,9 +150,11 @@ protected:
         DeleteProgramProfile();
     }
     std::wstring Document() { return m_folder.File(L"clicks.cfp"); }
+    // The catalog keeps each track by the path the document names (the folder's own, then the name).
     std::vector<std::wstring> Files()
     {
-        return {m_folder.File(L"tl120.wav"), m_folder.File(L"tl126.wav"), m_folder.File(L"tl100.wav")};
+        const std::wstring named = m_folder.File(L"");
+        return {named + L"\\tl120.wav", named + L"\\tl126.wav", named + L"\\tl100.wav"};
     }
 
     fixtures::TempDir m_folder{L"timeline program"};
