@@ -69,6 +69,8 @@ CTrackBlock::CTrackBlock(ITrackEditItem* track, const CString& title, BOOL altDi
             m_catalogFlags = 0;
     }
     m_beatMap = QueryTrack<IMasterBeatMap>(IID_IMasterBeatMap);
+    if (m_beatMap)
+        m_snapper = std::make_unique<CTrackSnapper>(m_beatMap.get(), GetTrackId());
     if (const auto catalog = QueryTrack<ICatalog>(EngineIid::Catalog)) {
         LONG itemId = 0;
         if (SUCCEEDED(m_track->GetCatalogItemId(&itemId)) &&
@@ -79,6 +81,7 @@ CTrackBlock::CTrackBlock(ITrackEditItem* track, const CString& title, BOOL altDi
 
 CTrackBlock::~CTrackBlock()
 {
+    m_snapper.reset();
     m_segments.clear();
     for (TrackBlockList list :
          {TrackBlockList::Ranges, TrackBlockList::Markers, TrackBlockList::EnvelopeMarkers,
@@ -341,6 +344,22 @@ bool CTrackBlock::FindObject(LONG objectId, CTimelinePane** pane) const
            FindIn(m_ranges, objectId, pane) || FindIn(m_markers, objectId, pane) ||
            FindIn(m_segmentLengths, objectId, pane) || FindIn(m_objectSprockets, objectId, pane) ||
            FindIn(m_envelopeLines, objectId, pane) || FindIn(m_tempoPoints, objectId, pane);
+}
+
+// Only the range panes are measure grids that act on a segment drag; other panes of the list
+// (a test's stand-ins) are passed over.
+void CTrackBlock::NotifyRangesCaptured()
+{
+    for (const auto& range : m_ranges)
+        if (auto* grid = dynamic_cast<CMeasureGridBase*>(range.get()))
+            grid->OnObjectsCaptured();
+}
+
+void CTrackBlock::NotifyRangesMoved(LONGLONG delta, LONGLONG start, LONGLONG end)
+{
+    for (const auto& range : m_ranges)
+        if (auto* grid = dynamic_cast<CMeasureGridBase*>(range.get()))
+            grid->OnObjectsMoved(delta, start, end);
 }
 
 void CTrackBlock::AddTempoPoint(CTimelinePane* point)

@@ -17,6 +17,7 @@
 #include "app/timeline/panes/TimelinePane.h"
 #include "app/timeline/time/MusicTime.h"
 #include "app/timeline/track/TrackBlockParts.h"
+#include "app/timeline/track/TrackSnapper.h"
 #include "classlib/com/ComPtr.h"
 #include "interfaces/IMasterBeatMap.h"
 #include "interfaces/ITrackEditItem.h"
@@ -74,6 +75,9 @@ public:
     HRESULT TrackMusicTimeToMixTime(IUnknown* object, CMusicTime& musicTime, LONGLONG* mixTime);
     HRESULT MixTimeToTrackMusicTime(IUnknown* object, LONGLONG mixTime, CMusicTime& musicTime);
     LONGLONG SnapTime(LONGLONG time);
+    // The track snapper's snaps; the time unchanged when the engine has no beat map.
+    LONGLONG SnapTrackTime(LONGLONG time) const;
+    LONGLONG SnapTrackLength(LONGLONG time, LONGLONG reference) const;
 
     // Pixels of the last paint, anchored at the content's left edge.
     bool XToTrackTime(int x, IUnknown* object, LONGLONG* trackTime);
@@ -110,6 +114,9 @@ public:
     void UnmarkObject(LONG objectId);
     int GetMarkedCount() const { return m_markedCount; }
     bool FindObject(LONG objectId, CTimelinePane** pane) const;
+    // A segment drag tells the range panes (measure grids) it captured, then each step's move.
+    void NotifyRangesCaptured();
+    void NotifyRangesMoved(LONGLONG delta, LONGLONG start, LONGLONG end);
     void AddTempoPoint(CTimelinePane* point);
     void RemoveTempoPoint(CTimelinePane* point);
 
@@ -141,6 +148,7 @@ private:
     ComPtr<ITrackEditItem> m_track;
     ITrackPlot* m_plot = nullptr;
     ComPtr<IMasterBeatMap> m_beatMap;
+    std::unique_ptr<CTrackSnapper> m_snapper;
     CString m_title;
     BOOL m_altDisplay;
 

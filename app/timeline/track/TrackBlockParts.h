@@ -1,6 +1,8 @@
 // What the track block asks of the panes it holds beyond CTimelinePane: a segment lays itself out
-// for the paint before the block measures the segments' extent, and the header redraws the
-// remaining time on the view's timer. The segment and header panes derive from these.
+// for the paint before the block measures the segments' extent, the header redraws the remaining
+// time on the view's timer, and the measure grids (ranges among them) hear of a segment drag so
+// that a range can follow a moved segment. The segment, header and measure-grid panes derive from
+// these.
 #pragma once
 
 #include "app/timeline/panes/TimelinePane.h"
@@ -17,4 +19,13 @@ class CTrackHeaderBase : public CTimelinePane {
 public:
     // Draws the remaining time again straight into the view window when its seconds changed.
     virtual void RefreshRemaining(CWnd* view) = 0;
+};
+
+class CMeasureGridBase : public CTimelinePane {
+public:
+    // A segment drag captured the segment's values.
+    virtual void OnObjectsCaptured() {}
+    // A segment drag moved the segment that lay from `start` to `end` (mix times before the move)
+    // by `delta` microseconds of track time.
+    virtual void OnObjectsMoved(LONGLONG /*delta*/, LONGLONG /*start*/, LONGLONG /*end*/) {}
 };

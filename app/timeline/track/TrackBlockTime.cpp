@@ -71,6 +71,16 @@ LONGLONG CTrackBlock::SnapTime(LONGLONG time)
     return snapped;
 }
 
+LONGLONG CTrackBlock::SnapTrackTime(LONGLONG time) const
+{
+    return m_snapper ? m_snapper->SnapTime(time) : time;
+}
+
+LONGLONG CTrackBlock::SnapTrackLength(LONGLONG time, LONGLONG reference) const
+{
+    return m_snapper ? m_snapper->SnapDistance(time, reference) : time;
+}
+
 bool CTrackBlock::XToTrackTime(int x, IUnknown* object, LONGLONG* trackTime)
 {
     if (x < m_visibleRect.left || x >= m_visibleRect.right)
