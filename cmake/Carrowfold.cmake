@@ -60,10 +60,42 @@ function(carrowfold_test name)
     set_property(GLOBAL APPEND PROPERTY CARROWFOLD_UNMANAGED_WINDOWS ${name})
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED unmanaged_windows)
   endif()
+  cmake_language(DEFER GET_CALL carrowfold_sessions pending)
+  if(NOT pending)
+    cmake_language(DEFER ID carrowfold_sessions CALL carrowfold_session_groups)
+  endif()
+endfunction()
+
+# At the end of each folder: the locks of one Wine session (its display with mouse and keyboard,
+# the engine's named mutex, the program's settings, the clipboard) become one session of ctest's
+# resource "session" (tools/in-session starts them, wine-run enters the one given), so that tests
+# holding them run side by side in different sessions instead of one after another. A test that
+# runs alone (RUN_SERIAL) needs no session: it runs in session 0, where its display is the run's
+# first. Run the suite through tools/test, which hands ctest the sessions; a bare ctest would not
+# keep those tests apart.
+function(carrowfold_session_groups)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(test ${tests})
+    get_test_property(${test} RESOURCE_LOCK locks)
+    if(NOT locks)
+      continue()
+    endif()
+    set(session_locks desktop brennock_engine carrowfold_program clipboard)
+    set(others ${locks})
+    list(REMOVE_ITEM others ${session_locks})
+    if(others STREQUAL locks)
+      continue()
+    endif()
+    set_property(TEST ${test} PROPERTY RESOURCE_LOCK ${others})
+    get_test_property(${test} RUN_SERIAL serial)
+    if(NOT serial)
+      set_property(TEST ${test} PROPERTY RESOURCE_GROUPS "session:1")
+    endif()
+  endforeach()
 endfunction()
 
 # Once every test is known: a fixture enters the UNMANAGED_WINDOWS binaries' setting in the build
-# tree's prefix before they run.
+# tree's prefixes (every session's) before they run.
 function(carrowfold_unmanaged_windows_fixture)
   get_property(names GLOBAL PROPERTY CARROWFOLD_UNMANAGED_WINDOWS)
   if(NOT names)
@@ -75,7 +107,8 @@ function(carrowfold_unmanaged_windows_fixture)
            "\"Managed\"=\"N\"\n")
   endforeach()
   file(WRITE ${CMAKE_BINARY_DIR}/unmanaged-windows.reg "${reg}")
-  add_test(NAME unmanaged_windows_register COMMAND ${CMAKE_BINARY_DIR}/wine-run regedit /S unmanaged-windows.reg
+  add_test(NAME unmanaged_windows_register
+    COMMAND ${CMAKE_BINARY_DIR}/wine-run --all-sessions regedit /S unmanaged-windows.reg
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set_tests_properties(unmanaged_windows_register PROPERTIES FIXTURES_SETUP unmanaged_windows)
 endfunction()

@@ -68,3 +68,29 @@ prepare_prefix() {
     wineserver -w
   fi
 }
+
+# The test suite's Wine sessions (tools/in-session, the build tree's wine-run): session 0 is the
+# prefix above; session N runs in a copy of it, "wineprefix-N", on a display of its own. Tests that
+# need a display, the engine or the clipboard to themselves take a session each, so more sessions
+# let more of them run at once; beyond three the tests that run alone dominate.
+test_session_count() {
+  if [ -n "${CARROWFOLD_SESSIONS:-}" ]; then
+    echo "$CARROWFOLD_SESSIONS"
+  elif [ "$(nproc)" -ge 6 ]; then
+    echo 3
+  else
+    echo 2
+  fi
+}
+
+prepare_session_prefixes() {
+  local count=$1 i
+  for ((i = 1; i < count; i++)); do
+    if [ ! -f "$WINEPREFIX-$i/system.reg" ]; then
+      echo "wine: copying prefix to $WINEPREFIX-$i"
+      wineserver -w
+      rm -rf "$WINEPREFIX-$i"
+      cp -a "$WINEPREFIX" "$WINEPREFIX-$i" || return 1
+    fi
+  done
+}

@@ -2,6 +2,7 @@
 
 #include "classlib/com/UniqueHandle.h"
 
+#include <algorithm>
 #include <sstream>
 
 std::wstring BinFolder()
@@ -37,13 +38,30 @@ int RunProgram(const std::wstring& commandLine, std::string* output, DWORD timeo
     UniqueKernelHandle threadHandle(process.hThread);
     writer.reset();
 
+    // The output ends when the program does, not when the pipe reaches its end: a process it starts
+    // inherits the write end and may outlive it (Wine starts the session's desktop, explorer, from
+    // the first process that needs one), and reading to the pipe's end would then wait for ever.
     std::string text;
-    char buffer[4096];
-    DWORD read = 0;
-    while (ReadFile(reader.get(), buffer, sizeof(buffer), &read, nullptr) && read > 0)
-        text.append(buffer, read);
-    if (WaitForSingleObject(process.hProcess, timeoutMs) != WAIT_OBJECT_0)
-        return -1;
+    const auto drain = [&] {
+        char buffer[4096];
+        DWORD available = 0;
+        while (PeekNamedPipe(reader.get(), nullptr, 0, nullptr, &available, nullptr) && available > 0) {
+            DWORD read = 0;
+            if (!ReadFile(reader.get(), buffer, std::min<DWORD>(available, sizeof(buffer)), &read, nullptr) ||
+                read == 0)
+                return;
+            text.append(buffer, read);
+        }
+    };
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    while (WaitForSingleObject(process.hProcess, 20) != WAIT_OBJECT_0) {
+        drain();
+        if (GetTickCount64() > deadline) {
+            TerminateProcess(process.hProcess, 1);
+            return -1;
+        }
+    }
+    drain();
     DWORD exitCode = 0;
     GetExitCodeProcess(process.hProcess, &exitCode);
     if (output)
