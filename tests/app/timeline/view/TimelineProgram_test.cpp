@@ -224,8 +224,10 @@ TEST_F(TimelineProgram, PlayCursorLiesAtTheAudioTheSinkReceived)
     // labels are chosen in the menu (the labels are the profile's "Display Type").
     ASSERT_TRUE(ChooseFromMenu(run.ProcessId(), main, kTimelineMenuKey, kClockAxisKey));
     ASSERT_TRUE(ChooseFromMenu(run.ProcessId(), main, kTimelineMenuKey, kMeasureLabelsKey));
-    DWORD labels = 0;
-    EXPECT_TRUE(ReadSettingsDword(L"Display Type", &labels) && labels == 2) << "Ruler in Measures was not chosen";
+    EXPECT_TRUE(WaitUntil([] {
+        DWORD labels = 0;
+        return ReadSettingsDword(L"Display Type", &labels) && labels == 2;
+    })) << "Ruler in Measures was not chosen";
     // Zoomed once the mix is in the view (a zoom keeps the centre), then paged back to its start.
     ASSERT_NE(GetWindowLongW(view, GWL_STYLE) & WS_HSCROLL, 0) << "the view has no scroll bar of its own";
     for (int zoom = 0; zoom < kZoomIns; ++zoom)
