@@ -2,7 +2,9 @@
 // the XP look: click tracks at 120, 126 and 100 BPM with a pause after the first, opened by the
 // document over the real engine made in this process, as the playlist above and the timeline
 // below show them: on the clock axis, on the musical axis with measure labels (both chosen as the
-// "T&imeline" menu's commands), and while the mix plays (the green play line, the view following).
+// "T&imeline" menu's commands), at 390 microseconds per pixel over the start of the third track with
+// the effects strip, while the mix plays (the green play line, the view following) and while it is
+// performed (the played part hatched, the performance bars in Play Control's place).
 #include "app/MainFrame.h"
 #include "app/PlayListView.h"
 #include "app/SingleDocTemplateEx.h"
@@ -12,7 +14,9 @@
 #include "app/resource.h"
 #include "app/timeline/TimelineView.h"
 #include "gallery/common/GalleryRunner.h"
+#include "interfaces/IMixManager.h"
 #include "interfaces/IPlayManager.h"
+#include "interfaces/ITrackEditItem.h"
 #include "tests/app/InProcessFrame.h"
 #include "tests/app/ProgramCatalog.h"
 #include "tests/app/timeline/view/ClickMix.h"
@@ -127,6 +131,27 @@ void MusicalAxis(GalleryShots& shots)
     window.Save(shots, L"measures");
 }
 
+void FinestZoomWithTheStrip(GalleryShots& shots)
+{
+    MixWindow window(shots);
+    if (!window.Ready())
+        return;
+    window.Command(ID_TIMELINE_MODE_CLOCK);
+    while (window.Timeline()->GetZoom().GetMicrosecondsPerPixel() > 390)
+        window.Command(ID_TIMELINE_ZOOM_IN);
+    ComPtr<IMixManager> mix;
+    window.Engine()->QueryInterface(IID_IMixManager, mix.put_void());
+    ComPtr<ITrackEditItem> third;
+    LONGLONG start = 0;
+    if (!mix || FAILED(mix->GetVisibleTrack(2, third.put())) || !third || FAILED(third->GetStartTime(&start)))
+        return;
+    window.Timeline()->SetScrollX(start / 390 - 400 - window.Timeline()->GetOrigin());
+    if (!window.Timeline()->IsShowingEffects())
+        window.Command(ID_TIMELINE_SHOW_EFFECTS);
+    window.Settle();
+    window.Save(shots, L"390us_strip");
+}
+
 void Playing(GalleryShots& shots)
 {
     MixWindow window(shots);
@@ -148,6 +173,28 @@ void Playing(GalleryShots& shots)
     play->Stop();
 }
 
+void Performing(GalleryShots& shots)
+{
+    MixWindow window(shots);
+    if (!window.Ready())
+        return;
+    window.Command(ID_TIMELINE_MODE_CLOCK);
+    window.ZoomIn(4);
+    ComPtr<IPlayManager> live;
+    window.Engine()->QueryInterface(IID_IPlayManagerLive, live.put_void());
+    if (!live || FAILED(live->StartPerformance()))
+        return;
+    LONGLONG held = 0;
+    for (int wait = 0; wait < 200 && held < 6000000; ++wait) {
+        GalleryPump(25);
+        live->GetHeldPosition(&held);
+    }
+    window.Settle();
+    window.Save(shots, L"performing");
+    live->StopPerformance();
+    GalleryPump(200);
+}
+
 }  // namespace
 
 int main()
@@ -160,7 +207,8 @@ int main()
     g_document = folder.File(L"clicks.cfp");
     if (!WriteClickMix(folder.File(L""), g_document, 40.0, 5000000))
         return 1;
-    const int result = RunGallery("gallery_mainframemix", {ClockAxis, MusicalAxis, Playing});
+    const int result =
+        RunGallery("gallery_mainframemix", {ClockAxis, MusicalAxis, FinestZoomWithTheStrip, Playing, Performing});
     // The click files became catalog items of the engine's catalog: they leave it with the folder.
     const std::wstring files = folder.File(L"");
     ForgetCatalogFiles({files + L"\\tl120.wav", files + L"\\tl126.wav", files + L"\\tl100.wav"});
