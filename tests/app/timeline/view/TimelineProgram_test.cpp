@@ -1,7 +1,9 @@
-// The timeline view in the real program over the real engine, watched from outside: a saved mix of
-// three click tracks opened from the command line, played by a click on the Play Control bar's
-// "Preview from Beginning"; the green play-cursor line read off the screen lies at the x of the
-// audio the sound sink has received and moves right.
+// The timeline view in the real program over the real engine, watched from outside and driven as a
+// person drives it: a saved mix of three click tracks opened from the command line, the clock axis
+// and the ruler's labels chosen in the Timeline menu by keys, zoomed in by Ctrl+PgDn, paged back to
+// its start by clicks on the scroll bar, played by a click on the Play Control bar's "Preview from
+// Beginning"; the green play-cursor line read off the screen lies at the x of the audio the sound
+// sink has received and moves right.
 #include "tests/app/ProgramCatalog.h"
 #include "tests/app/ProgramRun.h"
 #include "tests/app/timeline/view/ClickMix.h"
@@ -28,9 +30,13 @@ constexpr DWORD kProgramMs = 60000;
 constexpr UINT kDockTop = 0xE81B;
 constexpr UINT kPlayControlBar = 59500;
 constexpr UINT kPlayFromStart = 224;
-constexpr UINT kClockAxis = 237;
-constexpr UINT kZoomIn = 229;
 constexpr UINT kFirstPane = 0xE900;
+// The items of the "T&imeline" menu: "Lay Out in &Clock Time" and "Ruler in M&easures".
+constexpr WORD kTimelineMenuKey = 'I';
+constexpr WORD kClockAxisKey = 'C';
+constexpr WORD kMeasureLabelsKey = 'E';
+// More clicks left of the thumb than the zoomed mix has pages (about 5,000 pixels of content).
+constexpr int kPageLeftClicks = 25;
 // The view's header column, left of the content.
 constexpr int kHeaderWidth = 100;
 // Four zooms in from 400,000 microseconds per pixel.
@@ -125,6 +131,35 @@ private:
     std::vector<DWORD> m_pixels;
 };
 
+// Alt and the menu's letter, then the item's letter, as real keys; false when no menu opened or it
+// stayed open.
+bool ChooseFromMenu(DWORD pid, HWND main, WORD menuKey, WORD itemKey)
+{
+    PressAltKey(main, menuKey);
+    if (!WaitForPopupMenu(pid, 10000))
+        return false;
+    PressKey(itemKey);
+    return WaitUntil([&] { return !WaitForPopupMenu(pid, 0); });
+}
+
+// Real left clicks on the view's horizontal scroll bar just right of its left arrow: each pages
+// left until the thumb reaches the arrow, after which the clicks land on the thumb and move
+// nothing.
+void ClickScrollBarPageLeft(HWND view, int clicks)
+{
+    RECT client{};
+    GetClientRect(view, &client);
+    POINT corner{0, client.bottom};
+    ClientToScreen(view, &corner);
+    const int x = corner.x + GetSystemMetrics(SM_CXHSCROLL) + 4;
+    const int y = corner.y + GetSystemMetrics(SM_CYHSCROLL) / 2;
+    fixtures::SendMouse(0, x, y);
+    for (int click = 0; click < clicks; ++click) {
+        fixtures::SendMouse(MOUSEEVENTF_LEFTDOWN, x, y);
+        fixtures::SendMouse(MOUSEEVENTF_LEFTUP, x, y);
+    }
+}
+
 // The first frame of the sink that is not silent: the first click of the mix, at its time 0.
 LONGLONG FirstSoundFrame(const std::vector<float>& sink)
 {
@@ -185,12 +220,19 @@ TEST_F(TimelineProgram, PlayCursorLiesAtTheAudioTheSinkReceived)
         kProgramMs))
         << "Preview from Beginning stays grey";
     BringToFront(main);
+    // The program starts on the musical axis: the clock axis and, for the musical one, measure
+    // labels are chosen in the menu (the labels are the profile's "Display Type").
+    ASSERT_TRUE(ChooseFromMenu(run.ProcessId(), main, kTimelineMenuKey, kClockAxisKey));
+    ASSERT_TRUE(ChooseFromMenu(run.ProcessId(), main, kTimelineMenuKey, kMeasureLabelsKey));
+    EXPECT_TRUE(WaitUntil([] {
+        DWORD labels = 0;
+        return ReadSettingsDword(L"Display Type", &labels) && labels == 2;
+    })) << "Ruler in Measures was not chosen";
     // Zoomed once the mix is in the view (a zoom keeps the centre), then paged back to its start.
-    SendMessageW(main, WM_COMMAND, kClockAxis, 0);
+    ASSERT_NE(GetWindowLongW(view, GWL_STYLE) & WS_HSCROLL, 0) << "the view has no scroll bar of its own";
     for (int zoom = 0; zoom < kZoomIns; ++zoom)
-        SendMessageW(main, WM_COMMAND, kZoomIn, 0);
-    for (int page = 0; page < 100; ++page)
-        SendMessageW(view, WM_HSCROLL, SB_PAGELEFT, 0);
+        PressCtrlKey(main, VK_NEXT);
+    ClickScrollBarPageLeft(view, kPageLeftClicks);
     RECT button{};
     ASSERT_TRUE(ToolbarButtonRect(playControl, kPlayFromStart, &button));
     const int bx = (button.left + button.right) / 2;
