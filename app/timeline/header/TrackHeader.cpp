@@ -112,7 +112,7 @@ void CTrackHeader::Draw(CTimelineDrawContext& context)
             button->Draw(context);
         m_slider->Draw(context);
     }
-    DrawTimeLines(dc);
+    DrawTimeLines(dc, &context.clipBox);
     CPen pen;
     pen.CreatePen(PS_SOLID, 1, HeaderColor(HeaderColorRole::Line));
     CSelectedObject selected(dc, pen);
@@ -123,7 +123,7 @@ void CTrackHeader::Draw(CTimelineDrawContext& context)
     ::LineTo(dc, m_rect.right, m_rect.bottom);
 }
 
-void CTrackHeader::DrawTimeLines(CDC& dc)
+void CTrackHeader::DrawTimeLines(CDC& dc, const CRect* clipBox)
 {
     CFont font;
     CreateHeaderFont(dc, font);
@@ -156,12 +156,24 @@ void CTrackHeader::DrawTimeLines(CDC& dc)
         line(LoadText(IDS_HEADER_END), m_block->GetEndTime());
     if (lines >= 3) {
         const LONGLONG remaining = m_block->GetRemainingTime();
-        m_remainingSeconds = static_cast<LONG>(remaining / 1000000);
+        RememberRemaining(CRect(m_rect.left, y, m_rect.right, y + lineHeight), clipBox,
+                          static_cast<LONG>(remaining / 1000000));
         line(LoadText(IDS_HEADER_REMAIN), remaining);
     }
     dc.SetBkMode(oldMode);
     dc.SetBkColor(oldBack);
     dc.SetTextColor(oldText);
+}
+
+// A paint reaches the window only within its clip box: the seconds shown are those drawn where the
+// whole line was inside it; a line cut by the clip box is drawn again at the next tick.
+void CTrackHeader::RememberRemaining(const CRect& line, const CRect* clipBox, LONG seconds)
+{
+    CRect common;
+    if (!clipBox || (IntersectRect(&common, &line, clipBox) && EqualRect(&common, &line)))
+        m_remainingSeconds = seconds;
+    else if (IntersectRect(&common, &line, clipBox))
+        m_remainingSeconds = -1;
 }
 
 void CTrackHeader::RefreshRemaining(CWnd* view)
@@ -177,6 +189,6 @@ void CTrackHeader::RefreshRemaining(CWnd* view)
     ::IntersectClipRect(dc, m_rect.left, m_rect.top, m_rect.right - 1, m_rect.bottom);
     const CRect texts(m_rect.left, m_slider->GetRect().bottom + 2, m_rect.right - 1, m_rect.bottom);
     dc.FillSolidRect(&texts, HeaderColor(HeaderColorRole::Background));
-    DrawTimeLines(dc);
+    DrawTimeLines(dc, nullptr);
     ::RestoreDC(dc, saved);
 }

@@ -34,8 +34,10 @@ public:
     bool ShowsRemaining() const { return m_showsRemaining; }
 
 private:
-    // The time lines below the slider, over the header's background.
-    void DrawTimeLines(CDC& dc);
+    // The time lines below the slider, over the header's background; `clipBox` is the part of a
+    // paint that reaches the window (none: all of it).
+    void DrawTimeLines(CDC& dc, const CRect* clipBox);
+    void RememberRemaining(const CRect& line, const CRect* clipBox, LONG seconds);
 
     CTrackBlock* m_block;
     std::vector<std::unique_ptr<CBitmapButtonPane>> m_buttons;
