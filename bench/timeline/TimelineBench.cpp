@@ -5,7 +5,7 @@
 #include "app/ItemDataSource.h"
 #include "app/ItemIdFormats.h"
 #include "app/look/ColorScheme.h"
-#include "bench/common/Clock.h"
+#include "bench/common/StepTimes.h"
 #include "classlib/com/UniqueBstr.h"
 #include "classlib/core/WinApp.h"
 #include "interfaces/IMixManager.h"
@@ -28,23 +28,9 @@ constexpr int kTracks = 200;
 constexpr int kFiles = 10;
 constexpr int kSamples = 15;
 
-void Report(const char* what, double target, std::vector<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    std::printf("%-44s median %7.2f ms  worst %7.2f ms  (target %.0f ms)\n", what, ms[ms.size() / 2], ms.back(),
-                target);
-}
-
 std::vector<double> Time(const std::function<void()>& before, const std::function<void()>& step)
 {
-    std::vector<double> ms;
-    for (int i = 0; i < kSamples; ++i) {
-        before();
-        const double start = bench::NowSeconds();
-        step();
-        ms.push_back((bench::NowSeconds() - start) * 1000.0);
-    }
-    return ms;
+    return bench::TimeSteps(kSamples, before, step);
 }
 
 void Repaint(CWnd* view)
@@ -93,58 +79,58 @@ int main()
                 char name[64];
                 std::snprintf(name, sizeof(name), "full repaint, %s, %u us/px",
                               mode == kClockTimeMode ? "clock" : "musical", view->GetZoom().GetMicrosecondsPerPixel());
-                Report(name, 25, Time(nothing, [&] { Repaint(view); }));
+                bench::ReportSteps(name, 25, Time(nothing, [&] { Repaint(view); }));
             }
         }
         frame.mode = kClockTimeMode;
         while (view->GetZoom().GetMicrosecondsPerPixel() > 25000)
             view->ZoomIn();
         view->ScrollToTime(false, 0);
-        Report("page scroll (25000 us/px)", 25,
-               Time(
-                   [&] {
-                       view->SetScrollX(view->GetScroll().GetScrollRange() / 3);
-                       Repaint(view);
-                   },
-                   [&] {
-                       view->SendMessage(WM_HSCROLL, SB_PAGERIGHT, 0);
-                       view->UpdateWindow();
-                   }));
+        bench::ReportSteps("page scroll (25000 us/px)", 25,
+                           Time(
+                               [&] {
+                                   view->SetScrollX(view->GetScroll().GetScrollRange() / 3);
+                                   Repaint(view);
+                               },
+                               [&] {
+                                   view->SendMessage(WM_HSCROLL, SB_PAGERIGHT, 0);
+                                   view->UpdateWindow();
+                               }));
         ComPtr<IPlayManager> play;
         engine->QueryInterface(IID_IPlayManager, play.put_void());
         if (!view->IsFollowingPlayPosition())
             view->ToggleFollowPlayPosition();
         play->PlayFromPosition(600000000);
-        Report("play-position tick while following", 5,
-               Time([&] { Sleep(20); },
-                    [&] {
-                        SendEngineUpdate(doc, 10, 0);
-                        view->UpdateWindow();
-                    }));
+        bench::ReportSteps("play-position tick while following", 5,
+                           Time([&] { Sleep(20); },
+                                [&] {
+                                    SendEngineUpdate(doc, 10, 0);
+                                    view->UpdateWindow();
+                                }));
         play->Stop();
-        Report("full rebuild", 100, Time(nothing, [&] {
-                   doc.UpdateAllViews(nullptr, HINT_ALT_DISPLAY);
-                   view->UpdateWindow();
-               }));
+        bench::ReportSteps("full rebuild", 100, Time(nothing, [&] {
+                               doc.UpdateAllViews(nullptr, HINT_ALT_DISPLAY);
+                               view->UpdateWindow();
+                           }));
         ComPtr<IMixManager> mix;
         engine->QueryInterface(IID_IMixManager, mix.put_void());
         int flip = 0;
-        Report("rebuild after one track's edit", 30,
-               Time(
-                   [&] {
-                       DWORD id = 0;
-                       mix->GetTrackIdAt(100, &id);
-                       CItemDataSource one(kTrackIdsFormat);
-                       one.Add(id);
-                       if (++flip % 2)
-                           mix->SetBeatMixing(&one);
-                       else
-                           mix->SetStandardMixing(&one);
-                   },
-                   [&] {
-                       SendEngineUpdate(doc, 8, 0);
-                       view->UpdateWindow();
-                   }));
+        bench::ReportSteps("rebuild after one track's edit", 30,
+                           Time(
+                               [&] {
+                                   DWORD id = 0;
+                                   mix->GetTrackIdAt(100, &id);
+                                   CItemDataSource one(kTrackIdsFormat);
+                                   one.Add(id);
+                                   if (++flip % 2)
+                                       mix->SetBeatMixing(&one);
+                                   else
+                                       mix->SetStandardMixing(&one);
+                               },
+                               [&] {
+                                   SendEngineUpdate(doc, 8, 0);
+                                   view->UpdateWindow();
+                               }));
         frame.DestroyWindow();
     }
     engine->Shutdown();

@@ -8,7 +8,7 @@
 #include "app/BrennockDoc.h"
 #include "app/look/ColorScheme.h"
 #include "app/timeline/track/TrackBlock.h"
-#include "bench/common/Clock.h"
+#include "bench/common/StepTimes.h"
 #include "classlib/com/UniqueBstr.h"
 #include "classlib/core/WinApp.h"
 #include "interfaces/IPlayManager.h"
@@ -30,23 +30,9 @@ constexpr int kTracks = 200;
 constexpr int kFiles = 10;
 constexpr int kSamples = 15;
 
-void Report(const char* what, double target, std::vector<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    std::printf("%-58s median %6.2f ms  worst %6.2f ms  (target %.0f ms)\n", what, ms[ms.size() / 2], ms.back(),
-                target);
-}
-
 std::vector<double> Time(const std::function<void()>& before, const std::function<void()>& step)
 {
-    std::vector<double> ms;
-    for (int i = 0; i < kSamples; ++i) {
-        before();
-        const double start = bench::NowSeconds();
-        step();
-        ms.push_back((bench::NowSeconds() - start) * 1000.0);
-    }
-    return ms;
+    return bench::TimeSteps(kSamples, before, step);
 }
 
 }  // namespace
@@ -98,11 +84,11 @@ int main()
             view->SetShowVuMeters(false);
             view->UpdateWindow();
             std::snprintf(name, sizeof(name), "tick without meters, %u us/px", zoom);
-            Report(name, 2, Time(settle, tick));
+            bench::ReportSteps(name, 2, Time(settle, tick));
             view->SetShowVuMeters(true);
             view->UpdateWindow();
             std::snprintf(name, sizeof(name), "tick with both meters, %u us/px", zoom);
-            Report(name, 2, Time(settle, tick));
+            bench::ReportSteps(name, 2, Time(settle, tick));
             // Waits for the next whole second of the remaining time of a row whose track plays.
             const auto nextSecond = [&] {
                 CTrackBlock* playing = nullptr;
@@ -128,13 +114,13 @@ int main()
                 }
             };
             std::snprintf(name, sizeof(name), "visible headers' refresh, seconds changed, %u us/px", zoom);
-            Report(name, 2, Time(nextSecond, refreshHeaders));
+            bench::ReportSteps(name, 2, Time(nextSecond, refreshHeaders));
             std::snprintf(name, sizeof(name), "of the meters' share: the engine's levels (twice)");
-            Report(name, 2, Time(settle, [&] {
-                       float levels[4];
-                       for (int meter = 0; meter < 2; ++meter)
-                           play->GetOutputLevels(&levels[0], &levels[1], &levels[2], &levels[3]);
-                   }));
+            bench::ReportSteps(name, 2, Time(settle, [&] {
+                                   float levels[4];
+                                   for (int meter = 0; meter < 2; ++meter)
+                                       play->GetOutputLevels(&levels[0], &levels[1], &levels[2], &levels[3]);
+                               }));
         }
         play->Stop();
         frame.DestroyWindow();
