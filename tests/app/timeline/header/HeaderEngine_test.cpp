@@ -502,6 +502,9 @@ TEST_F(HeaderTest, RemainingTimeIsRedrawnWhenItsSecondsChange)
     };
     ASSERT_EQ(play->PlayFromPosition(1000000), S_OK);
     ASSERT_TRUE(WaitUntil([&] { return play->IsPlaying() == S_OK; }));
+    // From the start of a fresh second, so that the next tick comes within it.
+    const LONGLONG first = block->GetRemainingTime() / 1000000;
+    ASSERT_TRUE(WaitUntil([&] { return block->GetRemainingTime() / 1000000 != first; }, 3000));
     SendEngineUpdate(*doc, 10, 0);
     const LONGLONG seconds = block->GetRemainingTime() / 1000000;
     paintMark();
