@@ -32,8 +32,9 @@ int CellHeight(CBitmapCell* cell)
     return cell && GetCachedBitmapSize(cell, &width, &height) ? height : 0;
 }
 
-}  // namespace
-
+// The slider's mapping over a travel of `travel` pixels (slider width less thumb width): the x
+// (0 at the travel's start) of a value, 0 outside -5000..1000; and the value at x, 0 where no zone
+// holds x.
 int SliderValueToX(LONG value, int travel)
 {
     const int zoneWidth = travel / kZoneCount;
@@ -56,6 +57,8 @@ LONG SliderXToValue(int x, int travel)
     }
     return 0;
 }
+
+}  // namespace
 
 bool CSliderThumb::HitTest(int x, int y, CTimelinePane** pane)
 {

@@ -61,9 +61,3 @@ private:
     CBitmapCell* m_thumbBitmap = nullptr;  // the scheme's skin 1, not owned
     CSliderThumb m_thumb;
 };
-
-// The slider's mapping over a travel of `travel` pixels (slider width less thumb width): the x
-// (0 at the travel's start) of a value, 0 outside -5000..1000; and the value at x, 0 where no zone
-// holds x.
-int SliderValueToX(LONG value, int travel);
-LONG SliderXToValue(int x, int travel);
