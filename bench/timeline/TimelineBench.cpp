@@ -4,17 +4,12 @@
 #include "app/BrennockDoc.h"
 #include "app/ItemDataSource.h"
 #include "app/ItemIdFormats.h"
-#include "app/look/ColorScheme.h"
+#include "bench/common/LongClickMix.h"
 #include "bench/common/StepTimes.h"
-#include "classlib/com/UniqueBstr.h"
-#include "classlib/core/WinApp.h"
 #include "interfaces/IMixManager.h"
 #include "interfaces/IPlayManager.h"
-#include "tests/app/ProgramCatalog.h"
 #include "tests/app/playlistview/PlayListHosts.h"
-#include "tests/app/timeline/view/ClickMix.h"
 #include "tests/app/timeline/view/TimelineHost.h"
-#include "tests/support/TempDir.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -43,23 +38,15 @@ void Repaint(CWnd* view)
 
 int main()
 {
-    OleInitialize(nullptr);
-    CWinApp app(L"Timeline Bench");
-    CString company;
-    company.Format(L"Carrowfold Timeline Bench %lu", GetCurrentProcessId());
-    app.SetRegistryKey(company);
-    g_colorScheme.Load(L"");
-    fixtures::TempDir folder(L"timeline bench");
-    const std::wstring document = folder.File(L"long.cfp");
-    ComPtr<IBrennock> engine = CreateEngineInProcess();
-    if (!engine || !WriteRepeatedClickMix(folder.File(L""), document, kFiles, kTracks, 30.0) ||
-        engine->LoadPlaylist(UniqueBstr(document.c_str()).get(), FALSE) != S_OK) {
+    CLongClickMixBench bench(L"Timeline Bench", kFiles, kTracks);
+    IBrennock* engine = bench.GetEngine();
+    if (!engine) {
         std::fprintf(stderr, "bench_timeline: the mix was not made\n");
         return 1;
     }
     {
         CEngineDoc doc;
-        doc.SetEngine(engine.get());
+        doc.SetEngine(engine);
         CModesFrame frame;
         CTestTimelineView* view = MakeTimelineView(frame, doc, 1200, 700);
         SendEngineUpdate(doc, 8, 0);
@@ -133,13 +120,5 @@ int main()
                                }));
         frame.DestroyWindow();
     }
-    engine->Shutdown();
-    engine.reset();
-    std::vector<std::wstring> files;
-    for (int i = 0; i < kFiles; ++i)
-        files.push_back(folder.File(L"") + L"\\bench" + std::to_wstring(i) + L".wav");
-    ForgetCatalogFiles(files);
-    RegDeleteTreeW(HKEY_CURRENT_USER, CString(L"Software\\") + company);
-    OleUninitialize();
     return 0;
 }

@@ -6,17 +6,12 @@
 // header with three lines draws them into the window), and the engine's share of the meters (GetOutputLevels). Prints
 // medians and worst cases in milliseconds.
 #include "app/BrennockDoc.h"
-#include "app/look/ColorScheme.h"
 #include "app/timeline/track/TrackBlock.h"
+#include "bench/common/LongClickMix.h"
 #include "bench/common/StepTimes.h"
-#include "classlib/com/UniqueBstr.h"
-#include "classlib/core/WinApp.h"
 #include "interfaces/IPlayManager.h"
-#include "tests/app/ProgramCatalog.h"
 #include "tests/app/playlistview/PlayListHosts.h"
-#include "tests/app/timeline/view/ClickMix.h"
 #include "tests/app/timeline/view/TimelineHost.h"
-#include "tests/support/TempDir.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -39,23 +34,15 @@ std::vector<double> Time(const std::function<void()>& before, const std::functio
 
 int main()
 {
-    OleInitialize(nullptr);
-    CWinApp app(L"Track Header Bench");
-    CString company;
-    company.Format(L"Carrowfold Track Header Bench %lu", GetCurrentProcessId());
-    app.SetRegistryKey(company);
-    g_colorScheme.Load(L"");
-    fixtures::TempDir folder(L"track header bench");
-    const std::wstring document = folder.File(L"long.cfp");
-    ComPtr<IBrennock> engine = CreateEngineInProcess();
-    if (!engine || !WriteRepeatedClickMix(folder.File(L""), document, kFiles, kTracks, 30.0) ||
-        engine->LoadPlaylist(UniqueBstr(document.c_str()).get(), FALSE) != S_OK) {
+    CLongClickMixBench bench(L"Track Header Bench", kFiles, kTracks);
+    IBrennock* engine = bench.GetEngine();
+    if (!engine) {
         std::fprintf(stderr, "bench_trackheader: the mix was not made\n");
         return 1;
     }
     {
         CEngineDoc doc;
-        doc.SetEngine(engine.get());
+        doc.SetEngine(engine);
         CModesFrame frame;
         CTestTimelineView* view = MakeTimelineView(frame, doc, 1200, 700);
         if (view->IsFollowingPlayPosition())
@@ -125,13 +112,5 @@ int main()
         play->Stop();
         frame.DestroyWindow();
     }
-    engine->Shutdown();
-    engine.reset();
-    std::vector<std::wstring> files;
-    for (int i = 0; i < kFiles; ++i)
-        files.push_back(folder.File(L"") + L"\\bench" + std::to_wstring(i) + L".wav");
-    ForgetCatalogFiles(files);
-    RegDeleteTreeW(HKEY_CURRENT_USER, CString(L"Software\\") + company);
-    OleUninitialize();
     return 0;
 }

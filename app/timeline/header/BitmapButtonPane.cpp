@@ -15,6 +15,13 @@ CBitmapButtonPane::~CBitmapButtonPane()
         s_pressed = nullptr;
 }
 
+void CBitmapButtonPane::SetBitmap(HBITMAP strip)
+{
+    m_strip = strip;
+    for (CBitmap& cell : m_cells)
+        cell.DeleteObject();
+}
+
 bool CBitmapButtonPane::HitTest(int x, int y, CTimelinePane** pane)
 {
     if (!PtInRect(&m_rect, POINT{x, y}))
@@ -37,9 +44,12 @@ void CBitmapButtonPane::Draw(CTimelineDrawContext& context)
     if (!m_strip || !context.dc || !IntersectRect(&common, &m_rect, &context.clipBox))
         return;
     const int cell = m_state == kButtonHot ? 2 : m_state == kButtonPressed ? 1 : 0;
-    CBitmap picture;
-    if (ExtractBitmapCell(m_strip, 3, cell, &picture, context.dc))
-        DrawTransparentBitmap(context.dc, picture, m_rect.left, m_rect.top, RGB(255, 255, 255));
+    // Cutting a cell makes a bitmap, which costs a tenth of a millisecond under Wine: each cell is
+    // cut once, at its first draw.
+    CBitmap& picture = m_cells[cell];
+    if (!picture.GetSafeHandle() && !ExtractBitmapCell(m_strip, 3, cell, &picture, context.dc))
+        return;
+    DrawTransparentBitmap(context.dc, picture, m_rect.left, m_rect.top, RGB(255, 255, 255));
 }
 
 bool CBitmapButtonPane::GetActionName(CString& text)

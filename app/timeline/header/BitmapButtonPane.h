@@ -32,7 +32,7 @@ public:
     void OnDragNotify(UINT keyFlags, int x, int y) override;
 
     // The strip (not owned; the colour scheme's); none after construction.
-    void SetBitmap(HBITMAP strip) { m_strip = strip; }
+    void SetBitmap(HBITMAP strip);
     // One cell's size: the strip's width / 3 and its height; (0, 0) without a strip.
     SIZE GetSize() const;
     int GetState() const { return m_state; }
@@ -50,6 +50,7 @@ private:
     WORD m_commandId;
     CString m_tooltip;
     HBITMAP m_strip = nullptr;
+    CBitmap m_cells[3];  // normal, pressed, hot: cut from the strip at their first draw
     int m_state = kButtonNormal;
     DWORD m_pressed = 0;
     // The one button the mouse holds pressed (one pointer, one press).

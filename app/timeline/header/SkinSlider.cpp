@@ -173,9 +173,11 @@ void CSkinSlider::Draw(CTimelineDrawContext& context)
     const int part = CellWidth(m_groove) / 3;
     if (part > 0 && context.dc) {
         CDC& dc = *context.dc;
-        CBitmap pieces[3];
+        // Cut once: making a bitmap costs a tenth of a millisecond under Wine.
+        CBitmap* pieces = m_pieces;
         for (int i = 0; i < 3; ++i)
-            ExtractBitmapCell(m_groove->bitmap, 3, i, &pieces[i], &dc);
+            if (!pieces[i].GetSafeHandle())
+                ExtractBitmapCell(m_groove->bitmap, 3, i, &pieces[i], &dc);
         DrawTransparentBitmap(&dc, pieces[0], m_rect.left + 2, m_rect.top, kTransparent);
         for (int x = m_rect.left + part; x < m_rect.right - part - 2; x += part)
             DrawTransparentBitmap(&dc, pieces[1], x, m_rect.top, kTransparent);

@@ -59,5 +59,6 @@ private:
     CTimelinePane* m_header;
     CBitmapCell* m_groove = nullptr;       // the scheme's skin 0, not owned
     CBitmapCell* m_thumbBitmap = nullptr;  // the scheme's skin 1, not owned
+    CBitmap m_pieces[3];                   // the groove's left end, middle and right end
     CSliderThumb m_thumb;
 };
