@@ -165,7 +165,7 @@ protected:
             view->ToggleFollowPlayPosition();
         SendEngineUpdate(*doc, 8, 0);
         PumpMessages();
-        ASSERT_EQ(view->GetTrackList().GetCount(), 2);
+        ASSERT_EQ(view->GetTrackList().GetCount(), 3);
         Paint();
     }
     void TearDown() override
@@ -523,6 +523,64 @@ TEST_F(HeaderTest, RemainingTimeIsRedrawnWhenItsSecondsChange)
     EXPECT_EQ(marked(), painted) << "the partial paint reached the header";
     SendEngineUpdate(*doc, 10, 0);
     EXPECT_EQ(marked(), 0) << "the time lines were not drawn again";
+}
+
+// A pause's header shows no buttons and no slider, and one line of text centred in its row; the
+// tracks' headers show their buttons where the pause's shows background.
+TEST_F(HeaderTest, PauseHeaderShowsOneCentredLine)
+{
+    ASSERT_NE(Header(2), nullptr);
+    const CRect pause = Row(2)->GetRect();
+    const COLORREF background = Pixel(kHeaderRight - 3, pause.top + 3);
+    for (int index = 0; index < 3; ++index) {
+        const POINT centre = ButtonCentre(2, index);
+        EXPECT_EQ(Pixel(centre.x, centre.y), background) << "a button on the pause's header";
+        const POINT track = ButtonCentre(0, index);
+        EXPECT_NE(Pixel(track.x, track.y), background) << "no button on the track's header";
+    }
+    // Rows holding text pixels (anything but the background) between the header's edges, down to
+    // a quarter above its bottom (the program's foot picture reaches into the last row).
+    std::vector<int> textRows;
+    for (int y = pause.top + 2; y < pause.bottom - pause.Height() / 4; ++y) {
+        for (int x = 2; x < kHeaderRight - 3; ++x) {
+            if (Pixel(x, y) != background) {
+                textRows.push_back(y);
+                break;
+            }
+        }
+    }
+    ASSERT_FALSE(textRows.empty()) << "no text on the pause's header";
+    const int middle = (textRows.front() + textRows.back()) / 2;
+    EXPECT_LE(std::abs(middle - (pause.top + pause.bottom) / 2), 3) << "the line is centred";
+    EXPECT_LE(textRows.back() - textRows.front(), 16) << "one line";
+}
+
+// A row too low for three lines shows no remaining time and the tick never draws it: a mark below
+// the slider stays while the playing track's seconds change.
+TEST_F(HeaderTest, LowHeaderNeverRefreshesTheRemainingTime)
+{
+    // Rows of about 50 pixels: the client less the ruler (20) and the tempo graph (40), by three.
+    ::SetWindowPos(frame.GetSafeHwnd(), nullptr, 0, 0, kWidth, 210, SWP_NOMOVE | SWP_NOZORDER);
+    ::SetWindowPos(view->GetSafeHwnd(), nullptr, 0, 0, kWidth, 210, SWP_NOMOVE | SWP_NOZORDER);
+    Paint();
+    CTrackBlock* block = Row(0);
+    const CRect& row = block->GetRect();
+    ASSERT_LT(row.Height(), 60);
+    const CRect below(1, row.top + 1 + kButtonSize + 14 + 2, kHeaderRight - 2, row.bottom - 1);
+    ASSERT_GT(below.Height(), 0);
+    ASSERT_EQ(play->PlayFromPosition(1000000), S_OK);
+    ASSERT_TRUE(WaitUntil([&] { return play->IsPlaying() == S_OK; }));
+    SendEngineUpdate(*doc, 10, 0);
+    HDC dc = GetDC(view->GetSafeHwnd());
+    HBRUSH brush = CreateSolidBrush(RGB(255, 0, 255));
+    FillRect(dc, &below, brush);
+    DeleteObject(brush);
+    ReleaseDC(view->GetSafeHwnd(), dc);
+    const LONGLONG seconds = block->GetRemainingTime() / 1000000;
+    ASSERT_TRUE(WaitUntil([&] { return block->GetRemainingTime() / 1000000 != seconds; }, 3000));
+    SendEngineUpdate(*doc, 10, 0);
+    EXPECT_EQ(Pixel(below.left + 2, below.top + 1), RGB(255, 0, 255)) << "the low header drew its time lines";
+    EXPECT_EQ(Pixel(below.right - 3, below.bottom - 2), RGB(255, 0, 255));
 }
 
 }  // namespace

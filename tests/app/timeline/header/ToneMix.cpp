@@ -55,6 +55,7 @@ bool WriteToneMix(const std::wstring& folder, const std::wstring& path)
                                                     {length - 2000000, length - 1000000}, kMixingStandard);
         track->SetFilePath(file.c_str());
     }
+    mixtest::AddPause(document, 5000000);
     CFVR_RECORD record{sizeof(CFVR_RECORD), 0, kMixVersionCurrent, 0x40000};
     return WriteMixFile(nullptr, &record, path.c_str(), document.tracks, CMixGlobals(), FALSE) != FALSE;
 }

@@ -1,6 +1,7 @@
 // The header tests' mix: two tone tracks laid out by hand, each telling itself apart by pitch.
 // The first holds 440 Hz at -6 dBFS for 7 seconds and then at -20 dBFS (a level and a hold that
-// part); the second starts with 1.5 seconds of 550 Hz and goes on at 660 Hz, both at -6 dBFS.
+// part); the second starts with 1.5 seconds of 550 Hz and goes on at 660 Hz, both at -6 dBFS; a
+// pause of 5 seconds ends the mix.
 #pragma once
 
 #include <string>
