@@ -243,5 +243,22 @@
 #define IDS_RULER_ACTION_MEASURES 40186
 #define IDS_RULER_MEASURE 40189
 
+// The track header and the VU meters: the header's button commands, tooltips and texts.
+#define ID_TRACK_PLAY_FROM_CURSOR 100
+#define ID_TRACK_STOP 101
+#define ID_TRACK_PLAY_FROM_START 102
+#define IDS_TRACK_PLAY_FROM_START 40080
+#define IDS_TRACK_PLAY_FROM_CURSOR 40071
+#define IDS_TRACK_STOP 40044
+#define IDS_TRACK_VOLUME_ACTION 40069
+#define IDS_HEADER_START 40047
+#define IDS_HEADER_PAUSE 40106
+#define IDS_HEADER_END 40048
+#define IDS_HEADER_REMAIN 40049
+#define IDS_HEADER_TIME 40050
+#define IDS_METER_LEFT 40187
+#define IDS_METER_RIGHT 40188
+#define IDS_METER_LEVEL 40175
+
 // The Options sheet (its pages' ids are in app/dialogs/options/OptionsIds.h).
 #define ID_TOOLS_OPTIONS 136

@@ -252,15 +252,17 @@ void CTimelineView::OnPlayPositionTick()
         m_ruler.SetLivePosition(held, geometry, this);
         if (live->IsPerforming() == S_OK)
             target = held;
+        if (m_bShowVuMeters && IsPerforming())
+            FeedVuMeter(m_vuMeters[1], *live.get());
     }
     if (const auto play = Query<IPlayManager>(IID_IPlayManager)) {
         LONGLONG position = 0;
         if (SUCCEEDED(play->GetPlayPosition(&position)))
             m_playCursor.SetTime(position, geometry, this);
-        // The blocks show the remaining time of a playing track in their headers.
-        for (int i = 0; i < m_tracks.GetCount(); ++i) {
+        // The visible rows show the remaining time of a playing track in their headers.
+        for (int row = 0; row < m_tracks.GetVisibleCount(); ++row) {
             CTrackBlock* block = nullptr;
-            if (m_tracks.GetAt(i, &block))
+            if (m_tracks.GetVisibleAt(row, &block))
                 block->RefreshRemaining(this);
         }
         if (play->IsPlaying() == S_OK) {
@@ -271,6 +273,8 @@ void CTimelineView::OnPlayPositionTick()
             StopFollowing();
             m_bWasPlaying = false;
         }
+        if (m_bShowVuMeters)
+            FeedVuMeter(m_vuMeters[0], *play.get());
     }
     if (m_bAutoScroll && target) {
         const int64_t scrolled = GetScrollX();
@@ -280,6 +284,17 @@ void CTimelineView::OnPlayPositionTick()
         if (GetScrollX() != scrolled)
             m_playCursor.SetTime(m_playCursor.GetTime(), MakeDrawContext(nullptr, CRect()), this);
     }
+}
+
+// The meter shows the stream's output levels at once; a stream without a final mix leaves it as it
+// was.
+void CTimelineView::FeedVuMeter(CVuMeterPane& meter, IPlayManager& play)
+{
+    float levels[4] = {};
+    if (FAILED(play.GetOutputLevels(&levels[0], &levels[1], &levels[2], &levels[3])))
+        return;
+    meter.SetLevels(levels[0], levels[1], levels[2], levels[3]);
+    meter.Repaint(this);
 }
 
 CTimelinePane* CTimelineView::HitTestPane(int x, int y)

@@ -8,6 +8,7 @@
 // wheel zooms and a double click on the ruler plays from there. UI thread only.
 #pragma once
 
+#include "app/timeline/header/VuMeterPane.h"
 #include "app/timeline/panes/FramedPane.h"
 #include "app/timeline/panes/TimelineSelection.h"
 #include "app/timeline/panes/TrackList.h"
@@ -20,6 +21,7 @@
 #include "app/timeline/view/TimelineZoom.h"
 #include "classlib/com/ComPtr.h"
 #include "interfaces/IBrennock.h"
+#include "interfaces/IPlayManager.h"
 
 #include <cstdint>
 #include <memory>
@@ -89,6 +91,8 @@ public:
     CTrackList& GetTrackList() { return m_tracks; }
     CTimelineSelection& GetSelection() { return m_selection; }
     CPaneContainer& GetEffectsStrip() { return m_effects.GetContainer(); }
+    // The editing stream's meter (0) and the live performance's (1).
+    const CVuMeterPane& GetVuMeter(int index) const { return m_vuMeters[index]; }
     // The pane under the point: the ruler, then the track blocks, else the background, which
     // answers every point.
     CTimelinePane* HitTestPane(int x, int y);
@@ -115,6 +119,7 @@ protected:
     // Engine update code 10: the live and the editing play positions to their panes, the follow
     // target kept in view while following.
     void OnPlayPositionTick();
+    void FeedVuMeter(CVuMeterPane& meter, IPlayManager& play);
     void OnEngineUpdate(uint32_t code, uint32_t value);
     bool IsPerforming() const;
     // The engine's video montage holds clips: the clip lane takes its room.
@@ -135,6 +140,7 @@ protected:
     CCursorLinePane m_editCursor;
     CLivePositionPane m_livePosition;
     CFramedPane m_effects;
+    CVuMeterPane m_vuMeters[2];
     CTimelinePane m_background;
     CTrackList m_tracks;
     CTimelineSelection m_selection;

@@ -6,11 +6,9 @@
 #include "app/BrennockDoc.h"
 #include "app/ItemDataSource.h"
 #include "app/ItemIdFormats.h"
-#include "app/look/ColorScheme.h"
 #include "bench/common/Clock.h"
+#include "bench/common/LongClickMix.h"
 #include "bench/timeline/EngineCallTimer.h"
-#include "classlib/com/UniqueBstr.h"
-#include "classlib/core/WinApp.h"
 #include "interfaces/EngineIids.h"
 #include "interfaces/ICatalog.h"
 #include "interfaces/IEfxManager.h"
@@ -20,11 +18,8 @@
 #include "interfaces/ITrackEditItem.h"
 #include "interfaces/ITrackLayer.h"
 #include "interfaces/ITrackRange.h"
-#include "tests/app/ProgramCatalog.h"
 #include "tests/app/playlistview/PlayListHosts.h"
-#include "tests/app/timeline/view/ClickMix.h"
 #include "tests/app/timeline/view/TimelineHost.h"
-#include "tests/support/TempDir.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -135,29 +130,21 @@ void Repaint(CWnd* view)
 
 int main()
 {
-    OleInitialize(nullptr);
-    CWinApp app(L"Timeline Bench");
-    CString company;
-    company.Format(L"Carrowfold Timeline Bench %lu", GetCurrentProcessId());
-    app.SetRegistryKey(company);
-    g_colorScheme.Load(L"");
-    fixtures::TempDir folder(L"timeline bench");
-    const std::wstring document = folder.File(L"long.cfp");
-    ComPtr<IBrennock> engine = CreateEngineInProcess();
-    if (!engine || !WriteRepeatedClickMix(folder.File(L""), document, kFiles, kTracks, 30.0) ||
-        engine->LoadPlaylist(UniqueBstr(document.c_str()).get(), FALSE) != S_OK) {
+    CLongClickMixBench bench(L"Timeline Bench", kFiles, kTracks);
+    IBrennock* engine = bench.GetEngine();
+    if (!engine) {
         std::fprintf(stderr, "bench_timeline: the mix was not made\n");
         return 1;
     }
     {
         CEngineDoc doc;
-        doc.SetEngine(engine.get());
+        doc.SetEngine(engine);
         CModesFrame frame;
         CTestTimelineView* view = MakeTimelineView(frame, doc, 1200, 700);
         SendEngineUpdate(doc, 8, 0);
         PumpMessages();
         std::printf("bench_timeline: %d tracks, %d blocks, 1200 x 700\n", kTracks, view->GetTrackList().GetCount());
-        TimeEngineCalls(engine.get());
+        TimeEngineCalls(engine);
         g_clockReadMs = enginecalls::ClockReadSeconds() * 1000.0;
         std::printf("engine calls: the share of a second run of each step inside the engine's methods, less the clock "
                     "reads (%.0f ns each)\n",
@@ -230,13 +217,5 @@ int main()
                    }));
         frame.DestroyWindow();
     }
-    engine->Shutdown();
-    engine.reset();
-    std::vector<std::wstring> files;
-    for (int i = 0; i < kFiles; ++i)
-        files.push_back(folder.File(L"") + L"\\bench" + std::to_wstring(i) + L".wav");
-    ForgetCatalogFiles(files);
-    RegDeleteTreeW(HKEY_CURRENT_USER, CString(L"Software\\") + company);
-    OleUninitialize();
     return 0;
 }

@@ -1,4 +1,4 @@
-"""Small pictures: the button strip, the track header's slider and buttons, the effects frame's
+"""Small pictures: the button strip (the track header's buttons), the header's slider and its thumb, the effects frame's
 corner, the row images of the lists. All on white, which the program draws transparent."""
 
 from canvas import Canvas, blend
@@ -25,30 +25,45 @@ def _rewind_to_start(c, x, y, colour):
     c.polygon([(x + 13, y + 3), (x + 13, y + 13), (x + 6, y + 8)], colour)
 
 
+def _play_from_start(c, x, y, colour):
+    c.fill_rect(x + 4, y + 3, 2, 10, colour)
+    c.polygon([(x + 7, y + 3), (x + 7, y + 13), (x + 13, y + 8)], colour)
+
+
 def button_strip():
-    """Four 16 x 16 buttons side by side: play, stop, pause and back to the start."""
-    c = Canvas(4 * CELL, CELL, WHITE)
-    for i, glyph in enumerate((_play, _stop, _pause, _rewind_to_start)):
-        c.rounded_rect(i * CELL + 1, 1, CELL - 2, CELL - 2, 3, LIGHT)
-        glyph(c, i * CELL, 0, DARK)
+    """Four buttons side by side, each a strip of three 16 x 16 states (see _button_states): play
+    from the start, play, stop and pause. The colour scheme cuts the four apart; the track header
+    cuts each into its states."""
+    c = Canvas(4 * 3 * CELL, CELL, WHITE)
+    for i, glyph in enumerate((_play_from_start, _play, _stop, _pause)):
+        _draw_button_states(c, i * 3 * CELL, glyph)
     return c
 
 
-def _button_states(glyph):
-    """A strip of three 16 x 16 cells: normal, pressed (darker, the glyph a pixel lower right) and
-    hot (lit in the accent colour)."""
-    c = Canvas(3 * CELL, CELL, WHITE)
+def _draw_button_states(c, left, glyph):
+    """Three 16 x 16 cells from `left` on: normal, pressed (darker, the glyph a pixel lower right)
+    and hot (lit in the accent colour)."""
     looks = ((LIGHT, DARK, 0), (MID, BLACK, 1), (PALE_SKY, TEAL, 0))
     for i, (face, ink, shift) in enumerate(looks):
-        x = i * CELL
+        x = left + i * CELL
         c.rounded_rect(x + 1, 1, CELL - 2, CELL - 2, 3, PANEL)
         c.rounded_rect(x + 2, 2, CELL - 4, CELL - 4, 2, face)
         glyph(c, x + shift, shift, ink)
+
+
+def _button_states(glyph):
+    c = Canvas(3 * CELL, CELL, WHITE)
+    _draw_button_states(c, 0, glyph)
     return c
 
 
-def play_button():
-    return _button_states(_play)
+def slider_thumb():
+    """The volume slider's thumb: a small raised knob with a groove. 10 x 12."""
+    c = Canvas(10, 12, WHITE)
+    c.rounded_rect(0, 0, 10, 12, 2, PANEL)
+    c.rounded_rect(1, 1, 8, 10, 2, LIGHT)
+    c.fill_rect(4, 3, 2, 6, DARK)
+    return c
 
 
 def track_button():

@@ -19,7 +19,7 @@ from bmpfile import write_bmp, write_mono_bmp  # noqa: E402
 PICTURES = {
     "buttons.bmp": controls.button_strip,
     "volumetrack.bmp": controls.volume_track,
-    "playbutton.bmp": controls.play_button,
+    "playbutton.bmp": controls.slider_thumb,
     "trackbutton.bmp": controls.track_button,
     "framecorner.bmp": controls.frame_corner,
     "badge.bmp": controls.badge,

@@ -5,6 +5,7 @@
 #include "app/resource.h"
 #include "app/timeline/TimelineColors.h"
 #include "app/timeline/TimelineView.h"
+#include "app/timeline/header/TrackHeader.h"
 #include "classlib/ui/Menu.h"
 #include "interfaces/ICatalog.h"
 #include "interfaces/IMixManager.h"
@@ -77,6 +78,8 @@ CTrackBlock::CTrackBlock(ITrackEditItem* track, const CString& title, BOOL altDi
             FAILED(catalog->GetTrackPlot(static_cast<DWORD>(itemId), &m_plot)))
             m_plot = nullptr;
     }
+    // The header: play buttons, volume slider and times.
+    SetHeader(std::make_unique<CTrackHeader>(this));
 }
 
 CTrackBlock::~CTrackBlock()

@@ -187,6 +187,10 @@ void CTimelineView::RecalcLayout()
     m_ruler.SetRect(ruler.left, ruler.top, ruler.right, ruler.bottom);
     const CRect& strip = m_layout.effectsStrip;
     m_effects.SetRect(strip.left, strip.top, strip.right, strip.bottom);
+    for (int i = 0; i < 2; ++i) {
+        const CRect& meter = m_layout.vuMeters[i];
+        m_vuMeters[i].SetRect(meter.left, meter.top, meter.right, meter.bottom);
+    }
     UpdateVisibleWidth();
     Invalidate(FALSE);
 }

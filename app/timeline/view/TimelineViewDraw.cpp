@@ -102,6 +102,8 @@ void CTimelineView::OnDraw(CDC* windowDc)
         Line(dc, clip, client.left, content.bottom - 1, content.right, content.bottom - 1);
     }
     DrawSkin(dc, clip, kFootSkin, 0, 1, client.bottom);
+    for (CVuMeterPane& meter : m_vuMeters)
+        meter.Draw(context);
 
     const auto play = Query<IPlayManager>(IID_IPlayManager);
     if (play && play->IsPlaying() == S_OK)
