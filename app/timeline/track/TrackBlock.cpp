@@ -5,6 +5,7 @@
 #include "app/resource.h"
 #include "app/timeline/TimelineColors.h"
 #include "app/timeline/TimelineView.h"
+#include "app/timeline/marker/MarkerPanes.h"
 #include "classlib/ui/Menu.h"
 #include "interfaces/ICatalog.h"
 #include "interfaces/IMixManager.h"
@@ -77,6 +78,8 @@ CTrackBlock::CTrackBlock(ITrackEditItem* track, const CString& title, BOOL altDi
             FAILED(catalog->GetTrackPlot(static_cast<DWORD>(itemId), &m_plot)))
             m_plot = nullptr;
     }
+    // The mix points with their ranges and grids, the labels and the envelopes.
+    AddMarkerPanes(*this);
 }
 
 CTrackBlock::~CTrackBlock()
