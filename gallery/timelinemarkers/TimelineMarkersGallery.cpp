@@ -28,8 +28,9 @@ void AddMarkers()
 {
     ComPtr<IMixManager> mix;
     ComPtr<ITrackEditItem> track;
-    if (FAILED(g_engine->QueryInterface(IID_IMixManager, mix.put_void())) ||
-        FAILED(mix->GetVisibleTrack(0, track.put())) || !track)
+    DWORD id = 0;
+    if (FAILED(g_engine->QueryInterface(IID_IMixManager, mix.put_void())) || mix->GetTrackIdAt(0, &id) != S_OK ||
+        FAILED(mix->GetTrackById(id, track.put())) || !track)
         return;
     track->AddMarker(6 * kSecond, 0x4000000);
     track->AddMarker(30 * kSecond, 0x4000000);
@@ -65,15 +66,17 @@ public:
     Scene(int mode, DWORD microsecondsPerPixel)
     {
         g_engine->LoadPlaylist(UniqueBstr(g_document.c_str()).get(), FALSE);
-        AddMarkers();
         m_doc.SetEngine(g_engine);
         m_frame.mode = mode;
         m_frame.labels = mode;
         view = MakeTimelineView(m_frame, m_doc, 1000, 260);
         ::SetWindowPos(m_frame.GetSafeHwnd(), nullptr, 100, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        AddMarkers();
         SendEngineUpdate(m_doc, 8, 0);
         while (view->GetZoom().GetMicrosecondsPerPixel() > microsecondsPerPixel)
             view->ZoomIn();
+        view->ScrollToTime(false, 0);
+        view->SetScrollX(-view->GetOrigin());
         ::RedrawWindow(m_frame.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         GalleryPump(150);
     }
