@@ -285,5 +285,49 @@ TEST_F(MarkerDragTest, LengthInTheTooltips)
     }
 }
 
+// The block's refresh reads each envelope marker again: a level changed in the engine shows.
+TEST_F(MarkerDragTest, RefreshReadsTheEnvelopeMarkersAgain)
+{
+    ITrackEditItem* track = Track(0);
+    ComPtr<ITrackMarker> marker = AddMarker(track, 20 * kSecond, 0x10);
+    ASSERT_TRUE(marker);
+    LONG id = -1;
+    ASSERT_EQ(marker->GetId(&id), S_OK);
+    auto block = Block(track, 100000);
+    CTimelinePane* pane = nullptr;
+    ASSERT_TRUE(block->FindObject(id, &pane));
+    ASSERT_EQ(marker->SetValue(1, -5000), S_OK);
+    CString text;
+    block->RefreshEnvelopeMarkers();
+    ASSERT_TRUE(pane->GetActionName(text));
+    EXPECT_EQ(std::wstring(text.GetString()), L"Volume Marker: muted");
+}
+
+// A label is grabbed by its line or its name's box, renamed in place and dragged to the mouse.
+TEST_F(MarkerDragTest, LabelRenamedAndDragged)
+{
+    ITrackEditItem* track = Track(0);
+    const LONGLONG time = 6 * kSecond;
+    ComPtr<ITrackMarker> label = AddMarker(track, time, kMarkerTypeLabel);
+    ASSERT_TRUE(label);
+    const DWORD scale = 100000;
+    auto block = Block(track, scale);
+    const int x = ClockX(time, scale, 0);
+    CTimelinePane* pane = nullptr;
+    ASSERT_TRUE(block->HitTest(x + 8, kRow.top + 4, &pane));
+    EXPECT_EQ(pane->GetEditFlags(), kSelectLabelMarker);
+    ASSERT_TRUE(pane->SetEditText(L"Drop"));
+    CString text;
+    ASSERT_TRUE(pane->GetEditText(text));
+    EXPECT_EQ(std::wstring(text.GetString()), L"Drop");
+    RECT edit{};
+    ASSERT_TRUE(pane->GetEditRect(&edit));
+    EXPECT_EQ(edit.left, x);
+    EXPECT_EQ(edit.right - edit.left, 100);
+
+    ASSERT_EQ(Drag(*block, {x, kMiddle}, {x + 25, kMiddle}), pane);
+    EXPECT_EQ(MixTime(track, label.get()), time + 25 * scale);
+}
+
 }  // namespace
 }  // namespace timelinetest
