@@ -19,11 +19,13 @@ class MarkerDragTest : public MarkerTest {
 protected:
     // A block of the track drawn at `scale` microseconds per pixel from mix time 0 (clock axis),
     // as the view draws it before the mouse reaches it.
-    std::unique_ptr<CTrackBlock> Block(ITrackEditItem* track, DWORD scale, LONGLONG scroll = 0)
+    // On the musical axis at `ticks` per pixel when that is not 0.
+    std::unique_ptr<CTrackBlock> Block(ITrackEditItem* track, DWORD scale, LONGLONG scroll = 0, LONGLONG ticks = 0)
     {
         auto block = std::make_unique<CTrackBlock>(track, L"", FALSE);
         block->SetRect(kRow.left, kRow.top, kRow.right, kRow.bottom);
-        auto context = Context(target.DC(), kClient, kClient, scroll, scale);
+        auto context = ticks ? MusicalContext(target.DC(), kClient, scroll, ticks, scale)
+                             : Context(target.DC(), kClient, kClient, scroll, scale);
         block->Draw(context);
         return block;
     }
@@ -82,27 +84,40 @@ TEST_F(MarkerDragTest, IntroPointStopsShortOfTheOutro)
 }
 
 // The intro range is grabbed by its band only (the rest of the row is the segments'); dragged, both
-// intro points move by the mouse's distance and the outro points stay.
+// intro points move by the mouse's distance (on the musical axis: 96 pixels of 1152 ticks, one
+// measure of the 120 BPM track) and the outro points stay.
 TEST_F(MarkerDragTest, RangeMovesItsPointsTogether)
 {
-    ITrackEditItem* track = Track(0);
-    const auto intro = Markers(track, kMarkerTypeIntro);
-    const auto outro = Markers(track, kMarkerTypeOutro);
-    const LONGLONG before[] = {MixTime(track, intro[0].get()), MixTime(track, intro[1].get())};
-    const LONGLONG outroBefore = MixTime(track, outro[0].get());
-    const DWORD scale = 100000;
-    auto block = Block(track, scale);
-    const int x = ClockX((before[0] + before[1]) / 2, scale, 0);
-    CTimelinePane* hit = nullptr;
-    ASSERT_TRUE(block->HitTest(x, kMiddle, &hit));
-    EXPECT_EQ(hit, block.get());
+    struct Case {
+        const char* name;
+        LONGLONG ticks;
+        int pixels;
+        LONGLONG moved;
+    };
+    const Case cases[] = {
+        {"clock axis", 0, 10, 10 * 100000},
+        {"musical axis", 1152, 96, 2 * kSecond},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ITrackEditItem* track = Track(0);
+        const auto intro = Markers(track, kMarkerTypeIntro);
+        const auto outro = Markers(track, kMarkerTypeOutro);
+        const LONGLONG before[] = {MixTime(track, intro[0].get()), MixTime(track, intro[1].get())};
+        const LONGLONG outroBefore = MixTime(track, outro[0].get());
+        auto block = Block(track, 100000, 0, c.ticks);
+        const int x = 300;  // inside the range on both axes
+        CTimelinePane* hit = nullptr;
+        ASSERT_TRUE(block->HitTest(x, kMiddle, &hit));
+        EXPECT_EQ(hit, block.get());
 
-    CTimelinePane* range = Drag(*block, {x, kIntroBand}, {x + 10, kIntroBand});
-    ASSERT_TRUE(range);
-    EXPECT_EQ(range->GetKind(), kCursorSizeWestEast);
-    EXPECT_EQ(MixTime(track, intro[0].get()), before[0] + 10 * scale);
-    EXPECT_EQ(MixTime(track, intro[1].get()), before[1] + 10 * scale);
-    EXPECT_EQ(MixTime(track, outro[0].get()), outroBefore);
+        CTimelinePane* range = Drag(*block, {x, kIntroBand}, {x + c.pixels, kIntroBand});
+        ASSERT_TRUE(range);
+        EXPECT_EQ(range->GetKind(), kCursorSizeWestEast);
+        EXPECT_NEAR(MixTime(track, intro[0].get()), before[0] + c.moved, 1);
+        EXPECT_NEAR(MixTime(track, intro[1].get()), before[1] + c.moved, 1);
+        EXPECT_EQ(MixTime(track, outro[0].get()), outroBefore);
+    }
 }
 
 // A segment drag tells the ranges: the outro points on the moved segment follow it by the same
