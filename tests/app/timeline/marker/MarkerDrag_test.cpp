@@ -1,9 +1,11 @@
 // The marker panes' drags and typed texts as the view drives them (OnMouseDown, BeginDrag, DragTo
 // at pixels, EndDrag), read back through the engine: limits, ranges moved whole or following a
 // moved segment, beat frames placing new points, envelope levels from the mouse's height and from
-// typed texts, and the tooltips that report them.
+// typed texts, the tooltips that report them and the panes' context menus.
 #include <string>
+#include <vector>
 
+#include "app/resource.h"
 #include "app/timeline/marker/MarkerTypes.h"
 #include "app/timeline/marker/SprocketPane.h"
 #include "tests/app/look/Pixels.h"
@@ -342,6 +344,40 @@ TEST_F(MarkerDragTest, LabelRenamedAndDragged)
 
     ASSERT_EQ(Drag(*block, {x, kMiddle}, {x + 25, kMiddle}), pane);
     EXPECT_EQ(MixTime(track, label.get()), time + 25 * scale);
+}
+
+// Each marker pane opens its own menu, owned by the view: a mix point's Delete, a label's Rename
+// and Delete, an envelope marker's Edit and Delete.
+TEST_F(MarkerDragTest, ContextMenus)
+{
+    ITrackEditItem* track = Track(0);
+    ASSERT_TRUE(AddMarker(track, 6 * kSecond, kMarkerTypeLabel));
+    ASSERT_TRUE(AddMarker(track, 20 * kSecond, 0x10));
+    const DWORD scale = 100000;
+    auto block = Block(track, scale);
+    const int top = kRow.top + 4;
+    const int bottom = kRow.bottom - 4;
+    struct Case {
+        const char* name;
+        POINT at;
+        std::vector<UINT> ids;
+    };
+    const Case cases[] = {
+        {"mix point", {ClockX(kIntroEnd, scale, 0), kMiddle}, {ID_EDIT_CLEAR}},
+        {"label", {ClockX(6 * kSecond, scale, 0), kMiddle}, {ID_TIMELINE_RENAME_LABEL, ID_EDIT_CLEAR}},
+        {"envelope marker",
+         {ClockX(20 * kSecond, scale, 0), bottom - static_cast<int>(0.8 * (bottom - top))},
+         {ID_TIMELINE_EDIT_MARKER, ID_EDIT_CLEAR}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTimelinePane* pane = nullptr;
+        ASSERT_TRUE(block->HitTest(c.at.x, c.at.y, &pane));
+        const auto items = CaptureMenu([&] { pane->OnContextMenu(100, 100, c.at.x, c.at.y, view, kMenuCanCopy); });
+        ASSERT_EQ(items.size(), c.ids.size());
+        for (size_t i = 0; i < items.size(); ++i)
+            EXPECT_EQ(items[i].id, c.ids[i]);
+    }
 }
 
 }  // namespace
