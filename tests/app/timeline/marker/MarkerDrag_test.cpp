@@ -85,6 +85,32 @@ TEST_F(MarkerDragTest, IntroPointStopsShortOfTheOutro)
     }
 }
 
+// With snapping on, a point of a range keeps whole snap units from the range's other point (the
+// track's distance snap), not the nearest grid line: with the first intro point moved off the
+// grid the two differ.
+TEST_F(MarkerDragTest, SnappedPointKeepsWholeUnitsFromItsRangesOtherPoint)
+{
+    ITrackEditItem* track = Track(0);
+    const auto intro = Markers(track, kMarkerTypeIntro);
+    ASSERT_EQ(intro[0]->SetPosition(300000), S_OK);
+    ASSERT_EQ(beats->SetSnapEnabled(TRUE), S_OK);
+    const DWORD scale = 100000;
+    auto block = Block(track, scale);
+    const int from = ClockX(MixTime(track, intro[1].get()), scale, 0);
+    const int to = from - 29;
+    const LONGLONG dragged = (to - 100) * static_cast<LONGLONG>(scale);
+    LONG trackId = -1;
+    ASSERT_EQ(track->GetTrackId(&trackId), S_OK);
+    LONGLONG distance = 0;
+    LONGLONG grid = 0;
+    ASSERT_EQ(beats->SnapLengthToTrackGrid(trackId, dragged, MixTime(track, intro[0].get()), &distance), S_OK);
+    ASSERT_EQ(beats->SnapToTrackGrid(trackId, dragged, &grid), S_OK);
+    ASSERT_NE(distance, grid);
+    ASSERT_NE(distance, dragged);
+    ASSERT_TRUE(Drag(*block, {from, kMiddle}, {to, kMiddle}));
+    EXPECT_EQ(MixTime(track, intro[1].get()), distance);
+}
+
 // The intro range is grabbed by its band only (the rest of the row is the segments'); dragged, both
 // intro points move by the mouse's distance (on the musical axis: 96 pixels of 1152 ticks, one
 // measure of the 120 BPM track) and the outro points stay.
