@@ -212,6 +212,25 @@
 #define ID_TIMELINE_ADD_LABEL_MARKER 192
 #define ID_EFFECTS_ADD_GLOBAL_PLUGIN 217
 
+// The timeline's marker panes: their context menus, the commands only they name, and their texts.
+#define IDR_TIMELINE_LABEL_MENU 10037
+#define IDR_TIMELINE_ENVELOPE_MENU 10053
+#define IDR_TIMELINE_SPROCKET_MENU 10066
+#define ID_TIMELINE_EDIT_MARKER 106
+#define ID_TIMELINE_RENAME_LABEL 193
+#define IDS_TRACK_VOLUME 40010
+#define IDS_VOLUME_MUTED 40028
+#define IDS_LEVEL_FORMAT 40042
+#define IDS_LENGTH_MEASURES_SPAN 40073
+#define IDS_LENGTH_MEASURES_COUNT 40074
+#define IDS_INTRO_SPROCKET 40075
+#define IDS_OUTRO_SPROCKET 40076
+#define IDS_INTRO_RANGE 40077
+#define IDS_OUTRO_RANGE 40078
+#define IDS_TREBLE_VOLUME 40082
+#define IDS_BASS_VOLUME 40083
+#define IDS_BEAT_FRAME 40156
+
 // Video windows: the montage builder, the full-screen dialog and their commands.
 #define ID_VIDEO_FULL_SCREEN 181
 #define ID_VIDEO_MONTAGE 182

@@ -6,6 +6,7 @@
 #include "app/timeline/TimelineColors.h"
 #include "app/timeline/TimelineView.h"
 #include "app/timeline/header/TrackHeader.h"
+#include "app/timeline/marker/MarkerPanes.h"
 #include "classlib/ui/Menu.h"
 #include "interfaces/ICatalog.h"
 #include "interfaces/IMixManager.h"
@@ -78,6 +79,8 @@ CTrackBlock::CTrackBlock(ITrackEditItem* track, const CString& title, BOOL altDi
             FAILED(catalog->GetTrackPlot(static_cast<DWORD>(itemId), &m_plot)))
             m_plot = nullptr;
     }
+    // The mix points with their ranges and grids, the labels and the envelopes.
+    AddMarkerPanes(*this);
     // The header: play buttons, volume slider and times.
     SetHeader(std::make_unique<CTrackHeader>(this));
 }

@@ -117,11 +117,14 @@ public:
     // A segment drag tells the range panes (measure grids) it captured, then each step's move.
     void NotifyRangesCaptured();
     void NotifyRangesMoved(LONGLONG delta, LONGLONG start, LONGLONG end);
+    // Every envelope marker pane reads its marker again.
+    void RefreshEnvelopeMarkers();
     void AddTempoPoint(CTimelinePane* point);
     void RemoveTempoPoint(CTimelinePane* point);
 
     ITrackEditItem* GetTrack() const { return m_track.get(); }
     DWORD GetScale() const { return m_scale; }
+    int GetDisplayMode() const { return m_displayMode; }
     LONGLONG GetLeftTime() const { return m_leftTime; }
     const CRect& GetVisibleRect() const { return m_visibleRect; }
     const CRect& GetInnerRect() const { return m_innerRect; }

@@ -211,14 +211,16 @@ TEST_F(TrackBlockTest, PauseLineAtItsTimeInFullAndPartialPaints)
         EXPECT_TRUE(SUCCEEDED(block.MixTimeToX(&back, start)));
         EXPECT_EQ(back, x);
     }
-    // A click track draws no start line.
+    // A click track draws no start line: no two neighbouring columns in its colour (the track's
+    // mix points are single lines of the same colour).
     looktest::PixelTarget target(640, 400, [](int, int) { return kPaper; });
     CTrackBlock block(Track(0), L"", FALSE);
     block.SetRect(0, 40, 640, 120);
     auto context = Context(target.DC(), CRect(0, 0, 640, 400), CRect(0, 0, 640, 400), 0, scale);
     block.Draw(context);
-    for (int x = 100; x < 640; ++x)
-        ASSERT_EQ(target.Pixel(x, 80), TimelineColor(TimelineColorRole::TrackBackground)) << x;
+    const COLORREF line = TimelineColor(TimelineColorRole::PauseLine);
+    for (int x = 100; x + 1 < 640; ++x)
+        ASSERT_FALSE(target.Pixel(x, 80) == line && target.Pixel(x + 1, 80) == line) << x;
 }
 
 // 390 microseconds per pixel far into a long mix, and 6.4 seconds per pixel across the view:
@@ -356,35 +358,36 @@ TEST_F(TrackBlockTest, ContextMenuFollowsTheFlagsAndTheTrack)
 TEST_F(TrackBlockTest, MarksFindsAndBringsSegmentsToTheFront)
 {
     CTrackBlock block(Track(0), L"", FALSE);
+    // The test panes' ids lie far above those of the track's own markers, whose panes the block holds.
     PaneLog log;
-    auto first = std::make_unique<CTestSegment>("first", &log, RECT{}, 2, 5);
-    auto second = std::make_unique<CTestSegment>("second", &log, RECT{}, 2, 6);
+    auto first = std::make_unique<CTestSegment>("first", &log, RECT{}, 2, 5005);
+    auto second = std::make_unique<CTestSegment>("second", &log, RECT{}, 2, 5006);
     CTestSegment* firstPane = first.get();
     CTestSegment* secondPane = second.get();
     block.AddSegment(std::move(first));
     block.AddSegment(std::move(second));
-    block.AddChild(TrackBlockList::EnvelopeMarkers, std::make_unique<CTestPane>("envelope", &log, RECT{}, 5, 5));
-    CTestPane tempo("tempo", &log, RECT{}, 7, 9);
+    block.AddChild(TrackBlockList::EnvelopeMarkers, std::make_unique<CTestPane>("envelope", &log, RECT{}, 5, 5005));
+    CTestPane tempo("tempo", &log, RECT{}, 7, 5009);
     block.AddTempoPoint(&tempo);
     block.AddTempoPoint(&tempo);
 
-    block.MarkObject(6);
-    block.MarkObject(9);
+    block.MarkObject(5006);
+    block.MarkObject(5009);
     block.MarkObject(1234);  // no such object
     EXPECT_TRUE(secondPane->IsSelected());
     EXPECT_TRUE(tempo.IsSelected());
     EXPECT_EQ(block.GetMarkedCount(), 2);
-    block.UnmarkObject(6);
+    block.UnmarkObject(5006);
     EXPECT_FALSE(secondPane->IsSelected());
     EXPECT_EQ(block.GetMarkedCount(), 1);
 
     CTimelinePane* found = nullptr;
-    EXPECT_TRUE(block.FindObject(5, &found));
+    EXPECT_TRUE(block.FindObject(5005, &found));
     EXPECT_EQ(found, firstPane);  // segments before envelope markers
-    EXPECT_TRUE(block.FindObject(9, &found));
+    EXPECT_TRUE(block.FindObject(5009, &found));
     EXPECT_EQ(found, &tempo);
     block.RemoveTempoPoint(&tempo);
-    EXPECT_FALSE(block.FindObject(9, &found));
+    EXPECT_FALSE(block.FindObject(5009, &found));
 
     CTrackSegmentBase* segment = nullptr;
     ASSERT_TRUE(block.GetSegment(0, &segment));

@@ -1,0 +1,30 @@
+// CLabelMarkerPane: a label marker, a vertical line with a box that shows the label's name. It is
+// dragged like a sprocket (snapped to the track's grid when snapping is on) and renamed in place.
+#pragma once
+
+#include "app/timeline/marker/SprocketPane.h"
+
+class CLabelMarkerPane : public CSprocketPane {
+public:
+    CLabelMarkerPane(CTrackBlock* block, ITrackMarker* marker);
+
+    bool HitTest(int x, int y, CTimelinePane** pane) override;
+    void Draw(CTimelineDrawContext& context) override;
+    bool GetActionName(CString& text) override;
+    bool HitTestHover(int x, int y, CTimelinePane** pane) override;
+    bool OnContextMenu(int screenX, int screenY, int x, int y, CTimelineView* view, UINT flags) override;
+    int GetEditFlags() override;
+    bool GetEditRect(RECT* rect) override;
+    bool GetEditText(CString& text) override;
+    bool SetEditText(const CString& text) override;
+
+    const CRect& GetLabelBox() const { return m_box; }
+    CString GetLabel() const;
+
+protected:
+    LONGLONG TimeOfX(int x) override;
+    bool SnapsWhileDragging() override;
+
+private:
+    CRect m_box;
+};

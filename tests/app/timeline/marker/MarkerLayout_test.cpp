@@ -1,0 +1,251 @@
+// Where the marker panes draw: sprockets and beat frames at their markers' x on both axes at
+// several zooms and in partial paints, the measure grid's beats and measures by zoom, and the
+// envelope boxes at their levels' heights with the line through them. Expected x are those the
+// ruler gives the engine's times; colours are the scheme's.
+#include <memory>
+
+#include "app/timeline/TimelineColors.h"
+#include "app/timeline/marker/MarkerColors.h"
+#include "app/timeline/marker/MarkerTypes.h"
+#include "tests/app/look/Pixels.h"
+#include "tests/app/timeline/TestPanes.h"
+#include "tests/app/timeline/marker/MarkerFixture.h"
+
+namespace timelinetest {
+namespace {
+
+constexpr COLORREF kPaper = RGB(1, 2, 3);
+constexpr int kMiddle = 80;                 // a y inside the row, clear of the ranges' bands
+constexpr LONGLONG kMeasure = 2 * kSecond;  // at 120 BPM
+
+struct Axis {
+    const char* name;
+    bool musical;
+    DWORD scale;     // microseconds per pixel (the view's zoom on either axis)
+    LONGLONG ticks;  // ticks per pixel on the musical axis
+    LONGLONG scroll;
+    RECT clip;
+};
+
+// A block of the track drawn once on paper.
+struct Painted {
+    explicit Painted(ITrackEditItem* track)
+        : target(640, 400, [](int, int) { return kPaper; }), block(track, L"", FALSE)
+    {
+        block.SetRect(kRow.left, kRow.top, kRow.right, kRow.bottom);
+    }
+    looktest::PixelTarget target;
+    CTrackBlock block;
+};
+
+class MarkerLayoutTest : public MarkerTest {
+protected:
+    std::unique_ptr<Painted> Paint(ITrackEditItem* track, const Axis& axis)
+    {
+        auto painted = std::make_unique<Painted>(track);
+        CTimelineDrawContext context =
+            axis.musical ? MusicalContext(painted->target.DC(), axis.clip, axis.scroll, axis.ticks, axis.scale)
+                         : Context(painted->target.DC(), kClient, axis.clip, axis.scroll, axis.scale);
+        painted->block.Draw(context);
+        return painted;
+    }
+    int XOf(LONGLONG mixTime, const Axis& axis)
+    {
+        return axis.musical ? MusicalX(mixTime, axis.ticks, axis.scroll) : ClockX(mixTime, axis.scale, axis.scroll);
+    }
+};
+
+// The intro and outro points are solid lines at their times; the beat frames of the 20-measure
+// intro, at measures 8 and 16, are dotted (3 pixels on, 1 off from the row's top) and only below
+// 40,000 microseconds per pixel.
+TEST_F(MarkerLayoutTest, SprocketsAndBeatFramesAtTheirTimes)
+{
+    ITrackEditItem* track = Track(0);
+    std::vector<LONGLONG> points;
+    for (DWORD type : {kMarkerTypeIntro, kMarkerTypeOutro})
+        for (const auto& marker : Markers(track, type))
+            points.push_back(MixTime(track, marker.get()));
+    ASSERT_EQ(points.size(), 4u);
+    std::vector<LONGLONG> frames;
+    for (LONGLONG trackTime : {8 * kMeasure, 16 * kMeasure}) {
+        LONGLONG mixTime = 0;
+        ASSERT_EQ(track->TrackTimeToMixTime(trackTime, &mixTime), S_OK);
+        frames.push_back(mixTime);
+    }
+    const Axis axes[] = {
+        {"clock, every point in view", false, 100000, 0, 0, {0, 0, 640, 400}},
+        {"clock, beat frames in view", false, 39000, 0, 300, {0, 0, 640, 400}},
+        {"clock, partial paint", false, 25000, 0, 1200, {150, 0, 520, 400}},
+        {"musical, beat frames in view", true, 30000, 2000, 0, {0, 0, 640, 400}},
+        {"musical, coarse", true, 100000, 5000, 0, {0, 0, 640, 400}},
+        {"musical, partial paint", true, 20000, 2500, 0, {90, 0, 560, 400}},
+    };
+    const COLORREF sprocket = MarkerColor(MarkerColorRole::Sprocket);
+    const COLORREF beatFrame = MarkerColor(MarkerColorRole::BeatFrame);
+    for (const Axis& axis : axes) {
+        SCOPED_TRACE(axis.name);
+        const auto paintedBlock = Paint(track, axis);
+        Painted& painted = *paintedBlock;
+        auto xOf = [&](LONGLONG t) { return XOf(t, axis); };
+        auto inClip = [&](int x) { return x >= axis.clip.left && x < axis.clip.right; };
+        int checked = 0;
+        for (LONGLONG t : points) {
+            const int x = xOf(t);
+            if (!inClip(x))
+                continue;
+            EXPECT_EQ(painted.target.Pixel(x, kMiddle), sprocket) << t;
+            EXPECT_NE(painted.target.Pixel(x + 2, kMiddle), sprocket) << t;
+            ++checked;
+        }
+        for (LONGLONG t : frames) {
+            const int x = xOf(t);
+            if (!inClip(x))
+                continue;
+            if (axis.scale < 40000) {
+                EXPECT_EQ(painted.target.Pixel(x, kRow.top + 1), beatFrame) << t;
+                EXPECT_EQ(painted.target.Pixel(x, kRow.top + 6), beatFrame) << t;
+                EXPECT_NE(painted.target.Pixel(x, kRow.top + 3), beatFrame) << t;
+                // Shown, it is hit; it has no marker of its own yet.
+                CTimelinePane* hit = nullptr;
+                ASSERT_TRUE(painted.block.HitTest(x, kMiddle, &hit));
+                EXPECT_EQ(hit->GetEditFlags(), kSelectSprocket);
+                EXPECT_EQ(hit->GetObjectId(), -1);
+            } else {
+                EXPECT_NE(painted.target.Pixel(x, kRow.top + 1), beatFrame) << t;
+            }
+            ++checked;
+        }
+        EXPECT_GE(checked, 2);
+    }
+}
+
+// Measures wider than 40 pixels show their beats, narrower ones only the measures; past 160,000
+// microseconds per pixel there is no grid. Each division starts with the first colour of its pair.
+TEST_F(MarkerLayoutTest, MeasureGridByZoom)
+{
+    enum Expect { kBeats, kMeasures, kNone };
+    struct Case {
+        Axis axis;
+        Expect expect;
+    };
+    const Case cases[] = {
+        {{"clock 39,000: 51-pixel measures", false, 39000, 0, 0, {0, 0, 640, 400}}, kBeats},
+        {{"clock 60,000: 33-pixel measures", false, 60000, 0, 0, {0, 0, 640, 400}}, kMeasures},
+        {{"clock 160,000, partial paint", false, 160000, 0, 0, {105, 0, 300, 400}}, kMeasures},
+        {{"clock 170,000", false, 170000, 0, 0, {0, 0, 640, 400}}, kNone},
+        {{"musical, 110-pixel measures", true, 18000, 1000, 0, {0, 0, 640, 400}}, kBeats},
+    };
+    ITrackEditItem* track = Track(0);
+    const COLORREF measureStart = MarkerColor(MarkerColorRole::MeasureShadeFrom);
+    const COLORREF beatStart = MarkerColor(MarkerColorRole::BeatShadeFrom);
+    const COLORREF background = TimelineColor(TimelineColorRole::TrackBackground);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.axis.name);
+        const auto paintedBlock = Paint(track, c.axis);
+        Painted& painted = *paintedBlock;
+        auto xOf = [&](LONGLONG trackTime) {
+            LONGLONG t = 0;
+            track->TrackTimeToMixTime(trackTime, &t);
+            return XOf(t, c.axis);
+        };
+        const COLORREF atMeasure = painted.target.Pixel(xOf(kMeasure), kMiddle);
+        const COLORREF atBeat = painted.target.Pixel(xOf(kMeasure + kMeasure / 4 * 2), kMiddle);
+        switch (c.expect) {
+        case kBeats:
+            EXPECT_EQ(atMeasure, measureStart);
+            EXPECT_EQ(atBeat, beatStart);
+            break;
+        case kMeasures:
+            EXPECT_EQ(atMeasure, measureStart);
+            EXPECT_NE(atBeat, beatStart);
+            EXPECT_NE(atBeat, background);
+            break;
+        case kNone:
+            EXPECT_EQ(atMeasure, background);
+            EXPECT_EQ(atBeat, background);
+            break;
+        }
+    }
+}
+
+// Points under half a measure apart count no measure: nothing is shaded between them, while the
+// grid beside them is drawn.
+TEST_F(MarkerLayoutTest, NoGridBetweenPointsUnderHalfAMeasureApart)
+{
+    ITrackEditItem* track = Track(2);
+    const std::vector<ComPtr<ITrackMarker>> intro = Markers(track, kMarkerTypeIntro);
+    ASSERT_EQ(intro.size(), 2u);
+    const LONGLONG first = MixTime(track, intro[0].get());
+    const LONGLONG second = MixTime(track, intro[1].get());
+    ASSERT_TRUE(AddMarker(track, first + kSecond / 2, kMarkerTypeIntro));
+    const DWORD scale = 20000;
+    const LONGLONG scroll = first / scale;
+    const auto paintedBlock = Paint(track, {"clock", false, scale, 0, scroll, {0, 0, 640, 400}});
+    Painted& painted = *paintedBlock;
+    const COLORREF background = TimelineColor(TimelineColorRole::TrackBackground);
+    EXPECT_EQ(painted.target.Pixel(ClockX(first + kSecond / 4, scale, scroll), kMiddle), background);
+    EXPECT_NE(painted.target.Pixel(ClockX((first + second) / 2, scale, scroll), kMiddle), background);
+}
+
+// Envelope boxes stand at their levels' heights: +10 dB 4 pixels below the row's top, 0 dB at 80 %
+// of the height between the insets, -50 dB 4 pixels above the bottom; the volume line runs through
+// them within the segments' extent only.
+TEST_F(MarkerLayoutTest, EnvelopeBoxesAtTheirLevels)
+{
+    ITrackEditItem* track = Track(0);
+    struct Point {
+        LONGLONG time;
+        DWORD type;
+        LONG level;
+        int y;
+    };
+    const int top = kRow.top + 4;
+    const int bottom = kRow.bottom - 4;
+    const Point points[] = {
+        {10 * kSecond, 0x10, 1000, top},
+        {20 * kSecond, 0x10, 0, bottom - static_cast<int>(0.8 * (bottom - top))},
+        {30 * kSecond, 0x10, -5000, bottom},
+        {45 * kSecond, 0x10000, -2000, 84},  // -20 dB: 116 + 2000 x 53 / 5000 - 57 + 4
+    };
+    for (const Point& p : points) {
+        ComPtr<ITrackMarker> marker = AddMarker(track, p.time, p.type);
+        ASSERT_TRUE(marker);
+        ASSERT_EQ(marker->SetValue(1, p.level), S_OK);
+    }
+    looktest::PixelTarget target(640, 400, [](int, int) { return kPaper; });
+    CTrackBlock block(track, L"", FALSE);
+    block.SetRect(kRow.left, kRow.top, kRow.right, kRow.bottom);
+    auto segment = std::make_unique<CTestSegment>("segment", nullptr);
+    segment->laidOut = RECT{150, kRow.top, 640, kRow.bottom};
+    block.AddSegment(std::move(segment));
+    const DWORD scale = 100000;
+    auto context = Context(target.DC(), kClient, kClient, 0, scale);
+    block.Draw(context);
+
+    const COLORREF volume = TimelineColor(TimelineColorRole::VolumeEnvelope);
+    for (const Point& p : points) {
+        SCOPED_TRACE(p.level);
+        const int x = ClockX(p.time, scale, 0);
+        EXPECT_EQ(target.Pixel(x, p.y), TimelineColor(p.type == 0x10 ? TimelineColorRole::VolumeEnvelope
+                                                                     : TimelineColorRole::TrebleEnvelope));
+        EXPECT_EQ(target.Pixel(x, p.y - 4), MarkerColor(MarkerColorRole::MarkerFrame));
+        EXPECT_EQ(target.Pixel(x, p.y + 3), MarkerColor(MarkerColorRole::MarkerFrame));
+    }
+    auto lineIn = [&](int x, int from, int to) {
+        for (int y = from; y <= to; ++y)
+            if (target.Pixel(x, y) == volume)
+                return true;
+        return false;
+    };
+    // Between the first two boxes the line passes half way between their heights.
+    const int middle = (points[0].y + points[1].y) / 2;
+    const int between = (ClockX(points[0].time, scale, 0) + ClockX(points[1].time, scale, 0)) / 2;
+    EXPECT_TRUE(lineIn(between, middle - 1, middle + 1));
+    // The track's own fade-in points (0 dB at its start) lead to the first box; the line stops at
+    // the segments' left edge.
+    EXPECT_TRUE(lineIn(151, 50, 53));
+    EXPECT_FALSE(lineIn(145, kRow.top, kRow.bottom - 1));
+}
+
+}  // namespace
+}  // namespace timelinetest
