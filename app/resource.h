@@ -211,6 +211,11 @@
 #define ID_TIMELINE_REVERSE 188
 #define ID_TIMELINE_ADD_LABEL_MARKER 192
 #define ID_EFFECTS_ADD_GLOBAL_PLUGIN 217
+// A tempo point's context menu (its commands run in the view) and tooltip.
+#define IDR_TEMPO_POINT_MENU 10017
+#define ID_TEMPO_EDIT 172
+#define ID_TEMPO_AUTOMATIC 173
+#define IDS_TEMPO_POINT_ACTION 40041  // "Tempo = %.1f BPM"
 
 // The timeline's marker panes: their context menus, the commands only they name, and their texts.
 #define IDR_TIMELINE_LABEL_MENU 10037

@@ -14,6 +14,7 @@
 #include "app/timeline/ruler/CursorLinePane.h"
 #include "app/timeline/ruler/LivePositionPane.h"
 #include "app/timeline/ruler/TimeRuler.h"
+#include "app/timeline/tempo/TempoGraph.h"
 #include "app/timeline/view/TimelineAxis.h"
 #include "app/timeline/view/TimelineLayout.h"
 #include "app/timeline/view/TimelineViewBase.h"
@@ -88,9 +89,10 @@ public:
     const CTimeRuler& GetRuler() const { return m_ruler; }
     CTrackList& GetTrackList() { return m_tracks; }
     CTimelineSelection& GetSelection() { return m_selection; }
+    CTempoGraph& GetTempoGraph() { return m_tempoGraph; }
     CPaneContainer& GetEffectsStrip() { return m_effects.GetContainer(); }
-    // The pane under the point: the ruler, then the track blocks, else the background, which
-    // answers every point.
+    // The pane under the point: the ruler, then the tempo graph, then the track blocks, else the
+    // background, which answers every point.
     CTimelinePane* HitTestPane(int x, int y);
 
 protected:
@@ -137,6 +139,8 @@ protected:
     CFramedPane m_effects;
     CTimelinePane m_background;
     CTrackList m_tracks;
+    // After the track list: its points leave their blocks before the blocks go.
+    CTempoGraph m_tempoGraph;
     CTimelineSelection m_selection;
     TimelineLayout m_layout;
     CTimelineZoom m_zoom;

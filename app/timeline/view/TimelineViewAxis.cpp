@@ -187,6 +187,8 @@ void CTimelineView::RecalcLayout()
     m_ruler.SetRect(ruler.left, ruler.top, ruler.right, ruler.bottom);
     const CRect& strip = m_layout.effectsStrip;
     m_effects.SetRect(strip.left, strip.top, strip.right, strip.bottom);
+    const CRect& graph = m_layout.tempoGraph;
+    m_tempoGraph.SetRect(graph.left, graph.top, graph.right, graph.bottom);
     UpdateVisibleWidth();
     Invalidate(FALSE);
 }

@@ -102,6 +102,7 @@ void CTimelineView::OnDraw(CDC* windowDc)
         Line(dc, clip, client.left, content.bottom - 1, content.right, content.bottom - 1);
     }
     DrawSkin(dc, clip, kFootSkin, 0, 1, client.bottom);
+    m_tempoGraph.Draw(context);
 
     const auto play = Query<IPlayManager>(IID_IPlayManager);
     if (play && play->IsPlaying() == S_OK)
