@@ -71,18 +71,16 @@ void CTempoGraph::AppendTrackPoints(CTrackBlock& block, LONGLONG& previousRampOu
         track.query(IID_IMasterBeatMap, m_beatMap);
     if (track->IsPrimaryTrack() != S_OK)
         return;
-    // Only the first marker of each type stands for the track; any later one is dropped at once.
+    // Only the first marker of each type with a tempo stands for the track; any other is dropped
+    // at once.
     std::array<std::unique_ptr<CTempoPoint>, kSlotCount> kept;
     for (int index = 0;; ++index) {
         ComPtr<ITrackMarker> marker;
         if (FAILED(track->GetMarker(index, kTempoMarkerTypes, marker.put())) || !marker)
             break;
-        LONG value = 0;
-        if (FAILED(marker->GetValue(2, &value)) || value == 0)
-            continue;
         auto point = std::make_unique<CTempoPoint>(marker.get(), &block, this);
         const std::optional<PointSlot> slot = SlotOf(point->GetMarkerType());
-        if (!slot || kept[*slot])
+        if (point->GetTempo() == 0 || !slot || kept[*slot])
             continue;
         if (*slot == kRampInSlot || *slot == kRampOutSlot)
             point->SetLimits(point->GetMixTime(), point->GetMixTime());
