@@ -211,6 +211,11 @@
 #define ID_TIMELINE_REVERSE 188
 #define ID_TIMELINE_ADD_LABEL_MARKER 192
 #define ID_EFFECTS_ADD_GLOBAL_PLUGIN 217
+// A tempo point's context menu (its commands run in the view) and tooltip.
+#define IDR_TEMPO_POINT_MENU 10017
+#define ID_TEMPO_EDIT 172
+#define ID_TEMPO_AUTOMATIC 173
+#define IDS_TEMPO_POINT_ACTION 40041  // "Tempo = %.1f BPM"
 
 // The timeline's marker panes: their context menus, the commands only they name, and their texts.
 #define IDR_TIMELINE_LABEL_MENU 10037
@@ -220,7 +225,7 @@
 #define ID_TIMELINE_RENAME_LABEL 193
 #define IDS_TRACK_VOLUME 40010
 #define IDS_VOLUME_MUTED 40028
-#define IDS_LEVEL_FORMAT 40042
+#define IDS_LEVEL_FORMAT 40042  // "%.1f": the string of IDS_BPM_FORMAT (app/res/CatalogDialogs.rc)
 #define IDS_LENGTH_MEASURES_SPAN 40073
 #define IDS_LENGTH_MEASURES_COUNT 40074
 #define IDS_INTRO_SPROCKET 40075

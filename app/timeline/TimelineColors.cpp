@@ -47,6 +47,18 @@ int SchemeIndexOf(TimelineColorRole role)
         return 62;
     case TimelineColorRole::DropMarker:
         return 28;
+    case TimelineColorRole::TempoLine:
+        return 8;
+    case TimelineColorRole::TempoGraphBackground:
+        return 51;
+    case TimelineColorRole::TempoGraphTopEdge:
+        return 48;
+    case TimelineColorRole::TempoPointFill:
+        return 8;
+    case TimelineColorRole::TempoPointFrame:
+        return 25;
+    case TimelineColorRole::TempoPointText:
+        return 31;
     }
     return 21;
 }

@@ -28,6 +28,13 @@ enum class TimelineColorRole {
     RulerBorder,       // 0x545454, also the ruler's label text
     RulerTopEdge,      // button highlight
     DropMarker,        // black
+    // The tempo graph.
+    TempoLine,             // RGB(206, 82, 41)
+    TempoGraphBackground,  // button face
+    TempoGraphTopEdge,     // button highlight
+    TempoPointFill,        // RGB(206, 82, 41)
+    TempoPointFrame,       // RGB(102, 51, 0)
+    TempoPointText,        // black
 };
 
 int SchemeIndexOf(TimelineColorRole role);

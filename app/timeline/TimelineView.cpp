@@ -302,6 +302,8 @@ CTimelinePane* CTimelineView::HitTestPane(int x, int y)
     CTimelinePane* pane = nullptr;
     if (m_ruler.HitTest(x, y, &pane))
         return pane;
+    if (m_tempoGraph.HitTest(x, y, &pane) && pane)
+        return pane;
     CTrackBlock* block = nullptr;
     if (m_tracks.HitTest(x, y, &block) && block->HitTest(x, y, &pane) && pane)
         return pane;

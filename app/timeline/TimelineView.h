@@ -15,6 +15,7 @@
 #include "app/timeline/ruler/CursorLinePane.h"
 #include "app/timeline/ruler/LivePositionPane.h"
 #include "app/timeline/ruler/TimeRuler.h"
+#include "app/timeline/tempo/TempoGraph.h"
 #include "app/timeline/view/TimelineAxis.h"
 #include "app/timeline/view/TimelineLayout.h"
 #include "app/timeline/view/TimelineViewBase.h"
@@ -90,11 +91,12 @@ public:
     const CTimeRuler& GetRuler() const { return m_ruler; }
     CTrackList& GetTrackList() { return m_tracks; }
     CTimelineSelection& GetSelection() { return m_selection; }
+    CTempoGraph& GetTempoGraph() { return m_tempoGraph; }
     CPaneContainer& GetEffectsStrip() { return m_effects.GetContainer(); }
     // The editing stream's meter (0) and the live performance's (1).
     const CVuMeterPane& GetVuMeter(int index) const { return m_vuMeters[index]; }
-    // The pane under the point: the ruler, then the track blocks, else the background, which
-    // answers every point.
+    // The pane under the point: the ruler, then the tempo graph, then the track blocks, else the
+    // background, which answers every point.
     CTimelinePane* HitTestPane(int x, int y);
 
 protected:
@@ -143,6 +145,8 @@ protected:
     CVuMeterPane m_vuMeters[2];
     CTimelinePane m_background;
     CTrackList m_tracks;
+    // After the track list: its points leave their blocks before the blocks go.
+    CTempoGraph m_tempoGraph;
     CTimelineSelection m_selection;
     TimelineLayout m_layout;
     CTimelineZoom m_zoom;

@@ -2,9 +2,11 @@
 // click tracks at 120, 126 and 100 BPM with a pause after the first, on the clock axis and on the
 // musical axis with measure labels, at 390 microseconds per pixel over the boundary of the second
 // and third track, while the editing play manager plays (the green line, the edit cursor), while
-// the live play manager performs (the played part hatched) and with the effects strip.
+// the live play manager performs (the played part hatched), with the effects strip, and with a
+// tempo typed into a point of the tempo graph.
 #include "app/BrennockDoc.h"
 #include "app/look/ColorScheme.h"
+#include "app/timeline/tempo/TempoPoint.h"
 #include "classlib/com/UniqueBstr.h"
 #include "classlib/core/WinApp.h"
 #include "gallery/common/GalleryRunner.h"
@@ -136,6 +138,23 @@ void EffectsStrip(GalleryShots& shots)
     scene.view->SetShowEffects(false);
 }
 
+// The tempo graph with the second click track's end tempo typed in as 140 BPM: the line climbs
+// to it from the track's start point.
+void TempoGraph(GalleryShots& shots)
+{
+    Scene scene(kClockTimeMode);
+    CTempoGraph& graph = scene.view->GetTempoGraph();
+    CTrackBlock* second = nullptr;
+    scene.view->GetTrackList().GetAt(2, &second);
+    for (int i = 0; i < graph.GetPointCount(); ++i) {
+        CTempoPoint* point = graph.GetPoint(i);
+        if (point->GetBlock() == second && point->GetMarkerType() == kTempoEndMarker)
+            point->SetEditText(L"140");
+    }
+    scene.Settle();
+    scene.Save(shots, L"tempo");
+}
+
 }  // namespace
 
 int main()
@@ -152,8 +171,8 @@ int main()
     if (!engine || !WriteClickMix(folder.File(L""), g_document, 40.0, 5000000))
         return 1;
     g_engine = engine.get();
-    const int result = RunGallery("gallery_timelineview",
-                                  {ClockAxis, MusicalAxis, FinestZoomOverABoundary, Playing, Performing, EffectsStrip});
+    const int result = RunGallery("gallery_timelineview", {ClockAxis, MusicalAxis, FinestZoomOverABoundary, Playing,
+                                                           Performing, EffectsStrip, TempoGraph});
     engine->Shutdown();
     engine.reset();
     // The click files became catalog items of the engine's catalog: they leave it with the folder.

@@ -191,6 +191,8 @@ void CTimelineView::RecalcLayout()
         const CRect& meter = m_layout.vuMeters[i];
         m_vuMeters[i].SetRect(meter.left, meter.top, meter.right, meter.bottom);
     }
+    const CRect& graph = m_layout.tempoGraph;
+    m_tempoGraph.SetRect(graph.left, graph.top, graph.right, graph.bottom);
     UpdateVisibleWidth();
     Invalidate(FALSE);
 }

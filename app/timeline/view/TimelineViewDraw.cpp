@@ -104,6 +104,7 @@ void CTimelineView::OnDraw(CDC* windowDc)
     DrawSkin(dc, clip, kFootSkin, 0, 1, client.bottom);
     for (CVuMeterPane& meter : m_vuMeters)
         meter.Draw(context);
+    m_tempoGraph.Draw(context);
 
     const auto play = Query<IPlayManager>(IID_IPlayManager);
     if (play && play->IsPlaying() == S_OK)

@@ -13,6 +13,7 @@
 void CTimelineView::RemoveBlock(CTrackBlock* block)
 {
     m_selection.RemoveBlock(block);
+    m_tempoGraph.RemoveBlock(block);
     if (const auto mix = Query<IMixManager>(IID_IMixManager))
         mix->EndTrackEdit(block->GetTrack());
     m_tracks.Remove(block);
@@ -71,6 +72,8 @@ void CTimelineView::RebuildTracks(bool full)
     }
     for (int j = 0; mix->GetTrackIdAt(j, &trackId) == S_OK; ++j)
         changed = m_tracks.MoveTo(static_cast<LONG>(trackId), j) || changed;
+    if (changed)
+        m_tempoGraph.Rebuild(m_tracks);
     RebuildEffectsStrip();
     if (changed)
         Invalidate(FALSE);

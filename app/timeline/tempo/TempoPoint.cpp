@@ -1,0 +1,205 @@
+#include "app/timeline/tempo/TempoPoint.h"
+
+#include "app/dialogs/DialogIds.h"
+#include "app/dialogs/catalog/BpmText.h"
+#include "app/resource.h"
+#include "app/timeline/TimelineColors.h"
+#include "app/timeline/TimelineView.h"
+#include "app/timeline/marker/EditNumber.h"
+#include "app/timeline/marker/MarkerTypes.h"
+#include "app/timeline/tempo/TempoGraph.h"
+#include "app/timeline/track/TrackBlock.h"
+#include "classlib/ui/Menu.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int kBoxWidth = 28;
+constexpr int kBoxHeight = 12;
+// The box reaches two pixels past its half width on each side.
+constexpr int kBoxSideRoom = 2;
+constexpr int kEditRoom = 6;
+constexpr int kActionDrag = 1;
+// A tempo dragged this close to the track's own (strictly) lands on it.
+constexpr float kCatchTrackTempo = 1.5f;
+// The engine keeps a tempo marker's tempo as BPM x 1000 in value 2.
+constexpr int kTempoValue = 2;
+// A typed tempo is read from a buffer of 64 bytes (which keeps its terminator).
+constexpr std::size_t kTempoEditBytes = 64;
+
+CString FormatTempo(UINT formatId, float tempo)
+{
+    CString format;
+    format.LoadString(formatId);
+    CString text;
+    text.Format(format, static_cast<double>(tempo));
+    return text;
+}
+
+}  // namespace
+
+CTempoPoint::CTempoPoint(ITrackMarker* marker, CTrackBlock* block, CTempoGraph* graph)
+    : CSprocketPane(block, marker), m_graph(graph)
+{
+    block->AddTempoPoint(this);
+    ComPtr<ITrackEditItem> track;
+    TRACKITEM_INFO info{};
+    info.size = sizeof(info);
+    if (QueryOwner(track.put()) && track && SUCCEEDED(track->GetInfo(&info)))
+        m_trackTempo = info.tempo;
+}
+
+CTempoPoint::~CTempoPoint()
+{
+    GetBlock()->RemoveTempoPoint(this);
+}
+
+float CTempoPoint::GetTempo() const
+{
+    LONG value = 0;
+    ITrackMarker* marker = GetMarker();
+    if (!marker || FAILED(marker->GetValue(kTempoValue, &value)))
+        return 0;
+    return static_cast<float>(value) * 0.001f;
+}
+
+void CTempoPoint::SetTempo(float bpm)
+{
+    ITrackMarker* marker = GetMarker();
+    if (!marker)
+        return;
+    marker->SetValue(kTempoValue, static_cast<LONG>(bpm * 1000));
+    marker->SetValue(kMarkerValueUserAdjusted, 1);
+}
+
+void CTempoPoint::LayOut()
+{
+    const std::optional<int> x = m_graph->TimeToX(GetMixTime());
+    m_hasCentre = x.has_value();
+    if (!x) {
+        m_rect = CRect();
+        return;
+    }
+    m_centre = POINT{*x, m_graph->TempoToY(GetTempo())};
+    if (!m_graph->IsInsideContent(*x)) {
+        m_rect = CRect();
+        return;
+    }
+    m_rect = CRect(m_centre.x - kBoxWidth / 2 - kBoxSideRoom, m_centre.y - kBoxHeight / 2,
+                   m_centre.x + kBoxWidth / 2 + kBoxSideRoom, m_centre.y + kBoxHeight / 2);
+}
+
+void CTempoPoint::Draw(CTimelineDrawContext& context)
+{
+    LayOut();
+    CRect common;
+    if (!context.dc || !::IntersectRect(&common, &m_rect, &m_graph->GetRect()))
+        return;
+    CDC& dc = *context.dc;
+    dc.FillSolidRect(&m_rect, TimelineColor(TimelineColorRole::TempoPointFill));
+    {
+        CSelectedObject selectedFont(dc, m_graph->GetPointFont(dc));
+        const CString text = FormatTempo(IDS_BPM_FORMAT, GetTempo());
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text.GetString(), text.GetLength(), &size);
+        const int oldMode = dc.SetBkMode(TRANSPARENT);
+        const COLORREF oldText = dc.SetTextColor(TimelineColor(TimelineColorRole::TempoPointText));
+        TextOutW(dc, m_centre.x - size.cx / 2, m_centre.y - size.cy / 2, text.GetString(), text.GetLength());
+        dc.SetTextColor(oldText);
+        dc.SetBkMode(oldMode);
+    }
+    CPen frame;
+    frame.CreatePen(PS_SOLID, 1, TimelineColor(TimelineColorRole::TempoPointFrame));
+    CSelectedObject pen(dc, frame);
+    const int oldRop = ::SetROP2(dc, R2_COPYPEN);
+    ::MoveToEx(dc, m_rect.left, m_rect.top, nullptr);
+    ::LineTo(dc, m_rect.right, m_rect.top);
+    ::LineTo(dc, m_rect.right, m_rect.bottom);
+    ::LineTo(dc, m_rect.left, m_rect.bottom);
+    ::LineTo(dc, m_rect.left, m_rect.top);
+    ::SetROP2(dc, oldRop);
+}
+
+bool CTempoPoint::GetActionName(CString& text)
+{
+    text = FormatTempo(IDS_TEMPO_POINT_ACTION, GetTempo());
+    return true;
+}
+
+WORD CTempoPoint::GetKind()
+{
+    return kCursorMove;
+}
+
+int CTempoPoint::OnMouseDown(UINT, int, int)
+{
+    return kActionDrag;
+}
+
+bool CTempoPoint::HitTestHover(int x, int y, CTimelinePane** pane)
+{
+    if (!PtInRect(&m_rect, POINT{x, y}))
+        return false;
+    *pane = this;
+    return true;
+}
+
+bool CTempoPoint::OnContextMenu(int screenX, int screenY, int, int, CTimelineView* view, UINT)
+{
+    CMenu menu;
+    if (!menu.LoadMenu(IDR_TEMPO_POINT_MENU))
+        return true;
+    CMenu* popup = menu.GetSubMenu(0);
+    if (!popup)
+        return true;
+    PrepareContextMenu(*popup);
+    ::TrackPopupMenu(*popup, TPM_RIGHTBUTTON, screenX, screenY, 0, view ? view->GetSafeHwnd() : nullptr, nullptr);
+    return true;
+}
+
+void CTempoPoint::PrepareContextMenu(CMenu& popup)
+{
+    LONG adjusted = 0;
+    ITrackMarker* marker = GetMarker();
+    const bool userSet = marker && SUCCEEDED(marker->GetValue(kMarkerValueUserAdjusted, &adjusted)) && adjusted != 0;
+    popup.EnableMenuItem(ID_TEMPO_AUTOMATIC, MF_BYCOMMAND | (userSet ? MF_ENABLED : MF_GRAYED));
+}
+
+int CTempoPoint::GetEditFlags()
+{
+    return kSelectTempoPoint;
+}
+
+int CTempoPoint::DragTo(int x, int y)
+{
+    MoveTo(TimeOfX(x));
+    if (std::optional<float> tempo = m_graph->YToTempo(x, y)) {
+        if (std::fabs(*tempo - m_trackTempo) < kCatchTrackTempo)
+            *tempo = m_trackTempo;
+        SetTempo(static_cast<float>(ClampBpm(*tempo)));
+    }
+    LayOut();
+    return 0;
+}
+
+bool CTempoPoint::GetEditRect(RECT* rect)
+{
+    if (!rect)
+        return false;
+    *rect = m_rect;
+    InflateRect(rect, kEditRoom, 0);
+    return true;
+}
+
+bool CTempoPoint::GetEditText(CString& text)
+{
+    text = FormatTempo(IDS_BPM_FORMAT, GetTempo());
+    return true;
+}
+
+bool CTempoPoint::SetEditText(const CString& text)
+{
+    SetTempo(static_cast<float>(ClampBpm(ReadEditNumber(text, kTempoEditBytes))));
+    return true;
+}
