@@ -243,5 +243,13 @@
 #define IDS_RULER_ACTION_MEASURES 40186
 #define IDS_RULER_MEASURE 40189
 
+// The timeline's segment panes: handle tooltips and the caption's texts.
+#define IDS_SEGMENT_CAPTION 40051
+#define IDS_SEGMENT_CROP 40052
+#define IDS_SEGMENT_LENGTH 40063
+#define IDS_SEGMENT_CAPTION_TEMPO 40068
+#define IDS_SEGMENT_POSITION 40091
+#define IDS_SEGMENT_SPEED 40103
+
 // The Options sheet (its pages' ids are in app/dialogs/options/OptionsIds.h).
 #define ID_TOOLS_OPTIONS 136

@@ -5,6 +5,7 @@
 #include "app/resource.h"
 #include "app/timeline/TimelineColors.h"
 #include "app/timeline/TimelineView.h"
+#include "app/timeline/segment/SegmentPane.h"
 #include "classlib/ui/Menu.h"
 #include "interfaces/ICatalog.h"
 #include "interfaces/IMixManager.h"
@@ -76,6 +77,7 @@ CTrackBlock::CTrackBlock(ITrackEditItem* track, const CString& title, BOOL altDi
         if (SUCCEEDED(m_track->GetCatalogItemId(&itemId)) &&
             FAILED(catalog->GetTrackPlot(static_cast<DWORD>(itemId), &m_plot)))
             m_plot = nullptr;
+        AddSegmentPanes(*this);
     }
 }
 
