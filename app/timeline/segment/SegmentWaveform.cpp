@@ -44,7 +44,7 @@ void CSegmentPane::DrawWaveform(CDC& dc, int from, int to)
 {
     LONGLONG trackStart = 0;
     LONGLONG source1 = 0;
-    if (!m_plot || from >= to || m_bodyRect.IsRectEmpty() || FAILED(m_range->GetStart(&trackStart)) ||
+    if (!m_plot || from >= to || m_bodyRect.Height() < 2 || FAILED(m_range->GetStart(&trackStart)) ||
         FAILED(m_range->GetTime(1, &source1)))
         return;
     const bool reversed = IsReversed();
@@ -79,8 +79,10 @@ void CSegmentPane::DrawWaveform(CDC& dc, int from, int to)
         hasLeft = hasRight;
     }
 
-    const int height = m_bodyRect.Height();
-    const int bottom = m_rect.bottom - 1;
+    // The columns stand on the row above the outline's bottom line, which is drawn last and would
+    // hide a quiet column's single pixel.
+    const int height = m_bodyRect.Height() - 1;
+    const int bottom = m_rect.bottom - 2;
     struct Line {
         int x;
         int core;  // top of the core line (exclusive) and of the peak line above it
