@@ -72,7 +72,8 @@ private:
         for (int waited = 0; burst && burst->GetPlot() && waited < 30000; waited += 100) {
             BYTE peak = 0;
             BOOL crosses = FALSE;
-            if (SUCCEEDED(burst->GetPlot()->GetPeak(kBurstStart + 500000, kBurstStart + 600000, FALSE, &peak, &crosses)) &&
+            if (SUCCEEDED(
+                    burst->GetPlot()->GetPeak(kBurstStart + 500000, kBurstStart + 600000, FALSE, &peak, &crosses)) &&
                 peak > 0)
                 return;
             GalleryPump(100);

@@ -133,8 +133,8 @@ bool CSegmentEdgeHandle::CropStart(LONGLONG time)
         if (FAILED(range->GetTime(10, &mixEnd)))
             return false;
         const LONGLONG start = std::min(time, mixEnd - 1);
-        const double source = static_cast<double>(capture.source1) +
-                              SourceRatio(capture) * static_cast<double>(start - capture.mix9);
+        const double source =
+            static_cast<double>(capture.source1) + SourceRatio(capture) * static_cast<double>(start - capture.mix9);
         return SUCCEEDED(range->SetTime(9, start)) && SUCCEEDED(range->SetTime(1, std::llround(source))) &&
                SUCCEEDED(range->SetTime(2, capture.source2));
     }
@@ -145,8 +145,8 @@ bool CSegmentEdgeHandle::CropStart(LONGLONG time)
     start = std::min(start, end - 1);
     // A reversed segment plays its file backwards from its start: a later start is an earlier
     // file position.
-    const LONGLONG source = m_segment->IsReversed() ? capture.source1 + (capture.start - start)
-                                                    : capture.source1 + (start - capture.start);
+    const LONGLONG source =
+        m_segment->IsReversed() ? capture.source1 + (capture.start - start) : capture.source1 + (start - capture.start);
     return SUCCEEDED(range->SetStart(start)) && SUCCEEDED(range->SetTime(1, source));
 }
 
@@ -159,8 +159,8 @@ bool CSegmentEdgeHandle::CropEnd(LONGLONG time)
         if (FAILED(range->GetTime(9, &mixStart)))
             return false;
         const LONGLONG end = std::max(time, mixStart + 1);
-        const double source = static_cast<double>(capture.source2) +
-                              SourceRatio(capture) * static_cast<double>(end - capture.mix10);
+        const double source =
+            static_cast<double>(capture.source2) + SourceRatio(capture) * static_cast<double>(end - capture.mix10);
         return SUCCEEDED(range->SetTime(10, end)) && SUCCEEDED(range->SetTime(2, std::llround(source)));
     }
     LONGLONG end = 0;

@@ -88,8 +88,8 @@ void CSegmentPane::LayOut(const CTimelineDrawContext& context)
     LONGLONG end = 0;
     int left = 0;
     int right = 0;
-    if (context.microsecondsPerPixel == 0 || !ReadMixSpan(&start, &end) ||
-        FAILED(m_block->MixTimeToX(&left, start)) || FAILED(m_block->MixTimeToX(&right, end)))
+    if (context.microsecondsPerPixel == 0 || !ReadMixSpan(&start, &end) || FAILED(m_block->MixTimeToX(&left, start)) ||
+        FAILED(m_block->MixTimeToX(&right, end)))
         return;
     if (m_displayMode == kMusicalTimeMode) {
         m_block->TimeToMusicTime(start, m_musicStart);
@@ -102,8 +102,7 @@ void CSegmentPane::LayOut(const CTimelineDrawContext& context)
     m_endVisible = right < content.right;
     const CRect& row = m_block->GetRect();
     // One pixel below the row's top, so that the caption ends where the block's inner part begins.
-    m_rect = CRect(m_startVisible ? left : content.left, row.top + 1, m_endVisible ? right : content.right,
-                   row.bottom);
+    m_rect = CRect(m_startVisible ? left : content.left, row.top + 1, m_endVisible ? right : content.right, row.bottom);
     m_captionRect = CRect(m_rect.left, m_rect.top, m_rect.right, std::min(m_rect.top + kCaptionHeight, m_rect.bottom));
     m_bodyRect = CRect(m_rect.left, m_captionRect.bottom, m_rect.right, m_rect.bottom);
     m_position->SetRect(m_captionRect.left, m_captionRect.top, m_captionRect.right, m_captionRect.bottom);
@@ -192,8 +191,9 @@ void CSegmentPane::Draw(CTimelineDrawContext& context)
 void CSegmentPane::DrawOutline(CDC& dc)
 {
     CPen pen;
-    pen.CreatePen(PS_SOLID, 1,
-                  SegmentColor(IsShownSelected() ? SegmentColorRole::ActiveOutline : SegmentColorRole::InactiveOutline));
+    pen.CreatePen(
+        PS_SOLID, 1,
+        SegmentColor(IsShownSelected() ? SegmentColorRole::ActiveOutline : SegmentColorRole::InactiveOutline));
     CSelectedObject selected(dc, pen);
     const int bottom = m_rect.bottom - 1;
     ::MoveToEx(dc, m_rect.right - 1, m_captionRect.bottom, nullptr);

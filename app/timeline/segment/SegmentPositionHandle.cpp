@@ -60,7 +60,8 @@ void CSegmentPositionHandle::Draw(CTimelineDrawContext& context)
         return;
     CDC& dc = *context.dc;
     const bool selected = m_segment->IsShownSelected();
-    dc.FillSolidRect(&m_rect, SegmentColor(selected ? SegmentColorRole::ActiveCaption : SegmentColorRole::InactiveCaption));
+    dc.FillSolidRect(&m_rect,
+                     SegmentColor(selected ? SegmentColorRole::ActiveCaption : SegmentColorRole::InactiveCaption));
 
     TRACKITEM_INFO info{};
     info.size = sizeof(info);
@@ -94,7 +95,8 @@ void CSegmentPositionHandle::Draw(CTimelineDrawContext& context)
     dc.SetBkMode(oldMode);
 
     CPen pen;
-    pen.CreatePen(PS_SOLID, 1, SegmentColor(selected ? SegmentColorRole::ActiveOutline : SegmentColorRole::InactiveOutline));
+    pen.CreatePen(PS_SOLID, 1,
+                  SegmentColor(selected ? SegmentColorRole::ActiveOutline : SegmentColorRole::InactiveOutline));
     CSelectedObject selectedPen(dc, pen);
     ::MoveToEx(dc, m_rect.left, m_rect.top, nullptr);
     ::LineTo(dc, m_rect.left, m_rect.bottom - 1);

@@ -85,9 +85,12 @@ TEST_F(SegmentDragTest, CropsStopShortOfTheOtherEdgeAndMoveTheSource)
         int pixels;  // from the edge; INT_MAX: past the other edge
     };
     const Case cases[] = {
-        {"start past the end", false, true, INT_MAX},   {"end before the start", false, false, INT_MAX},
-        {"start 2 s later", false, true, 20},           {"reversed start 2 s later", true, true, 20},
-        {"reversed start past the end", true, true, INT_MAX}, {"end 3 s earlier", false, false, -30},
+        {"start past the end", false, true, INT_MAX},
+        {"end before the start", false, false, INT_MAX},
+        {"start 2 s later", false, true, 20},
+        {"reversed start 2 s later", true, true, 20},
+        {"reversed start past the end", true, true, INT_MAX},
+        {"end 3 s earlier", false, false, -30},
     };
     for (const Case& test : cases) {
         Reopen();
@@ -102,9 +105,7 @@ TEST_F(SegmentDragTest, CropsStopShortOfTheOtherEdgeAndMoveTheSource)
         const int from = test.startHandle ? XOf(start) : XOf(end) - 1;
         CTimelinePane* handle = At(kClick126Row, from, y, test.startHandle ? 6 : 7);
         ASSERT_TRUE(handle) << test.name;
-        const int to = test.pixels != INT_MAX ? from + test.pixels
-                       : test.startHandle      ? XOf(end) + 40
-                                               : XOf(start) - 40;
+        const int to = test.pixels != INT_MAX ? from + test.pixels : test.startHandle ? XOf(end) + 40 : XOf(start) - 40;
         EXPECT_EQ(Drag(handle, from, to, y), 1) << test.name;
         const Values after = Read(range.get());
         if (test.pixels == INT_MAX) {
@@ -169,8 +170,7 @@ TEST_F(SegmentDragTest, PositionDragsSnapAndTellTheRanges)
             const LONGLONG unsnapped = start + dropped - grabbed;
             LONGLONG expected = unsnapped;
             LONGLONG snapped = 0;
-            if (test.snap &&
-                SUCCEEDED(beats->SnapToTrackGrid(block->GetTrackId(), unsnapped, &snapped)) &&
+            if (test.snap && SUCCEEDED(beats->SnapToTrackGrid(block->GetTrackId(), unsnapped, &snapped)) &&
                 std::llabs(snapped - unsnapped) < 1000000)
                 expected = snapped;
             EXPECT_EQ(newStart, expected) << test.name;
@@ -220,7 +220,8 @@ TEST_F(SegmentDragTest, LengthHandlesOfATempoLockedSegment)
     const auto speedOf = [&](const Values& v) {
         LONGLONG source2 = 0;
         range->GetTime(2, &source2);
-        const double ratio = std::fabs(static_cast<double>(source2 - v.source1)) / static_cast<double>(v.mix10 - v.mix9);
+        const double ratio =
+            std::fabs(static_cast<double>(source2 - v.source1)) / static_cast<double>(v.mix10 - v.mix9);
         TRACKITEM_INFO info{};
         info.size = sizeof(info);
         Block(row)->GetTrack()->GetInfo(&info);

@@ -16,8 +16,8 @@ void SegmentTest::SetUpTestSuite()
     g_colorScheme.Load(L"");
     s_folder = new fixtures::TempDir(L"timelinesegments");
     s_engine = CreateEngineInProcess();
-    s_document = WriteSegmentMix(s_folder->File(L""), s_folder->File(L"segments.cfp")) ? s_folder->File(L"segments.cfp")
-                                                                                      : L"";
+    s_document =
+        WriteSegmentMix(s_folder->File(L""), s_folder->File(L"segments.cfp")) ? s_folder->File(L"segments.cfp") : L"";
 }
 
 void SegmentTest::TearDownTestSuite()

@@ -20,8 +20,8 @@ std::vector<int16_t> BurstSamples()
     std::vector<int16_t> samples = fixtures::Tone(587.0, kBurstTrackSeconds, kRate, kChannels, 0.001);
     const auto first = static_cast<size_t>(kBurstStart * kRate / 1000000 * kChannels);
     const auto last = static_cast<size_t>(kBurstEnd * kRate / 1000000 * kChannels);
-    const std::vector<int16_t> loud = fixtures::Tone(220.0, static_cast<double>(kBurstEnd - kBurstStart) / 1e6, kRate,
-                                                     kChannels, 32767.0 / 32768.0);
+    const std::vector<int16_t> loud =
+        fixtures::Tone(220.0, static_cast<double>(kBurstEnd - kBurstStart) / 1e6, kRate, kChannels, 32767.0 / 32768.0);
     for (size_t i = first; i < last && i < samples.size() && i - first < loud.size(); ++i)
         samples[i] = loud[i - first];
     return samples;
@@ -56,7 +56,8 @@ bool WriteSegmentMix(const std::wstring& folder, const std::wstring& path)
 {
     const std::vector<std::wstring> files = SegmentMixFiles(folder);
     mixtest::Mix document;
-    if (!AddTrack(document, files[0], BurstSamples(), 120.0) || !AddTrack(document, files[1], Clicks(126.0, 30.0, 613.0), 126.0))
+    if (!AddTrack(document, files[0], BurstSamples(), 120.0) ||
+        !AddTrack(document, files[1], Clicks(126.0, 30.0, 613.0), 126.0))
         return false;
     mixtest::AddPause(document, 3000000);
     if (!AddTrack(document, files[2], Clicks(100.0, 30.0, 641.0), 100.0))

@@ -53,8 +53,8 @@ TEST_F(SegmentTest, EdgesLieAtTheirMixTimesOnBothAxesAtThreeZooms)
                             return true;
                     return false;
                 };
-                const std::string where = "mode " + std::to_string(mode) + " at " + std::to_string(zoom) + " row " +
-                                          std::to_string(row);
+                const std::string where =
+                    "mode " + std::to_string(mode) + " at " + std::to_string(zoom) + " row " + std::to_string(row);
                 const int left = XOf(start);
                 if (left > 102 && left < 998) {
                     EXPECT_TRUE(outlineAt(left, nullptr)) << where << " start x " << left;
@@ -86,9 +86,12 @@ TEST_F(SegmentTest, CaptionShowsTheRowImageOfItsKind)
     const auto beat = [&](IItemIdList* ids) { ASSERT_EQ(mix->SetBeatMixing(ids), S_OK); };
     const auto overlay = [&](IItemIdList* ids) { ASSERT_EQ(mix->MakeOverlayTracks(ids), S_OK); };
     const Case cases[] = {
-        {"primary, standard", kClick126Row, none, false},  {"primary, standard, selected", kClick126Row, none, true},
-        {"primary, beat", kClick126Row, beat, false},      {"primary, beat, selected", kClick126Row, beat, true},
-        {"overlay, standard", kClick100Row, overlay, false}, {"overlay, standard, selected", kClick100Row, overlay, true},
+        {"primary, standard", kClick126Row, none, false},
+        {"primary, standard, selected", kClick126Row, none, true},
+        {"primary, beat", kClick126Row, beat, false},
+        {"primary, beat, selected", kClick126Row, beat, true},
+        {"overlay, standard", kClick100Row, overlay, false},
+        {"overlay, standard, selected", kClick100Row, overlay, true},
     };
     for (const Case& test : cases) {
         Reopen();
@@ -138,7 +141,8 @@ TEST_F(SegmentTest, CaptionShowsTheRowImageOfItsKind)
 }
 
 // A quiet track with one full-scale burst: the burst's columns rise to the plot's level over their
-// span (near the body's top), the quiet ones are one pixel high (on the outline's bottom line); reversed, the burst shows at the mirrored place.
+// span (near the body's top), the quiet ones are one pixel high (on the outline's bottom line); reversed, the burst
+// shows at the mirrored place.
 TEST_F(SegmentTest, WaveformRisesWithTheBurstAndMirrorsWhenReversed)
 {
     ASSERT_TRUE(WaitForBurstPlot()) << "the burst track's level plot";
@@ -191,8 +195,7 @@ TEST_F(SegmentTest, WaveformRisesWithTheBurstAndMirrorsWhenReversed)
                     const int height = bottom - bodyTop + 1;
                     EXPECT_LE(std::abs(*top - (bottom - height * level / 255)), 1)
                         << where << " partial " << partial << " level " << int(level) << " top " << *top;
-                }
-                else
+                } else
                     EXPECT_EQ(*top, bottom) << where << " partial " << partial;
             }
         }
