@@ -11,7 +11,6 @@
 #include "classlib/core/WinApp.h"
 #include "gallery/common/GalleryRunner.h"
 #include "interfaces/IMixManager.h"
-#include "interfaces/ITrackLayer.h"
 #include "interfaces/ITrackPlot.h"
 #include "tests/app/ProgramCatalog.h"
 #include "tests/app/playlistview/PlayListHosts.h"
@@ -39,6 +38,8 @@ public:
         SendEngineUpdate(m_doc, 8, 0);
         while (view->GetZoom().GetMicrosecondsPerPixel() > 100000)
             view->ZoomIn();
+        view->ScrollToTime(false, 0);
+        view->SetScrollX(0);
         WaitForPlots();
         Settle();
     }
@@ -92,7 +93,7 @@ void AsLaidOut(GalleryShots& shots)
 
 void EveryKind(GalleryShots& shots)
 {
-    Scene scene(kMusicalTimeMode);
+    Scene scene(kClockTimeMode);
     ComPtr<IMixManager> mix;
     g_engine->QueryInterface(IID_IMixManager, mix.put_void());
     CItemDataSource beat(kTrackIdsFormat);
@@ -102,17 +103,29 @@ void EveryKind(GalleryShots& shots)
     overlay.Add(static_cast<DWORD>(scene.Block(3)->GetTrackId()));
     mix->MakeOverlayTracks(&overlay);
     SendEngineUpdate(scene.Doc(), 8, 0);
-    ComPtr<ITrackLayer> layer;
-    ComPtr<ITrackRange> burst;
-    if (SUCCEEDED(scene.Block(0)->GetTrack()->GetLayer(0, layer.put())) &&
-        SUCCEEDED(layer->GetRange(0, 3, burst.put())))
-        burst->SetFlags(1);
+    CItemDataSource burst(kTrackIdsFormat);
+    burst.Add(static_cast<DWORD>(scene.Block(0)->GetTrackId()));
+    mix->ReverseTrackRange(&burst, scene.Block(0)->GetStartTime(), scene.Block(0)->GetEndTime());
+    SendEngineUpdate(scene.Doc(), 8, 0);
     CTrackSegmentBase* selected = nullptr;
     if (scene.Block(1)->GetSegment(0, &selected))
         scene.Block(1)->MarkObject(selected->GetObjectId());
     scene.view->SetFocus();
     scene.Settle();
     scene.Save(shots, L"kinds");
+}
+
+void EveryKindMusical(GalleryShots& shots)
+{
+    Scene scene(kMusicalTimeMode);
+    ComPtr<IMixManager> mix;
+    g_engine->QueryInterface(IID_IMixManager, mix.put_void());
+    CItemDataSource overlay(kTrackIdsFormat);
+    overlay.Add(static_cast<DWORD>(scene.Block(3)->GetTrackId()));
+    mix->MakeOverlayTracks(&overlay);
+    SendEngineUpdate(scene.Doc(), 8, 0);
+    scene.Settle();
+    scene.Save(shots, L"overlay-measures");
 }
 
 }  // namespace
@@ -131,7 +144,7 @@ int main()
     if (!engine || !WriteSegmentMix(folder.File(L""), g_document))
         return 1;
     g_engine = engine.get();
-    const int result = RunGallery("gallery_timelinesegments", {AsLaidOut, EveryKind});
+    const int result = RunGallery("gallery_timelinesegments", {AsLaidOut, EveryKind, EveryKindMusical});
     engine->Shutdown();
     engine.reset();
     // The music files became catalog items of the engine's catalog: they leave it with the folder.
