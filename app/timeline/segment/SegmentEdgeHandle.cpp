@@ -37,14 +37,6 @@ SegmentDrag DragOfKind(int kind)
 
 }  // namespace
 
-bool CSegmentEdgeHandle::HitTest(int x, int y, CTimelinePane** pane)
-{
-    if (!PtInRect(&m_rect, POINT{x, y}))
-        return false;
-    *pane = this;
-    return true;
-}
-
 bool CSegmentEdgeHandle::GetActionName(CString& text)
 {
     if (m_kind == kCropStartHandle || m_kind == kCropEndHandle)
@@ -78,26 +70,6 @@ int CSegmentEdgeHandle::OnMouseDown(UINT, int, int)
         break;
     }
     return kActionDrag;
-}
-
-bool CSegmentEdgeHandle::QueryOwner(ITrackEditItem** owner)
-{
-    return m_segment->QueryOwner(owner);
-}
-
-int CSegmentEdgeHandle::GetEditFlags()
-{
-    return kSelectSegment;
-}
-
-LONG CSegmentEdgeHandle::GetObjectId()
-{
-    return m_segment->GetObjectId();
-}
-
-void CSegmentEdgeHandle::EndDrag()
-{
-    m_segment->EndDrag();
 }
 
 int CSegmentEdgeHandle::DragTo(int x, int)

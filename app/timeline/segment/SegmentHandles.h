@@ -14,20 +14,31 @@ class CSegmentPane;
 // Kinds of edge handle: crop start, crop end, length start, length end.
 enum : int { kCropStartHandle = 1, kCropEndHandle = 2, kLengthStartHandle = 3, kLengthEndHandle = 4 };
 
-class CSegmentEdgeHandle : public CTimelinePane {
+// What both kinds of handle are: a rectangle of their segment that stands for it (owner, object id,
+// selection kind) and ends its drag.
+class CSegmentHandle : public CTimelinePane {
 public:
-    CSegmentEdgeHandle(CSegmentPane* segment, int kind) : m_segment(segment), m_kind(kind) {}
+    explicit CSegmentHandle(CSegmentPane* segment) : m_segment(segment) {}
 
     bool HitTest(int x, int y, CTimelinePane** pane) override;
-    bool GetActionName(CString& text) override;
-    WORD GetKind() override;
-    int OnMouseDown(UINT keyFlags, int x, int y) override;
     bool QueryOwner(ITrackEditItem** owner) override;
     int GetEditFlags() override;
     LONG GetObjectId() override;
-    int DragTo(int x, int y) override;
     // The view ends the drag on the handle it grabbed: the segment stops mapping its waveform.
     void EndDrag() override;
+
+protected:
+    CSegmentPane* m_segment;
+};
+
+class CSegmentEdgeHandle : public CSegmentHandle {
+public:
+    CSegmentEdgeHandle(CSegmentPane* segment, int kind) : CSegmentHandle(segment), m_kind(kind) {}
+
+    bool GetActionName(CString& text) override;
+    WORD GetKind() override;
+    int OnMouseDown(UINT keyFlags, int x, int y) override;
+    int DragTo(int x, int y) override;
 
     int GetHandleKind() const { return m_kind; }
 
@@ -35,26 +46,20 @@ private:
     bool CropStart(LONGLONG time);
     bool CropEnd(LONGLONG time);
 
-    CSegmentPane* m_segment;
     int m_kind;
     LONGLONG m_grabTime = 0;
 };
 
-class CSegmentPositionHandle : public CTimelinePane {
+class CSegmentPositionHandle : public CSegmentHandle {
 public:
-    explicit CSegmentPositionHandle(CSegmentPane* segment) : m_segment(segment) {}
+    explicit CSegmentPositionHandle(CSegmentPane* segment) : CSegmentHandle(segment) {}
 
-    bool HitTest(int x, int y, CTimelinePane** pane) override;
     // The caption: fill, icon, text and bracket.
     void Draw(CTimelineDrawContext& context) override;
     bool GetActionName(CString& text) override;
     WORD GetKind() override;
     int OnMouseDown(UINT keyFlags, int x, int y) override;
-    bool QueryOwner(ITrackEditItem** owner) override;
-    int GetEditFlags() override;
-    LONG GetObjectId() override;
     int DragTo(int x, int y) override;
-    void EndDrag() override;
 
 private:
     bool MoveLinear(int x);
@@ -62,7 +67,6 @@ private:
     // Places a segment that is not tempo-locked at mix time `t`, telling the measure grids.
     bool PlaceAt(LONGLONG t);
 
-    CSegmentPane* m_segment;
     LONGLONG m_grabMixTime = 0;
     LONGLONG m_grabTrackTime = 0;
     CMusicTime m_grabMusicTime;

@@ -46,14 +46,6 @@ void CreateCaptionFont(CDC& dc, CFont& font)
 
 }  // namespace
 
-bool CSegmentPositionHandle::HitTest(int x, int y, CTimelinePane** pane)
-{
-    if (!PtInRect(&m_rect, POINT{x, y}))
-        return false;
-    *pane = this;
-    return true;
-}
-
 void CSegmentPositionHandle::Draw(CTimelineDrawContext& context)
 {
     if (m_rect.IsRectEmpty())
@@ -123,26 +115,6 @@ int CSegmentPositionHandle::OnMouseDown(UINT, int x, int)
     block.MixToTrackTime(m_segment->GetRange(), m_grabMixTime, &m_grabTrackTime);
     m_grabMusicTime = block.XToMusicTime(x);
     return kActionDrag;
-}
-
-bool CSegmentPositionHandle::QueryOwner(ITrackEditItem** owner)
-{
-    return m_segment->QueryOwner(owner);
-}
-
-int CSegmentPositionHandle::GetEditFlags()
-{
-    return kSelectSegment;
-}
-
-LONG CSegmentPositionHandle::GetObjectId()
-{
-    return m_segment->GetObjectId();
-}
-
-void CSegmentPositionHandle::EndDrag()
-{
-    m_segment->EndDrag();
 }
 
 int CSegmentPositionHandle::DragTo(int x, int)
