@@ -163,11 +163,11 @@ int main()
                 Repaint(view);
                 const double engineCalls = Median(Time([&] { EngineCallsOfThePaint(view); }));
                 char name[64];
-                std::snprintf(name, sizeof(name), "full repaint, %s, %u us/px", mode == kClockTimeMode ? "clock" : "musical",
-                              view->GetZoom().GetMicrosecondsPerPixel());
+                std::snprintf(name, sizeof(name), "full repaint, %s, %u us/px",
+                              mode == kClockTimeMode ? "clock" : "musical", view->GetZoom().GetMicrosecondsPerPixel());
                 char more[96];
-                std::snprintf(more, sizeof(more), "; %zu segments, engine calls %.2f ms",
-                              VisibleSegments(view).size(), engineCalls);
+                std::snprintf(more, sizeof(more), "; %zu segments, engine calls %.2f ms", VisibleSegments(view).size(),
+                              engineCalls);
                 Report(name, 25, Time([&] { Repaint(view); }), more);
             }
         }
