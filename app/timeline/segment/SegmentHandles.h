@@ -40,8 +40,6 @@ public:
     int OnMouseDown(UINT keyFlags, int x, int y) override;
     int DragTo(int x, int y) override;
 
-    int GetHandleKind() const { return m_kind; }
-
 private:
     bool CropStart(LONGLONG time);
     bool CropEnd(LONGLONG time);

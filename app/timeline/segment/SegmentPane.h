@@ -66,8 +66,8 @@ public:
     const SegmentCapture& GetCapture() const { return m_capture; }
     // Every drag step: the segment comes to the front, is marked changed and takes the mode.
     void BeginStep(SegmentDrag mode);
+    // A drag step wrote to the segment since the pane was made.
     bool IsDirty() const { return m_dirty; }
-    SegmentDrag GetDragMode() const { return m_dragMode; }
     // The axis of the last paint (kClockTimeMode or kMusicalTimeMode).
     int GetDisplayMode() const { return m_displayMode; }
     // The segment's mix start and end: its converted track times, or mix times 9 and 10 when it
@@ -80,7 +80,6 @@ public:
     // Selected and shown as such (the view has the keyboard focus).
     bool IsShownSelected() const { return IsSelected() && m_hasFocus; }
     const CRect& GetCaptionRect() const { return m_captionRect; }
-    const CRect& GetBodyRect() const { return m_bodyRect; }
 
 private:
     void LayOutHandles();
