@@ -284,5 +284,13 @@
 #define IDS_METER_RIGHT 40188
 #define IDS_METER_LEVEL 40175
 
+// The timeline's segment panes: handle tooltips and the caption's texts.
+#define IDS_SEGMENT_CAPTION 40051
+#define IDS_SEGMENT_CROP 40052
+#define IDS_SEGMENT_LENGTH 40063
+#define IDS_SEGMENT_CAPTION_TEMPO 40068
+#define IDS_SEGMENT_POSITION 40091
+#define IDS_SEGMENT_SPEED 40103
+
 // The Options sheet (its pages' ids are in app/dialogs/options/OptionsIds.h).
 #define ID_TOOLS_OPTIONS 136

@@ -7,6 +7,7 @@
 #include "app/timeline/TimelineView.h"
 #include "app/timeline/header/TrackHeader.h"
 #include "app/timeline/marker/MarkerPanes.h"
+#include "app/timeline/segment/SegmentPane.h"
 #include "classlib/ui/Menu.h"
 #include "interfaces/ICatalog.h"
 #include "interfaces/IMixManager.h"
@@ -78,6 +79,7 @@ CTrackBlock::CTrackBlock(ITrackEditItem* track, const CString& title, BOOL altDi
         if (SUCCEEDED(m_track->GetCatalogItemId(&itemId)) &&
             FAILED(catalog->GetTrackPlot(static_cast<DWORD>(itemId), &m_plot)))
             m_plot = nullptr;
+        AddSegmentPanes(*this);
     }
     // The mix points with their ranges and grids, the labels and the envelopes.
     AddMarkerPanes(*this);

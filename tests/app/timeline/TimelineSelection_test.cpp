@@ -18,7 +18,8 @@ protected:
         TimelineEngineTest::SetUp();
         for (int i : {0, 2}) {
             auto block = std::make_unique<CTrackBlock>(Track(i), L"", FALSE);
-            for (LONG id : {1, 2}) {
+            // Ids no object of the engine has: the block's own segment panes come first.
+            for (LONG id : {9001, 9002}) {
                 auto segment = std::make_unique<CTestSegment>("segment", nullptr, RECT{}, kSelectSegment, id, Track(i));
                 segments.push_back(segment.get());
                 block->AddSegment(std::move(segment));
@@ -46,7 +47,7 @@ protected:
 
     CTrackList tracks;
     std::vector<CTrackBlock*> blocks;
-    std::vector<CTestSegment*> segments;  // block 0: ids 1, 2; block 1: ids 1, 2
+    std::vector<CTestSegment*> segments;  // block 0: ids 9001, 9002; block 1 likewise
     CPaneContainer strip;
     CTimelineSelection selection;
 };
@@ -137,7 +138,7 @@ TEST_F(SelectionTest, SurvivesRebuilds)
     selection.Select(segments[2], kSelectCtrl, tracks, &strip);
 
     auto rebuilt = std::make_unique<CTrackBlock>(Track(0), L"", FALSE);
-    auto fresh = std::make_unique<CTestSegment>("segment", nullptr, RECT{}, kSelectSegment, 2, Track(0));
+    auto fresh = std::make_unique<CTestSegment>("segment", nullptr, RECT{}, kSelectSegment, 9002, Track(0));
     CTestSegment* freshPane = fresh.get();
     rebuilt->AddSegment(std::move(fresh));
     selection.RemarkBlock(rebuilt.get());
@@ -150,7 +151,7 @@ TEST_F(SelectionTest, SurvivesRebuilds)
     ASSERT_EQ(selection.GetEntryCount(), 1);
     ASSERT_TRUE(selection.GetEntry(0, &trackId, &objectId));
     EXPECT_EQ(trackId, static_cast<LONG>(IdOf(0)));
-    EXPECT_EQ(objectId, 2);
+    EXPECT_EQ(objectId, 9002);
     EXPECT_FALSE(selection.GetEntry(1, &trackId, &objectId));
     EXPECT_EQ(TrackIds(), std::vector<DWORD>{IdOf(0)});
     selection.RemoveBlock(blocks[0]);

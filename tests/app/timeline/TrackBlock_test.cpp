@@ -141,7 +141,8 @@ TEST_F(TrackBlockTest, DrawOrderAndTheSegmentsExtent)
         block.AddChild(list, std::make_unique<CTestPane>(name, &log));
     block.SetHeader(std::make_unique<CTestHeader>("header", &log));
 
-    auto context = Context(target.DC(), CRect(0, 0, 640, 400), CRect(0, 0, 640, 400), 0, 100000);
+    // Scrolled far past the track, so that its own segment pane lies out of view.
+    auto context = Context(target.DC(), CRect(0, 0, 640, 400), CRect(0, 0, 640, 400), 100000, 100000);
     block.Draw(context);
     const PaneLog expected = {"layout segment 1", "layout segment 2", "layout segment 3", "draw length",
                               "draw segment 1",   "draw segment 2",   "draw segment 3",   "draw range",
@@ -389,10 +390,11 @@ TEST_F(TrackBlockTest, MarksFindsAndBringsSegmentsToTheFront)
     block.RemoveTempoPoint(&tempo);
     EXPECT_FALSE(block.FindObject(5009, &found));
 
+    // The block's own pane of the track's segment stands first.
     CTrackSegmentBase* segment = nullptr;
-    ASSERT_TRUE(block.GetSegment(0, &segment));
+    ASSERT_TRUE(block.GetSegment(1, &segment));
     EXPECT_EQ(segment, firstPane);
-    EXPECT_FALSE(block.GetSegment(2, &segment));
+    EXPECT_FALSE(block.GetSegment(3, &segment));
 
     // The track's one real segment: brought to the front it is drawn last; with no other range
     // its tag stays.
@@ -405,7 +407,7 @@ TEST_F(TrackBlockTest, MarksFindsAndBringsSegmentsToTheFront)
     range->GetId(&rangeId);
     range->GetTag(&tagBefore);
     block.BringSegmentToFront(firstPane);
-    ASSERT_TRUE(block.GetSegment(1, &segment));
+    ASSERT_TRUE(block.GetSegment(2, &segment));
     EXPECT_EQ(segment, firstPane);
     DWORD tagAfter = 0;
     range->GetTag(&tagAfter);

@@ -9,10 +9,18 @@
 
 namespace {
 
-// A click file of `bpm` (written when `write`) and its track laid out by hand.
-bool AddClickTrack(mixtest::Mix& document, const std::wstring& file, double bpm, double seconds, bool write)
+// A click file of `bpm` (written when `write`, with a quiet tone of `tone` Hz unless it is 0) and its
+// track laid out by hand.
+bool AddClickTrack(mixtest::Mix& document, const std::wstring& file, double bpm, double seconds, bool write,
+                   double tone = 0.0)
 {
-    if (write && !fixtures::WriteWav16(file, fixtures::ClickTrack(bpm, seconds, 44100, 2), 44100, 2))
+    std::vector<int16_t> samples;
+    if (write) {
+        samples = fixtures::ClickTrack(bpm, seconds, 44100, 2);
+        if (tone != 0.0)
+            fixtures::AddTone(samples, tone, 44100, 2, 0.01);
+    }
+    if (write && !fixtures::WriteWav16(file, samples, 44100, 2))
         return false;
     const auto length = static_cast<LONGLONG>(seconds * 1000000);
     CTrackInfo* track = mixtest::AddManualTrack(document, static_cast<float>(bpm), length, {0, 4000000},
@@ -47,8 +55,10 @@ bool WriteRepeatedClickMix(const std::wstring& folder, const std::wstring& path,
     mixtest::Mix document;
     for (int i = 0; i < tracks; ++i) {
         const double bpm = 100.0 + (i % files) * 28.0 / files;
+        // Each file's own quiet tone gives it an identity of its own, so that it is analysed and its
+        // level plot made (the clicks alone may leave both identity samples silent).
         if (!AddClickTrack(document, folder + L"\\bench" + std::to_wstring(i % files) + L".wav", bpm, seconds,
-                           i < files))
+                           i < files, 330.0 + 17.0 * (i % files)))
             return false;
     }
     return WriteDocument(document, path);

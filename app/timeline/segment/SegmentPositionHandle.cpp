@@ -1,0 +1,176 @@
+// The position handle: the segment's caption strip (fill, icon, name and tempo, bracket), and the
+// drag that moves the whole segment along the mix.
+#include <algorithm>
+
+#include "app/look/BitmapCell.h"
+#include "app/look/ColorScheme.h"
+#include "app/look/TransparentBitmap.h"
+#include "app/resource.h"
+#include "app/timeline/segment/SegmentColors.h"
+#include "app/timeline/segment/SegmentHandles.h"
+#include "app/timeline/segment/SegmentPane.h"
+#include "app/timeline/track/TrackBlock.h"
+
+namespace {
+
+constexpr int kActionDrag = 3;
+constexpr WORD kPositionCursor = 5;
+// The icon sits in the caption's first pixels; the text keeps clear of it.
+constexpr int kIconSpace = 12;
+constexpr int kCaptionFontTenthsOfPoint = 80;
+constexpr DWORD kPrimaryType = 0x10000;
+constexpr DWORD kOverlayType = 0x20000;
+constexpr DWORD kStandardMixing = 1;
+constexpr DWORD kBeatMixing = 2;
+
+// The row image of the caption: primary 0 (standard) or 2 (beat), overlay 4 or 6, one more when
+// the segment shows as selected; -1 for none.
+int CaptionIcon(const TRACKITEM_INFO& info, bool selected)
+{
+    int index = -1;
+    if (info.trackType & kPrimaryType)
+        index = (info.mixingKind & kStandardMixing) ? 0 : (info.mixingKind & kBeatMixing) ? 2 : -1;
+    else if (info.trackType & kOverlayType)
+        index = (info.mixingKind & kStandardMixing) ? 4 : (info.mixingKind & kBeatMixing) ? 6 : -1;
+    return index < 0 ? -1 : index + (selected ? 1 : 0);
+}
+
+void CreateCaptionFont(CDC& dc, CFont& font)
+{
+    LOGFONTW logFont{};
+    logFont.lfHeight = -MulDiv(kCaptionFontTenthsOfPoint, dc.GetDeviceCaps(LOGPIXELSY), 720);
+    logFont.lfCharSet = DEFAULT_CHARSET;
+    wcscpy_s(logFont.lfFaceName, L"Arial");
+    font.CreateFontIndirect(&logFont);
+}
+
+}  // namespace
+
+void CSegmentPositionHandle::Draw(CTimelineDrawContext& context)
+{
+    if (m_rect.IsRectEmpty())
+        return;
+    CDC& dc = *context.dc;
+    const bool selected = m_segment->IsShownSelected();
+    dc.FillSolidRect(&m_rect,
+                     SegmentColor(selected ? SegmentColorRole::ActiveCaption : SegmentColorRole::InactiveCaption));
+
+    TRACKITEM_INFO info{};
+    info.size = sizeof(info);
+    const bool hasInfo = SUCCEEDED(m_segment->GetBlock().GetTrack()->GetInfo(&info));
+    CBitmapCell* cell = nullptr;
+    if (const int icon = hasInfo ? CaptionIcon(info, selected) : -1;
+        icon >= 0 && g_colorScheme.GetCellBitmap(icon, &cell) && cell->bitmap.GetSafeHandle())
+        DrawTransparentBitmap(&dc, cell->bitmap, m_rect.left - 2, m_rect.top - 2, RGB(255, 255, 255));
+
+    CString format;
+    CString text;
+    if (hasInfo && info.tempo != 0.0f) {
+        format.LoadString(IDS_SEGMENT_CAPTION_TEMPO);
+        text.Format(format, m_segment->GetDisplayName(), static_cast<double>(info.tempo));
+    } else {
+        format.LoadString(IDS_SEGMENT_CAPTION);
+        text.Format(format, m_segment->GetDisplayName());
+    }
+    CFont font;
+    CreateCaptionFont(dc, font);
+    CSelectedObject selectedFont(dc, font);
+    SIZE extent{};
+    ::GetTextExtentPoint32W(dc, text, text.GetLength(), &extent);
+    const int oldMode = dc.SetBkMode(TRANSPARENT);
+    const COLORREF oldColour = dc.SetTextColor(SegmentColor(SegmentColorRole::CaptionText));
+    const int y = m_rect.top + (m_rect.Height() - extent.cy) / 2 - 1;
+    const int room = m_rect.Width() - kIconSpace;
+    const int x = extent.cx < room ? m_rect.left + kIconSpace + (room - extent.cx) / 2 : m_rect.left + kIconSpace + 1;
+    ::ExtTextOutW(dc, x, y, ETO_CLIPPED, &m_rect, text, static_cast<UINT>(text.GetLength()), nullptr);
+    dc.SetTextColor(oldColour);
+    dc.SetBkMode(oldMode);
+
+    CPen pen;
+    pen.CreatePen(PS_SOLID, 1,
+                  SegmentColor(selected ? SegmentColorRole::ActiveOutline : SegmentColorRole::InactiveOutline));
+    CSelectedObject selectedPen(dc, pen);
+    ::MoveToEx(dc, m_rect.left, m_rect.top, nullptr);
+    ::LineTo(dc, m_rect.left, m_rect.bottom - 1);
+    ::LineTo(dc, m_rect.right - 1, m_rect.bottom - 1);
+    ::LineTo(dc, m_rect.right - 1, m_rect.top - 1);
+}
+
+bool CSegmentPositionHandle::GetActionName(CString& text)
+{
+    return text.LoadString(IDS_SEGMENT_POSITION) != FALSE;
+}
+
+WORD CSegmentPositionHandle::GetKind()
+{
+    return kPositionCursor;
+}
+
+int CSegmentPositionHandle::OnMouseDown(UINT, int x, int)
+{
+    m_segment->Capture();
+    CTrackBlock& block = m_segment->GetBlock();
+    m_grabMixTime = block.XToMixTime(x);
+    m_grabTrackTime = m_grabMixTime;
+    block.MixToTrackTime(m_segment->GetRange(), m_grabMixTime, &m_grabTrackTime);
+    m_grabMusicTime = block.XToMusicTime(x);
+    return kActionDrag;
+}
+
+int CSegmentPositionHandle::DragTo(int x, int)
+{
+    m_segment->BeginStep(SegmentDrag::Move);
+    const bool wrote = m_segment->GetDisplayMode() == kMusicalTimeMode ? MoveMusical(x) : MoveLinear(x);
+    return wrote ? 1 : 0;
+}
+
+bool CSegmentPositionHandle::MoveLinear(int x)
+{
+    CTrackBlock& block = m_segment->GetBlock();
+    ITrackRange* range = m_segment->GetRange();
+    const SegmentCapture& capture = m_segment->GetCapture();
+    const LONGLONG mouse = block.XToMixTime(x);
+    if (m_segment->IsTempoLocked()) {
+        LONGLONG start = capture.mix9 + (mouse - m_grabMixTime);
+        if (block.IsSnapEnabled())
+            start = block.SnapTime(start);
+        return SUCCEEDED(range->SetTime(9, start)) &&
+               SUCCEEDED(range->SetTime(10, start + capture.mix10 - capture.mix9));
+    }
+    LONGLONG mouseTrack = 0;
+    if (FAILED(block.MixToTrackTime(range, mouse, &mouseTrack)))
+        return false;
+    LONGLONG t = capture.mix9 + (mouseTrack - m_grabTrackTime);
+    if (block.IsSnapEnabled())
+        t = block.SnapTrackTime(t);
+    return PlaceAt(t);
+}
+
+bool CSegmentPositionHandle::MoveMusical(int x)
+{
+    CTrackBlock& block = m_segment->GetBlock();
+    const SegmentCapture& capture = m_segment->GetCapture();
+    CMusicTime start(capture.musicStart.GetTicks() + block.XToMusicTime(x).GetTicks() - m_grabMusicTime.GetTicks());
+    if (block.IsSnapEnabled())
+        block.GetSnapPositionUnit(start);
+    LONGLONG t = 0;
+    if (FAILED(block.MusicTimeToTime(start, &t)))
+        return false;
+    if (m_segment->IsTempoLocked()) {
+        ITrackRange* range = m_segment->GetRange();
+        return SUCCEEDED(range->SetTime(9, t)) && SUCCEEDED(range->SetTime(10, t + capture.mix10 - capture.mix9));
+    }
+    return PlaceAt(t);
+}
+
+bool CSegmentPositionHandle::PlaceAt(LONGLONG t)
+{
+    CTrackBlock& block = m_segment->GetBlock();
+    ITrackRange* range = m_segment->GetRange();
+    const SegmentCapture& capture = m_segment->GetCapture();
+    LONGLONG start = 0;
+    if (FAILED(block.MixToTrackTime(range, t, &start)))
+        return false;
+    block.NotifyRangesMoved(start - capture.start, capture.mix9, capture.mix10);
+    return SUCCEEDED(range->SetStart(start)) && SUCCEEDED(range->SetEnd(start + capture.end - capture.start));
+}

@@ -1,0 +1,219 @@
+// The segment panes' speed over the long mix of bench_timeline (200 tracks, ten click files
+// repeated, laid out by hand) in a 1200 x 700 view over the real engine in this process: the full
+// repaint with every visible segment's waveform at four zooms on both axes, with the share of the
+// engine calls the waveforms make (each visible column's track conversion and level), and one
+// segment drag step (DragTo, ResetTransitions, repaint). Prints the median and the worst in
+// milliseconds beside the target.
+#include "app/BrennockDoc.h"
+#include "app/ItemDataSource.h"
+#include "app/ItemIdFormats.h"
+#include "app/look/ColorScheme.h"
+#include "app/timeline/segment/SegmentHandles.h"
+#include "app/timeline/segment/SegmentPane.h"
+#include "app/timeline/track/TrackBlock.h"
+#include "bench/common/Clock.h"
+#include "classlib/com/UniqueBstr.h"
+#include "classlib/core/WinApp.h"
+#include "interfaces/IMixManager.h"
+#include "interfaces/ITrackPlot.h"
+#include "tests/app/ProgramCatalog.h"
+#include "tests/app/playlistview/PlayListHosts.h"
+#include "tests/app/timeline/view/ClickMix.h"
+#include "tests/app/timeline/view/TimelineHost.h"
+#include "tests/support/TempDir.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kTracks = 200;
+constexpr int kFiles = 10;
+constexpr int kSamples = 15;
+
+double Median(std::vector<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+void Report(const char* what, double target, std::vector<double> ms, const char* more = "")
+{
+    std::sort(ms.begin(), ms.end());
+    std::printf("%-46s median %7.2f ms  worst %7.2f ms  (target %.0f ms)%s\n", what, ms[ms.size() / 2], ms.back(),
+                target, more);
+}
+
+std::vector<double> Time(const std::function<void()>& step)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < kSamples; ++i) {
+        const double start = bench::NowSeconds();
+        step();
+        ms.push_back((bench::NowSeconds() - start) * 1000.0);
+    }
+    return ms;
+}
+
+void Repaint(CWnd* view)
+{
+    view->Invalidate(FALSE);
+    view->UpdateWindow();
+}
+
+std::vector<CSegmentPane*> VisibleSegments(CTestTimelineView* view)
+{
+    std::vector<CSegmentPane*> shown;
+    for (int row = 0; row < view->GetTrackList().GetVisibleCount(); ++row) {
+        CTrackBlock* block = nullptr;
+        view->GetTrackList().GetVisibleAt(row, &block);
+        CTrackSegmentBase* segment = nullptr;
+        for (WORD i = 0; block && block->GetSegment(i, &segment); ++i)
+            if (auto* pane = dynamic_cast<CSegmentPane*>(segment); pane && !pane->GetRect().IsRectEmpty())
+                shown.push_back(pane);
+    }
+    return shown;
+}
+
+// The engine calls the waveforms of the last paint made: a track conversion and a level for each
+// visible column edge of each visible segment.
+void EngineCallsOfThePaint(CTestTimelineView* view)
+{
+    for (CSegmentPane* pane : VisibleSegments(view)) {
+        CTrackBlock& block = pane->GetBlock();
+        ITrackPlot* plot = block.GetPlot();
+        for (int x = pane->GetRect().left - 1; plot && x <= pane->GetRect().right; ++x) {
+            LONGLONG track = 0;
+            block.MixToTrackTime(pane->GetRange(), block.XToMixTime(x), &track);
+            BYTE peak = 0;
+            BOOL crosses = FALSE;
+            plot->GetPeak(track, track + 1000, TRUE, &peak, &crosses);
+        }
+    }
+}
+
+// The analysis makes the plots; the files are analysed in the background after the load.
+void WaitForPlots(CTestTimelineView* view)
+{
+    for (int waited = 0; waited < 400000; waited += 200) {
+        const std::vector<CSegmentPane*> shown = VisibleSegments(view);
+        const bool all = !shown.empty() && std::all_of(shown.begin(), shown.end(), [](CSegmentPane* pane) {
+            ITrackPlot* plot = pane->GetBlock().GetPlot();
+            BYTE peak = 0;
+            BOOL crosses = FALSE;
+            return plot && SUCCEEDED(plot->GetPeak(1000000, 5000000, FALSE, &peak, &crosses)) && peak > 0;
+        });
+        if (all)
+            return;
+        Sleep(200);
+        PumpMessages();
+        Repaint(view);
+    }
+    const std::vector<CSegmentPane*> shown = VisibleSegments(view);
+    const auto ready = std::count_if(shown.begin(), shown.end(), [](CSegmentPane* pane) {
+        ITrackPlot* plot = pane->GetBlock().GetPlot();
+        BYTE peak = 0;
+        BOOL crosses = FALSE;
+        return plot && SUCCEEDED(plot->GetPeak(1000000, 5000000, FALSE, &peak, &crosses)) && peak > 0;
+    });
+    std::printf("bench_timelinesegments: %d of %zu plots in view were ready\n", static_cast<int>(ready), shown.size());
+}
+
+}  // namespace
+
+int main()
+{
+    OleInitialize(nullptr);
+    CWinApp app(L"Timeline Segments Bench");
+    CString company;
+    company.Format(L"Carrowfold Timeline Segments Bench %lu", GetCurrentProcessId());
+    app.SetRegistryKey(company);
+    g_colorScheme.Load(L"");
+    fixtures::TempDir folder(L"timeline segments bench");
+    const std::wstring document = folder.File(L"long.cfp");
+    ComPtr<IBrennock> engine = CreateEngineInProcess();
+    if (!engine || !WriteRepeatedClickMix(folder.File(L""), document, kFiles, kTracks, 30.0) ||
+        engine->LoadPlaylist(UniqueBstr(document.c_str()).get(), FALSE) != S_OK) {
+        std::fprintf(stderr, "bench_timelinesegments: the mix was not made\n");
+        return 1;
+    }
+    {
+        CEngineDoc doc;
+        doc.SetEngine(engine.get());
+        auto* frame = new CModesFrame;  // deletes itself with its window
+        CTestTimelineView* view = MakeTimelineView(*frame, doc, 1200, 700);
+        SendEngineUpdate(doc, 8, 0);
+        PumpMessages();
+        WaitForPlots(view);
+        std::printf("bench_timelinesegments: %d tracks, %d blocks, 1200 x 700\n", kTracks,
+                    view->GetTrackList().GetCount());
+        for (const int mode : {kClockTimeMode, kMusicalTimeMode}) {
+            frame->mode = mode;
+            for (const uint32_t zoom : {390u, 25000u, 400000u, 6400000u}) {
+                while (view->GetZoom().GetMicrosecondsPerPixel() < zoom &&
+                       view->GetZoom().GetMicrosecondsPerPixel() <= 4999999)
+                    view->ZoomOut();
+                while (view->GetZoom().GetMicrosecondsPerPixel() > zoom)
+                    view->ZoomIn();
+                view->ScrollToTime(false, 0);
+                view->SetScrollX(view->GetScroll().GetScrollRange() / 2);
+                Repaint(view);
+                const double engineCalls = Median(Time([&] { EngineCallsOfThePaint(view); }));
+                char name[64];
+                std::snprintf(name, sizeof(name), "full repaint, %s, %u us/px",
+                              mode == kClockTimeMode ? "clock" : "musical", view->GetZoom().GetMicrosecondsPerPixel());
+                char more[96];
+                std::snprintf(more, sizeof(more), "; %zu segments, engine calls %.2f ms", VisibleSegments(view).size(),
+                              engineCalls);
+                Report(name, 25, Time([&] { Repaint(view); }), more);
+            }
+        }
+
+        frame->mode = kClockTimeMode;
+        while (view->GetZoom().GetMicrosecondsPerPixel() > 25000)
+            view->ZoomIn();
+        view->ScrollToTime(false, 0);
+        view->SetScrollX(view->GetScroll().GetScrollRange() / 2);
+        Repaint(view);
+        const std::vector<CSegmentPane*> shown = VisibleSegments(view);
+        if (shown.empty()) {
+            std::printf("bench_timelinesegments: no segment in view\n");
+        } else {
+            // The caption of the first visible segment is its position handle.
+            CSegmentPane* pane = shown.front();
+            const CRect caption = pane->GetCaptionRect();
+            const int x = (caption.left + caption.right) / 2;
+            const int y = (caption.top + caption.bottom) / 2;
+            CTimelinePane* handle = nullptr;
+            pane->HitTest(x, y, &handle);
+            ComPtr<IMixManager> mix;
+            engine->QueryInterface(IID_IMixManager, mix.put_void());
+            LONG editId = 0;
+            pane->GetBlock().GetTrack()->GetEditCopyId(&editId);
+            CItemDataSource edits(kEditTrackIdsFormat);
+            edits.Add(static_cast<DWORD>(editId));
+            handle->OnMouseDown(MK_LBUTTON, x, y);
+            handle->BeginDrag();
+            int step = 0;
+            Report("segment drag step (25000 us/px)", 30, Time([&] {
+                       handle->DragTo(x + (++step % 2 ? 7 : -7), y);
+                       mix->ResetTransitions(&edits);
+                       Repaint(view);
+                   }));
+            handle->EndDrag();
+        }
+        frame->DestroyWindow();
+    }
+    engine->Shutdown();
+    engine.reset();
+    std::vector<std::wstring> files;
+    for (int i = 0; i < kFiles; ++i)
+        files.push_back(folder.File(L"") + L"\\bench" + std::to_wstring(i) + L".wav");
+    ForgetCatalogFiles(files);
+    RegDeleteTreeW(HKEY_CURRENT_USER, CString(L"Software\\") + company);
+    OleUninitialize();
+    return 0;
+}

@@ -1,0 +1,206 @@
+// What the segment panes draw, read from the view's pixels over the real engine: the edges at the
+// x of their mix times on both axes at three zooms (partial paints too), the caption's row image
+// for each kind of track, and the level waveform of a quiet track with one full-scale burst,
+// forwards and reversed.
+#include "app/look/BitmapCell.h"
+#include "app/look/ColorScheme.h"
+#include "app/ItemDataSource.h"
+#include "app/ItemIdFormats.h"
+#include "app/timeline/segment/SegmentColors.h"
+#include "interfaces/ITrackDisplayItem.h"
+#include "interfaces/ITrackPlot.h"
+#include "tests/app/timeline/segment/SegmentFixture.h"
+#include "tests/app/timeline/segment/SegmentMix.h"
+
+#include <functional>
+#include <optional>
+
+namespace segmenttest {
+namespace {
+
+bool IsOneOf(COLORREF colour, std::initializer_list<COLORREF> colours)
+{
+    return std::find(colours.begin(), colours.end(), colour) != colours.end();
+}
+
+// Rows of the body that `test` reads in a column: the topmost that is drawn in `colours`.
+std::optional<int> TopOf(const std::function<COLORREF(int)>& pixelAt, int from, int to,
+                         std::initializer_list<COLORREF> colours)
+{
+    for (int y = from; y < to; ++y)
+        if (IsOneOf(pixelAt(y), colours))
+            return y;
+    return std::nullopt;
+}
+
+TEST_F(SegmentTest, EdgesLieAtTheirMixTimesOnBothAxesAtThreeZooms)
+{
+    const COLORREF outline = SegmentColor(SegmentColorRole::InactiveOutline);
+    for (const int mode : {kClockTimeMode, kMusicalTimeMode}) {
+        for (const uint32_t zoom : {25000u, 100000u, 400000u}) {
+            for (const int row : {kClick126Row, kClick100Row}) {
+                LONGLONG start = 0;
+                LONGLONG end = 0;
+                MixSpan(row, &start, &end);
+                Show(mode, zoom, start);
+                const CRect rect = Block(row)->GetRect();
+                ASSERT_FALSE(rect.IsRectEmpty()) << "row " << row;
+                const int y = rect.top + 1 + 12 + 6;
+                const auto outlineAt = [&](int x, const RECT* part) {
+                    Paint(0, 0, part);
+                    for (int dx = -1; dx <= 1; ++dx)
+                        if (Pixel(x + dx, y) == outline)
+                            return true;
+                    return false;
+                };
+                const std::string where =
+                    "mode " + std::to_string(mode) + " at " + std::to_string(zoom) + " row " + std::to_string(row);
+                const int left = XOf(start);
+                if (left > 102 && left < 998) {
+                    EXPECT_TRUE(outlineAt(left, nullptr)) << where << " start x " << left;
+                    const RECT part{left - 4, y - 3, left + 4, y + 3};
+                    EXPECT_TRUE(outlineAt(left, &part)) << where << " start x " << left << " (partial paint)";
+                }
+                const int right = XOf(end) - 1;
+                if (right > 102 && right < 998) {
+                    EXPECT_TRUE(outlineAt(right, nullptr)) << where << " end x " << right;
+                    const RECT part{right - 4, y - 3, right + 4, y + 3};
+                    EXPECT_TRUE(outlineAt(right, &part)) << where << " end x " << right << " (partial paint)";
+                }
+            }
+        }
+    }
+}
+
+// The row image at the caption's top-left corner: primary 0 (standard) or 2 (beat), overlay 4,
+// one more when the segment is selected and the view has the focus.
+TEST_F(SegmentTest, CaptionShowsTheRowImageOfItsKind)
+{
+    struct Case {
+        const char* name;
+        int row;
+        std::function<void(IItemIdList*)> make;
+        bool selected;
+    };
+    const auto none = [](IItemIdList*) {};
+    const auto beat = [&](IItemIdList* ids) { ASSERT_EQ(mix->SetBeatMixing(ids), S_OK); };
+    const auto overlay = [&](IItemIdList* ids) { ASSERT_EQ(mix->MakeOverlayTracks(ids), S_OK); };
+    const Case cases[] = {
+        {"primary, standard", kClick126Row, none, false},
+        {"primary, standard, selected", kClick126Row, none, true},
+        {"primary, beat", kClick126Row, beat, false},
+        {"primary, beat, selected", kClick126Row, beat, true},
+        {"overlay, standard", kClick100Row, overlay, false},
+        {"overlay, standard, selected", kClick100Row, overlay, true},
+    };
+    for (const Case& test : cases) {
+        Reopen();
+        CItemDataSource ids(kTrackIdsFormat);
+        ids.Add(static_cast<DWORD>(Block(test.row)->GetTrackId()));
+        test.make(&ids);
+        Rebuild();
+        LONGLONG start = 0;
+        LONGLONG end = 0;
+        MixSpan(test.row, &start, &end);
+        TRACKITEM_INFO info{};
+        info.size = sizeof(info);
+        ASSERT_EQ(Block(test.row)->GetTrack()->GetInfo(&info), S_OK) << test.name;
+        int index = (info.trackType & 0x10000) ? 0 : 4;
+        index += (info.mixingKind & 2) ? 2 : 0;
+        if (test.selected) {
+            view->SetFocus();
+            Block(test.row)->MarkObject(Pane(test.row)->GetObjectId());
+            index += 1;
+        }
+        Show(kClockTimeMode, 100000, start);
+        CBitmapCell* cell = nullptr;
+        ASSERT_TRUE(g_colorScheme.GetCellBitmap(index, &cell)) << test.name;
+        CDC memory;
+        memory.CreateCompatibleDC(nullptr);
+        CSelectedObject selectedCell(memory, cell->bitmap);
+        const int left = XOf(start) - 2;
+        const int top = Block(test.row)->GetRect().top + 1 - 2;
+        // Inside the caption, clear of the bracket's left edge and bottom line.
+        int best = INT_MAX;
+        for (int dx = -1; dx <= 1; ++dx) {
+            int mismatches = 0;
+            int compared = 0;
+            for (int i = 3; i < 14; ++i)
+                for (int j = 2; j < 13; ++j) {
+                    const COLORREF expected = memory.GetPixel(i, j);
+                    if (expected == RGB(255, 255, 255))
+                        continue;
+                    ++compared;
+                    mismatches += Pixel(left + dx + i, top + j) != expected ? 1 : 0;
+                }
+            ASSERT_GT(compared, 10) << test.name;
+            best = std::min(best, mismatches);
+        }
+        EXPECT_EQ(best, 0) << test.name << ": image " << index;
+    }
+}
+
+// A quiet track with one full-scale burst: the burst's columns rise to the plot's level over their
+// span (near the body's top), the quiet ones are one pixel high (on the outline's bottom line); reversed, the burst
+// shows at the mirrored place.
+TEST_F(SegmentTest, WaveformRisesWithTheBurstAndMirrorsWhenReversed)
+{
+    ASSERT_TRUE(WaitForBurstPlot()) << "the burst track's level plot";
+    LONGLONG start = 0;
+    LONGLONG end = 0;
+    MixSpan(kBurstRow, &start, &end);
+    const COLORREF core = SegmentColor(SegmentColorRole::PrimaryCore);
+    const COLORREF peak = SegmentColor(SegmentColorRole::PrimaryPeak);
+    const LONGLONG length = end - start;
+    struct Column {
+        const char* name;
+        bool reversed;
+        LONGLONG at;  // mix time after the segment's start
+        bool loud;
+    };
+    const Column columns[] = {
+        {"burst", false, 9000000, true},
+        {"quiet before", false, 4000000, false},
+        {"quiet after", false, 14000000, false},
+        {"reversed burst", true, length - 9000000, true},
+        {"reversed quiet (the forward burst's place)", true, 9000000, false},
+    };
+    for (const int mode : {kClockTimeMode, kMusicalTimeMode}) {
+        for (const Column& column : columns) {
+            ComPtr<ITrackRange> range = Range(kBurstRow);
+            ASSERT_EQ(range->SetFlags(column.reversed ? 1 : 0), S_OK);
+            Show(mode, 25000, start + column.at);
+            const CRect rect = Block(kBurstRow)->GetRect();
+            const int bodyTop = rect.top + 1 + 12;
+            const int bottom = rect.bottom - 2;  // above the outline
+            const int x = XOf(start + column.at);
+            const std::string where = std::string(column.name) + " mode " + std::to_string(mode);
+            for (const bool partial : {false, true}) {
+                const RECT part{x - 2, bodyTop - 3, x + 3, bottom + 1};
+                Paint(0, 0, partial ? &part : nullptr);
+                const std::optional<int> top =
+                    TopOf([&](int y) { return Pixel(x, y); }, bodyTop - 2, bottom + 1, {core, peak});
+                // The plot's level over the column's file span: its maximum (255) lies at the
+                // burst's onset, the steady burst reads a little lower.
+                const LONGLONG a = *view->PixelToTime(x) - start;
+                const LONGLONG b = *view->PixelToTime(x + 1) - start;
+                const LONGLONG from = column.reversed ? length - b : a;
+                const LONGLONG to = column.reversed ? length - a : b;
+                BYTE level = 0;
+                BOOL crosses = FALSE;
+                ASSERT_EQ(Block(kBurstRow)->GetPlot()->GetPeak(from, to, FALSE, &level, &crosses), S_OK);
+                ASSERT_TRUE(top) << where << " partial " << partial;
+                if (column.loud) {
+                    EXPECT_GE(level, 200) << where;
+                    const int height = bottom - bodyTop + 1;
+                    EXPECT_LE(std::abs(*top - (bottom - height * level / 255)), 1)
+                        << where << " partial " << partial << " level " << int(level) << " top " << *top;
+                } else
+                    EXPECT_EQ(*top, bottom) << where << " partial " << partial;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace segmenttest
