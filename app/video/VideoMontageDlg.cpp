@@ -91,6 +91,7 @@ BOOL CVideoMontageDlg::CreateList(CUVListCtrl& list, UINT id, DWORD viewStyle, c
     if (!list.Create(style, rect, this, id))
         return FALSE;
     list.SetExtendedStyle(kListExtendedStyle);
+    list.KeepVerticalBarShown();
     list.SendMessage(CCM_SETUNICODEFORMAT, TRUE);
     list.ApplyToolkitFont();
     CString title;

@@ -397,6 +397,7 @@ TEST_F(MontageBuilder, AddDropAndDeleteHandTheLibraryTheSelectedIds)
     EXPECT_EQ(Rows(montage), (std::vector<std::wstring>{L"Bravo", L"Delta"}));
     HIMAGELIST images = Images(montage);
     ASSERT_EQ(ImageList_GetImageCount(images), 2);
+    montage.UpdateWindow();  // a row's thumbnail is made when the row is shown
     EXPECT_TRUE(Near(ImagePixel(images, 1, 40, 30), kGreen)) << "Delta's thumbnail in the montage";
 
     // A drag of catalog item ids is taken with the copy effect; a drag of files is refused.
@@ -438,6 +439,60 @@ TEST_F(MontageBuilder, AddDropAndDeleteHandTheLibraryTheSelectedIds)
     const std::string last = "RemoveClips " + std::to_string(kVideoDoubleFirstClipId + 1);
     EXPECT_EQ(double_.LogOf("RemoveClips"), (std::vector<std::string>{removed, last}));
     EXPECT_TRUE(PumpUntil([&] { return montage.GetItemCount() == 0; }));
+}
+
+// Both lists keep their vertical bar: shown disabled while everything fits, enabled once the list
+// can scroll, and disabled again when it no longer can.
+TEST_F(MontageBuilder, TheVerticalBarShowsDisabledWhileTheListCannotScroll)
+{
+    CVideoMontageDlg* dialog = Open(6, 0);
+    ASSERT_NE(dialog, nullptr);
+    CUVListCtrl& clips = dialog->GetClipList();
+    CUVListCtrl& montage = dialog->GetMontageList();
+    enum class Bar { Hidden, Disabled, Enabled };
+    const auto barOf = [](CWnd& list) {
+        SCROLLBARINFO info{};
+        info.cbSize = sizeof(info);
+        if (!GetScrollBarInfo(list.m_hWnd, OBJID_VSCROLL, &info) || (info.rgstate[0] & STATE_SYSTEM_INVISIBLE))
+            return Bar::Hidden;
+        return (info.rgstate[0] & STATE_SYSTEM_UNAVAILABLE) ? Bar::Disabled : Bar::Enabled;
+    };
+    PumpMessagesFor(100);
+    EXPECT_EQ(barOf(clips), Bar::Disabled) << "six clips fit";
+    EXPECT_EQ(barOf(montage), Bar::Disabled) << "an empty montage";
+
+    // Twelve entries of 60-pixel rows do not fit.
+    ComPtr<IVideoMontage> library;
+    ASSERT_TRUE(SUCCEEDED(m_doc.GetEngine()->QueryInterface(IID_IVideoMontage, library.put_void())));
+    CItemDataSource ids(kCatalogItemIdsFormat);
+    for (int round = 0; round < 2; ++round)
+        for (DWORD id = 11; id <= 16; ++id)
+            ids.Add(id);
+    ASSERT_TRUE(SUCCEEDED(library->AddClips(&ids, 0)));
+    ASSERT_TRUE(PumpUntil([&] { return montage.GetItemCount() == 12; }));
+    PumpMessagesFor(100);
+    EXPECT_EQ(barOf(montage), Bar::Enabled);
+    SCROLLINFO range{};
+    range.cbSize = sizeof(range);
+    range.fMask = SIF_RANGE | SIF_PAGE;
+    ASSERT_TRUE(GetScrollInfo(montage.m_hWnd, SB_VERT, &range));
+    EXPECT_GT(range.nMax - range.nMin + 1, static_cast<int>(range.nPage));
+
+    // Every entry selected and deleted: the bar stays, disabled.
+    for (int row = 0; row < 12; ++row)
+        montage.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+    montage.SetFocus();
+    montage.SendMessage(WM_KEYDOWN, VK_DELETE, 0);
+    ASSERT_TRUE(PumpUntil([&] { return montage.GetItemCount() == 0; }));
+    PumpMessagesFor(100);
+    EXPECT_EQ(barOf(montage), Bar::Disabled);
+
+    // A resize lays the icons out again; the bar of a list that still fits stays disabled.
+    CRect rect;
+    dialog->GetWindowRect(&rect);
+    ::SetWindowPos(dialog->m_hWnd, nullptr, 0, 0, rect.Width() + 40, rect.Height() + 40, SWP_NOMOVE | SWP_NOZORDER);
+    PumpMessagesFor(100);
+    EXPECT_EQ(barOf(clips), Bar::Disabled);
 }
 
 // A person drags the selected clip from the clip list onto the montage list with the mouse.
