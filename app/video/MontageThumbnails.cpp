@@ -1,6 +1,7 @@
 #include "app/video/MontageThumbnails.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -8,42 +9,35 @@ constexpr size_t kHeaderSize = 40;
 constexpr LONG kMaxSide = 4096;
 // White is the image lists' mask colour.
 constexpr COLORREF kMaskColour = RGB(255, 255, 255);
-constexpr int kStripImages = 64;
+constexpr size_t kPixelBytes = 3;
+constexpr int kImageListGrowth = 4;
+constexpr size_t kPictureStride = kThumbnailWidth * kPixelBytes;  // a multiple of 4 already
 
-// Committed memory for one blob, given back when it goes.
-class BlobBuffer {
-public:
-    explicit BlobBuffer(DWORD size)
-        : m_data(static_cast<BYTE*>(VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)))
-    {}
-    ~BlobBuffer()
-    {
-        if (m_data)
-            VirtualFree(m_data, 0, MEM_RELEASE);
-    }
-    BlobBuffer(const BlobBuffer&) = delete;
-    BlobBuffer& operator=(const BlobBuffer&) = delete;
-    BYTE* get() const { return m_data; }
+uint64_t SourceStride(const BITMAPINFOHEADER& header)
+{
+    return (static_cast<uint64_t>(header.biWidth) * header.biBitCount + 31) / 32 * 4;
+}
 
-private:
-    BYTE* m_data;
-};
+// The header of a packed bitmap that passes every check, or false.
+bool ReadCheckedHeader(const BYTE* blob, size_t size, BITMAPINFOHEADER& header)
+{
+    if (!blob || size < kHeaderSize)
+        return false;
+    memcpy(&header, blob, kHeaderSize);
+    if (header.biSize != kHeaderSize || header.biWidth <= 0 || header.biHeight <= 0 || header.biWidth > kMaxSide ||
+        header.biHeight > kMaxSide || header.biPlanes != 1 || (header.biBitCount != 24 && header.biBitCount != 32) ||
+        header.biCompression != BI_RGB)
+        return false;
+    const uint64_t pixels = SourceStride(header) * static_cast<uint64_t>(header.biHeight);
+    return pixels <= size - kHeaderSize;
+}
 
 }  // namespace
 
 BOOL DrawPackedDib(HDC dc, int x, const BYTE* blob, size_t size)
 {
-    if (!blob || size < kHeaderSize)
-        return FALSE;
     BITMAPINFOHEADER header{};
-    memcpy(&header, blob, kHeaderSize);
-    if (header.biSize != kHeaderSize || header.biWidth <= 0 || header.biHeight <= 0 || header.biWidth > kMaxSide ||
-        header.biHeight > kMaxSide || header.biPlanes != 1 || (header.biBitCount != 24 && header.biBitCount != 32) ||
-        header.biCompression != BI_RGB)
-        return FALSE;
-    const uint64_t stride = (static_cast<uint64_t>(header.biWidth) * header.biBitCount + 31) / 32 * 4;
-    const uint64_t pixels = stride * static_cast<uint64_t>(header.biHeight);
-    if (pixels > size - kHeaderSize)
+    if (!ReadCheckedHeader(blob, size, header))
         return FALSE;
     BITMAPINFO info{};
     info.bmiHeader = header;
@@ -54,82 +48,162 @@ BOOL DrawPackedDib(HDC dc, int x, const BYTE* blob, size_t size)
                          blob + kHeaderSize, &info, DIB_RGB_COLORS, SRCCOPY) > 0;
 }
 
-CThumbnailMaker::CThumbnailMaker(HWND window, HIMAGELIST images, int count)
-    : m_window(window), m_windowDC(GetDC(window)), m_dc(CreateCompatibleDC(m_windowDC)), m_images(images),
-      m_left(count > 0 ? count : 0)
-{}
-
-CThumbnailMaker::~CThumbnailMaker()
+CThumbnailMaker::CThumbnailMaker() : m_dc(CreateCompatibleDC(nullptr))
 {
-    FlushStrip();
-    DeleteDC(m_dc);
-    ReleaseDC(m_window, m_windowDC);
-}
-
-void CThumbnailMaker::StartStrip()
-{
-    // DIB sections: under Wine the image list copies them about three times as fast as bitmaps
-    // compatible with the window, and one strip of many images costs little more than one image.
-    m_slots = m_left < kStripImages ? m_left : kStripImages;
-    m_filled = 0;
+    // A DIB section: its pixels are written and read in place, and under Wine the image list copies
+    // it about three times as fast as a bitmap compatible with a window.
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = kThumbnailWidth * m_slots;
+    info.bmiHeader.biWidth = kThumbnailWidth;
     info.bmiHeader.biHeight = kThumbnailHeight;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 24;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    m_strip = CreateDIBSection(m_windowDC, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (m_strip)
-        m_old = SelectObject(m_dc, m_strip);
+    m_picture = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    m_bits = m_picture ? static_cast<BYTE*>(bits) : nullptr;
 }
 
-void CThumbnailMaker::FlushStrip()
+CThumbnailMaker::~CThumbnailMaker()
 {
-    if (!m_strip)
-        return;
-    // The image list copies the strip through a device context of its own.
-    SelectObject(m_dc, m_old);
-    if (m_filled == m_slots)
-        ImageList_AddMasked(m_images, m_strip, kMaskColour);
-    DeleteObject(m_strip);
-    m_strip = nullptr;
-    m_left -= m_slots;
+    ReleaseBlobBuffer();
+    if (m_picture)
+        DeleteObject(m_picture);
+    if (m_dc)
+        DeleteDC(m_dc);
 }
 
-BOOL CThumbnailMaker::DrawItem(ICatDisplayItem* item, int x)
+BYTE* CThumbnailMaker::BlobBuffer(DWORD size)
+{
+    // One committed buffer serves blob after blob: under Wine, committing, touching and releasing
+    // fresh pages for each thumbnail cost more than drawing it.
+    if (m_buffer && size <= m_bufferSize)
+        return m_buffer;
+    ReleaseBlobBuffer();
+    m_buffer = static_cast<BYTE*>(VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    m_bufferSize = m_buffer ? size : 0;
+    return m_buffer;
+}
+
+void CThumbnailMaker::ReleaseBlobBuffer()
+{
+    if (m_buffer)
+        VirtualFree(m_buffer, 0, MEM_RELEASE);
+    m_buffer = nullptr;
+    m_bufferSize = 0;
+}
+
+void CThumbnailMaker::CopyPixels(const BITMAPINFOHEADER& header, const BYTE* pixels)
+{
+    // Both are bottom-up: row n of the blob is row n of the picture.
+    const size_t sourceStride = static_cast<size_t>(SourceStride(header));
+    const size_t sourcePixelBytes = header.biBitCount / 8;
+    for (int row = 0; row < kThumbnailHeight; ++row) {
+        const BYTE* from = pixels + row * sourceStride;
+        BYTE* to = m_bits + row * kPictureStride;
+        if (sourcePixelBytes == kPixelBytes) {
+            memcpy(to, from, kPictureStride);
+            continue;
+        }
+        for (int column = 0; column < kThumbnailWidth; ++column, from += sourcePixelBytes, to += kPixelBytes)
+            memcpy(to, from, kPixelBytes);
+    }
+}
+
+void CThumbnailMaker::FillBlank()
+{
+    memset(m_bits, 0xFF, kPictureStride * kThumbnailHeight);
+}
+
+HBITMAP CThumbnailMaker::TakeMask()
+{
+    // What adding with a mask colour does, done in one pass over the picture's own pixels: a mask
+    // colour pixel is transparent (a set mask bit) and black in the image, so that the image list
+    // draws the background there. Under Wine the colour-to-monochrome blit and the blit that blacks
+    // out the masked pixels cost more than making the thumbnail.
+    constexpr size_t kMaskStride = (kThumbnailWidth + 15) / 16 * 2;
+    BYTE mask[kMaskStride * kThumbnailHeight] = {};
+    for (int row = 0; row < kThumbnailHeight; ++row) {
+        BYTE* pixel = m_bits + row * kPictureStride;
+        // The picture is bottom-up, a monochrome bitmap's rows top-down.
+        BYTE* maskRow = mask + (kThumbnailHeight - 1 - row) * kMaskStride;
+        for (int column = 0; column < kThumbnailWidth; ++column, pixel += kPixelBytes) {
+            if (RGB(pixel[2], pixel[1], pixel[0]) != kMaskColour)
+                continue;
+            maskRow[column / 8] |= static_cast<BYTE>(0x80 >> (column % 8));
+            memset(pixel, 0, kPixelBytes);
+        }
+    }
+    return CreateBitmap(kThumbnailWidth, kThumbnailHeight, 1, 1, mask);
+}
+
+BOOL CThumbnailMaker::DrawItem(ICatDisplayItem* item)
 {
     if (!item)
         return FALSE;
     DWORD size = 0;
     if (FAILED(item->GetBlob(0, nullptr, &size)) || size < kHeaderSize || size > kMaxThumbnailBlob)
         return FALSE;
-    BlobBuffer buffer(size);
-    if (!buffer.get())
+    BYTE* buffer = BlobBuffer(size);
+    if (!buffer)
         return FALSE;
     DWORD read = size;
-    if (FAILED(item->GetBlob(0, buffer.get(), &read)))
+    if (FAILED(item->GetBlob(0, buffer, &read)))
         return FALSE;
-    // A library that reports more than it was asked for has still written no more than the buffer.
-    return DrawPackedDib(m_dc, x, buffer.get(), read < size ? read : size);
+    // A library that reports more than it was asked for has still written no more than it was given.
+    const size_t length = read < size ? read : size;
+    BITMAPINFOHEADER header{};
+    if (!ReadCheckedHeader(buffer, length, header))
+        return FALSE;
+    if (header.biWidth == kThumbnailWidth && header.biHeight == kThumbnailHeight) {
+        // The usual thumbnail needs no scaling: its pixels go straight into the picture.
+        CopyPixels(header, buffer + kHeaderSize);
+        return TRUE;
+    }
+    const HGDIOBJ old = SelectObject(m_dc, m_picture);
+    const BOOL drawn = DrawPackedDib(m_dc, 0, buffer, length);
+    SelectObject(m_dc, old);
+    GdiFlush();
+    return drawn;
 }
 
-void CThumbnailMaker::Add(ICatDisplayItem* item)
+void CThumbnailMaker::Make(ICatDisplayItem* item, HIMAGELIST images, int index)
 {
-    if (m_left <= 0)
+    if (!m_bits || !m_dc)
         return;
-    if (!m_strip)
-        StartStrip();
-    if (!m_strip)
-        return;
-    const int x = m_filled * kThumbnailWidth;
-    if (!DrawItem(item, x)) {
-        const RECT slot{x, 0, x + kThumbnailWidth, kThumbnailHeight};
-        HBRUSH blank = CreateSolidBrush(kMaskColour);
-        FillRect(m_dc, &slot, blank);
-        DeleteObject(blank);
+    if (!DrawItem(item))
+        FillBlank();
+    if (HBITMAP mask = TakeMask()) {
+        ImageList_Replace(images, index, m_picture, mask);
+        DeleteObject(mask);
     }
-    if (++m_filled == m_slots)
-        FlushStrip();
+}
+
+void CListThumbnails::Reset(CListCtrl& list, int count)
+{
+    const int images = count > 0 ? count : 0;
+    CImageList fresh;
+    // Sized for every row at once: its memory is only reserved until images are made into it.
+    if (!fresh.Create(kThumbnailWidth, kThumbnailHeight, ILC_COLOR24 | ILC_MASK, images, kImageListGrowth) ||
+        !ImageList_SetImageCount(fresh, static_cast<UINT>(images))) {
+        m_made.clear();
+        return;
+    }
+    list.SetImageList(&fresh, LVSIL_NORMAL);
+    list.SetImageList(&fresh, LVSIL_SMALL);
+    m_images.Attach(fresh.Detach());
+    m_made.assign(static_cast<size_t>(images), false);
+}
+
+bool CListThumbnails::Missing(int row) const
+{
+    return row >= 0 && static_cast<size_t>(row) < m_made.size() && !m_made[static_cast<size_t>(row)];
+}
+
+void CListThumbnails::Make(int row, ICatDisplayItem* item)
+{
+    if (!Missing(row))
+        return;
+    m_maker.Make(item, m_images, row);
+    m_made[static_cast<size_t>(row)] = true;
 }

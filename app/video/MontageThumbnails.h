@@ -6,12 +6,15 @@
 // that row n of a list always shows image n.
 #pragma once
 
+#include "classlib/ui/ImageList.h"
+#include "classlib/ui/ListCtrl.h"
 #include "interfaces/ICatDisplayItem.h"
 
 #include <windows.h>
 #include <commctrl.h>
 
 #include <cstddef>
+#include <vector>
 
 inline constexpr int kThumbnailWidth = 80;
 inline constexpr int kThumbnailHeight = 60;
@@ -22,31 +25,53 @@ inline constexpr DWORD kMaxThumbnailBlob = 64u * 1024u * 1024u + 40u;
 // fails a check.
 BOOL DrawPackedDib(HDC dc, int x, const BYTE* blob, size_t size);
 
-// Makes the thumbnails of one list, `count` of them in row order: each drawn into its place in a
-// strip of up to 64 images, which goes into the image list at once (the image list splits it).
+// Makes thumbnails one at a time into given places of an image list, through one 80 x 60 picture
+// and one blob buffer kept for all of them.
 class CThumbnailMaker {
 public:
-    CThumbnailMaker(HWND window, HIMAGELIST images, int count);
+    CThumbnailMaker();
     ~CThumbnailMaker();
     CThumbnailMaker(const CThumbnailMaker&) = delete;
     CThumbnailMaker& operator=(const CThumbnailMaker&) = delete;
 
-    // The next row's thumbnail from the item, a blank one (all mask) when it has none.
-    void Add(ICatDisplayItem* item);
+    // Image `index` of `images` made from the item, a blank one (all mask) when it has none.
+    void Make(ICatDisplayItem* item, HIMAGELIST images, int index);
 
 private:
-    // Blob 0 of the item drawn at `x` of the strip; FALSE when it cannot be read or fails a check.
-    BOOL DrawItem(ICatDisplayItem* item, int x);
-    void StartStrip();
-    void FlushStrip();
+    // Blob 0 of the item in the picture; FALSE when it cannot be read or fails a check.
+    BOOL DrawItem(ICatDisplayItem* item);
+    // An unscaled 80 x 60 image's rows copied into the picture.
+    void CopyPixels(const BITMAPINFOHEADER& header, const BYTE* pixels);
+    // The picture in the mask colour: a blank image.
+    void FillBlank();
+    // The picture's monochrome mask, its mask colour pixels turned black; null when none is made.
+    HBITMAP TakeMask();
+    // Committed memory for a blob of `size` bytes, kept for the next ones; null when none is had.
+    BYTE* BlobBuffer(DWORD size);
+    void ReleaseBlobBuffer();
 
-    HWND m_window;
-    HDC m_windowDC;
     HDC m_dc;
-    HIMAGELIST m_images;
-    int m_left;  // thumbnails still to come, the strip's included
-    HBITMAP m_strip = nullptr;
-    HGDIOBJ m_old = nullptr;
-    int m_slots = 0;   // images the strip holds
-    int m_filled = 0;  // of them drawn
+    HBITMAP m_picture = nullptr;
+    BYTE* m_bits = nullptr;  // the picture's pixels, bottom-up, 24 bits
+    BYTE* m_buffer = nullptr;
+    DWORD m_bufferSize = 0;
+};
+
+// One list's thumbnails: an image list with an image for every row, each made when the list first
+// asks for it. A thousand clips fill the list at once; only the rows a person sees cost a blob read
+// and a drawing, and the image list's memory for the others is never touched.
+class CListThumbnails {
+public:
+    // A new image list of `count` images, none made yet, shown by the list as both its normal and
+    // its small images. The old one goes when the list has let go of it.
+    void Reset(CListCtrl& list, int count);
+    // Whether image `row` is still to be made.
+    bool Missing(int row) const;
+    // Image `row` made from the item (a blank one when it has none).
+    void Make(int row, ICatDisplayItem* item);
+
+private:
+    CImageList m_images;
+    std::vector<bool> m_made;
+    CThumbnailMaker m_maker;
 };

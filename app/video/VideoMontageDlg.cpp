@@ -38,7 +38,6 @@ constexpr DWORD kVideoItemFlag = 2;
 constexpr WORD kTitleAttribute = 1;
 constexpr UINT kTitleColumnText = 40095;
 constexpr int kTitleColumnWidth = 300;
-constexpr int kImageListGrowth = 4;
 // A library that keeps posting cannot hold the dialog in one tick.
 constexpr int kMostUpdatesPerTick = 1000;
 
@@ -92,6 +91,7 @@ BOOL CVideoMontageDlg::CreateList(CUVListCtrl& list, UINT id, DWORD viewStyle, c
     if (!list.Create(style, rect, this, id))
         return FALSE;
     list.SetExtendedStyle(kListExtendedStyle);
+    list.KeepVerticalBarShown();
     list.SendMessage(CCM_SETUNICODEFORMAT, TRUE);
     list.ApplyToolkitFont();
     CString title;
@@ -198,7 +198,7 @@ void CVideoMontageDlg::HandleClipUpdate(int code, int value)
     switch (code) {
     case kClipsRefilled: {
         const int count = ClipCount();
-        RebuildClipThumbnails(count);
+        m_clipImages.Reset(m_wndClips, count);
         m_wndClips.SetItemCount(count, 0);
         m_wndClips.UpdateWindow();
         m_wndClips.SendMessage(LVM_ARRANGE, LVA_DEFAULT);
@@ -207,7 +207,7 @@ void CVideoMontageDlg::HandleClipUpdate(int code, int value)
     }
     case kClipsChanged: {
         const int count = ClipCount();
-        RebuildClipThumbnails(count);
+        m_clipImages.Reset(m_wndClips, count);
         m_wndClips.SetItemCount(count, LVSICF_NOSCROLL);
         RedrawAll(m_wndClips);
         RefreshClipSelection();
@@ -242,7 +242,7 @@ void CVideoMontageDlg::HandleMontageUpdate(int code)
         RefreshMontageSelection();
     } else if (code == kMontageChanged) {
         const int count = MontageCount();
-        RebuildMontageThumbnails(count);
+        m_montageImages.Reset(m_wndMontage, count);
         m_wndMontage.SetItemCount(count, LVSICF_NOSCROLL);
         RefreshMontageSelection();
     }
@@ -255,56 +255,33 @@ void CVideoMontageDlg::RedrawAll(CUVListCtrl& list)
         list.RedrawItems(0, count - 1);
 }
 
-void CVideoMontageDlg::RebuildClipThumbnails(int count)
+ComPtr<ICatDisplayItem> CVideoMontageDlg::MontageItemAt(int row) const
 {
-    ReplaceImages(m_clipImages, m_wndClips, count, [&](int row) { return ClipAt(row); });
-}
-
-void CVideoMontageDlg::RebuildMontageThumbnails(int count)
-{
-    ReplaceImages(m_montageImages, m_wndMontage, count, [&](int row) {
-        ComPtr<ICatDisplayItem> item;
-        DWORD catalogId = 0;
-        const ComPtr<IVideoMontageClip> clip = MontageEntryAt(row);
-        if (clip && m_catalog && SUCCEEDED(clip->GetCatalogId(&catalogId)) &&
-            FAILED(m_catalog->GetItemById(catalogId, item.put())))
-            item.reset();
-        return item;
-    });
-}
-
-void CVideoMontageDlg::ReplaceImages(CImageList& images, CUVListCtrl& list, int count,
-                                     const std::function<ComPtr<ICatDisplayItem>(int row)>& itemAt)
-{
-    // A new list sized for every row at once: grown four images at a time, as the lists grow, a
-    // thousand thumbnails would be copied hundreds of times over.
-    CImageList fresh;
-    if (!fresh.Create(kThumbnailWidth, kThumbnailHeight, ILC_COLOR24 | ILC_MASK, count, kImageListGrowth))
-        return;
-    {
-        CThumbnailMaker maker(m_hWnd, fresh, count);
-        for (int row = 0; row < count; ++row)
-            maker.Add(itemAt(row).get());
-    }
-    list.SetImageList(&fresh, LVSIL_NORMAL);
-    list.SetImageList(&fresh, LVSIL_SMALL);
-    images.Attach(fresh.Detach());
+    ComPtr<ICatDisplayItem> item;
+    DWORD catalogId = 0;
+    const ComPtr<IVideoMontageClip> clip = MontageEntryAt(row);
+    if (clip && m_catalog && SUCCEEDED(clip->GetCatalogId(&catalogId)) &&
+        FAILED(m_catalog->GetItemById(catalogId, item.put())))
+        item.reset();
+    return item;
 }
 
 void CVideoMontageDlg::OnClipDispInfo(NMHDR* header, LRESULT* result)
 {
     auto* info = reinterpret_cast<NMLVDISPINFOW*>(header);
     LVITEMW& item = info->item;
+    const ComPtr<ICatDisplayItem> clip = ClipAt(item.iItem);
     if (item.mask & LVIF_TEXT) {
         BstrResult title;
-        const ComPtr<ICatDisplayItem> clip = ClipAt(item.iItem);
         if (clip && SUCCEEDED(clip->GetAttribute(kTitleAttribute, title.put())))
             CopyText(title.get(), item.pszText, item.cchTextMax);
         else
             CopyText(L"", item.pszText, item.cchTextMax);
     }
-    if (item.mask & LVIF_IMAGE)
+    if (item.mask & LVIF_IMAGE) {
+        m_clipImages.Make(item.iItem, clip.get());
         item.iImage = item.iItem;
+    }
     *result = 0;
 }
 
@@ -312,20 +289,18 @@ void CVideoMontageDlg::OnMontageDispInfo(NMHDR* header, LRESULT* result)
 {
     auto* info = reinterpret_cast<NMLVDISPINFOW*>(header);
     LVITEMW& item = info->item;
+    const ComPtr<ICatDisplayItem> catalogItem = MontageItemAt(item.iItem);
     if (item.mask & LVIF_TEXT) {
         BstrResult title;
-        ComPtr<ICatDisplayItem> catalogItem;
-        DWORD catalogId = 0;
-        const ComPtr<IVideoMontageClip> clip = MontageEntryAt(item.iItem);
-        if (clip && m_catalog && SUCCEEDED(clip->GetCatalogId(&catalogId)) &&
-            SUCCEEDED(m_catalog->GetItemById(catalogId, catalogItem.put())) && catalogItem &&
-            SUCCEEDED(catalogItem->GetAttribute(kTitleAttribute, title.put())))
+        if (catalogItem && SUCCEEDED(catalogItem->GetAttribute(kTitleAttribute, title.put())))
             CopyText(title.get(), item.pszText, item.cchTextMax);
         else
             CopyText(L"", item.pszText, item.cchTextMax);
     }
-    if (item.mask & LVIF_IMAGE)
+    if (item.mask & LVIF_IMAGE) {
+        m_montageImages.Make(item.iItem, catalogItem.get());
         item.iImage = item.iItem;
+    }
     *result = 0;
 }
 

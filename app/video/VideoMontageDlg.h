@@ -7,9 +7,9 @@
 
 #include "app/ItemDataSource.h"
 #include "app/ItemIdFormats.h"
+#include "app/video/MontageThumbnails.h"
 #include "classlib/com/ComPtr.h"
 #include "classlib/ole/OleDropTarget.h"
-#include "classlib/ui/ImageList.h"
 #include "interfaces/IAttachedObject.h"
 #include "interfaces/IBrennock.h"
 #include "interfaces/ICatDisplayItemMgr.h"
@@ -17,8 +17,6 @@
 #include "interfaces/IVideoMontage.h"
 #include "toolkit/controls/list/ListCtrl.h"
 #include "toolkit/controls/resize/ResizeDialog.h"
-
-#include <functional>
 
 inline constexpr UINT_PTR kMontageTimer = 100;
 inline constexpr UINT kMontageTimerMs = 25;
@@ -74,11 +72,6 @@ private:
     BOOL CreateList(CUVListCtrl& list, UINT id, DWORD viewStyle, const RECT& rect);
     void HandleClipUpdate(int code, int value);
     void HandleMontageUpdate(int code);
-    void RebuildClipThumbnails(int count);
-    void RebuildMontageThumbnails(int count);
-    // The list's thumbnails made anew, one per row (a blank one where an item has none).
-    void ReplaceImages(CImageList& images, CUVListCtrl& list, int count,
-                       const std::function<ComPtr<ICatDisplayItem>(int row)>& itemAt);
     void RedrawAll(CUVListCtrl& list);
     void RefreshClipSelection();
     void RefreshMontageSelection();
@@ -86,6 +79,8 @@ private:
     int MontageCount() const;
     ComPtr<ICatDisplayItem> ClipAt(int row) const;
     ComPtr<IVideoMontageClip> MontageEntryAt(int row) const;
+    // The catalog item of montage entry `row`.
+    ComPtr<ICatDisplayItem> MontageItemAt(int row) const;
 
     ComPtr<IBrennock> m_engine;
     ComPtr<IAttachedObject> m_host;
@@ -94,8 +89,8 @@ private:
     ComPtr<IVideoMontage> m_montage;
     CUVListCtrl m_wndClips;
     CUVListCtrl m_wndMontage;
-    CImageList m_clipImages;
-    CImageList m_montageImages;
+    CListThumbnails m_clipImages;
+    CListThumbnails m_montageImages;
     CItemDataSource m_clipSelection{kCatalogItemIdsFormat};
     CItemDataSource m_montageCatalogIds{kCatalogItemIdsFormat};
     CItemDataSource m_montageClipIds{kVideoClipIdsFormat};

@@ -166,6 +166,12 @@ int main()
 
     std::vector<double> openings;
     for (int round = 0; round < kRounds; ++round) {
+        // What the last closing left to do (the bars repaint as they leave customise mode) is done
+        // before the next opening, as it is long before a person opens the sheet again.
+        ::RedrawWindow(frame->m_hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&msg);
+        ::RedrawWindow(frame->m_hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
         g_opened = 0;
         SetTimer(nullptr, 0, 1, &OnOpened);
         const double start = bench::NowSeconds();

@@ -382,9 +382,8 @@ bool WaitForCheck(HWND button, LRESULT state)
 
 namespace {
 
-void PressWithModifier(HWND hwnd, WORD modifier, WORD key)
+void SendWithModifier(WORD modifier, WORD key)
 {
-    BringToFront(hwnd);
     INPUT keys[4] = {};
     const WORD codes[4] = {modifier, key, key, modifier};
     for (int i = 0; i < 4; ++i) {
@@ -395,7 +394,18 @@ void PressWithModifier(HWND hwnd, WORD modifier, WORD key)
     SendInput(4, keys, sizeof(INPUT));
 }
 
+void PressWithModifier(HWND hwnd, WORD modifier, WORD key)
+{
+    BringToFront(hwnd);
+    SendWithModifier(modifier, key);
+}
+
 }  // namespace
+
+void PressShiftKeyWhereTheFocusIs(WORD key)
+{
+    SendWithModifier(VK_SHIFT, key);
+}
 
 void PressCtrlKey(HWND hwnd, WORD key)
 {

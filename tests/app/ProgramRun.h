@@ -97,6 +97,9 @@ bool ToolbarButtonRect(HWND toolbar, UINT id, RECT* rect);
 void PressCtrlKey(HWND hwnd, WORD key);
 void PressAltKey(HWND hwnd, WORD key);
 void PressShiftKey(HWND hwnd, WORD key);
+// Shift and the key to whatever window has the keyboard focus, with no window brought to the front
+// first (one that shows without being activated stays in front).
+void PressShiftKeyWhereTheFocusIs(WORD key);
 // Real input: the window made the foreground window (waited for up to 10 s); a left click in the
 // middle of a control; a key pressed and released, into the window that has the keyboard focus; a
 // wait (up to 5 s) for a button's check state.

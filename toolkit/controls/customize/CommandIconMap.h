@@ -3,7 +3,8 @@
 // providers fill one with their commands' icons. A command may instead name the toolbar control
 // whose button shows it: its icons are made from that bar's image lists when first looked up
 // (none once the bar or its button is gone), so that filling the map for the Commands page costs
-// no icon for a command nobody shows. UI thread only.
+// no icon for a command nobody shows; its hot and disabled icons are made when first asked for.
+// UI thread only.
 #pragma once
 
 #include "toolkit/bars/look/Icon.h"
@@ -33,8 +34,14 @@ private:
         CUVIconHandle normal;
         CUVIconHandle hot;
         CUVIconHandle disabled;
-        HWND toolbar = nullptr;  // set while the icons are still to be made from this bar
+        HWND toolbar = nullptr;  // set while icons are still to be made from this bar
+        int image = -1;          // the button's image there, once read
+        bool hotMade = false;
+        bool disabledMade = false;
     };
-    static void MakeFromToolbar(UINT id, Icons& icons);
+    // The normal icon made from the bar; false when the bar, its button or the image is gone.
+    static bool MakeNormalFromToolbar(UINT id, Icons& icons);
+    // The hot and disabled icons are made only when asked for: each costs as much as the normal one.
+    static void MakeRestFromToolbar(Icons& icons, bool hot, bool disabled);
     mutable std::map<UINT, Icons> m_icons;  // lookups make the pending icons
 };

@@ -323,6 +323,41 @@ BOOL CUVListCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
     return CListCtrl::OnNotify(wParam, lParam, result);
 }
 
+void CUVListCtrl::KeepVerticalBarShown()
+{
+    m_keepVerticalBar = true;
+    if (m_hWnd)
+        ShowVerticalBarDisabled();
+}
+
+LRESULT CUVListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = CListCtrl::WindowProc(message, wParam, lParam);
+    // The list view sets its scroll range on many messages (item count, size, arrangement, font),
+    // hiding the bar whenever everything fits; the bar is put back after any of them.
+    if (m_keepVerticalBar && m_hWnd && message != WM_DESTROY && message != WM_NCDESTROY)
+        ShowVerticalBarDisabled();
+    return result;
+}
+
+void CUVListCtrl::ShowVerticalBarDisabled()
+{
+    if (m_showingVerticalBar || (GetStyle() & WS_VSCROLL))
+        return;
+    SCROLLINFO info{};
+    info.cbSize = sizeof(info);
+    info.fMask = SIF_RANGE | SIF_PAGE;
+    if (!::GetScrollInfo(m_hWnd, SB_VERT, &info))
+        info = SCROLLINFO{};
+    const int page = info.nPage > 0 ? static_cast<int>(info.nPage) - 1 : 0;
+    if (info.nMin < info.nMax - page)
+        return;
+    m_showingVerticalBar = true;
+    ::ShowScrollBar(m_hWnd, SB_VERT, TRUE);
+    ::EnableScrollBar(m_hWnd, SB_VERT, ESB_DISABLE_BOTH);
+    m_showingVerticalBar = false;
+}
+
 // The font is set once, on the last announcement.
 void CUVListCtrl::RequestInit()
 {

@@ -92,9 +92,13 @@ public:
     using CUVListExt::SetExtendedStyle;
 
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    // Keeps the vertical scroll bar shown, disabled, while the list cannot scroll: the list view
+    // itself hides it then.
+    void KeepVerticalBarShown();
 
 protected:
     void PreSubclassWindow() override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT OnCreateMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnDestroyMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnPaintMessage(WPARAM wParam, LPARAM lParam);
@@ -112,6 +116,10 @@ protected:
 
 private:
     void RequestInit();
+    // Shows the vertical bar disabled when the list view has hidden it and the list cannot scroll.
+    void ShowVerticalBarDisabled();
     int m_nInitCount = 1;  // 0 once the deferred initialisation ran
+    bool m_keepVerticalBar = false;
+    bool m_showingVerticalBar = false;  // the bar's own size change re-enters
     CUVKeptBitmapDC m_picture;
 };

@@ -179,8 +179,7 @@ TEST(OutputProgram, WaveOutputIsWhatTheMixPlaysOn)
     const std::wstring document = folder.File(L"clicks.cfp");
     ASSERT_TRUE(mixtest::WriteTwoClickDocument(folder.File(L""), document, 30.0));
     // The catalog keeps each track by the path the document names (the folder's own, then the name).
-    const std::wstring named = folder.File(L"");
-    const std::vector<std::wstring> files = {named + L"\\click120.wav", named + L"\\click126.wav"};
+    const std::vector<std::wstring> files = mixtest::TwoClickDocumentTracks(folder.File(L""));
     ForgetCatalogFiles(files);
     {
         ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe", L"\"" + document + L"\"");

@@ -344,7 +344,11 @@ public:
     }
 
     // IHostMedia: the media services the engine calls answer that the library plays nothing.
-    HRESULT STDMETHODCALLTYPE OnPlayStarting(LONGLONG, IPlayManager*) override { return Logged("OnPlayStarting"); }
+    HRESULT STDMETHODCALLTYPE OnPlayStarting(LONGLONG start, IPlayManager*) override
+    {
+        LogCall("OnPlayStarting %lld", static_cast<long long>(start));
+        return S_OK;
+    }
     HRESULT STDMETHODCALLTYPE OnPlayStarted(LONGLONG, IPlayManager*) override { return Logged("OnPlayStarted"); }
     HRESULT STDMETHODCALLTYPE OnPlayStopped() override { return Logged("OnPlayStopped"); }
     HRESULT STDMETHODCALLTYPE GetExtensions(BSTR* list) override

@@ -1,14 +1,18 @@
 // The video windows in the real program over the real engine, with the video library's double on
 // its search path: what a person sees of the preview pane and of full screen (screen pixels, the
-// library's log of the window and rectangle it was given), Esc leaving full screen, the montage
-// builder opened twice, and a close with the builder and full screen open.
+// library's log of the window and rectangle it was given), Esc leaving full screen and Shift+Space
+// playing the mix while it shows, the montage builder opened twice, and a close with the builder
+// and full screen open.
 #include "tests/app/FramePanes.h"
+#include "tests/app/ProgramCatalog.h"
 #include "tests/app/ProgramRun.h"
 #include "tests/app/look/Pixels.h"
 #include "tests/app/video/SearchPathInFront.h"
 #include "tests/app/video/saltcombe-double/VideoLibraryDouble.h"
 #include "tests/app/video/windows/VideoDoubleSetup.h"
+#include "tests/engine/core/mix/DocumentFiles.h"
 #include "tests/support/Programs.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +137,43 @@ TEST_F(VideoWindowsProgram, ThePreviewShowsTheVideoOnTheLargestFourByThreeRectan
         PostMessageW(main, WM_CLOSE, 0, 0);
         EXPECT_EQ(run.WaitForExit(kProgramMs), 0) << c.name;
     }
+}
+
+// Shift+Space, the main window's "Play from Beginning", works while full screen shows: the mix of
+// two click tracks plays from its start (the engine tells the library at every start of playback)
+// and, pressed again while it plays, starts over from the beginning, where Space would pause.
+TEST_F(VideoWindowsProgram, ShiftSpaceInFullScreenPlaysTheMixFromItsBeginning)
+{
+    const fixtures::TempDir folder{L"video full screen play"};
+    const std::wstring document = folder.File(L"clicks.cfp");
+    ASSERT_TRUE(mixtest::WriteTwoClickDocument(folder.File(L""), document, 30.0));
+    // The catalog keeps each track by the path the document names (the folder's own, then the name).
+    const std::vector<std::wstring> files = mixtest::TwoClickDocumentTracks(folder.File(L""));
+    ForgetCatalogFiles(files);
+    {
+        ProgramRun run(BinFolder() + L"Carrowfold.exe", L"\"" + document + L"\"");
+        const HWND main = run.WaitForMainWindow(kProgramMs);
+        ASSERT_NE(main, nullptr);
+        WaitForNoSplash(run.ProcessId(), kProgramMs);
+        BringToFront(main);
+        PostMessageW(main, WM_COMMAND, kFullScreen, 0);
+        HWND full = nullptr;
+        ASSERT_TRUE(WaitFor([&] { return (full = FindFullScreen(run.ProcessId())) != nullptr; }));
+        double_.ClearLog();
+        PressShiftKeyWhereTheFocusIs(VK_SPACE);
+        EXPECT_TRUE(WaitFor([&] { return double_.LogOf("OnPlayStarted").size() == 1; })) << "the mix plays";
+        EXPECT_EQ(double_.LogOf("OnPlayStarting"), (std::vector<std::string>{"OnPlayStarting 0"}));
+        EXPECT_TRUE(double_.LogOf("OnPlayStopped").empty());
+        // Once it has played a while, again from the beginning.
+        Sleep(500);
+        PressShiftKeyWhereTheFocusIs(VK_SPACE);
+        EXPECT_TRUE(WaitFor([&] { return double_.LogOf("OnPlayStarted").size() == 2; })) << "started over";
+        EXPECT_EQ(double_.LogOf("OnPlayStarting"), (std::vector<std::string>{"OnPlayStarting 0", "OnPlayStarting 0"}));
+        EXPECT_EQ(FindFullScreen(run.ProcessId()), full) << "full screen stays";
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        EXPECT_EQ(run.WaitForExit(kProgramMs), 0);
+    }
+    ForgetCatalogFiles(files);
 }
 
 // Full screen covers the monitor the Video page chose (an unknown number: the primary screen); the

@@ -20,6 +20,7 @@
 
 #include <shlobj.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <thread>
@@ -143,6 +144,130 @@ TEST(MontageThumbnails, OnlyWholeSupportedBitmapsBecomeThumbnails)
     DeleteObject(target);
     DeleteDC(dc);
     ReleaseDC(nullptr, screen);
+}
+
+// An item that has only blob 0.
+class BlobItem : public ICatDisplayItem {
+public:
+    explicit BlobItem(std::vector<BYTE> blob) : m_blob(std::move(blob)) {}
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** out) override
+    {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    HRESULT STDMETHODCALLTYPE GetAttribute(WORD, BSTR*) override { return E_FAIL; }
+    HRESULT STDMETHODCALLTYPE SetAttribute(WORD, BSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetId(DWORD*) override { return E_FAIL; }
+    HRESULT STDMETHODCALLTYPE Unused6() override { return S_FALSE; }
+    HRESULT STDMETHODCALLTYPE GetDuration(LONGLONG*) override { return E_FAIL; }
+    HRESULT STDMETHODCALLTYPE GetBlob(int index, BYTE* buffer, DWORD* size) override
+    {
+        if (index != 0)
+            return E_FAIL;
+        if (buffer)
+            memcpy(buffer, m_blob.data(), std::min<size_t>(*size, m_blob.size()));
+        *size = static_cast<DWORD>(m_blob.size());
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetFlags(DWORD*) override { return E_FAIL; }
+    HRESULT STDMETHODCALLTYPE GetFileId(IMusicFileId*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetKey(WORD*, WORD*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetKey(WORD, WORD) override { return E_NOTIMPL; }
+
+private:
+    std::vector<BYTE> m_blob;
+};
+
+// A pattern whose every pixel differs from its neighbours (so that a flipped, shifted or swapped
+// copy shows), white in the 12 x 8 block at the top left and in the bottom right pixel.
+COLORREF PatternPixel(int image, int x, int y)
+{
+    if ((x < 12 && y < 8) || (x == kThumbnailWidth - 1 && y == kThumbnailHeight - 1))
+        return RGB(255, 255, 255);
+    return RGB((x * 3 + image) & 0xFF, (y * 4 + image * 7) & 0xFF, (x + y * 2) & 0x7F);
+}
+
+std::vector<BYTE> PatternDib(int image, int bitCount)
+{
+    std::vector<BYTE> dib = PackedDib(kThumbnailWidth, kThumbnailHeight, bitCount, 0, 0);
+    const int bytesPerPixel = bitCount / 8;
+    const int stride = (kThumbnailWidth * bitCount + 31) / 32 * 4;
+    for (int y = 0; y < kThumbnailHeight; ++y) {
+        for (int x = 0; x < kThumbnailWidth; ++x) {
+            const COLORREF c = PatternPixel(image, x, y);
+            // Bottom-up: the image's top line is the last row.
+            BYTE* p = dib.data() + 40 + static_cast<size_t>(kThumbnailHeight - 1 - y) * stride + x * bytesPerPixel;
+            p[0] = GetBValue(c);
+            p[1] = GetGValue(c);
+            p[2] = GetRValue(c);
+            if (bytesPerPixel == 4)
+                p[3] = 0x5A;  // ignored, as GDI ignores it in a plain 32-bit image
+        }
+    }
+    return dib;
+}
+
+// Image `index` drawn over magenta, its pixels top-down, as COLORREF values.
+std::vector<COLORREF> DrawnImage(HIMAGELIST images, int index)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = kThumbnailWidth;
+    info.bmiHeader.biHeight = -kThumbnailHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    const RECT all{0, 0, kThumbnailWidth, kThumbnailHeight};
+    HBRUSH under = CreateSolidBrush(kUnderImage);
+    FillRect(dc, &all, under);
+    DeleteObject(under);
+    ImageList_Draw(images, index, dc, 0, 0, ILD_NORMAL);
+    GdiFlush();
+    std::vector<COLORREF> pixels;
+    for (int i = 0; i < kThumbnailWidth * kThumbnailHeight; ++i) {
+        const BYTE* p = static_cast<const BYTE*>(bits) + i * 4;
+        pixels.push_back(RGB(p[2], p[1], p[0]));
+    }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return pixels;
+}
+
+// Thumbnails of the usual size are copied, not drawn: every pixel must land where the image has
+// it, in both bit counts, each image in its own place of the image list whatever the order they
+// are made in, and white must show what lies under the image.
+TEST(MontageThumbnails, UnscaledThumbnailsKeepEveryPixelAndShowTheBackgroundThroughWhite)
+{
+    constexpr int kImages = 4;
+    CImageList images;
+    ASSERT_TRUE(images.Create(kThumbnailWidth, kThumbnailHeight, ILC_COLOR24 | ILC_MASK, kImages, 4));
+    ASSERT_TRUE(ImageList_SetImageCount(images, kImages));
+    {
+        CThumbnailMaker maker;
+        for (int image = kImages - 1; image >= 0; --image) {
+            BlobItem item(PatternDib(image, image % 2 ? 32 : 24));
+            maker.Make(&item, images, image);
+        }
+    }
+    ASSERT_EQ(ImageList_GetImageCount(images), kImages);
+    for (int image = 0; image < kImages; ++image) {
+        const std::vector<COLORREF> drawn = DrawnImage(images, image);
+        int wrong = 0;
+        for (int y = 0; y < kThumbnailHeight; ++y) {
+            for (int x = 0; x < kThumbnailWidth; ++x) {
+                const COLORREF expected = PatternPixel(image, x, y);
+                if (drawn[y * kThumbnailWidth + x] != (expected == RGB(255, 255, 255) ? kUnderImage : expected))
+                    ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "image " << image << (image % 2 ? " (32 bits)" : " (24 bits)");
+    }
 }
 
 // A document over the real engine with the library's double, which the test describes through the
@@ -272,6 +397,7 @@ TEST_F(MontageBuilder, AddDropAndDeleteHandTheLibraryTheSelectedIds)
     EXPECT_EQ(Rows(montage), (std::vector<std::wstring>{L"Bravo", L"Delta"}));
     HIMAGELIST images = Images(montage);
     ASSERT_EQ(ImageList_GetImageCount(images), 2);
+    montage.UpdateWindow();  // a row's thumbnail is made when the row is shown
     EXPECT_TRUE(Near(ImagePixel(images, 1, 40, 30), kGreen)) << "Delta's thumbnail in the montage";
 
     // A drag of catalog item ids is taken with the copy effect; a drag of files is refused.
@@ -313,6 +439,60 @@ TEST_F(MontageBuilder, AddDropAndDeleteHandTheLibraryTheSelectedIds)
     const std::string last = "RemoveClips " + std::to_string(kVideoDoubleFirstClipId + 1);
     EXPECT_EQ(double_.LogOf("RemoveClips"), (std::vector<std::string>{removed, last}));
     EXPECT_TRUE(PumpUntil([&] { return montage.GetItemCount() == 0; }));
+}
+
+// Both lists keep their vertical bar: shown disabled while everything fits, enabled once the list
+// can scroll, and disabled again when it no longer can.
+TEST_F(MontageBuilder, TheVerticalBarShowsDisabledWhileTheListCannotScroll)
+{
+    CVideoMontageDlg* dialog = Open(6, 0);
+    ASSERT_NE(dialog, nullptr);
+    CUVListCtrl& clips = dialog->GetClipList();
+    CUVListCtrl& montage = dialog->GetMontageList();
+    enum class Bar { Hidden, Disabled, Enabled };
+    const auto barOf = [](CWnd& list) {
+        SCROLLBARINFO info{};
+        info.cbSize = sizeof(info);
+        if (!GetScrollBarInfo(list.m_hWnd, OBJID_VSCROLL, &info) || (info.rgstate[0] & STATE_SYSTEM_INVISIBLE))
+            return Bar::Hidden;
+        return (info.rgstate[0] & STATE_SYSTEM_UNAVAILABLE) ? Bar::Disabled : Bar::Enabled;
+    };
+    PumpMessagesFor(100);
+    EXPECT_EQ(barOf(clips), Bar::Disabled) << "six clips fit";
+    EXPECT_EQ(barOf(montage), Bar::Disabled) << "an empty montage";
+
+    // Twelve entries of 60-pixel rows do not fit.
+    ComPtr<IVideoMontage> library;
+    ASSERT_TRUE(SUCCEEDED(m_doc.GetEngine()->QueryInterface(IID_IVideoMontage, library.put_void())));
+    CItemDataSource ids(kCatalogItemIdsFormat);
+    for (int round = 0; round < 2; ++round)
+        for (DWORD id = 11; id <= 16; ++id)
+            ids.Add(id);
+    ASSERT_TRUE(SUCCEEDED(library->AddClips(&ids, 0)));
+    ASSERT_TRUE(PumpUntil([&] { return montage.GetItemCount() == 12; }));
+    PumpMessagesFor(100);
+    EXPECT_EQ(barOf(montage), Bar::Enabled);
+    SCROLLINFO range{};
+    range.cbSize = sizeof(range);
+    range.fMask = SIF_RANGE | SIF_PAGE;
+    ASSERT_TRUE(GetScrollInfo(montage.m_hWnd, SB_VERT, &range));
+    EXPECT_GT(range.nMax - range.nMin + 1, static_cast<int>(range.nPage));
+
+    // Every entry selected and deleted: the bar stays, disabled.
+    for (int row = 0; row < 12; ++row)
+        montage.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+    montage.SetFocus();
+    montage.SendMessage(WM_KEYDOWN, VK_DELETE, 0);
+    ASSERT_TRUE(PumpUntil([&] { return montage.GetItemCount() == 0; }));
+    PumpMessagesFor(100);
+    EXPECT_EQ(barOf(montage), Bar::Disabled);
+
+    // A resize lays the icons out again; the bar of a list that still fits stays disabled.
+    CRect rect;
+    dialog->GetWindowRect(&rect);
+    ::SetWindowPos(dialog->m_hWnd, nullptr, 0, 0, rect.Width() + 40, rect.Height() + 40, SWP_NOMOVE | SWP_NOZORDER);
+    PumpMessagesFor(100);
+    EXPECT_EQ(barOf(clips), Bar::Disabled);
 }
 
 // A person drags the selected clip from the clip list onto the montage list with the mouse.

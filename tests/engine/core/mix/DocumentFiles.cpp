@@ -32,6 +32,11 @@ bool WriteTwoClickDocument(const std::wstring& folder, const std::wstring& path,
     return WriteMixFile(nullptr, &record, path.c_str(), document.tracks, CMixGlobals(), FALSE) != FALSE;
 }
 
+std::vector<std::wstring> TwoClickDocumentTracks(const std::wstring& folder)
+{
+    return {folder + L"\\click120.wav", folder + L"\\click126.wav"};
+}
+
 std::vector<BYTE> ExtendedM3u(const std::vector<ListEntry>& entries, UINT codePage)
 {
     const auto encode = [codePage](const std::wstring& text) {

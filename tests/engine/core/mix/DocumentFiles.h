@@ -22,6 +22,8 @@ std::vector<std::wstring> FolderNames(const std::wstring& folder);
 // the document `path` that holds them as two primary tracks laid out by hand, as a user's
 // document does (intro and outro markers, standard mixing); false when a file was not written.
 bool WriteTwoClickDocument(const std::wstring& folder, const std::wstring& path, double seconds);
+// The two click files as that document names them, written into `folder`.
+std::vector<std::wstring> TwoClickDocumentTracks(const std::wstring& folder);
 
 // One entry of a playlist of file names: its information line's title and the path as written.
 struct ListEntry {

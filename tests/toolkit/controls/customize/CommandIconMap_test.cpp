@@ -6,6 +6,8 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 HICON MakeIcon()
@@ -128,4 +130,56 @@ TEST(UVCommandIconMap, ACommandNamedByItsToolbarTakesItsButtonsImageWhenLookedUp
     HICON kept = nullptr;
     EXPECT_TRUE(map.Lookup(200, &kept, nullptr, nullptr)) << "icons made before stay the map's";
     EXPECT_TRUE(IsIcon(kept));
+}
+
+// A command named by its toolbar gets its hot and disabled icons from the bar's hot and disabled
+// image lists when they are first asked for, after its normal icon, at the button's own image.
+TEST(UVCommandIconMap, HotAndDisabledIconsComeFromTheirListsWhenFirstAskedFor)
+{
+    const HWND bar =
+        CreateWindowExW(0, TOOLBARCLASSNAMEW, L"", WS_POPUP, 0, 0, 200, 30, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(bar);
+    SendMessageW(bar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    const struct {
+        UINT message;
+        COLORREF first, second;
+    } kLists[] = {
+        {TB_SETIMAGELIST, RGB(200, 0, 0), RGB(0, 0, 200)},
+        {TB_SETHOTIMAGELIST, RGB(0, 200, 0), RGB(200, 200, 0)},
+        {TB_SETDISABLEDIMAGELIST, RGB(0, 200, 200), RGB(200, 0, 200)},
+    };
+    std::vector<HIMAGELIST> lists;
+    for (const auto& l : kLists) {
+        const HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR24 | ILC_MASK, 2, 1);
+        for (const COLORREF colour : {l.first, l.second}) {
+            const HICON icon = SolidIcon(colour);
+            ImageList_ReplaceIcon(images, -1, icon);
+            DestroyIcon(icon);
+        }
+        SendMessageW(bar, l.message, 0, reinterpret_cast<LPARAM>(images));
+        lists.push_back(images);
+    }
+    TBBUTTON button{};
+    button.iBitmap = 1;
+    button.idCommand = 300;
+    button.fsState = TBSTATE_ENABLED;
+    button.iString = -1;
+    SendMessageW(bar, TB_ADDBUTTONSW, 1, reinterpret_cast<LPARAM>(&button));
+
+    CUVCommandIconMap map;
+    map.SetFromToolbar(300, bar);
+    HICON normal = nullptr;
+    ASSERT_TRUE(map.Lookup(300, &normal, nullptr, nullptr));
+    EXPECT_EQ(IconColour(normal), RGB(0, 0, 200));
+    HICON disabled = nullptr;
+    ASSERT_TRUE(map.Lookup(300, nullptr, nullptr, &disabled));
+    EXPECT_EQ(IconColour(disabled), RGB(200, 0, 200));
+    HICON all[3] = {};
+    ASSERT_TRUE(map.Lookup(300, &all[0], &all[1], &all[2]));
+    EXPECT_EQ(all[0], normal) << "made once, then kept";
+    EXPECT_EQ(IconColour(all[1]), RGB(200, 200, 0));
+    EXPECT_EQ(all[2], disabled);
+    DestroyWindow(bar);
+    for (const HIMAGELIST images : lists)
+        ImageList_Destroy(images);
 }

@@ -2,7 +2,6 @@
 
 #include "classlib/ui/Gdi.h"
 #include "toolkit/bars/look/DrawHelpers.h"
-#include "toolkit/bars/look/Icon.h"
 #include "toolkit/bars/look/PaintTheme.h"
 #include "toolkit/bars/look/UVColors.h"
 
@@ -27,13 +26,9 @@ void CUVCommandListBox::DrawIconCell(CDC& dc, const RECT& cell, UINT command, BO
         }
         return;
     }
-    HICON icons[3] = {};
-    if (!m_pSource || !m_pSource->GetCommandIcons(command, icons))
-        return;
-    CUVIconHandle normal(icons[0]);
-    CUVIconHandle hot(icons[1]);
-    CUVIconHandle chosen(icons[2]);
-    const HICON icon = selected && icons[2] ? icons[2] : icons[0];
+    // The source's own icon: copies of the command's icons for every item painted cost more under
+    // Wine than the rest of the painting.
+    const HICON icon = m_pSource ? m_pSource->GetCommandIcon(command, selected) : nullptr;
     if (!icon)
         return;
     ICONINFO info{};

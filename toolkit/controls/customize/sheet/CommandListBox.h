@@ -14,8 +14,9 @@ class CUVListPainter;
 class CUVCommandDragSource {
 public:
     virtual ~CUVCommandDragSource() = default;
-    // Copies of the command's three icons (the caller destroys them); FALSE when it has none.
-    virtual BOOL GetCommandIcons(UINT command, HICON icons[3]) = 0;
+    // The command's icon for a plain or a selected item, kept by the source while the list shows
+    // (the caller does not destroy it); null when it has none.
+    virtual HICON GetCommandIcon(UINT command, BOOL selected) = 0;
     virtual UINT GetItemCommand(DWORD_PTR itemData) = 0;
     virtual void BeginCommandDrag(DWORD_PTR itemData) = 0;
 };

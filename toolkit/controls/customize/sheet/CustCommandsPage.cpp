@@ -57,9 +57,10 @@ BOOL CUVCustCommandsPage::OnInitDialog()
     m_categoryList.SetCurSel(0);
     FillCommandList();
 
+    // The description tip's window is made when it is first shown: opening the page need not wait
+    // for a window nobody may ask for.
     m_tip.m_cxMargin = 5;
     m_tip.m_cyMargin = 5;
-    m_tip.Create(this);
     Session().GetList(CUVCustomizeSession::commandRemoved).Add(&OnCommandRemoved, this);
     return TRUE;
 }
@@ -98,9 +99,15 @@ void CUVCustCommandsPage::EnableDescription(BOOL enable)
     GetDlgItem(IDC_UV_SELECTED_COMMAND)->Invalidate();
 }
 
+void CUVCustCommandsPage::HideTip()
+{
+    if (m_tip.m_hWnd)
+        m_tip.Hide();
+}
+
 void CUVCustCommandsPage::OnCommandSelected()
 {
-    m_tip.Hide();
+    HideTip();
     const int item = m_commands.GetCurSel();
     const CUVCommandCategory* category = SelectedCategory();
     if (item < 0 || !category)
@@ -122,6 +129,8 @@ void CUVCustCommandsPage::OnCommandSelected()
 
 void CUVCustCommandsPage::ShowDescription()
 {
+    if (!m_tip.m_hWnd && !m_tip.Create(this))
+        return;
     RECT button;
     ::GetWindowRect(GetDlgItem(IDC_UV_DESCRIPTION)->m_hWnd, &button);
     m_tip.Show(POINT{button.left - 50, button.bottom + 5}, kTipStyle, 0, kTipDisplayMs);
@@ -138,14 +147,14 @@ void CUVCustCommandsPage::OnCommandRemoved(void* self, LPARAM command)
     }
 }
 
-BOOL CUVCustCommandsPage::GetCommandIcons(UINT command, HICON icons[3])
+HICON CUVCustCommandsPage::GetCommandIcon(UINT command, BOOL selected)
 {
-    HICON stored[3] = {};
-    if (!m_icons.Lookup(command, &stored[0], &stored[1], &stored[2]))
-        return FALSE;
-    for (int i = 0; i < 3; ++i)
-        icons[i] = stored[i] ? ::CopyIcon(stored[i]) : nullptr;
-    return TRUE;
+    // A selected item shows the command's third icon where it has one; only that one is made.
+    HICON normal = nullptr;
+    HICON third = nullptr;
+    if (!m_icons.Lookup(command, &normal, nullptr, selected ? &third : nullptr))
+        return nullptr;
+    return third ? third : normal;
 }
 
 UINT CUVCustCommandsPage::GetItemCommand(DWORD_PTR itemData)
@@ -161,7 +170,7 @@ void CUVCustCommandsPage::BeginCommandDrag(DWORD_PTR itemData)
     const CUVCommandCategory* category = SelectedCategory();
     if (!category || itemData >= static_cast<DWORD_PTR>(category->GetCount()))
         return;
-    m_tip.Hide();
+    HideTip();
     // The dragged descriptor carries the icons the bars showed for its command (the map keeps
     // them while the drag runs; a bar that takes the button copies them).
     CUVCommandDescriptor dragged = category->GetAt(static_cast<int>(itemData));
@@ -181,7 +190,7 @@ BOOL CUVCustCommandsPage::OnCommand(WPARAM wParam, LPARAM lParam)
     const int id = LOWORD(wParam);
     const UINT code = HIWORD(wParam);
     if (id == IDC_UV_CATEGORY_LIST && code == LBN_SELCHANGE) {
-        m_tip.Hide();
+        HideTip();
         FillCommandList();
         return TRUE;
     }

@@ -21,7 +21,7 @@ public:
     BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
-    BOOL GetCommandIcons(UINT command, HICON icons[3]) override;
+    HICON GetCommandIcon(UINT command, BOOL selected) override;
     UINT GetItemCommand(DWORD_PTR itemData) override;
     void BeginCommandDrag(DWORD_PTR itemData) override;
 
@@ -41,6 +41,8 @@ private:
     void FillCommandList();
     void OnCommandSelected();
     void ShowDescription();
+    // Hides the description tip if it was ever made.
+    void HideTip();
     void EnableDescription(BOOL enable);
 
     UVCommandCategoryArray m_categories;

@@ -95,6 +95,10 @@ INT_PTR CUVCustomizeSheet::DoModal()
     if (::GetLastActivePopup(frame) != frame && ::IsWindowVisible(frame))
         ::SetActiveWindow(frame);
 
+    // The page left active last time is the sheet's start page: only the page shown is made, where
+    // switching to it after the opening would have made and laid out the first page for nothing.
+    // An index that names no page leaves the sheet's first page active.
+    SetActivePage(CUVProfileStore(HKEY_CURRENT_USER).GetProfileInt(kSettings, kActivePage, 0));
     const INT_PTR result = CUVResizePropertySheet::DoModal();
 
     m_mainHook.HookWindow(nullptr);
@@ -211,10 +215,6 @@ BOOL CUVCustomizeSheet::OnInitDialog()
         text.LoadString(IDS_UV_CLOSE);
         close->SetWindowText(text);
     }
-    const int page = CUVProfileStore(HKEY_CURRENT_USER).GetProfileInt(kSettings, kActivePage, 0);
-    // An index that names no page leaves the sheet's first page active.
-    if (page >= 0 && page < GetPageCount())
-        SetActivePage(page);
     return result;
 }
 
