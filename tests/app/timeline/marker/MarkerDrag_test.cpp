@@ -135,12 +135,15 @@ TEST_F(MarkerDragTest, RangeMovesItsPointsTogether)
         const LONGLONG outroBefore = MixTime(track, outro[0].get());
         auto block = Block(track, 100000, 0, c.ticks);
         const int x = 300;  // inside the range on both axes
+        CTimelinePane* range = nullptr;
+        ASSERT_TRUE(block->HitTest(x, kIntroBand, &range));
+        // Above its band the range does not answer, so the point is the segment's beneath it.
         CTimelinePane* hit = nullptr;
+        EXPECT_FALSE(range->HitTest(x, kMiddle, &hit));
         ASSERT_TRUE(block->HitTest(x, kMiddle, &hit));
-        EXPECT_EQ(hit, block.get());
+        EXPECT_EQ(hit->GetEditFlags(), kSelectSegment);
 
-        CTimelinePane* range = Drag(*block, {x, kIntroBand}, {x + c.pixels, kIntroBand});
-        ASSERT_TRUE(range);
+        ASSERT_EQ(Drag(*block, {x, kIntroBand}, {x + c.pixels, kIntroBand}), range);
         EXPECT_EQ(range->GetKind(), kCursorSizeWestEast);
         EXPECT_NEAR(MixTime(track, intro[0].get()), before[0] + c.moved, 1);
         EXPECT_NEAR(MixTime(track, intro[1].get()), before[1] + c.moved, 1);

@@ -8,14 +8,16 @@
 #include "app/timeline/marker/MarkerColors.h"
 #include "app/timeline/marker/MarkerTypes.h"
 #include "tests/app/look/Pixels.h"
-#include "tests/app/timeline/TestPanes.h"
 #include "tests/app/timeline/marker/MarkerFixture.h"
 
 namespace timelinetest {
 namespace {
 
 constexpr COLORREF kPaper = RGB(1, 2, 3);
-constexpr int kMiddle = 80;                 // a y inside the row, clear of the ranges' bands
+constexpr int kMiddle = 80;  // a y inside the row, clear of the ranges' bands
+// The row's top line: the segments begin one pixel below it, so the measure grid drawn beneath
+// them shows there (the outro range's band aside).
+constexpr int kGridLine = kRow.top;
 constexpr LONGLONG kMeasure = 2 * kSecond;  // at 120 BPM
 
 struct Axis {
@@ -148,8 +150,8 @@ TEST_F(MarkerLayoutTest, MeasureGridByZoom)
             track->TrackTimeToMixTime(trackTime, &t);
             return XOf(t, c.axis);
         };
-        const COLORREF atMeasure = painted.target.Pixel(xOf(kMeasure), kMiddle);
-        const COLORREF atBeat = painted.target.Pixel(xOf(kMeasure + kMeasure / 4 * 2), kMiddle);
+        const COLORREF atMeasure = painted.target.Pixel(xOf(kMeasure), kGridLine);
+        const COLORREF atBeat = painted.target.Pixel(xOf(kMeasure + kMeasure / 4 * 2), kGridLine);
         switch (c.expect) {
         case kBeats:
             EXPECT_EQ(atMeasure, measureStart);
@@ -183,13 +185,14 @@ TEST_F(MarkerLayoutTest, NoGridBetweenPointsUnderHalfAMeasureApart)
     const auto paintedBlock = Paint(track, {"clock", false, scale, 0, scroll, {0, 0, 640, 400}});
     Painted& painted = *paintedBlock;
     const COLORREF background = TimelineColor(TimelineColorRole::TrackBackground);
-    EXPECT_EQ(painted.target.Pixel(ClockX(first + kSecond / 4, scale, scroll), kMiddle), background);
-    EXPECT_NE(painted.target.Pixel(ClockX((first + second) / 2, scale, scroll), kMiddle), background);
+    EXPECT_EQ(painted.target.Pixel(ClockX(first + kSecond / 4, scale, scroll), kGridLine), background);
+    EXPECT_NE(painted.target.Pixel(ClockX((first + second) / 2, scale, scroll), kGridLine), background);
 }
 
 // Envelope boxes stand at their levels' heights: +10 dB 4 pixels below the row's top, 0 dB at 80 %
 // of the height between the insets, -50 dB 4 pixels above the bottom; the volume line runs through
-// them within the segments' extent only.
+// them within the segments' extent only: the track's segment is cropped to begin 5 s in, after the
+// track's own fade-in points.
 TEST_F(MarkerLayoutTest, EnvelopeBoxesAtTheirLevels)
 {
     ITrackEditItem* track = Track(0);
@@ -201,9 +204,10 @@ TEST_F(MarkerLayoutTest, EnvelopeBoxesAtTheirLevels)
     };
     const int top = kRow.top + 4;
     const int bottom = kRow.bottom - 4;
+    const int zero = bottom - static_cast<int>(0.8 * (bottom - top));
     const Point points[] = {
         {10 * kSecond, 0x10, 1000, top},
-        {20 * kSecond, 0x10, 0, bottom - static_cast<int>(0.8 * (bottom - top))},
+        {20 * kSecond, 0x10, 0, zero},
         {30 * kSecond, 0x10, -5000, bottom},
         {45 * kSecond, 0x10000, -2000, 84},  // -20 dB: 116 + 2000 x 53 / 5000 - 57 + 4
     };
@@ -212,20 +216,27 @@ TEST_F(MarkerLayoutTest, EnvelopeBoxesAtTheirLevels)
         ASSERT_TRUE(marker);
         ASSERT_EQ(marker->SetValue(1, p.level), S_OK);
     }
+    ComPtr<ITrackLayer> layer;
+    ASSERT_EQ(track->GetLayer(0, layer.put()), S_OK);
+    ComPtr<ITrackRange> segment;
+    ASSERT_EQ(layer->GetRange(0, 3, segment.put()), S_OK);
+    LONGLONG start = 0;
+    ASSERT_EQ(segment->GetStart(&start), S_OK);
+    ASSERT_EQ(segment->SetStart(start + 5 * kSecond), S_OK);
+    LONGLONG mixStart = 0;
+    ASSERT_EQ(layer->TrackToMixTime(start + 5 * kSecond, &mixStart), S_OK);
+    const DWORD scale = 100000;
+    const LONGLONG scroll = 0;
     looktest::PixelTarget target(640, 400, [](int, int) { return kPaper; });
     CTrackBlock block(track, L"", FALSE);
     block.SetRect(kRow.left, kRow.top, kRow.right, kRow.bottom);
-    auto segment = std::make_unique<CTestSegment>("segment", nullptr);
-    segment->laidOut = RECT{150, kRow.top, 640, kRow.bottom};
-    block.AddSegment(std::move(segment));
-    const DWORD scale = 100000;
-    auto context = Context(target.DC(), kClient, kClient, 0, scale);
+    auto context = Context(target.DC(), kClient, kClient, scroll, scale);
     block.Draw(context);
 
     const COLORREF volume = TimelineColor(TimelineColorRole::VolumeEnvelope);
     for (const Point& p : points) {
         SCOPED_TRACE(p.level);
-        const int x = ClockX(p.time, scale, 0);
+        const int x = ClockX(p.time, scale, scroll);
         EXPECT_EQ(target.Pixel(x, p.y), TimelineColor(p.type == 0x10 ? TimelineColorRole::VolumeEnvelope
                                                                      : TimelineColorRole::TrebleEnvelope));
         EXPECT_EQ(target.Pixel(x, p.y - 4), MarkerColor(MarkerColorRole::MarkerFrame));
@@ -239,12 +250,15 @@ TEST_F(MarkerLayoutTest, EnvelopeBoxesAtTheirLevels)
     };
     // Between the first two boxes the line passes half way between their heights.
     const int middle = (points[0].y + points[1].y) / 2;
-    const int between = (ClockX(points[0].time, scale, 0) + ClockX(points[1].time, scale, 0)) / 2;
+    const int between = (ClockX(points[0].time, scale, scroll) + ClockX(points[1].time, scale, scroll)) / 2;
     EXPECT_TRUE(lineIn(between, middle - 1, middle + 1));
-    // The track's own fade-in points (0 dB at its start) lead to the first box; the line stops at
-    // the segments' left edge.
-    EXPECT_TRUE(lineIn(151, 50, 53));
-    EXPECT_FALSE(lineIn(145, kRow.top, kRow.bottom - 1));
+    // The track's own fade-in points (0 dB at its start, half way up to the first box at the
+    // segment's left edge) lead to the first box; the line stops at that edge.
+    const int segmentLeft = ClockX(mixStart, scale, scroll);
+    ASSERT_EQ(segmentLeft, (ClockX(0, scale, scroll) + ClockX(points[0].time, scale, scroll)) / 2);
+    const int fadeIn = (zero + points[0].y) / 2;
+    EXPECT_TRUE(lineIn(segmentLeft + 1, fadeIn - 1, fadeIn + 2));
+    EXPECT_FALSE(lineIn(segmentLeft - 5, kRow.top, kRow.bottom - 1));
 }
 
 }  // namespace
