@@ -160,7 +160,7 @@ TEST_F(SegmentTest, WaveformRisesWithTheBurstAndMirrorsWhenReversed)
     };
     const Column columns[] = {
         {"burst", false, 9000000, true},
-        {"quiet before", false, 4000000, false},
+        {"quiet before", false, 6000000, false},  // past the intro range and its last point (4 s)
         {"quiet after", false, 14000000, false},
         {"reversed burst", true, length - 9000000, true},
         {"reversed quiet (the forward burst's place)", true, 9000000, false},
