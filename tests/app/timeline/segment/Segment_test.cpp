@@ -45,8 +45,13 @@ TEST_F(SegmentTest, EdgesLieAtTheirMixTimesOnBothAxesAtThreeZooms)
                 Show(mode, zoom, start);
                 const CRect rect = Block(row)->GetRect();
                 ASSERT_FALSE(rect.IsRectEmpty()) << "row " << row;
-                const int y = rect.top + 1 + 12 + 6;
                 const auto outlineAt = [&](int x, const RECT* part) {
+                    // The envelope markers take their hit rectangles from the last paint's clip
+                    // box: a full paint lays them all out before the row is chosen.
+                    Paint(0, 0);
+                    const int y = SegmentY(row, x, true);
+                    if (y < 0)
+                        return false;
                     Paint(0, 0, part);
                     for (int dx = -1; dx <= 1; ++dx)
                         if (Pixel(x + dx, y) == outline)
@@ -58,13 +63,13 @@ TEST_F(SegmentTest, EdgesLieAtTheirMixTimesOnBothAxesAtThreeZooms)
                 const int left = XOf(start);
                 if (left > 102 && left < 998) {
                     EXPECT_TRUE(outlineAt(left, nullptr)) << where << " start x " << left;
-                    const RECT part{left - 4, y - 3, left + 4, y + 3};
+                    const RECT part{left - 4, rect.top, left + 4, rect.bottom};
                     EXPECT_TRUE(outlineAt(left, &part)) << where << " start x " << left << " (partial paint)";
                 }
                 const int right = XOf(end) - 1;
                 if (right > 102 && right < 998) {
                     EXPECT_TRUE(outlineAt(right, nullptr)) << where << " end x " << right;
-                    const RECT part{right - 4, y - 3, right + 4, y + 3};
+                    const RECT part{right - 4, rect.top, right + 4, rect.bottom};
                     EXPECT_TRUE(outlineAt(right, &part)) << where << " end x " << right << " (partial paint)";
                 }
             }
