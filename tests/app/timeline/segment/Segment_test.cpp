@@ -8,15 +8,20 @@
 #include "app/ItemIdFormats.h"
 #include "app/timeline/segment/SegmentColors.h"
 #include "interfaces/ITrackDisplayItem.h"
+#include "interfaces/ITrackMarker.h"
 #include "interfaces/ITrackPlot.h"
 #include "tests/app/timeline/segment/SegmentFixture.h"
 #include "tests/app/timeline/segment/SegmentMix.h"
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace segmenttest {
 namespace {
+
+// The intro, outro and middle mix points: the markers the block draws as sprocket lines.
+constexpr DWORD kMixPointTypes = 0x1 | 0x2 | 0x4;
 
 bool IsOneOf(COLORREF colour, std::initializer_list<COLORREF> colours)
 {
@@ -125,6 +130,19 @@ TEST_F(SegmentTest, CaptionShowsTheRowImageOfItsKind)
         CSelectedObject selectedCell(memory, cell->bitmap);
         const int left = XOf(start) - 2;
         const int top = Block(test.row)->GetRect().top + 1 - 2;
+        // Beat mixing lays a mix point on the file's first beats: its sprocket line, drawn over the
+        // segments, hides the image's column there, which is left out of the comparison.
+        std::vector<int> sprocketColumns;
+        ITrackEditItem* track = Block(test.row)->GetTrack();
+        for (int i = 0;; ++i) {
+            ComPtr<ITrackMarker> marker;
+            LONGLONG position = 0;
+            LONGLONG mixTime = 0;
+            if (FAILED(track->GetMarker(i, kMixPointTypes, marker.put())) || !marker)
+                break;
+            if (SUCCEEDED(marker->GetPosition(&position)) && SUCCEEDED(track->TrackTimeToMixTime(position, &mixTime)))
+                sprocketColumns.push_back(XOf(mixTime));
+        }
         // Inside the caption, clear of the bracket's left edge and bottom line.
         int best = INT_MAX;
         for (int dx = -1; dx <= 1; ++dx) {
@@ -133,7 +151,9 @@ TEST_F(SegmentTest, CaptionShowsTheRowImageOfItsKind)
             for (int i = 3; i < 14; ++i)
                 for (int j = 2; j < 13; ++j) {
                     const COLORREF expected = memory.GetPixel(i, j);
-                    if (expected == RGB(255, 255, 255))
+                    if (expected == RGB(255, 255, 255) ||
+                        std::find(sprocketColumns.begin(), sprocketColumns.end(), left + dx + i) !=
+                            sprocketColumns.end())
                         continue;
                     ++compared;
                     mismatches += Pixel(left + dx + i, top + j) != expected ? 1 : 0;
