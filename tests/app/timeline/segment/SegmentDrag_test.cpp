@@ -63,7 +63,6 @@ protected:
         pane->EndDrag();
         return answer;
     }
-    int BodyY(int row) { return Block(row)->GetRect().top + 1 + 12 + 6; }
     int CaptionY(int row) { return Block(row)->GetRect().top + 1 + 5; }
     int RowOfTrack(LONG id)
     {
@@ -101,8 +100,9 @@ TEST_F(SegmentDragTest, CropsStopShortOfTheOtherEdgeAndMoveTheSource)
         MixSpan(kClick126Row, &start, &end);
         Show(kClockTimeMode, kZoom, start);
         const Values before = Read(range.get());
-        const int y = BodyY(kClick126Row);
         const int from = test.startHandle ? XOf(start) : XOf(end) - 1;
+        const int y = SegmentY(kClick126Row, from);
+        ASSERT_GE(y, 0) << test.name;
         CTimelinePane* handle = At(kClick126Row, from, y, test.startHandle ? 6 : 7);
         ASSERT_TRUE(handle) << test.name;
         const int to = test.pixels != INT_MAX ? from + test.pixels : test.startHandle ? XOf(end) + 40 : XOf(start) - 40;

@@ -52,6 +52,11 @@ protected:
         TearDown();
         SetUp();
     }
+    // A row of the segment's body at x where the block's hit test answers the segment's own panes
+    // (cursor kinds 5 and up), not a marker pane over it: the engine's envelope markers lie on the
+    // 0 dB line; -1 when every row is covered. With `drawn`, only the envelope markers' boxes
+    // (cursor kind 4) are avoided: a sprocket's reach is wider than the line it draws.
+    int SegmentY(int index, int x, bool drawn = false);
     // Rebuilds the view's blocks after the engine's mix changed.
     void Rebuild();
     // Waits (at most 60 s) until the track's level plot answers for the burst.

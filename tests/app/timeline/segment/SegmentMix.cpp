@@ -12,6 +12,11 @@ namespace {
 
 constexpr unsigned kRate = 44100;
 constexpr unsigned kChannels = 2;
+// Each file's intro points, microseconds. The first stands 2 s in, not at the file's start: a
+// sprocket there would lie over the segment's start edge, caption and crop handle, since the
+// track block draws the markers over the segments and hit-tests them first.
+constexpr LONGLONG kIntroFirst = 2000000;
+constexpr LONGLONG kIntroLast = 4000000;
 
 // Quiet throughout (a tone of its own pitch gives the file an identity of its own), full scale
 // from kBurstStart to kBurstEnd.
@@ -32,7 +37,7 @@ bool AddTrack(mixtest::Mix& document, const std::wstring& file, const std::vecto
     if (!fixtures::WriteWav16(file, samples, kRate, kChannels))
         return false;
     const auto length = static_cast<LONGLONG>(samples.size() / kChannels) * 1000000 / kRate;
-    CTrackInfo* track = mixtest::AddManualTrack(document, static_cast<float>(bpm), length, {0, 4000000},
+    CTrackInfo* track = mixtest::AddManualTrack(document, static_cast<float>(bpm), length, {kIntroFirst, kIntroLast},
                                                 {length - 8000000, length - 4000000}, kMixingStandard);
     track->SetFilePath(file.c_str());
     return true;

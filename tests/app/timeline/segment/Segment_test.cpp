@@ -8,15 +8,20 @@
 #include "app/ItemIdFormats.h"
 #include "app/timeline/segment/SegmentColors.h"
 #include "interfaces/ITrackDisplayItem.h"
+#include "interfaces/ITrackMarker.h"
 #include "interfaces/ITrackPlot.h"
 #include "tests/app/timeline/segment/SegmentFixture.h"
 #include "tests/app/timeline/segment/SegmentMix.h"
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace segmenttest {
 namespace {
+
+// The intro, outro and middle mix points: the markers the block draws as sprocket lines.
+constexpr DWORD kMixPointTypes = 0x1 | 0x2 | 0x4;
 
 bool IsOneOf(COLORREF colour, std::initializer_list<COLORREF> colours)
 {
@@ -45,8 +50,13 @@ TEST_F(SegmentTest, EdgesLieAtTheirMixTimesOnBothAxesAtThreeZooms)
                 Show(mode, zoom, start);
                 const CRect rect = Block(row)->GetRect();
                 ASSERT_FALSE(rect.IsRectEmpty()) << "row " << row;
-                const int y = rect.top + 1 + 12 + 6;
                 const auto outlineAt = [&](int x, const RECT* part) {
+                    // The envelope markers take their hit rectangles from the last paint's clip
+                    // box: a full paint lays them all out before the row is chosen.
+                    Paint(0, 0);
+                    const int y = SegmentY(row, x, true);
+                    if (y < 0)
+                        return false;
                     Paint(0, 0, part);
                     for (int dx = -1; dx <= 1; ++dx)
                         if (Pixel(x + dx, y) == outline)
@@ -58,13 +68,13 @@ TEST_F(SegmentTest, EdgesLieAtTheirMixTimesOnBothAxesAtThreeZooms)
                 const int left = XOf(start);
                 if (left > 102 && left < 998) {
                     EXPECT_TRUE(outlineAt(left, nullptr)) << where << " start x " << left;
-                    const RECT part{left - 4, y - 3, left + 4, y + 3};
+                    const RECT part{left - 4, rect.top, left + 4, rect.bottom};
                     EXPECT_TRUE(outlineAt(left, &part)) << where << " start x " << left << " (partial paint)";
                 }
                 const int right = XOf(end) - 1;
                 if (right > 102 && right < 998) {
                     EXPECT_TRUE(outlineAt(right, nullptr)) << where << " end x " << right;
-                    const RECT part{right - 4, y - 3, right + 4, y + 3};
+                    const RECT part{right - 4, rect.top, right + 4, rect.bottom};
                     EXPECT_TRUE(outlineAt(right, &part)) << where << " end x " << right << " (partial paint)";
                 }
             }
@@ -120,6 +130,19 @@ TEST_F(SegmentTest, CaptionShowsTheRowImageOfItsKind)
         CSelectedObject selectedCell(memory, cell->bitmap);
         const int left = XOf(start) - 2;
         const int top = Block(test.row)->GetRect().top + 1 - 2;
+        // Beat mixing lays a mix point on the file's first beats: its sprocket line, drawn over the
+        // segments, hides the image's column there, which is left out of the comparison.
+        std::vector<int> sprocketColumns;
+        ITrackEditItem* track = Block(test.row)->GetTrack();
+        for (int i = 0;; ++i) {
+            ComPtr<ITrackMarker> marker;
+            LONGLONG position = 0;
+            LONGLONG mixTime = 0;
+            if (FAILED(track->GetMarker(i, kMixPointTypes, marker.put())) || !marker)
+                break;
+            if (SUCCEEDED(marker->GetPosition(&position)) && SUCCEEDED(track->TrackTimeToMixTime(position, &mixTime)))
+                sprocketColumns.push_back(XOf(mixTime));
+        }
         // Inside the caption, clear of the bracket's left edge and bottom line.
         int best = INT_MAX;
         for (int dx = -1; dx <= 1; ++dx) {
@@ -128,7 +151,9 @@ TEST_F(SegmentTest, CaptionShowsTheRowImageOfItsKind)
             for (int i = 3; i < 14; ++i)
                 for (int j = 2; j < 13; ++j) {
                     const COLORREF expected = memory.GetPixel(i, j);
-                    if (expected == RGB(255, 255, 255))
+                    if (expected == RGB(255, 255, 255) ||
+                        std::find(sprocketColumns.begin(), sprocketColumns.end(), left + dx + i) !=
+                            sprocketColumns.end())
                         continue;
                     ++compared;
                     mismatches += Pixel(left + dx + i, top + j) != expected ? 1 : 0;
@@ -160,7 +185,7 @@ TEST_F(SegmentTest, WaveformRisesWithTheBurstAndMirrorsWhenReversed)
     };
     const Column columns[] = {
         {"burst", false, 9000000, true},
-        {"quiet before", false, 4000000, false},
+        {"quiet before", false, 6000000, false},  // past the intro range and its last point (4 s)
         {"quiet after", false, 14000000, false},
         {"reversed burst", true, length - 9000000, true},
         {"reversed quiet (the forward burst's place)", true, 9000000, false},
