@@ -46,4 +46,8 @@ private:
     float m_trackTempo = 0;
     bool m_hasCentre = false;
     POINT m_centre{};
+    // The label and its extent in the graph's font, made again only when the tempo changes.
+    float m_labelTempo = -1;
+    CString m_label;
+    SIZE m_labelSize{};
 };
