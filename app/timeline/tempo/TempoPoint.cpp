@@ -100,19 +100,14 @@ void CTempoPoint::Draw(CTimelineDrawContext& context)
     CDC& dc = *context.dc;
     dc.FillSolidRect(&m_rect, TimelineColor(TimelineColorRole::TempoPointFill));
     {
-        CSelectedObject selectedFont(dc, m_graph->GetPointFont(dc));
         if (const float tempo = GetTempo(); tempo != m_labelTempo) {
             m_label = FormatTempo(IDS_BPM_FORMAT, tempo);
             m_labelSize = SIZE{};
             GetTextExtentPoint32W(dc, m_label.GetString(), m_label.GetLength(), &m_labelSize);
             m_labelTempo = tempo;
         }
-        const int oldMode = dc.SetBkMode(TRANSPARENT);
-        const COLORREF oldText = dc.SetTextColor(TimelineColor(TimelineColorRole::TempoPointText));
         TextOutW(dc, m_centre.x - m_labelSize.cx / 2, m_centre.y - m_labelSize.cy / 2, m_label.GetString(),
                  m_label.GetLength());
-        dc.SetTextColor(oldText);
-        dc.SetBkMode(oldMode);
     }
     CSolidPen pen(dc, TimelineColor(TimelineColorRole::TempoPointFrame));
     const int oldRop = ::SetROP2(dc, R2_COPYPEN);

@@ -16,6 +16,7 @@ public:
     CTempoPoint(ITrackMarker* marker, CTrackBlock* block, CTempoGraph* graph);
     ~CTempoPoint() override;
 
+    // Drawn by its graph, which selects the labels' font, colour and transparent background.
     void Draw(CTimelineDrawContext& context) override;
     bool GetActionName(CString& text) override;
     WORD GetKind() override;
