@@ -1,5 +1,7 @@
 #include "app/timeline/header/HeaderLook.h"
 
+#include "app/timeline/panes/PaneFonts.h"
+
 COLORREF HeaderColor(HeaderColorRole role)
 {
     switch (role) {
@@ -17,10 +19,7 @@ COLORREF HeaderColor(HeaderColorRole role)
     return g_colorScheme.GetColor(53);
 }
 
-bool CreateHeaderFont(CDC& dc, CFont& font)
+HFONT HeaderFont(CDC& dc)
 {
-    LOGFONTW logFont{};
-    logFont.lfHeight = -MulDiv(8, dc.GetDeviceCaps(LOGPIXELSY), 72);
-    lstrcpynW(logFont.lfFaceName, L"Arial", LF_FACESIZE);
-    return font.CreateFontIndirect(&logFont) != FALSE;
+    return PaneArialFont(dc, 8, ANSI_CHARSET);
 }

@@ -15,5 +15,5 @@ enum class HeaderColorRole {
 
 COLORREF HeaderColor(HeaderColorRole role);
 
-// Arial of 8 points for `dc`.
-bool CreateHeaderFont(CDC& dc, CFont& font);
+// Arial of 8 points for `dc`, kept between paints.
+HFONT HeaderFont(CDC& dc);

@@ -1,3 +1,4 @@
+#include "app/timeline/panes/SolidPen.h"
 #include "app/timeline/header/TrackHeader.h"
 
 #include "app/look/ColorScheme.h"
@@ -110,12 +111,14 @@ void CTrackHeader::Draw(CTimelineDrawContext& context)
     if (!m_block->IsPauseTrack()) {
         for (const auto& button : m_buttons)
             button->Draw(context);
-        m_slider->Draw(context);
+        // In a row too low for it the slider lies wholly below the header, where the rows after
+        // this one paint over it: it is left out.
+        CRect shown;
+        if (::IntersectRect(&shown, &m_rect, &context.clipBox) && ::IntersectRect(&shown, &shown, &m_slider->GetRect()))
+            m_slider->Draw(context);
     }
     DrawTimeLines(dc, &context.clipBox);
-    CPen pen;
-    pen.CreatePen(PS_SOLID, 1, HeaderColor(HeaderColorRole::Line));
-    CSelectedObject selected(dc, pen);
+    CSolidPen pen(dc, HeaderColor(HeaderColorRole::Line));
     ::MoveToEx(dc, m_rect.left, m_rect.top, nullptr);
     ::LineTo(dc, m_rect.right - 1, m_rect.top);
     ::LineTo(dc, m_rect.right - 1, m_rect.bottom);
@@ -125,9 +128,14 @@ void CTrackHeader::Draw(CTimelineDrawContext& context)
 
 void CTrackHeader::DrawTimeLines(CDC& dc, const CRect* clipBox)
 {
-    CFont font;
-    CreateHeaderFont(dc, font);
-    CSelectedObject selectedFont(dc, font);
+    const int sliderBottom = m_slider->GetRect().bottom;
+    const bool pause = m_block->IsPauseTrack();
+    // No room below the slider for a line of any height: nothing to measure or write.
+    if (!pause && m_rect.bottom - sliderBottom - 2 < 1) {
+        m_showsRemaining = false;
+        return;
+    }
+    CSelectedObject selectedFont(dc, HeaderFont(dc));
     const COLORREF oldText = dc.SetTextColor(HeaderColor(HeaderColorRole::Text));
     const COLORREF oldBack = dc.SetBkColor(HeaderColor(HeaderColorRole::Background));
     const int oldMode = dc.SetBkMode(OPAQUE);
@@ -136,8 +144,6 @@ void CTrackHeader::DrawTimeLines(CDC& dc, const CRect* clipBox)
     SIZE extent{};
     ::GetTextExtentPoint32W(dc, start.GetString(), start.GetLength(), &extent);
     const int lineHeight = std::max(1, static_cast<int>(extent.cy));
-    const int sliderBottom = m_slider->GetRect().bottom;
-    const bool pause = m_block->IsPauseTrack();
     const int lines =
         pause ? 1 : std::clamp(static_cast<int>(m_rect.bottom - sliderBottom - 2) / lineHeight, 0, kMaxLines);
     int y = pause ? (m_rect.top + m_rect.bottom) / 2 - lineHeight / 2 : sliderBottom + 2;

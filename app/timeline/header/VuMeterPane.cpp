@@ -134,9 +134,7 @@ void CVuMeterPane::DrawInto(CDC& dc)
         RebuildBitmaps(dc);
     dc.FillSolidRect(&m_rect, HeaderColor(HeaderColorRole::Background));
 
-    CFont font;
-    CreateHeaderFont(dc, font);
-    CSelectedObject selectedFont(dc, font);
+    CSelectedObject selectedFont(dc, HeaderFont(dc));
     const int oldMode = dc.SetBkMode(TRANSPARENT);
     const COLORREF oldText = dc.SetTextColor(HeaderColor(HeaderColorRole::MeterText));
     SIZE extent{};

@@ -3,6 +3,7 @@
 #include "app/resource.h"
 #include "app/timeline/marker/MarkerColors.h"
 #include "app/timeline/marker/MarkerTypes.h"
+#include "app/timeline/panes/PaneFonts.h"
 #include "app/timeline/track/TrackBlock.h"
 #include "classlib/com/UniqueBstr.h"
 
@@ -61,12 +62,7 @@ void CLabelMarkerPane::Draw(CTimelineDrawContext& context)
     }
     if (x < context.clipBox.left || x >= context.clipBox.right)
         return;
-    LOGFONTW logFont{};
-    logFont.lfHeight = -MulDiv(kFontPoints, GetDeviceCaps(dc, LOGPIXELSY), 72);
-    lstrcpynW(logFont.lfFaceName, L"Arial", LF_FACESIZE);
-    CFont font;
-    font.CreateFontIndirect(&logFont);
-    CSelectedObject selectedFont(dc, font);
+    CSelectedObject selectedFont(dc, PaneArialFont(dc, kFontPoints, ANSI_CHARSET));
     const CString label = GetLabel();
     SIZE size{};
     ::GetTextExtentPoint32W(dc, label.GetString(), label.GetLength(), &size);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/resource.h"
+#include "app/timeline/panes/SolidPen.h"
 #include "app/timeline/TimelineView.h"
 #include "app/timeline/marker/MarkerColors.h"
 #include "app/timeline/marker/MarkerTypes.h"
@@ -148,9 +149,7 @@ void CSprocketPane::Draw(CTimelineDrawContext& context)
 void CSprocketPane::DrawLine(CDC& dc, int x)
 {
     const bool solid = m_style == kSprocketSolid;
-    CPen pen;
-    pen.CreatePen(PS_SOLID, 1, MarkerColor(solid ? MarkerColorRole::Sprocket : MarkerColorRole::BeatFrame));
-    CSelectedObject selected(dc, pen);
+    CSolidPen pen(dc, MarkerColor(solid ? MarkerColorRole::Sprocket : MarkerColorRole::BeatFrame));
     if (solid) {
         ::MoveToEx(dc, x, m_rect.top, nullptr);
         ::LineTo(dc, x, m_rect.bottom);

@@ -1,4 +1,5 @@
 #include "app/timeline/segment/SegmentPane.h"
+#include "app/timeline/panes/SolidPen.h"
 
 #include <algorithm>
 
@@ -190,11 +191,8 @@ void CSegmentPane::Draw(CTimelineDrawContext& context)
 
 void CSegmentPane::DrawOutline(CDC& dc)
 {
-    CPen pen;
-    pen.CreatePen(
-        PS_SOLID, 1,
-        SegmentColor(IsShownSelected() ? SegmentColorRole::ActiveOutline : SegmentColorRole::InactiveOutline));
-    CSelectedObject selected(dc, pen);
+    CSolidPen pen(
+        dc, SegmentColor(IsShownSelected() ? SegmentColorRole::ActiveOutline : SegmentColorRole::InactiveOutline));
     const int bottom = m_rect.bottom - 1;
     ::MoveToEx(dc, m_rect.right - 1, m_captionRect.bottom, nullptr);
     ::LineTo(dc, m_rect.right - 1, bottom);

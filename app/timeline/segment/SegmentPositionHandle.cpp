@@ -6,6 +6,8 @@
 #include "app/look/ColorScheme.h"
 #include "app/look/TransparentBitmap.h"
 #include "app/resource.h"
+#include "app/timeline/panes/PaneFonts.h"
+#include "app/timeline/panes/SolidPen.h"
 #include "app/timeline/segment/SegmentColors.h"
 #include "app/timeline/segment/SegmentHandles.h"
 #include "app/timeline/segment/SegmentPane.h"
@@ -17,7 +19,7 @@ constexpr int kActionDrag = 3;
 constexpr WORD kPositionCursor = 5;
 // The icon sits in the caption's first pixels; the text keeps clear of it.
 constexpr int kIconSpace = 12;
-constexpr int kCaptionFontTenthsOfPoint = 80;
+constexpr int kCaptionFontPoints = 8;
 constexpr DWORD kPrimaryType = 0x10000;
 constexpr DWORD kOverlayType = 0x20000;
 constexpr DWORD kStandardMixing = 1;
@@ -33,15 +35,6 @@ int CaptionIcon(const TRACKITEM_INFO& info, bool selected)
     else if (info.trackType & kOverlayType)
         index = (info.mixingKind & kStandardMixing) ? 4 : (info.mixingKind & kBeatMixing) ? 6 : -1;
     return index < 0 ? -1 : index + (selected ? 1 : 0);
-}
-
-void CreateCaptionFont(CDC& dc, CFont& font)
-{
-    LOGFONTW logFont{};
-    logFont.lfHeight = -MulDiv(kCaptionFontTenthsOfPoint, dc.GetDeviceCaps(LOGPIXELSY), 720);
-    logFont.lfCharSet = DEFAULT_CHARSET;
-    wcscpy_s(logFont.lfFaceName, L"Arial");
-    font.CreateFontIndirect(&logFont);
 }
 
 }  // namespace
@@ -72,9 +65,7 @@ void CSegmentPositionHandle::Draw(CTimelineDrawContext& context)
         format.LoadString(IDS_SEGMENT_CAPTION);
         text.Format(format, m_segment->GetDisplayName());
     }
-    CFont font;
-    CreateCaptionFont(dc, font);
-    CSelectedObject selectedFont(dc, font);
+    CSelectedObject selectedFont(dc, PaneArialFont(dc, kCaptionFontPoints, DEFAULT_CHARSET));
     SIZE extent{};
     ::GetTextExtentPoint32W(dc, text, text.GetLength(), &extent);
     const int oldMode = dc.SetBkMode(TRANSPARENT);
@@ -86,10 +77,7 @@ void CSegmentPositionHandle::Draw(CTimelineDrawContext& context)
     dc.SetTextColor(oldColour);
     dc.SetBkMode(oldMode);
 
-    CPen pen;
-    pen.CreatePen(PS_SOLID, 1,
-                  SegmentColor(selected ? SegmentColorRole::ActiveOutline : SegmentColorRole::InactiveOutline));
-    CSelectedObject selectedPen(dc, pen);
+    CSolidPen pen(dc, SegmentColor(selected ? SegmentColorRole::ActiveOutline : SegmentColorRole::InactiveOutline));
     ::MoveToEx(dc, m_rect.left, m_rect.top, nullptr);
     ::LineTo(dc, m_rect.left, m_rect.bottom - 1);
     ::LineTo(dc, m_rect.right - 1, m_rect.bottom - 1);

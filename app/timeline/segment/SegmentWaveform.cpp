@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/timeline/panes/SolidPen.h"
 #include "app/timeline/segment/SegmentColors.h"
 #include "app/timeline/segment/SegmentPane.h"
 #include "app/timeline/track/TrackBlock.h"
@@ -105,12 +106,8 @@ void CSegmentPane::DrawWaveform(CDC& dc, int from, int to)
         w = std::max({w, across, back});
         lines.push_back({x, bottom - z, bottom - (z == w ? w + 1 : w)});
     }
-    CPen core;
-    core.CreatePen(PS_SOLID, 1, SegmentColor(primary ? SegmentColorRole::PrimaryCore : SegmentColorRole::OtherCore));
-    CPen peak;
-    peak.CreatePen(PS_SOLID, 1, SegmentColor(primary ? SegmentColorRole::PrimaryPeak : SegmentColorRole::OtherPeak));
     {
-        CSelectedObject selected(dc, core);
+        CSolidPen pen(dc, SegmentColor(primary ? SegmentColorRole::PrimaryCore : SegmentColorRole::OtherCore));
         for (const Line& line : lines) {
             if (line.core == bottom)
                 continue;
@@ -118,7 +115,7 @@ void CSegmentPane::DrawWaveform(CDC& dc, int from, int to)
             ::LineTo(dc, line.x, line.core);
         }
     }
-    CSelectedObject selected(dc, peak);
+    CSolidPen pen(dc, SegmentColor(primary ? SegmentColorRole::PrimaryPeak : SegmentColorRole::OtherPeak));
     for (const Line& line : lines) {
         ::MoveToEx(dc, line.x, line.core, nullptr);
         ::LineTo(dc, line.x, line.peak);

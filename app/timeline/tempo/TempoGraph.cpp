@@ -227,6 +227,13 @@ void CTempoGraph::Draw(CTimelineDrawContext& context)
             m_line.Add(point->GetCentre());
     }
     m_line.Draw(dc, false);
+    // The points' labels share one font and colour, set once for all of them: selecting a font
+    // for each of some hundreds of points costs more than writing their labels.
+    CSelectedObject font(dc, GetPointFont(dc));
+    const int oldMode = dc.SetBkMode(TRANSPARENT);
+    const COLORREF oldText = dc.SetTextColor(TimelineColor(TimelineColorRole::TempoPointText));
     for (const auto& point : m_points)
         point->Draw(context);
+    dc.SetTextColor(oldText);
+    dc.SetBkMode(oldMode);
 }

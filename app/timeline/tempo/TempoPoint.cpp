@@ -1,3 +1,4 @@
+#include "app/timeline/panes/SolidPen.h"
 #include "app/timeline/tempo/TempoPoint.h"
 
 #include "app/dialogs/DialogIds.h"
@@ -99,19 +100,16 @@ void CTempoPoint::Draw(CTimelineDrawContext& context)
     CDC& dc = *context.dc;
     dc.FillSolidRect(&m_rect, TimelineColor(TimelineColorRole::TempoPointFill));
     {
-        CSelectedObject selectedFont(dc, m_graph->GetPointFont(dc));
-        const CString text = FormatTempo(IDS_BPM_FORMAT, GetTempo());
-        SIZE size{};
-        GetTextExtentPoint32W(dc, text.GetString(), text.GetLength(), &size);
-        const int oldMode = dc.SetBkMode(TRANSPARENT);
-        const COLORREF oldText = dc.SetTextColor(TimelineColor(TimelineColorRole::TempoPointText));
-        TextOutW(dc, m_centre.x - size.cx / 2, m_centre.y - size.cy / 2, text.GetString(), text.GetLength());
-        dc.SetTextColor(oldText);
-        dc.SetBkMode(oldMode);
+        if (const float tempo = GetTempo(); tempo != m_labelTempo) {
+            m_label = FormatTempo(IDS_BPM_FORMAT, tempo);
+            m_labelSize = SIZE{};
+            GetTextExtentPoint32W(dc, m_label.GetString(), m_label.GetLength(), &m_labelSize);
+            m_labelTempo = tempo;
+        }
+        TextOutW(dc, m_centre.x - m_labelSize.cx / 2, m_centre.y - m_labelSize.cy / 2, m_label.GetString(),
+                 m_label.GetLength());
     }
-    CPen frame;
-    frame.CreatePen(PS_SOLID, 1, TimelineColor(TimelineColorRole::TempoPointFrame));
-    CSelectedObject pen(dc, frame);
+    CSolidPen pen(dc, TimelineColor(TimelineColorRole::TempoPointFrame));
     const int oldRop = ::SetROP2(dc, R2_COPYPEN);
     ::MoveToEx(dc, m_rect.left, m_rect.top, nullptr);
     ::LineTo(dc, m_rect.right, m_rect.top);

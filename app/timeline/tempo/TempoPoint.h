@@ -16,6 +16,7 @@ public:
     CTempoPoint(ITrackMarker* marker, CTrackBlock* block, CTempoGraph* graph);
     ~CTempoPoint() override;
 
+    // Drawn by its graph, which selects the labels' font, colour and transparent background.
     void Draw(CTimelineDrawContext& context) override;
     bool GetActionName(CString& text) override;
     WORD GetKind() override;
@@ -46,4 +47,8 @@ private:
     float m_trackTempo = 0;
     bool m_hasCentre = false;
     POINT m_centre{};
+    // The label and its extent in the graph's font, made again only when the tempo changes.
+    float m_labelTempo = -1;
+    CString m_label;
+    SIZE m_labelSize{};
 };

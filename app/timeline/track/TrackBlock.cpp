@@ -1,4 +1,5 @@
 #include "app/timeline/track/TrackBlock.h"
+#include "app/timeline/panes/SolidPen.h"
 
 #include <algorithm>
 
@@ -138,9 +139,7 @@ void CTrackBlock::Draw(CTimelineDrawContext& context)
     CDC& dc = *context.dc;
     dc.FillSolidRect(&m_rect, TimelineColor(TimelineColorRole::TrackBackground));
     {
-        CPen separator;
-        separator.CreatePen(PS_SOLID, 1, TimelineColor(TimelineColorRole::RowSeparator));
-        CSelectedObject selected(dc, separator);
+        CSolidPen separator(dc, TimelineColor(TimelineColorRole::RowSeparator));
         const int oldRop = ::SetROP2(dc, R2_COPYPEN);
         ::MoveToEx(dc, m_rect.right, m_rect.bottom, nullptr);
         ::LineTo(dc, m_rect.left - 1, m_rect.bottom);
@@ -167,9 +166,7 @@ void CTrackBlock::DrawPauseLine(CDC& dc)
     int x = 0;
     if (m_scale == 0 || FAILED(MixTimeToX(&x, GetStartTime())))
         return;
-    CPen pen;
-    pen.CreatePen(PS_SOLID, 1, TimelineColor(TimelineColorRole::PauseLine));
-    CSelectedObject selected(dc, pen);
+    CSolidPen pen(dc, TimelineColor(TimelineColorRole::PauseLine));
     const int oldRop = ::SetROP2(dc, R2_COPYPEN);
     for (int column : {x, x + 1}) {
         ::MoveToEx(dc, column, m_rect.top + kPauseLineInset, nullptr);
