@@ -41,27 +41,38 @@ int RunProgram(const std::wstring& commandLine, std::string* output, DWORD timeo
     // The output ends when the program does, not when the pipe reaches its end: a process it starts
     // inherits the write end and may outlive it (Wine starts the session's desktop, explorer, from
     // the first process that needs one), and reading to the pipe's end would then wait for ever.
+    // While a writer is left only what the pipe holds is read; once none is, reading to the end
+    // cannot wait and takes what the program wrote just before it ended.
     std::string text;
-    const auto drain = [&] {
-        char buffer[4096];
+    char buffer[4096];
+    bool writersLeft = true;
+    const auto take = [&] {
         DWORD available = 0;
-        while (PeekNamedPipe(reader.get(), nullptr, 0, nullptr, &available, nullptr) && available > 0) {
+        while (writersLeft && PeekNamedPipe(reader.get(), nullptr, 0, nullptr, &available, nullptr)) {
+            if (available == 0)
+                return;
             DWORD read = 0;
             if (!ReadFile(reader.get(), buffer, std::min<DWORD>(available, sizeof(buffer)), &read, nullptr) ||
                 read == 0)
-                return;
+                break;
             text.append(buffer, read);
         }
+        if (!writersLeft)
+            return;
+        writersLeft = false;
+        DWORD read = 0;
+        while (ReadFile(reader.get(), buffer, sizeof(buffer), &read, nullptr) && read > 0)
+            text.append(buffer, read);
     };
     const ULONGLONG deadline = GetTickCount64() + timeoutMs;
     while (WaitForSingleObject(process.hProcess, 20) != WAIT_OBJECT_0) {
-        drain();
+        take();
         if (GetTickCount64() > deadline) {
             TerminateProcess(process.hProcess, 1);
             return -1;
         }
     }
-    drain();
+    take();
     DWORD exitCode = 0;
     GetExitCodeProcess(process.hProcess, &exitCode);
     if (output)
