@@ -151,7 +151,8 @@ int SegmentTest::SegmentY(int index, int x, bool drawn)
     const CRect rect = Block(index)->GetRect();
     for (int y = rect.top + 1 + 12 + 2; y < rect.bottom - 2; ++y) {
         CTimelinePane* pane = nullptr;
-        if (Block(index)->HitTest(x, y, &pane) && pane && (drawn ? pane->GetKind() != kCursorMove : pane->GetKind() >= 5))
+        if (Block(index)->HitTest(x, y, &pane) && pane &&
+            (drawn ? pane->GetKind() != kCursorMove : pane->GetKind() >= 5))
             return y;
     }
     return -1;

@@ -151,9 +151,8 @@ TEST_F(SegmentTest, CaptionShowsTheRowImageOfItsKind)
             for (int i = 3; i < 14; ++i)
                 for (int j = 2; j < 13; ++j) {
                     const COLORREF expected = memory.GetPixel(i, j);
-                    if (expected == RGB(255, 255, 255) ||
-                        std::find(sprocketColumns.begin(), sprocketColumns.end(), left + dx + i) !=
-                            sprocketColumns.end())
+                    if (expected == RGB(255, 255, 255) || std::find(sprocketColumns.begin(), sprocketColumns.end(),
+                                                                    left + dx + i) != sprocketColumns.end())
                         continue;
                     ++compared;
                     mismatches += Pixel(left + dx + i, top + j) != expected ? 1 : 0;
