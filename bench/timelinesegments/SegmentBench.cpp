@@ -4,28 +4,22 @@
 // engine calls the waveforms make (each visible column's track conversion and level), and one
 // segment drag step (DragTo, ResetTransitions, repaint). Prints the median and the worst in
 // milliseconds beside the target.
-#include "app/BrennockDoc.h"
 #include "app/ItemDataSource.h"
 #include "app/ItemIdFormats.h"
-#include "app/look/ColorScheme.h"
 #include "app/timeline/segment/SegmentHandles.h"
 #include "app/timeline/segment/SegmentPane.h"
 #include "app/timeline/track/TrackBlock.h"
-#include "bench/common/Clock.h"
-#include "classlib/com/UniqueBstr.h"
-#include "classlib/core/WinApp.h"
+#include "bench/common/LongClickMix.h"
+#include "bench/common/StepTimes.h"
 #include "interfaces/IMixManager.h"
 #include "interfaces/ITrackPlot.h"
-#include "tests/app/ProgramCatalog.h"
 #include "tests/app/playlistview/PlayListHosts.h"
-#include "tests/app/timeline/view/ClickMix.h"
 #include "tests/app/timeline/view/TimelineHost.h"
-#include "tests/support/TempDir.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <string>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -40,22 +34,10 @@ double Median(std::vector<double> ms)
     return ms[ms.size() / 2];
 }
 
-void Report(const char* what, double target, std::vector<double> ms, const char* more = "")
-{
-    std::sort(ms.begin(), ms.end());
-    std::printf("%-46s median %7.2f ms  worst %7.2f ms  (target %.0f ms)%s\n", what, ms[ms.size() / 2], ms.back(),
-                target, more);
-}
-
 std::vector<double> Time(const std::function<void()>& step)
 {
-    std::vector<double> ms;
-    for (int i = 0; i < kSamples; ++i) {
-        const double start = bench::NowSeconds();
-        step();
-        ms.push_back((bench::NowSeconds() - start) * 1000.0);
-    }
-    return ms;
+    return bench::TimeSteps(
+        kSamples, [] {}, step);
 }
 
 void Repaint(CWnd* view)
@@ -126,24 +108,16 @@ void WaitForPlots(CTestTimelineView* view)
 
 int main()
 {
-    OleInitialize(nullptr);
-    CWinApp app(L"Timeline Segments Bench");
-    CString company;
-    company.Format(L"Carrowfold Timeline Segments Bench %lu", GetCurrentProcessId());
-    app.SetRegistryKey(company);
-    g_colorScheme.Load(L"");
-    fixtures::TempDir folder(L"timeline segments bench");
-    const std::wstring document = folder.File(L"long.cfp");
-    ComPtr<IBrennock> engine = CreateEngineInProcess();
-    if (!engine || !WriteRepeatedClickMix(folder.File(L""), document, kFiles, kTracks, 30.0) ||
-        engine->LoadPlaylist(UniqueBstr(document.c_str()).get(), FALSE) != S_OK) {
+    CLongClickMixBench bench(L"Timeline Segments Bench", kFiles, kTracks);
+    IBrennock* engine = bench.GetEngine();
+    if (!engine) {
         std::fprintf(stderr, "bench_timelinesegments: the mix was not made\n");
         return 1;
     }
     {
         CEngineDoc doc;
-        doc.SetEngine(engine.get());
-        auto* frame = new CModesFrame;  // deletes itself with its window
+        doc.SetEngine(engine);
+        auto frame = std::make_unique<CModesFrame>();
         CTestTimelineView* view = MakeTimelineView(*frame, doc, 1200, 700);
         SendEngineUpdate(doc, 8, 0);
         PumpMessages();
@@ -165,10 +139,8 @@ int main()
                 char name[64];
                 std::snprintf(name, sizeof(name), "full repaint, %s, %u us/px",
                               mode == kClockTimeMode ? "clock" : "musical", view->GetZoom().GetMicrosecondsPerPixel());
-                char more[96];
-                std::snprintf(more, sizeof(more), "; %zu segments, engine calls %.2f ms", VisibleSegments(view).size(),
-                              engineCalls);
-                Report(name, 25, Time([&] { Repaint(view); }), more);
+                bench::ReportSteps(name, 25, Time([&] { Repaint(view); }));
+                std::printf("  %zu segments, engine calls %.2f ms\n", VisibleSegments(view).size(), engineCalls);
             }
         }
 
@@ -198,22 +170,14 @@ int main()
             handle->OnMouseDown(MK_LBUTTON, x, y);
             handle->BeginDrag();
             int step = 0;
-            Report("segment drag step (25000 us/px)", 30, Time([&] {
-                       handle->DragTo(x + (++step % 2 ? 7 : -7), y);
-                       mix->ResetTransitions(&edits);
-                       Repaint(view);
-                   }));
+            bench::ReportSteps("segment drag step (25000 us/px)", 30, Time([&] {
+                                   handle->DragTo(x + (++step % 2 ? 7 : -7), y);
+                                   mix->ResetTransitions(&edits);
+                                   Repaint(view);
+                               }));
             handle->EndDrag();
         }
         frame->DestroyWindow();
     }
-    engine->Shutdown();
-    engine.reset();
-    std::vector<std::wstring> files;
-    for (int i = 0; i < kFiles; ++i)
-        files.push_back(folder.File(L"") + L"\\bench" + std::to_wstring(i) + L".wav");
-    ForgetCatalogFiles(files);
-    RegDeleteTreeW(HKEY_CURRENT_USER, CString(L"Software\\") + company);
-    OleUninitialize();
     return 0;
 }

@@ -3,16 +3,10 @@
 // frames every 8 measures, the beat grid under it), its outro range, two labels and the volume,
 // treble and bass envelopes, then a 126 BPM track; on the clock axis zoomed in (beat frames and
 // beats shown), zoomed out (measures only, no beat frames) and on the musical axis.
-#include "app/look/ColorScheme.h"
-#include "classlib/com/UniqueBstr.h"
-#include "classlib/core/WinApp.h"
-#include "gallery/common/GalleryRunner.h"
+#include "gallery/common/TimelineGallery.h"
+#include "tests/app/EngineProgramSetUp.h"
 #include "interfaces/IMixManager.h"
-#include "tests/app/ProgramCatalog.h"
-#include "tests/app/playlistview/PlayListHosts.h"
 #include "tests/app/timeline/marker/MarkerDocument.h"
-#include "tests/app/timeline/view/TimelineHost.h"
-#include "tests/support/TempDir.h"
 
 #include <string>
 
@@ -20,8 +14,8 @@ namespace {
 
 constexpr LONGLONG kSecond = 1000000;
 
+CEngineProgramSetUp* g_gallery = nullptr;
 IBrennock* g_engine = nullptr;
-std::wstring g_document;
 
 // Labels and envelope markers on the first track, as a user adds them.
 void AddMarkers()
@@ -61,38 +55,20 @@ void AddMarkers()
     }
 }
 
-class Scene {
+// The marker document in a 1000 x 260 view with the markers added, at a zoom, from the start.
+class Scene : public CTimelineGalleryScene {
 public:
     Scene(int mode, DWORD microsecondsPerPixel)
+        : CTimelineGalleryScene(g_engine, g_gallery->File(L"markers.cfp"), L"markers", mode, mode, 1000, 260)
     {
-        g_engine->LoadPlaylist(UniqueBstr(g_document.c_str()).get(), FALSE);
-        m_doc.SetEngine(g_engine);
-        m_frame.mode = mode;
-        m_frame.labels = mode;
-        view = MakeTimelineView(m_frame, m_doc, 1000, 260);
-        ::SetWindowPos(m_frame.GetSafeHwnd(), nullptr, 100, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         AddMarkers();
-        SendEngineUpdate(m_doc, 8, 0);
+        SendEngineUpdate(Doc(), 8, 0);
         while (view->GetZoom().GetMicrosecondsPerPixel() > microsecondsPerPixel)
             view->ZoomIn();
         view->ScrollToTime(false, 0);
         view->SetScrollX(-view->GetOrigin());
-        ::RedrawWindow(m_frame.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        GalleryPump(150);
+        Settle();
     }
-    ~Scene() { m_frame.DestroyWindow(); }
-    void Save(GalleryShots& shots, const wchar_t* name)
-    {
-        RECT rect{};
-        m_frame.GetWindowRect(&rect);
-        shots.Save(std::wstring(L"markers-") + name + L"-" + shots.Look() + L".bmp", rect);
-    }
-
-    CTestTimelineView* view = nullptr;
-
-private:
-    CEngineDoc m_doc;
-    CModesFrame m_frame;
 };
 
 void ClockZoomedIn(GalleryShots& shots)
@@ -117,25 +93,12 @@ void MusicalAxis(GalleryShots& shots)
 
 int main()
 {
-    OleInitialize(nullptr);
-    CWinApp app(L"Timeline Markers Gallery");
-    CString company;
-    company.Format(L"Carrowfold Timeline Markers Gallery %lu", GetCurrentProcessId());
-    app.SetRegistryKey(company);
-    g_colorScheme.Load(L"");
-    fixtures::TempDir folder(L"timeline markers gallery");
-    g_document = folder.File(L"markers.cfp");
-    ComPtr<IBrennock> engine = CreateEngineInProcess();
-    if (!engine || !WriteMarkerDocument(folder.File(L""), g_document))
+    CEngineProgramSetUp gallery(L"Timeline Markers Gallery");
+    g_gallery = &gallery;
+    g_engine = gallery.GetEngine();
+    const std::wstring files = gallery.File(L"");
+    if (!g_engine || !WriteMarkerDocument(files, gallery.File(L"markers.cfp")))
         return 1;
-    g_engine = engine.get();
-    const int result = RunGallery("gallery_timelinemarkers", {ClockZoomedIn, ClockZoomedOut, MusicalAxis});
-    engine->Shutdown();
-    engine.reset();
-    // The click files became catalog items of the engine's catalog: they leave it with the folder.
-    const std::wstring files = folder.File(L"");
-    ForgetCatalogFiles({files + L"\\click120.wav", files + L"\\click126.wav"});
-    RegDeleteTreeW(HKEY_CURRENT_USER, CString(L"Software\\") + company);
-    OleUninitialize();
-    return result;
+    gallery.ForgetAtEnd({files + L"\\click120.wav", files + L"\\click126.wav"});
+    return RunGallery("gallery_timelinemarkers", {ClockZoomedIn, ClockZoomedOut, MusicalAxis});
 }

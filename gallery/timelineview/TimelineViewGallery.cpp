@@ -4,59 +4,26 @@
 // and third track, while the editing play manager plays (the green line, the edit cursor), while
 // the live play manager performs (the played part hatched), with the effects strip, and with a
 // tempo typed into a point of the tempo graph.
-#include "app/BrennockDoc.h"
-#include "app/look/ColorScheme.h"
 #include "app/timeline/tempo/TempoPoint.h"
-#include "classlib/com/UniqueBstr.h"
-#include "classlib/core/WinApp.h"
-#include "gallery/common/GalleryRunner.h"
+#include "gallery/common/TimelineGallery.h"
+#include "tests/app/EngineProgramSetUp.h"
 #include "interfaces/IMixManager.h"
 #include "interfaces/IPlayManager.h"
-#include "tests/app/ProgramCatalog.h"
-#include "tests/app/playlistview/PlayListHosts.h"
 #include "tests/app/timeline/view/ClickMix.h"
-#include "tests/app/timeline/view/TimelineHost.h"
-#include "tests/support/TempDir.h"
 
 #include <string>
 
 namespace {
 
+CEngineProgramSetUp* g_gallery = nullptr;
 IBrennock* g_engine = nullptr;
-std::wstring g_document;
 
-class Scene {
+// The click mix in a 900 x 260 view.
+class Scene : public CTimelineGalleryScene {
 public:
     explicit Scene(int mode, int labels = kClockTimeMode)
-    {
-        g_engine->LoadPlaylist(UniqueBstr(g_document.c_str()).get(), FALSE);
-        m_doc.SetEngine(g_engine);
-        m_frame.mode = mode;
-        m_frame.labels = labels;
-        view = MakeTimelineView(m_frame, m_doc, 900, 260);
-        ::SetWindowPos(m_frame.GetSafeHwnd(), nullptr, 100, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-        SendEngineUpdate(m_doc, 8, 0);
-        Settle();
-    }
-    ~Scene() { m_frame.DestroyWindow(); }
-    void Settle()
-    {
-        ::RedrawWindow(m_frame.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        GalleryPump(150);
-    }
-    void Save(GalleryShots& shots, const wchar_t* name)
-    {
-        RECT rect{};
-        m_frame.GetWindowRect(&rect);
-        shots.Save(std::wstring(L"timeline-") + name + L"-" + shots.Look() + L".bmp", rect);
-    }
-    CDocument& Doc() { return m_doc; }
-
-    CTestTimelineView* view = nullptr;
-
-private:
-    CEngineDoc m_doc;
-    CModesFrame m_frame;
+        : CTimelineGalleryScene(g_engine, g_gallery->File(L"clicks.cfp"), L"timeline", mode, labels, 900, 260)
+    {}
 };
 
 void ClockAxis(GalleryShots& shots)
@@ -159,26 +126,13 @@ void TempoGraph(GalleryShots& shots)
 
 int main()
 {
-    OleInitialize(nullptr);
-    CWinApp app(L"Timeline Gallery");
-    CString company;
-    company.Format(L"Carrowfold Timeline Gallery %lu", GetCurrentProcessId());
-    app.SetRegistryKey(company);
-    g_colorScheme.Load(L"");
-    fixtures::TempDir folder(L"timeline gallery");
-    g_document = folder.File(L"clicks.cfp");
-    ComPtr<IBrennock> engine = CreateEngineInProcess();
-    if (!engine || !WriteClickMix(folder.File(L""), g_document, 40.0, 5000000))
+    CEngineProgramSetUp gallery(L"Timeline Gallery");
+    g_gallery = &gallery;
+    g_engine = gallery.GetEngine();
+    const std::wstring files = gallery.File(L"");
+    if (!g_engine || !WriteClickMix(files, gallery.File(L"clicks.cfp"), 40.0, 5000000))
         return 1;
-    g_engine = engine.get();
-    const int result = RunGallery("gallery_timelineview", {ClockAxis, MusicalAxis, FinestZoomOverABoundary, Playing,
-                                                           Performing, EffectsStrip, TempoGraph});
-    engine->Shutdown();
-    engine.reset();
-    // The click files became catalog items of the engine's catalog: they leave it with the folder.
-    const std::wstring files = folder.File(L"");
-    ForgetCatalogFiles({files + L"\\tl120.wav", files + L"\\tl126.wav", files + L"\\tl100.wav"});
-    RegDeleteTreeW(HKEY_CURRENT_USER, CString(L"Software\\") + company);
-    OleUninitialize();
-    return result;
+    gallery.ForgetAtEnd({files + L"\\tl120.wav", files + L"\\tl126.wav", files + L"\\tl100.wav"});
+    return RunGallery("gallery_timelineview",
+                      {ClockAxis, MusicalAxis, FinestZoomOverABoundary, Playing, Performing, EffectsStrip, TempoGraph});
 }

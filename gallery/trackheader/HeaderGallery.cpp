@@ -2,24 +2,16 @@
 // XP look: click tracks with a pause after the first (a pause's header shows one line), one
 // button hot and one pressed; and the tone mix playing its -6 dBFS tone with both meters shown
 // (the editing stream's lit, the performance's idle).
-#include "app/BrennockDoc.h"
-#include "app/look/ColorScheme.h"
 #include "app/timeline/header/TrackHeader.h"
 #include "app/timeline/track/TrackBlock.h"
-#include "classlib/com/UniqueBstr.h"
-#include "classlib/core/WinApp.h"
-#include "gallery/common/GalleryRunner.h"
+#include "gallery/common/TimelineGallery.h"
+#include "tests/app/EngineProgramSetUp.h"
 #include "interfaces/IPlayManager.h"
-#include "tests/app/ProgramCatalog.h"
-#include "tests/app/playlistview/PlayListHosts.h"
 #include "tests/app/timeline/header/ToneMix.h"
 #include "tests/app/timeline/view/ClickMix.h"
-#include "tests/app/timeline/view/TimelineHost.h"
-#include "tests/support/TempDir.h"
 
 #include <cmath>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -27,31 +19,14 @@ IBrennock* g_engine = nullptr;
 std::wstring g_clicks;
 std::wstring g_tones;
 
-class Scene {
+// A mix in a 900 x 360 view on the clock axis that stays where it is while the mix plays.
+class Scene : public CTimelineGalleryScene {
 public:
     explicit Scene(const std::wstring& document)
+        : CTimelineGalleryScene(g_engine, document, L"trackheader", kClockTimeMode, kClockTimeMode, 900, 360)
     {
-        g_engine->LoadPlaylist(UniqueBstr(document.c_str()).get(), FALSE);
-        m_doc.SetEngine(g_engine);
-        m_frame.mode = kClockTimeMode;
-        view = MakeTimelineView(m_frame, m_doc, 900, 360);
-        ::SetWindowPos(m_frame.GetSafeHwnd(), nullptr, 100, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         if (view->IsFollowingPlayPosition())
             view->ToggleFollowPlayPosition();
-        SendEngineUpdate(m_doc, 8, 0);
-        Settle();
-    }
-    ~Scene() { m_frame.DestroyWindow(); }
-    void Settle()
-    {
-        ::RedrawWindow(m_frame.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        GalleryPump(150);
-    }
-    void Save(GalleryShots& shots, const wchar_t* name)
-    {
-        RECT rect{};
-        m_frame.GetWindowRect(&rect);
-        shots.Save(std::wstring(L"trackheader-") + name + L"-" + shots.Look() + L".bmp", rect);
     }
     CTrackHeader* Header(int row)
     {
@@ -60,13 +35,6 @@ public:
             return nullptr;
         return dynamic_cast<CTrackHeader*>(view->HitTestPane(50, block->GetRect().bottom - 2));
     }
-    CDocument& Doc() { return m_doc; }
-
-    CTestTimelineView* view = nullptr;
-
-private:
-    CEngineDoc m_doc;
-    CModesFrame m_frame;
 };
 
 void Headers(GalleryShots& shots)
@@ -104,29 +72,14 @@ void MetersLitByATone(GalleryShots& shots)
 
 int main()
 {
-    OleInitialize(nullptr);
-    CWinApp app(L"Track Header Gallery");
-    CString company;
-    company.Format(L"Carrowfold Track Header Gallery %lu", GetCurrentProcessId());
-    app.SetRegistryKey(company);
-    g_colorScheme.Load(L"");
-    fixtures::TempDir folder(L"track header gallery");
-    g_clicks = folder.File(L"clicks.cfp");
-    g_tones = folder.File(L"tones.cfp");
-    ComPtr<IBrennock> engine = CreateEngineInProcess();
-    if (!engine || !WriteClickMix(folder.File(L""), g_clicks, 40.0, 5000000) ||
-        !WriteToneMix(folder.File(L""), g_tones))
+    CEngineProgramSetUp gallery(L"Track Header Gallery");
+    g_engine = gallery.GetEngine();
+    g_clicks = gallery.File(L"clicks.cfp");
+    g_tones = gallery.File(L"tones.cfp");
+    const std::wstring files = gallery.File(L"");
+    if (!g_engine || !WriteClickMix(files, g_clicks, 40.0, 5000000) || !WriteToneMix(files, g_tones))
         return 1;
-    g_engine = engine.get();
-    const int result = RunGallery("gallery_trackheader", {Headers, MetersLitByATone});
-    engine->Shutdown();
-    engine.reset();
-    const std::wstring files = folder.File(L"");
-    std::vector<std::wstring> made{files + L"\\tl120.wav", files + L"\\tl126.wav", files + L"\\tl100.wav"};
-    for (const std::wstring& file : ToneMixFiles(files))
-        made.push_back(file);
-    ForgetCatalogFiles(made);
-    RegDeleteTreeW(HKEY_CURRENT_USER, CString(L"Software\\") + company);
-    OleUninitialize();
-    return result;
+    gallery.ForgetAtEnd({files + L"\\tl120.wav", files + L"\\tl126.wav", files + L"\\tl100.wav"});
+    gallery.ForgetAtEnd(ToneMixFiles(files));
+    return RunGallery("gallery_trackheader", {Headers, MetersLitByATone});
 }

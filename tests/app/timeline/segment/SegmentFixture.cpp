@@ -40,7 +40,7 @@ void SegmentTest::SetUp()
     beats->SetSnapEnabled(FALSE);
     doc = new CEngineDoc;
     doc->SetEngine(s_engine.get());
-    frame = new CModesFrame;
+    frame = std::make_unique<CModesFrame>();
     view = MakeTimelineView(*frame, *doc, 1000, 400);
     ASSERT_NE(view, nullptr);
     Rebuild();
@@ -51,7 +51,7 @@ void SegmentTest::TearDown()
 {
     if (frame)
         frame->DestroyWindow();
-    frame = nullptr;
+    frame.reset();
     delete doc;
     doc = nullptr;
 }

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace segmenttest {
@@ -68,7 +69,7 @@ protected:
     ComPtr<IMixManager> mix;
     ComPtr<IMasterBeatMap> beats;
     CEngineDoc* doc = nullptr;
-    CModesFrame* frame = nullptr;  // deletes itself when its window is destroyed
+    std::unique_ptr<CModesFrame> frame;
     CTestTimelineView* view = nullptr;
 };
 

@@ -14,6 +14,11 @@ public:
     int labels = kClockTimeMode;
     int GetTimelineMode() const override { return mode; }
     int GetDisplayType() const override { return labels; }
+
+protected:
+    // Whoever makes the frame owns it (a member, a local or a unique_ptr): destroying its window
+    // must not delete it, as a frame of the program does.
+    void PostNcDestroy() override {}
 };
 
 // The view as the tests reach it.
