@@ -17,16 +17,6 @@ constexpr DWORD kPrimaryTrack = 0x10000;
 constexpr int kSlowest = -50;
 constexpr int kFastest = 50;
 
-CString FormatTempo(float bpm)
-{
-    CString format;
-    if (!format.LoadString(IDS_BPM_FORMAT))
-        format = L"%.1f";
-    CString text;
-    text.Format(format, static_cast<double>(bpm));
-    return text;
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CTrackPropertiesDlg, CDialog)
@@ -61,7 +51,7 @@ BOOL CTrackPropertiesDlg::OnInitDialog()
     info.size = sizeof(info);
     if (m_opening && SUCCEEDED(m_opening->GetInfo(&info))) {
         m_bCanApply = TRUE;
-        ::SetDlgItemTextW(m_hWnd, IDC_TRACK_ORIGINAL_BPM, FormatTempo(info.tempo));
+        ::SetDlgItemTextW(m_hWnd, IDC_TRACK_ORIGINAL_BPM, FormatBpm(info.tempo));
         m_originalTempo = info.tempo;
         m_playbackTempo = info.playbackTempo;
         ShowTempo();
@@ -91,7 +81,7 @@ void CTrackPropertiesDlg::EnableTempoControls()
 
 void CTrackPropertiesDlg::ShowTempo(BOOL moveSlider)
 {
-    m_strShownTempo = FormatTempo(m_playbackTempo);
+    m_strShownTempo = FormatBpm(m_playbackTempo);
     ::SetDlgItemTextW(m_hWnd, IDC_TRACK_PLAYBACK_BPM, m_strShownTempo);
     if (m_originalTempo == 0.0f)
         return;
