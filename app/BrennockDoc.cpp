@@ -2,6 +2,7 @@
 
 #include "app/BstrResult.h"
 #include "app/EngineBinding.h"
+#include "app/EngineTitles.h"
 #include "app/MainFrame.h"
 #include "app/UiUpdateHint.h"
 #include "app/resource.h"
@@ -42,8 +43,6 @@ namespace {
 constexpr wchar_t kSettings[] = L"Settings";
 constexpr wchar_t kMostRecentPlayList[] = L"Most Recent PlayList";
 constexpr int kFileBufferChars = 260;
-constexpr WORD kAttributeTitle = 1;
-constexpr WORD kAttributeArtist = 4;
 // Update codes the document acts on after the views have seen them.
 constexpr uint32_t kUpdateModified = 9;
 constexpr uint32_t kUpdatePerformanceChanged = 17;
@@ -548,38 +547,10 @@ BOOL CBrennockDoc::GetCatalogItemDuration(DWORD id, LONGLONG* duration)
 
 BOOL CBrennockDoc::FormatCatalogItemTitle(DWORD id, CString* text)
 {
-    const ComPtr<ICatDisplayItemMgr> items = QueryEngine<ICatDisplayItemMgr>(IID_ICatDisplayItemMgr);
-    ComPtr<ICatDisplayItem> item;
-    if (!items || FAILED(items->GetItemById(id, item.put())) || !item)
-        return FALSE;
-    auto attributeText = [&item](WORD attribute) {
-        BstrResult text;
-        return SUCCEEDED(item->GetAttribute(attribute, text.put())) ? CString(text.text()) : CString();
-    };
-    const CString title = attributeText(kAttributeTitle);
-    CString artist = attributeText(kAttributeArtist);
-    if (artist.IsEmpty())
-        artist.LoadString(IDS_UNKNOWN_ARTIST);
-    CString format;
-    format.LoadString(IDS_ITEM_BY_ARTIST);
-    text->Format(format, title.GetString(), artist.GetString());
-    return TRUE;
+    return ::FormatCatalogItemTitle(m_pEngine.get(), id, text);
 }
 
 BOOL CBrennockDoc::FormatMixTrackTitle(DWORD trackId, CString* text)
 {
-    const ComPtr<IMixManager> mix = QueryEngine<IMixManager>(IID_IMixManager);
-    if (!mix)
-        return FALSE;
-    ComPtr<ITrackEditItem> track;
-    for (int i = 0; SUCCEEDED(mix->GetVisibleTrack(i, track.put())) && track; ++i) {
-        LONG id = -1;
-        if (FAILED(track->GetTrackId(&id)) || static_cast<DWORD>(id) != trackId)
-            continue;
-        LONG catalogItemId = -1;
-        if (FAILED(track->GetCatalogItemId(&catalogItemId)))
-            return FALSE;
-        return FormatCatalogItemTitle(static_cast<DWORD>(catalogItemId), text);
-    }
-    return FALSE;
+    return ::FormatMixTrackTitle(m_pEngine.get(), trackId, text);
 }

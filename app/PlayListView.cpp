@@ -63,6 +63,8 @@ ON_COMMAND(ID_PLAYLIST_LOOK_UP_BEAT_MAPS, &CPlayListView::OnLookUpBeatMaps)
 ON_COMMAND(ID_CATEGORY_NEW, &CPlayListView::OnNewCategory)
 ON_UPDATE_COMMAND_UI(ID_CATEGORY_NEW, &CPlayListView::OnUpdateNewCategory)
 ON_COMMAND_RANGE(ID_CATEGORY_FIRST, ID_CATEGORY_LAST, &CPlayListView::OnToggleCategory)
+ON_COMMAND(ID_ITEM_PROPERTIES, &CPlayListView::OnTrackProperties)
+ON_UPDATE_COMMAND_UI(ID_ITEM_PROPERTIES, &CPlayListView::OnUpdateTrackProperties)
 END_MESSAGE_MAP()
 
 CPlayListView::CPlayListView() : CTrackListView(kTrackIdsFormat), m_dropTarget(*this) {}

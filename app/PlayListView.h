@@ -87,6 +87,9 @@ protected:
     void OnNewCategory();
     void OnUpdateNewCategory(CCmdUI* cmdUI);
     void OnToggleCategory(UINT id);
+    // Track Properties for the first selected track.
+    void OnTrackProperties();
+    void OnUpdateTrackProperties(CCmdUI* cmdUI);
 
     ComPtr<IMixManager> Mix() const;
     ComPtr<IPlayManager> PlayManager(REFIID iid) const;

@@ -118,3 +118,12 @@
 #define IDS_CATALOG_IMPORT_REFUSED 40485  // StartImportTextList refused
 #define IDS_EXPORT_REPLACE 40486          // a typed target that exists
 #define IDS_PRESET_DELETE_ASK 40487       // before a preset is deleted
+
+// Track Properties (template in res/TrackProperties.rc; its tempo text is IDS_BPM_FORMAT).
+#define IDD_TRACK_PROPERTIES 10044
+#define IDC_TRACK_TITLE 20034
+#define IDC_TRACK_ORIGINAL_BPM 20040
+#define IDC_TRACK_PLAYBACK_BPM 20042
+#define IDC_TRACK_SPEED_SLIDER 20068
+#define IDC_TRACK_SPEED_PERCENT 20043
+#define IDC_TRACK_ORIGINAL_TEMPO 20074

@@ -2,6 +2,8 @@
 // the selection list, and its update rule asks the mix manager too.
 #include "app/PlayListView.h"
 
+#include "app/BrennockDoc.h"
+#include "app/dialogs/track/ShowTrackProperties.h"
 #include "classlib/ui/CmdUI.h"
 
 namespace {
@@ -163,4 +165,18 @@ void CPlayListView::OnLookUpBeatMaps()
 {
     if (const ComPtr<IMixManager> mix = Mix())
         mix->LookUpTrackBeatMaps(&m_selection);
+}
+
+void CPlayListView::OnTrackProperties()
+{
+    CBrennockDoc* doc = GetDocument();
+    DWORD trackId = 0;
+    if (doc && m_selection.GetAt(0, &trackId) == S_OK)
+        ShowTrackProperties(this, doc->GetEngine(), trackId);
+}
+
+void CPlayListView::OnUpdateTrackProperties(CCmdUI* cmdUI)
+{
+    if (const ComPtr<IMixManager> mix = Mix())
+        cmdUI->Enable(IsYes(mix->CanEditTrackProperties(&m_selection)));
 }

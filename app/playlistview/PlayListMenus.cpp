@@ -106,6 +106,7 @@ void CPlayListView::PrepareContextMenu(CMenu* popup)
         CheckItem(popup, ID_PLAYLIST_PRIMARY_TRACK, mix->HasPrimaryTrack(sel) == S_OK);
         CheckItem(popup, ID_PLAYLIST_OVERLAY_TRACK, mix->HasOverlayTrack(sel) == S_OK);
         EnableItem(popup, ID_PLAYLIST_LOOK_UP_BEAT_MAPS, TRUE);
+        EnableItem(popup, ID_ITEM_PROPERTIES, mix->CanEditTrackProperties(sel) == S_OK);
     }
     if (CMenu* categories = popup->GetSubMenu(kCategoryPopupPosition))
         FillCategoryMenu(categories);

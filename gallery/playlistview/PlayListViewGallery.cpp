@@ -1,11 +1,14 @@
 // Pictures of the playlist view for a person to look at, in the classic and the XP look: a mix of
 // click tracks (120 and 126 BPM, and the same songs again, one an overlay), the summary strip at
 // full width and narrow, the playing row, the rows a live performance has played past (grey, and
-// its playing row with the performance's image), the drop mark and the context menu.
+// its playing row with the performance's image), the drop mark, the context menu and the Track
+// Properties dialog over the first (primary) track.
 #include "app/BrennockDoc.h"
 #include "app/CatalogView.h"
 #include "app/ItemIdFormats.h"
+#include "app/EngineTitles.h"
 #include "app/PlayListView.h"
+#include "app/dialogs/track/TrackPropertiesDlg.h"
 #include "app/look/ColorScheme.h"
 #include "app/resource.h"
 #include "classlib/com/UniqueBstr.h"
@@ -13,6 +16,7 @@
 #include "classlib/ui/FrameWnd.h"
 #include "engine/core/mix/MixDocument.h"
 #include "engine/core/server/Factory.h"
+#include "gallery/common/GalleryModal.h"
 #include "gallery/common/GalleryRunner.h"
 #include "tests/engine/core/mix/DocumentFiles.h"
 #include "tests/app/playlistview/PlayListHosts.h"
@@ -206,6 +210,18 @@ void ContextMenu(GalleryShots& shots)
                             MAKELPARAM(g_sceneRect.left + 200, g_sceneRect.top + 60));
 }
 
+// The dialog as the playlist's "Properties..." opens it for the first track.
+void TrackProperties(GalleryShots& shots)
+{
+    Scene scene(kWide);
+    ComPtr<IMixManager> mix;
+    g_engine->QueryInterface(IID_IMixManager, mix.put_void());
+    const auto id = static_cast<DWORD>(TrackIdAt(mix.get(), 0));
+    CTrackPropertiesDlg dialog(scene.view, g_engine, id);
+    FormatMixTrackTitle(g_engine, id, &dialog.m_strTitle);
+    ShowModalShot(shots, dialog, L"playlist", L"track-properties");
+}
+
 }  // namespace
 
 int main()
@@ -226,8 +242,8 @@ int main()
         FAILED(engine->Initialize(nullptr, nullptr, kMixVersionCurrent, 0x40000)))
         return 1;
     g_engine = engine.get();
-    const int result =
-        RunGallery("gallery_playlistview", {Filled, NarrowStrip, Playing, Performed, DropMark, ContextMenu});
+    const int result = RunGallery("gallery_playlistview",
+                                  {Filled, NarrowStrip, Playing, Performed, DropMark, ContextMenu, TrackProperties});
     engine->Shutdown();
     RegDeleteTreeW(HKEY_CURRENT_USER, CString(L"Software\\") + company);
     OleUninitialize();

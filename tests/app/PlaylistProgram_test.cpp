@@ -1,6 +1,8 @@
 // The playlist in the real program with the real engine, driven by real input: music files pasted
 // from the clipboard into the clicked playlist with Ctrl+V, a double-click on a row plays its track
-// (the playing row shows image 8); the list read from outside the program.
+// (the playing row shows image 8), a row's "Properties..." chosen from its context menu by keys
+// opens Track Properties; the list read from outside the program.
+#include "app/dialogs/DialogIds.h"
 #include "app/resource.h"
 #include "tests/app/ProgramCatalog.h"
 #include "tests/app/ProgramRun.h"
@@ -79,12 +81,19 @@ bool Until(Done done, DWORD ms)
     return false;
 }
 
-void DoubleClickRow(HWND list, DWORD pid, int row)
+// A screen point on a row's label.
+POINT RowPoint(HWND list, DWORD pid, int row)
 {
     RECT rect{LVIR_LABEL, 0, 0, 0};
     SendThroughProcess(list, pid, LVM_GETITEMRECT, row, &rect, sizeof(rect));
     POINT point{rect.left + 10, (rect.top + rect.bottom) / 2};
     ClientToScreen(list, &point);
+    return point;
+}
+
+void DoubleClickRow(HWND list, DWORD pid, int row)
+{
+    const POINT point = RowPoint(list, pid, row);
     fixtures::SendMouse(0, point.x, point.y);
     for (int i = 0; i < 2; ++i) {
         fixtures::SendMouse(MOUSEEVENTF_LEFTDOWN, point.x, point.y);
@@ -108,24 +117,39 @@ protected:
         DeleteProgramProfile();
     }
 
+    // The program started and the two files pasted into its clicked playlist by Ctrl+V: the
+    // playlist's list, or null (the failure reported).
+    HWND PasteFiles(ProgramRun& run)
+    {
+        EXPECT_TRUE(run.Started());
+        const HWND main = run.Started() ? run.WaitForMainWindow(kProgramMs) : nullptr;
+        m_main = main;
+        const HWND list = main ? FindChildById(main, IDC_PLAYLIST_LIST) : nullptr;
+        if (!list || !PutFilesOnClipboard(m_files)) {
+            ADD_FAILURE() << "no playlist, or the clipboard refused the files";
+            return nullptr;
+        }
+        BringToFront(main);
+        ClickControl(list);
+        PressCtrlKey(main, 'V');
+        if (!Until([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 2; }, kProgramMs)) {
+            ADD_FAILURE() << "the pasted files did not arrive";
+            return nullptr;
+        }
+        return list;
+    }
+
     fixtures::TempDir m_folder{L"playlist program"};
     std::vector<std::wstring> m_files;
+    HWND m_main = nullptr;
 };
 
 TEST_F(PlaylistProgram, PastedFilesArriveAndADoubleClickPlaysATrack)
 {
     ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe");
-    ASSERT_TRUE(run.Started());
-    const HWND main = run.WaitForMainWindow(kProgramMs);
-    ASSERT_NE(main, nullptr);
-    const HWND list = FindChildById(main, IDC_PLAYLIST_LIST);
-    ASSERT_NE(list, nullptr) << "no playlist";
-    ASSERT_TRUE(PutFilesOnClipboard(m_files));
-    BringToFront(main);
-    ClickControl(list);
-    PressCtrlKey(main, 'V');
-    ASSERT_TRUE(Until([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 2; }, kProgramMs))
-        << "the pasted files did not arrive";
+    const HWND list = PasteFiles(run);
+    ASSERT_NE(list, nullptr);
+    const HWND main = m_main;
 
     // The tracks play once the analysis has laid them out.
     EXPECT_TRUE(Until([&] { return StatusText(main) == L"BPM Calculation and Plot Creation is complete"; }, 120000))
@@ -133,6 +157,40 @@ TEST_F(PlaylistProgram, PastedFilesArriveAndADoubleClickPlaysATrack)
     DoubleClickRow(list, run.ProcessId(), 1);
     EXPECT_TRUE(Until([&] { return RowImage(list, run.ProcessId(), 1) == kPlayingImage; }, 20000))
         << "the double-clicked row does not show that it plays: " << RowImage(list, run.ProcessId(), 1);
+    run.Kill();
+}
+
+// The first row clicked and its context menu opened by a right click; "Properties..." reached from the
+// menu's end by Up (past "Look Up Beat Maps", "Cue Track", "Insert Pause After Track", "Apply
+// Catalog Settings", "Restore Saved Track Settings" and a separator) and chosen by Enter: once the
+// analysis allows it, the dialog opens titled with the row's song, and Escape closes it.
+TEST_F(PlaylistProgram, ContextMenuPropertiesOpensTrackProperties)
+{
+    ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe");
+    const HWND list = PasteFiles(run);
+    ASSERT_NE(list, nullptr);
+    const HWND main = m_main;
+    ASSERT_TRUE(Until([&] { return StatusText(main) == L"BPM Calculation and Plot Creation is complete"; }, 120000))
+        << testing::PrintToString(StatusText(main));
+
+    const POINT point = RowPoint(list, run.ProcessId(), 0);
+    fixtures::SendMouse(0, point.x, point.y);
+    fixtures::SendMouse(MOUSEEVENTF_LEFTDOWN, point.x, point.y);
+    fixtures::SendMouse(MOUSEEVENTF_LEFTUP, point.x, point.y);
+    fixtures::SendMouse(MOUSEEVENTF_RIGHTDOWN, point.x, point.y);
+    fixtures::SendMouse(MOUSEEVENTF_RIGHTUP, point.x, point.y);
+    ASSERT_TRUE(WaitForPopupMenu(run.ProcessId(), 10000)) << "no context menu";
+    for (int i = 0; i < 6; ++i)
+        PressKey(VK_UP);
+    PressKey(VK_RETURN);
+    const HWND dialog = WaitForDialogTitled(run.ProcessId(), L"Track Properties", 10000);
+    ASSERT_NE(dialog, nullptr) << "no Track Properties";
+    wchar_t title[128] = L"";
+    GetWindowTextW(GetDlgItem(dialog, IDC_TRACK_TITLE), title, 128);
+    EXPECT_STREQ(title, L"\"click120\" by unknown");
+    BringToFront(dialog);
+    PressKey(VK_ESCAPE);
+    EXPECT_TRUE(Until([&] { return !IsWindowVisible(dialog); }, 10000)) << "Escape did not close it";
     run.Kill();
 }
 

@@ -13,6 +13,16 @@ double ClampBpm(double bpm)
     return bpm > kMaxBpm ? kMaxBpm : bpm;
 }
 
+CString FormatBpm(double bpm)
+{
+    CString format;
+    if (!format.LoadString(IDS_BPM_FORMAT))
+        format = L"%.1f";
+    CString text;
+    text.Format(format, bpm);
+    return text;
+}
+
 CString NormalizeBpmText(const CString& text, double factor)
 {
     const wchar_t* start = text.GetString();
@@ -20,11 +30,5 @@ CString NormalizeBpmText(const CString& text, double factor)
         ++start;
     if (*start == L'\0')
         return CString();
-    const double value = std::wcstod(start, nullptr);
-    CString format;
-    if (!format.LoadString(IDS_BPM_FORMAT))
-        format = L"%.1f";
-    CString result;
-    result.Format(format, ClampBpm(value * factor));
-    return result;
+    return FormatBpm(ClampBpm(std::wcstod(start, nullptr) * factor));
 }

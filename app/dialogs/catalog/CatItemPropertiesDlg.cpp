@@ -117,12 +117,7 @@ void CCatItemPropertiesDlg::OnTap()
     double bpm = 0;
     if (!m_taps.Tap(m_clock(), bpm))
         return;
-    CString format;
-    if (!format.LoadString(IDS_BPM_FORMAT))
-        format = L"%.1f";
-    CString text;
-    text.Format(format, bpm);
-    ::SetDlgItemTextW(m_hWnd, IDC_PROP_BPM, text);
+    ::SetDlgItemTextW(m_hWnd, IDC_PROP_BPM, FormatBpm(bpm));
 }
 
 void CCatItemPropertiesDlg::OnPreview()

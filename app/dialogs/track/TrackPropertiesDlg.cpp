@@ -1,0 +1,191 @@
+#include "app/dialogs/track/TrackPropertiesDlg.h"
+
+#include "app/ItemDataSource.h"
+#include "app/ItemIdFormats.h"
+#include "app/dialogs/DialogIds.h"
+#include "app/dialogs/OpenerHelpers.h"
+#include "app/dialogs/catalog/BpmText.h"
+
+#include <commctrl.h>
+
+#include <cmath>
+#include <cwchar>
+
+namespace {
+
+constexpr DWORD kPrimaryTrack = 0x10000;
+constexpr int kSlowest = -50;
+constexpr int kFastest = 50;
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CTrackPropertiesDlg, CDialog)
+ON_MESSAGE(WM_HSCROLL, &CTrackPropertiesDlg::OnHScroll)
+END_MESSAGE_MAP()
+
+CTrackPropertiesDlg::CTrackPropertiesDlg(CWnd* parent, IUnknown* engine, DWORD trackId)
+    : CDialog(IDD_TRACK_PROPERTIES, parent), m_mix(QueryEngineService<IMixManager>(engine, IID_IMixManager))
+{
+    if (m_mix && FAILED(m_mix->BeginTrackEdit(trackId, m_opening.put())))
+        m_opening.reset();
+}
+
+CTrackPropertiesDlg::~CTrackPropertiesDlg()
+{
+    if (m_opening)
+        m_mix->EndTrackEdit(m_opening.get());
+}
+
+BOOL CTrackPropertiesDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    ::SetDlgItemTextW(m_hWnd, IDC_TRACK_TITLE, m_strTitle);
+    const HWND slider = ::GetDlgItem(m_hWnd, IDC_TRACK_SPEED_SLIDER);
+    ::SendMessageW(slider, TBM_SETRANGEMIN, FALSE, kSlowest);
+    ::SendMessageW(slider, TBM_SETRANGEMAX, FALSE, kFastest);
+    ::SendMessageW(slider, TBM_SETPOS, TRUE, kSlowest);
+    ::SendMessageW(slider, TBM_SETPAGESIZE, 0, 1);
+    ::SendMessageW(slider, TBM_SETTIC, 0, 0);
+
+    TRACKITEM_INFO info{};
+    info.size = sizeof(info);
+    if (m_opening && SUCCEEDED(m_opening->GetInfo(&info))) {
+        m_bCanApply = TRUE;
+        ::SetDlgItemTextW(m_hWnd, IDC_TRACK_ORIGINAL_BPM, FormatBpm(info.tempo));
+        m_originalTempo = info.tempo;
+        m_playbackTempo = info.playbackTempo;
+        ShowTempo();
+        m_bPlayOriginal = info.tempoUnadjusted != 0;
+        ::CheckDlgButton(m_hWnd, IDC_TRACK_ORIGINAL_TEMPO, m_bPlayOriginal ? BST_CHECKED : BST_UNCHECKED);
+        m_bPrimary = (info.trackType & kPrimaryTrack) != 0;
+    }
+    EnableTempoControls();
+    return TRUE;
+}
+
+void CTrackPropertiesDlg::EnableTempoControls()
+{
+    const BOOL editable = m_bCanApply && m_bPrimary;
+    const BOOL tempoFree = editable && !m_bPlayOriginal;
+    const struct {
+        int id;
+        BOOL enable;
+    } controls[] = {{IDC_TRACK_ORIGINAL_BPM, editable},
+                    {IDC_TRACK_ORIGINAL_TEMPO, editable},
+                    {IDC_TRACK_PLAYBACK_BPM, tempoFree},
+                    {IDC_TRACK_SPEED_SLIDER, tempoFree},
+                    {IDC_TRACK_SPEED_PERCENT, tempoFree}};
+    for (const auto& control : controls)
+        ::EnableWindow(::GetDlgItem(m_hWnd, control.id), control.enable);
+}
+
+void CTrackPropertiesDlg::ShowTempo(BOOL moveSlider)
+{
+    m_strShownTempo = FormatBpm(m_playbackTempo);
+    ::SetDlgItemTextW(m_hWnd, IDC_TRACK_PLAYBACK_BPM, m_strShownTempo);
+    if (m_originalTempo == 0.0f)
+        return;
+    const double percent = static_cast<double>(m_playbackTempo) / m_originalTempo * 100.0;
+    CString text;
+    text.Format(L"%.1f%%", percent);
+    ::SetDlgItemTextW(m_hWnd, IDC_TRACK_SPEED_PERCENT, text);
+    if (moveSlider)
+        ::SendDlgItemMessageW(m_hWnd, IDC_TRACK_SPEED_SLIDER, TBM_SETPOS, TRUE,
+                              static_cast<LPARAM>(std::trunc(percent - 100.0)));
+}
+
+void CTrackPropertiesDlg::TakeTypedTempo()
+{
+    wchar_t text[64] = {};
+    ::GetDlgItemTextW(m_hWnd, IDC_TRACK_PLAYBACK_BPM, text, static_cast<int>(std::size(text)));
+    m_playbackTempo = static_cast<float>(ClampBpm(std::wcstod(text, nullptr)));
+    ShowTempo();
+}
+
+LRESULT CTrackPropertiesDlg::OnHScroll(WPARAM, LPARAM lParam)
+{
+    const HWND slider = ::GetDlgItem(m_hWnd, IDC_TRACK_SPEED_SLIDER);
+    if (reinterpret_cast<HWND>(lParam) != slider || !m_bCanApply)
+        return 0;
+    const auto position = static_cast<int>(::SendMessageW(slider, TBM_GETPOS, 0, 0));
+    m_playbackTempo = static_cast<float>((position + 100) * 0.01 * m_originalTempo);
+    // The slider stays where the user put it: only the texts follow.
+    ShowTempo(FALSE);
+    Apply(FALSE);
+    return 0;
+}
+
+void CTrackPropertiesDlg::OnOriginalTempoClicked()
+{
+    m_playbackTempo = m_originalTempo;
+    m_bPlayOriginal = ::IsDlgButtonChecked(m_hWnd, IDC_TRACK_ORIGINAL_TEMPO) == BST_CHECKED;
+    EnableTempoControls();
+    ShowTempo();
+    Apply(FALSE);
+}
+
+BOOL CTrackPropertiesDlg::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const UINT id = LOWORD(wParam);
+    const UINT code = HIWORD(wParam);
+    if (id == IDC_TRACK_PLAYBACK_BPM && code == EN_KILLFOCUS) {
+        if (m_bCanApply && !m_bClosing) {
+            TakeTypedTempo();
+            Apply(FALSE);
+        }
+        return TRUE;
+    }
+    if (id == IDC_TRACK_ORIGINAL_TEMPO && code == BN_CLICKED) {
+        if (m_bCanApply)
+            OnOriginalTempoClicked();
+        return TRUE;
+    }
+    return CDialog::OnCommand(wParam, lParam);
+}
+
+void CTrackPropertiesDlg::OnOK()
+{
+    // Enter in the tempo field comes here with the focus still in it: a typed tempo counts as it
+    // would when the focus left.
+    if (m_bCanApply && !m_bClosing) {
+        wchar_t text[64] = {};
+        ::GetDlgItemTextW(m_hWnd, IDC_TRACK_PLAYBACK_BPM, text, static_cast<int>(std::size(text)));
+        if (m_strShownTempo != text)
+            TakeTypedTempo();
+    }
+    m_bClosing = TRUE;
+    CDialog::OnOK();
+    Apply(TRUE);
+}
+
+void CTrackPropertiesDlg::OnCancel()
+{
+    m_bClosing = TRUE;
+    // The copy taken at opening holds the track as it was: committed, it puts the track back.
+    if (m_bCanApply)
+        Commit(*m_opening.get(), FALSE);
+    CDialog::OnCancel();
+}
+
+void CTrackPropertiesDlg::Apply(BOOL final)
+{
+    LONG trackId = -1;
+    if (!m_bCanApply || FAILED(m_opening->GetTrackId(&trackId)))
+        return;
+    ComPtr<ITrackEditItem> copy;
+    if (FAILED(m_mix->BeginTrackEdit(static_cast<DWORD>(trackId), copy.put())) || !copy)
+        return;
+    copy->SetTempo(m_playbackTempo, m_bPlayOriginal);
+    Commit(*copy.get(), final);
+    m_mix->EndTrackEdit(copy.get());
+}
+
+void CTrackPropertiesDlg::Commit(ITrackEditItem& copy, BOOL final)
+{
+    LONG editId = -1;
+    if (FAILED(copy.GetEditCopyId(&editId)))
+        return;
+    CItemDataSource ids(kEditTrackIdsFormat);
+    ids.Add(static_cast<DWORD>(editId));
+    m_mix->CommitTrackEdits(&ids, final);
+}
