@@ -10,6 +10,7 @@
 #include "classlib/core/WinApp.h"
 #include "tests/app/double/FakeEngine.h"
 #include "tests/app/timeline/clips/ClipLaneFixture.h"
+#include "tests/app/video/saltcombe-double/VideoLibraryDouble.h"
 #include "tests/app/video/windows/PackedDib.h"
 
 #include <cstdio>
@@ -37,6 +38,8 @@ int main()
     CWinApp app(L"Clip Lane Bench");
     g_colorScheme.Load(L"");
     VideoDoubleSetup setup;
+    // The double's log file would time its own file writes with every clip's question.
+    SetEnvironmentVariableW(kVideoDoubleLogVariable, nullptr);
     ComPtr<IUnknown> library = CreateVideoLibraryDouble();
     if (!library) {
         std::fprintf(stderr, "bench_timelineclips: the video library's double was not loaded\n");

@@ -67,7 +67,8 @@ void CloserWithACutClip(GalleryShots& shots)
 {
     Scene scene(kClockTimeMode);
     scene.Lane().ZoomToClipWidth();
-    scene.Lane().View()->ScrollToTime(true, 25 * kSecond);
+    // 14 s at the window's left edge (560 pixels at 25,000 microseconds per pixel).
+    scene.Lane().View()->SetScrollX(560 - scene.Lane().View()->GetOrigin());
     scene.Settle();
     scene.Save(shots, L"cut");
 }
@@ -75,7 +76,10 @@ void CloserWithACutClip(GalleryShots& shots)
 void MusicalAxis(GalleryShots& shots)
 {
     Scene scene(kMusicalTimeMode);
+    // 100,000 microseconds per pixel from the mix's start: the first clip is as wide as its picture.
     scene.Lane().View()->ZoomIn();
+    scene.Lane().View()->ZoomIn();
+    scene.Lane().View()->SetScrollX(0);
     scene.Settle();
     scene.Save(shots, L"measures");
 }

@@ -1,8 +1,9 @@
 #include "app/timeline/clips/ClipLanePane.h"
 
-#include "app/look/ClippedBitmap.h"
 #include "app/video/PackedPicture.h"
 #include "interfaces/ICatDisplayItemMgr.h"
+
+#include <algorithm>
 
 HRESULT CClipLanePane::Rebuild(IVideoMontage* montage)
 {
@@ -24,26 +25,29 @@ void CClipLanePane::DrawClips(CTimelineDrawContext& context, IBrennock* engine)
     for (const std::unique_ptr<CClipPane>& clip : m_clips) {
         if (!clip->Place(m_rect, context, engine) || !IntersectRect(&common, clip->GetRect(), context.clipBox))
             continue;
-        HBITMAP thumbnail = nullptr;
-        if (!GetThumbnail(clip->GetCatalogItemId(), context.dc, engine, &thumbnail))
-            continue;
         const CRect& rect = clip->GetRect();
-        DrawBitmapClipped(thumbnail, context.dc, rect.left, rect.top, rect.Width(), rect.Height());
+        DrawThumbnail(clip->GetCatalogItemId(), context.dc, engine, rect.left, rect.top, rect.Width(), rect.Height());
     }
 }
 
-bool CClipLanePane::GetThumbnail(LONG catalogItemId, CDC* dc, IBrennock* engine, HBITMAP* bitmap)
+CClipLanePane::Thumbnail* CClipLanePane::GetThumbnail(LONG catalogItemId, CDC* dc, IBrennock* engine)
 {
-    *bitmap = nullptr;
     for (Thumbnail& entry : m_thumbnails) {
-        if (entry.catalogItemId == catalogItemId) {
-            *bitmap = entry.bitmap;
-            return true;
-        }
+        if (entry.catalogItemId == catalogItemId)
+            return &entry;
     }
-    if (!MakeThumbnail(catalogItemId, dc, engine))
+    return MakeThumbnail(catalogItemId, dc, engine) ? &m_thumbnails.back() : nullptr;
+}
+
+bool CClipLanePane::DrawThumbnail(LONG catalogItemId, CDC* dc, IBrennock* engine, int x, int y, int maxWidth,
+                                  int maxHeight)
+{
+    Thumbnail* entry = GetThumbnail(catalogItemId, dc, engine);
+    if (!entry)
         return false;
-    *bitmap = m_thumbnails.back().bitmap;
+    // The timeline's DC maps pixels one for one: the bitmap's own size is its size there.
+    dc->BitBlt(x, y, std::min<int>(maxWidth, entry->size.cx), std::min<int>(maxHeight, entry->size.cy), &entry->dc, 0,
+               0, SRCCOPY);
     return true;
 }
 
@@ -65,5 +69,12 @@ bool CClipLanePane::MakeThumbnail(LONG catalogItemId, CDC* dc, IBrennock* engine
     Thumbnail& entry = m_thumbnails.emplace_back();
     entry.catalogItemId = catalogItemId;
     entry.bitmap.Attach(made);
+    entry.size = {picture.Header().biWidth, picture.Header().biHeight};
+    if (entry.dc.CreateCompatibleDC(dc))
+        entry.oldBitmap = entry.dc.SelectObject(&entry.bitmap);
+    if (!entry.oldBitmap) {
+        m_thumbnails.pop_back();
+        return false;
+    }
     return true;
 }

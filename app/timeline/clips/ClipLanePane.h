@@ -2,7 +2,8 @@
 // their places in mix time, each as the thumbnail of its catalog item. The lane is made anew from
 // the montage at every track rebuild of the view, places its clips at each paint and keeps one
 // bitmap per catalog item for its life, made once from the item's picture blob through the checked
-// reader. The view calls DrawClips itself. User-interface thread only.
+// reader and copied to each clip's top-left corner, cut to the clip and to its own size. The view
+// calls DrawClips itself. User-interface thread only.
 #pragma once
 
 #include "app/timeline/clips/ClipPane.h"
@@ -23,18 +24,30 @@ public:
     // Every clip placed in the paint's window; those that meet the clip box get their thumbnail at
     // their rectangle's top-left corner, cut to the rectangle.
     void DrawClips(CTimelineDrawContext& context, IBrennock* engine);
-    // The item's thumbnail, made and kept on first use; false when the item has no readable picture.
-    bool GetThumbnail(LONG catalogItemId, CDC* dc, IBrennock* engine, HBITMAP* bitmap);
+    // Copies the item's thumbnail to (x, y) of `dc`, cut to the given size and its own; false when
+    // the item has none.
+    bool DrawThumbnail(LONG catalogItemId, CDC* dc, IBrennock* engine, int x, int y, int maxWidth, int maxHeight);
 
     int GetClipCount() const { return static_cast<int>(m_clips.size()); }
-    const CClipPane& GetClip(int index) const { return *m_clips[static_cast<size_t>(index)]; }
     size_t GetThumbnailCount() const { return m_thumbnails.size(); }
 
 private:
+    // The bitmap stays selected into a memory DC of its own: under Wine selecting a bitmap costs
+    // more than copying a thumbnail, and a paint copies every clip's.
     struct Thumbnail {
         LONG catalogItemId;
         CBitmap bitmap;
+        CDC dc;
+        HGDIOBJ oldBitmap = nullptr;
+        SIZE size{};
+        ~Thumbnail()
+        {
+            if (oldBitmap)
+                dc.SelectObject(oldBitmap);
+        }
     };
+    // The item's thumbnail, made and kept on first use; null when the item has no readable picture.
+    Thumbnail* GetThumbnail(LONG catalogItemId, CDC* dc, IBrennock* engine);
     // A new thumbnail from the item's blob, compatible with `dc`; none when any step fails.
     bool MakeThumbnail(LONG catalogItemId, CDC* dc, IBrennock* engine);
 

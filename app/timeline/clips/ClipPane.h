@@ -18,8 +18,6 @@ public:
     bool Place(const CRect& lane, const CTimelineDrawContext& context, IBrennock* engine);
     // The catalog item the clip shows; -1 when the clip does not tell.
     LONG GetCatalogItemId() const;
-    LONGLONG GetStart() const { return m_start; }
-    LONGLONG GetEnd() const { return m_end; }
 
 private:
     void ComputeMusicTimes(IBrennock* engine);
