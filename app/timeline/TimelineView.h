@@ -8,6 +8,7 @@
 // wheel zooms and a double click on the ruler plays from there. UI thread only.
 #pragma once
 
+#include "app/timeline/clips/ClipLanePane.h"
 #include "app/timeline/header/VuMeterPane.h"
 #include "app/timeline/panes/FramedPane.h"
 #include "app/timeline/panes/TimelineSelection.h"
@@ -93,6 +94,8 @@ public:
     CTimelineSelection& GetSelection() { return m_selection; }
     CTempoGraph& GetTempoGraph() { return m_tempoGraph; }
     CPaneContainer& GetEffectsStrip() { return m_effects.GetContainer(); }
+    // The video montage's clips, made anew at every track rebuild.
+    const CClipLanePane& GetClipLane() const { return m_clipLane; }
     // The editing stream's meter (0) and the live performance's (1).
     const CVuMeterPane& GetVuMeter(int index) const { return m_vuMeters[index]; }
     // The pane under the point: the ruler, then the tempo graph, then the track blocks, else the
@@ -148,6 +151,7 @@ protected:
     // After the track list: its points leave their blocks before the blocks go.
     CTempoGraph m_tempoGraph;
     CTimelineSelection m_selection;
+    CClipLanePane m_clipLane;
     TimelineLayout m_layout;
     CTimelineZoom m_zoom;
     int64_t m_nOrigin = 0;

@@ -1,51 +1,31 @@
 #include "app/video/MontageThumbnails.h"
 
-#include <cstdint>
 #include <cstring>
 
 namespace {
 
-constexpr size_t kHeaderSize = 40;
-constexpr LONG kMaxSide = 4096;
 // White is the image lists' mask colour.
 constexpr COLORREF kMaskColour = RGB(255, 255, 255);
 constexpr size_t kPixelBytes = 3;
 constexpr int kImageListGrowth = 4;
 constexpr size_t kPictureStride = kThumbnailWidth * kPixelBytes;  // a multiple of 4 already
 
-uint64_t SourceStride(const BITMAPINFOHEADER& header)
+// A checked picture scaled to 80 x 60 at (x, 0) of `dc`.
+BOOL DrawScaled(HDC dc, int x, const BITMAPINFO* info, const BYTE* pixels)
 {
-    return (static_cast<uint64_t>(header.biWidth) * header.biBitCount + 31) / 32 * 4;
-}
-
-// The header of a packed bitmap that passes every check, or false.
-bool ReadCheckedHeader(const BYTE* blob, size_t size, BITMAPINFOHEADER& header)
-{
-    if (!blob || size < kHeaderSize)
-        return false;
-    memcpy(&header, blob, kHeaderSize);
-    if (header.biSize != kHeaderSize || header.biWidth <= 0 || header.biHeight <= 0 || header.biWidth > kMaxSide ||
-        header.biHeight > kMaxSide || header.biPlanes != 1 || (header.biBitCount != 24 && header.biBitCount != 32) ||
-        header.biCompression != BI_RGB)
-        return false;
-    const uint64_t pixels = SourceStride(header) * static_cast<uint64_t>(header.biHeight);
-    return pixels <= size - kHeaderSize;
+    SetStretchBltMode(dc, COLORONCOLOR);
+    return StretchDIBits(dc, x, 0, kThumbnailWidth, kThumbnailHeight, 0, 0, info->bmiHeader.biWidth,
+                         info->bmiHeader.biHeight, pixels, info, DIB_RGB_COLORS, SRCCOPY) > 0;
 }
 
 }  // namespace
 
 BOOL DrawPackedDib(HDC dc, int x, const BYTE* blob, size_t size)
 {
-    BITMAPINFOHEADER header{};
-    if (!ReadCheckedHeader(blob, size, header))
-        return FALSE;
     BITMAPINFO info{};
-    info.bmiHeader = header;
-    info.bmiHeader.biClrUsed = 0;
-    info.bmiHeader.biSizeImage = 0;
-    SetStretchBltMode(dc, COLORONCOLOR);
-    return StretchDIBits(dc, x, 0, kThumbnailWidth, kThumbnailHeight, 0, 0, header.biWidth, header.biHeight,
-                         blob + kHeaderSize, &info, DIB_RGB_COLORS, SRCCOPY) > 0;
+    if (!ReadPackedPictureHeader(blob, size, &info.bmiHeader))
+        return FALSE;
+    return DrawScaled(dc, x, &info, blob + kPackedPictureHeaderSize);
 }
 
 CThumbnailMaker::CThumbnailMaker() : m_dc(CreateCompatibleDC(nullptr))
@@ -66,37 +46,16 @@ CThumbnailMaker::CThumbnailMaker() : m_dc(CreateCompatibleDC(nullptr))
 
 CThumbnailMaker::~CThumbnailMaker()
 {
-    ReleaseBlobBuffer();
     if (m_picture)
         DeleteObject(m_picture);
     if (m_dc)
         DeleteDC(m_dc);
 }
 
-BYTE* CThumbnailMaker::BlobBuffer(DWORD size)
-{
-    // One committed buffer serves blob after blob: under Wine, committing, touching and releasing
-    // fresh pages for each thumbnail cost more than drawing it.
-    if (m_buffer && size <= m_bufferSize)
-        return m_buffer;
-    ReleaseBlobBuffer();
-    m_buffer = static_cast<BYTE*>(VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
-    m_bufferSize = m_buffer ? size : 0;
-    return m_buffer;
-}
-
-void CThumbnailMaker::ReleaseBlobBuffer()
-{
-    if (m_buffer)
-        VirtualFree(m_buffer, 0, MEM_RELEASE);
-    m_buffer = nullptr;
-    m_bufferSize = 0;
-}
-
 void CThumbnailMaker::CopyPixels(const BITMAPINFOHEADER& header, const BYTE* pixels)
 {
     // Both are bottom-up: row n of the blob is row n of the picture.
-    const size_t sourceStride = static_cast<size_t>(SourceStride(header));
+    const size_t sourceStride = PackedPictureStride(header);
     const size_t sourcePixelBytes = header.biBitCount / 8;
     for (int row = 0; row < kThumbnailHeight; ++row) {
         const BYTE* from = pixels + row * sourceStride;
@@ -139,29 +98,16 @@ HBITMAP CThumbnailMaker::TakeMask()
 
 BOOL CThumbnailMaker::DrawItem(ICatDisplayItem* item)
 {
-    if (!item)
+    if (!m_blob.Read(item))
         return FALSE;
-    DWORD size = 0;
-    if (FAILED(item->GetBlob(0, nullptr, &size)) || size < kHeaderSize || size > kMaxThumbnailBlob)
-        return FALSE;
-    BYTE* buffer = BlobBuffer(size);
-    if (!buffer)
-        return FALSE;
-    DWORD read = size;
-    if (FAILED(item->GetBlob(0, buffer, &read)))
-        return FALSE;
-    // A library that reports more than it was asked for has still written no more than it was given.
-    const size_t length = read < size ? read : size;
-    BITMAPINFOHEADER header{};
-    if (!ReadCheckedHeader(buffer, length, header))
-        return FALSE;
-    if (header.biWidth == kThumbnailWidth && header.biHeight == kThumbnailHeight) {
+    const BITMAPINFOHEADER& header = m_blob.Header();
+    if (header.biWidth == kThumbnailWidth && header.biHeight == kThumbnailHeight && header.biBitCount >= 24) {
         // The usual thumbnail needs no scaling: its pixels go straight into the picture.
-        CopyPixels(header, buffer + kHeaderSize);
+        CopyPixels(header, m_blob.Pixels());
         return TRUE;
     }
     const HGDIOBJ old = SelectObject(m_dc, m_picture);
-    const BOOL drawn = DrawPackedDib(m_dc, 0, buffer, length);
+    const BOOL drawn = DrawScaled(m_dc, 0, m_blob.Info(), m_blob.Pixels());
     SelectObject(m_dc, old);
     GdiFlush();
     return drawn;

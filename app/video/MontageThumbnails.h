@@ -1,11 +1,9 @@
-// The montage builder's 80 x 60 thumbnails, made from blob 0 of a catalog item: a packed device-
-// independent bitmap (a 40-byte header, then the pixels) that the video library supplies. The blob
-// is outside data: its size is bounded before memory is committed for it, the header is checked
-// (positive sizes, an uncompressed 24- or 32-bit image, the pixels within the blob), and any other
-// size is scaled to 80 x 60. A blob that cannot be read or fails a check gives a blank image, so
-// that row n of a list always shows image n.
+// The montage builder's 80 x 60 thumbnails, made from blob 0 of a catalog item through the checked
+// reader (PackedPicture.h); any size is scaled to 80 x 60. A blob that cannot be read or fails a
+// check gives a blank image, so that row n of a list always shows image n.
 #pragma once
 
+#include "app/video/PackedPicture.h"
 #include "classlib/ui/ImageList.h"
 #include "classlib/ui/ListCtrl.h"
 #include "interfaces/ICatDisplayItem.h"
@@ -18,8 +16,6 @@
 
 inline constexpr int kThumbnailWidth = 80;
 inline constexpr int kThumbnailHeight = 60;
-// The largest blob read: far above any thumbnail a library makes (4096 x 4096 at 32 bits).
-inline constexpr DWORD kMaxThumbnailBlob = 64u * 1024u * 1024u + 40u;
 
 // Draws the packed bitmap scaled to 80 x 60 at (x, 0) of `dc`; FALSE, drawing nothing, when it
 // fails a check.
@@ -40,21 +36,17 @@ public:
 private:
     // Blob 0 of the item in the picture; FALSE when it cannot be read or fails a check.
     BOOL DrawItem(ICatDisplayItem* item);
-    // An unscaled 80 x 60 image's rows copied into the picture.
+    // An unscaled 80 x 60 image of 24 or 32 bits: its rows copied into the picture.
     void CopyPixels(const BITMAPINFOHEADER& header, const BYTE* pixels);
     // The picture in the mask colour: a blank image.
     void FillBlank();
     // The picture's monochrome mask, its mask colour pixels turned black; null when none is made.
     HBITMAP TakeMask();
-    // Committed memory for a blob of `size` bytes, kept for the next ones; null when none is had.
-    BYTE* BlobBuffer(DWORD size);
-    void ReleaseBlobBuffer();
 
     HDC m_dc;
     HBITMAP m_picture = nullptr;
     BYTE* m_bits = nullptr;  // the picture's pixels, bottom-up, 24 bits
-    BYTE* m_buffer = nullptr;
-    DWORD m_bufferSize = 0;
+    CPackedPicture m_blob;
 };
 
 // One list's thumbnails: an image list with an image for every row, each made when the list first

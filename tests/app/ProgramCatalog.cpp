@@ -45,13 +45,13 @@ private:
 
 }  // namespace
 
-ComPtr<IBrennock> CreateEngineInProcess()
+ComPtr<IBrennock> CreateEngineInProcess(IUnknown* videoLibrary)
 {
     ComPtr<IClassFactory> factory;
     ComPtr<IBrennock> engine;
     if (FAILED(CFactory::GetClassObject(CLSID_BrennockMain, IID_IClassFactory, factory.put_void())) ||
         FAILED(factory->CreateInstance(nullptr, IID_IBrennock, engine.put_void())) ||
-        FAILED(engine->Initialize(nullptr, nullptr, kMixVersionCurrent, 0x40000)))
+        FAILED(engine->Initialize(nullptr, videoLibrary, kMixVersionCurrent, 0x40000)))
         return {};
     return engine;
 }

@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-// The engine made and initialised in this process, as the program makes it; null when it fails.
-ComPtr<IBrennock> CreateEngineInProcess();
+// The engine made and initialised in this process, as the program makes it (with the video
+// library's object as its outer object when one is given); null when it fails.
+ComPtr<IBrennock> CreateEngineInProcess(IUnknown* videoLibrary = nullptr);
 
 // Removes the catalog items of the files (their analysis and saved track settings with them).
 // Runs the engine in this process: never while the program runs (the engine's mutex lets one

@@ -193,6 +193,8 @@ void CTimelineView::RecalcLayout()
     }
     const CRect& graph = m_layout.tempoGraph;
     m_tempoGraph.SetRect(graph.left, graph.top, graph.right, graph.bottom);
+    const CRect& lane = m_layout.clipLane;
+    m_clipLane.SetRect(lane.left, lane.top, lane.right, lane.bottom);
     UpdateVisibleWidth();
     Invalidate(FALSE);
 }

@@ -6,6 +6,7 @@
 #include "app/look/BitmapCell.h"
 #include "app/look/TransparentBitmap.h"
 #include "app/timeline/TimelineColors.h"
+#include "app/timeline/panes/MemoryDC.h"
 #include "app/timeline/track/TrackBlock.h"
 #include "interfaces/IMixManager.h"
 #include "interfaces/IPlayManager.h"
@@ -55,13 +56,9 @@ void CTimelineView::OnDraw(CDC* windowDc)
         return;
     CRect client;
     GetClientRect(&client);
-    CDC dc;
-    if (!dc.CreateCompatibleDC(windowDc))
+    CMemoryDC dc(windowDc, client.Width(), client.Height());
+    if (!dc.IsValid())
         return;
-    CBitmap bitmap;
-    if (!bitmap.CreateCompatibleBitmap(*windowDc, client.Width(), client.Height()))
-        return;
-    CSelectedObject selectedBitmap(dc, bitmap);
     dc.FillSolidRect(client, TimelineColor(TimelineColorRole::ViewBackground));
     DrawSkin(dc, clip, kCornerSkin, 0, 0, client.bottom);
 
@@ -102,6 +99,7 @@ void CTimelineView::OnDraw(CDC* windowDc)
         Line(dc, clip, client.left, content.bottom - 1, content.right, content.bottom - 1);
     }
     DrawSkin(dc, clip, kFootSkin, 0, 1, client.bottom);
+    m_clipLane.DrawClips(context, m_pEngine.get());
     for (CVuMeterPane& meter : m_vuMeters)
         meter.Draw(context);
     m_tempoGraph.Draw(context);

@@ -9,6 +9,7 @@
 #include "classlib/com/UniqueBstr.h"
 #include "interfaces/IEfxManager.h"
 #include "interfaces/IMixManager.h"
+#include "interfaces/IVideoMontage.h"
 
 void CTimelineView::RemoveBlock(CTrackBlock* block)
 {
@@ -74,6 +75,12 @@ void CTimelineView::RebuildTracks(bool full)
         changed = m_tracks.MoveTo(static_cast<LONG>(trackId), j) || changed;
     if (changed)
         m_tempoGraph.Rebuild(m_tracks);
+    // The clip lane follows the video montage at every rebuild (the layout that follows gives it
+    // its room, or none without clips).
+    if (const auto montage = Query<IVideoMontage>(IID_IVideoMontage)) {
+        m_clipLane.Rebuild(montage.get());
+        Invalidate(FALSE);
+    }
     RebuildEffectsStrip();
     if (changed)
         Invalidate(FALSE);

@@ -1,5 +1,5 @@
 // A stand-in for the engine's catalog display list, for the in-process tests: items with an id,
-// a title, an artist and a duration; GetItemAt walks the list, GetItemById finds any item. Sort
+// a title, an artist, a duration and a picture blob; GetItemAt walks the list, GetItemById finds any item. Sort
 // records its arguments; other queries go to the engine object. Reference counts are kept, not acted on: the owner
 // deletes them.
 #pragma once
@@ -10,6 +10,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@ public:
     {}
     virtual ~CatItemDouble() = default;
     LONG refs = 1;
+    std::vector<BYTE> blob;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** out) override
     {
@@ -49,7 +52,16 @@ public:
     }
     DOUBLE_NOT_CALLED(SetAttribute, (WORD, BSTR))
     DOUBLE_NOT_CALLED(Unused6, ())
-    DOUBLE_NOT_CALLED(GetBlob, (int, BYTE*, DWORD*))
+    // Blob 0 (the item's picture) as the test set it; none when empty.
+    HRESULT STDMETHODCALLTYPE GetBlob(int index, BYTE* buffer, DWORD* size) override
+    {
+        if (index != 0 || blob.empty())
+            return E_FAIL;
+        if (buffer)
+            memcpy(buffer, blob.data(), std::min<size_t>(*size, blob.size()));
+        *size = static_cast<DWORD>(blob.size());
+        return S_OK;
+    }
     DOUBLE_NOT_CALLED(GetFlags, (DWORD*))
     DOUBLE_NOT_CALLED(GetFileId, (IMusicFileId*))
     DOUBLE_NOT_CALLED(GetKey, (WORD*, WORD*))

@@ -34,6 +34,9 @@ public:
     EfxPresetMgrDouble presets;
     std::deque<std::pair<int, int>> queue;
     std::vector<std::wstring> calls;
+    // The video montage library's object, when a test attaches one (not owned): like the engine,
+    // the stand-in hands it every question it does not answer itself.
+    IUnknown* attached = nullptr;
     HRESULT loadResult = S_OK;
     HRESULT saveResult = S_OK;
     LONG refs = 1;
@@ -62,7 +65,7 @@ public:
         else if (IsEqualIID(iid, IID_IEfxPresetMgr))
             *out = static_cast<IEfxPresetMgr*>(&presets);
         if (!*out)
-            return E_NOINTERFACE;
+            return attached ? attached->QueryInterface(iid, out) : E_NOINTERFACE;
         static_cast<IUnknown*>(*out)->AddRef();
         return S_OK;
     }

@@ -92,27 +92,59 @@ private:
     Clip m_clip;
 };
 
+// A clip's place on the mix's timeline.
+struct Placed {
+    LONG catalogId;
+    LONGLONG start;
+    LONGLONG end;
+};
+
+// The timeline the test chose; empty when it chose none.
+std::vector<Placed> PlacedClips()
+{
+    std::vector<Placed> placed;
+    std::wstringstream in(Variable(kVideoDoubleTimelineVariable));
+    for (std::wstring entry; std::getline(in, entry, L';');) {
+        Placed p{};
+        if (swscanf(entry.c_str(), L"%ld,%lld,%lld", &p.catalogId, &p.start, &p.end) == 3)
+            placed.push_back(p);
+    }
+    return placed;
+}
+
 class TimelineClip : public ComObjectDouble<IVideoTimelineClip, IID_IUnknown>, private Alive {
 public:
-    TimelineClip(int index, Clip clip) : m_index(index), m_clip(clip) {}
+    explicit TimelineClip(Placed placed) : m_placed(placed) {}
     HRESULT STDMETHODCALLTYPE GetTimes(LONGLONG* start, LONGLONG* end) override
     {
         LogCall("TimelineClip::GetTimes");
-        *start = m_index * kVideoDoubleClipLength;
-        *end = *start + kVideoDoubleClipLength;
+        *start = m_placed.start;
+        *end = m_placed.end;
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetCatalogItemId(LONG* id) override
     {
         LogCall("TimelineClip::GetCatalogItemId");
-        *id = static_cast<LONG>(m_clip.catalogId);
+        *id = m_placed.catalogId;
         return S_OK;
     }
 
 private:
-    int m_index;
-    Clip m_clip;
+    Placed m_placed;
 };
+
+// A "video file" of the double: its extension, and its bytes (the picture every frame shows).
+bool IsMediaFile(const std::wstring& path)
+{
+    const size_t dot = path.rfind(L'.');
+    return dot != std::wstring::npos && lstrcmpiW(path.c_str() + dot + 1, kVideoDoubleMediaExtension) == 0;
+}
+
+std::vector<BYTE> MediaFrame(const std::wstring& path)
+{
+    std::ifstream in(path.c_str(), std::ios::binary);
+    return std::vector<BYTE>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 struct Monitor {
     int number;
@@ -353,13 +385,28 @@ public:
     HRESULT STDMETHODCALLTYPE OnPlayStopped() override { return Logged("OnPlayStopped"); }
     HRESULT STDMETHODCALLTYPE GetExtensions(BSTR* list) override
     {
-        *list = nullptr;
-        return Logged("GetExtensions", E_NOTIMPL);
+        *list = SysAllocString((std::wstring(kVideoDoubleMediaExtension) + L";").c_str());
+        return Logged("GetExtensions");
     }
-    HRESULT STDMETHODCALLTYPE GetMediaInfo(BSTR, LONGLONG*, int*) override { return Logged("GetMediaInfo", E_FAIL); }
-    HRESULT STDMETHODCALLTYPE GetThumbnail(BSTR, LONGLONG, BYTE*, DWORD*) override
+    HRESULT STDMETHODCALLTYPE GetMediaInfo(BSTR path, LONGLONG* samples, int* rate) override
     {
-        return Logged("GetThumbnail", E_FAIL);
+        if (!path || !IsMediaFile(path))
+            return Logged("GetMediaInfo", E_FAIL);
+        *samples = kVideoDoubleMediaSamples;
+        *rate = kVideoDoubleMediaRate;
+        return Logged("GetMediaInfo");
+    }
+    HRESULT STDMETHODCALLTYPE GetThumbnail(BSTR path, LONGLONG, BYTE* buffer, DWORD* size) override
+    {
+        if (!path || !IsMediaFile(path))
+            return Logged("GetThumbnail", E_FAIL);
+        const std::vector<BYTE> frame = MediaFrame(path);
+        if (frame.empty() || (buffer && *size < frame.size()))
+            return Logged("GetThumbnail", E_FAIL);
+        if (buffer)
+            memcpy(buffer, frame.data(), frame.size());
+        *size = static_cast<DWORD>(frame.size());
+        return Logged("GetThumbnail");
     }
     HRESULT STDMETHODCALLTYPE SetVideoWindow(HWND window) override
     {
@@ -450,9 +497,16 @@ public:
     {
         LogCall("GetTimelineClip %d", index);
         *clip = nullptr;
-        if (index < 0 || index >= static_cast<int>(m_clips.size()))
+        std::vector<Placed> placed = PlacedClips();
+        if (placed.empty()) {
+            for (size_t i = 0; i < m_clips.size(); ++i) {
+                const auto start = static_cast<LONGLONG>(i) * kVideoDoubleClipLength;
+                placed.push_back({static_cast<LONG>(m_clips[i].catalogId), start, start + kVideoDoubleClipLength});
+            }
+        }
+        if (index < 0 || index >= static_cast<int>(placed.size()))
             return E_FAIL;
-        *clip = new TimelineClip(index, m_clips[static_cast<size_t>(index)]);
+        *clip = new TimelineClip(placed[static_cast<size_t>(index)]);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE RemoveClips(IItemIdList* clipIds) override

@@ -8,6 +8,11 @@
 //   lists (CARROWFOLD_VIDEO_DOUBLE_CLIPS), each with blob 0 read from a file the test made;
 // - its update queue (IUiUpdateQueue on the library's object) gets code 40 after every montage
 //   change;
+// - its montage lies on the mix's timeline as the test places it (CARROWFOLD_VIDEO_DOUBLE_TIMELINE,
+//   read at each question), else each clip for two seconds, one after the other from 0;
+// - as the engine's media library it reads "video files" (kVideoDoubleMediaExtension) whose
+//   bytes are a packed picture: every frame is that picture, so the catalog takes it as the
+//   item's thumbnail;
 // - the log also goes to the file named by CARROWFOLD_VIDEO_DOUBLE_LOG, for tests of the real
 //   program, and its last line at unload tells how many of its objects are still referenced.
 #pragma once
@@ -32,5 +37,11 @@ inline constexpr wchar_t kVideoDoubleMonitorsVariable[] = L"CARROWFOLD_VIDEO_DOU
 // without blob 0; "huge" one whose blob 0 claims 4 GiB less 16 bytes and reads nothing.
 inline constexpr wchar_t kVideoDoubleClipsVariable[] = L"CARROWFOLD_VIDEO_DOUBLE_CLIPS";
 inline constexpr wchar_t kVideoDoubleLogVariable[] = L"CARROWFOLD_VIDEO_DOUBLE_LOG";
+// "catalog item id,start,end" per timeline clip (mix microseconds), separated by ';'.
+inline constexpr wchar_t kVideoDoubleTimelineVariable[] = L"CARROWFOLD_VIDEO_DOUBLE_TIMELINE";
+// The files the double reads as video (ten seconds each), without the dot.
+inline constexpr wchar_t kVideoDoubleMediaExtension[] = L"cfvid";
+inline constexpr LONGLONG kVideoDoubleMediaSamples = 441000;
+inline constexpr int kVideoDoubleMediaRate = 44100;
 // The log's line when the library's object goes: "Library released, <n> objects alive".
 inline constexpr char kVideoDoubleReleasedLine[] = "Library released, 0 objects alive";

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 std::vector<BYTE> PackedDib(int width, int height, int bitCount, COLORREF left, COLORREF right)
@@ -23,12 +24,25 @@ std::vector<BYTE> PackedDib(int width, int height, int bitCount, COLORREF left, 
             const COLORREF c = x < width / 2 ? left : right;
             BYTE* p = dib.data() + 40 + static_cast<size_t>(y) * static_cast<size_t>(stride) +
                       static_cast<size_t>(x) * static_cast<size_t>(bytesPerPixel);
+            if (bitCount == 16) {
+                // Five bits a colour, red highest.
+                const WORD word =
+                    static_cast<WORD>(((GetRValue(c) >> 3) << 10) | ((GetGValue(c) >> 3) << 5) | (GetBValue(c) >> 3));
+                memcpy(p, &word, sizeof(word));
+                continue;
+            }
             p[0] = GetBValue(c);
             p[1] = GetGValue(c);
             p[2] = GetRValue(c);
         }
     }
     return dib;
+}
+
+bool NearColour(COLORREF a, COLORREF b)
+{
+    return std::abs(GetRValue(a) - GetRValue(b)) <= 8 && std::abs(GetGValue(a) - GetGValue(b)) <= 8 &&
+           std::abs(GetBValue(a) - GetBValue(b)) <= 8;
 }
 
 bool WriteBytes(const std::wstring& path, const std::vector<BYTE>& bytes)

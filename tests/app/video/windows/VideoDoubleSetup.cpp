@@ -41,6 +41,7 @@ VideoDoubleSetup::~VideoDoubleSetup()
     SetEnvironmentVariableW(kVideoDoubleLogVariable, nullptr);
     SetEnvironmentVariableW(kVideoDoubleClipsVariable, nullptr);
     SetEnvironmentVariableW(kVideoDoubleMonitorsVariable, nullptr);
+    SetEnvironmentVariableW(kVideoDoubleTimelineVariable, nullptr);
     for (const std::wstring& file : m_files)
         DeleteFileW(file.c_str());
     DeleteFileW(m_log.c_str());
@@ -69,6 +70,15 @@ void VideoDoubleSetup::SetClips(const std::vector<DoubleClip>& clips)
 void VideoDoubleSetup::SetMonitors(const std::wstring& monitors)
 {
     SetEnvironmentVariableW(kVideoDoubleMonitorsVariable, monitors.c_str());
+}
+
+void VideoDoubleSetup::SetTimeline(const std::vector<DoubleTimelineClip>& clips)
+{
+    std::wstring text;
+    for (const DoubleTimelineClip& clip : clips)
+        text += std::to_wstring(clip.catalogItemId) + L"," + std::to_wstring(clip.start) + L"," +
+                std::to_wstring(clip.end) + L";";
+    SetEnvironmentVariableW(kVideoDoubleTimelineVariable, text.empty() ? nullptr : text.c_str());
 }
 
 std::vector<std::string> VideoDoubleSetup::Log() const

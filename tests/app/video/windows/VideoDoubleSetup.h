@@ -17,6 +17,13 @@ struct DoubleClip {
     bool huge = false;       // blob 0 claims 4 GiB less 16 bytes
 };
 
+// A clip of the montage placed on the mix's timeline (mix microseconds).
+struct DoubleTimelineClip {
+    LONG catalogItemId;
+    LONGLONG start;
+    LONGLONG end;
+};
+
 class VideoDoubleSetup {
 public:
     VideoDoubleSetup();
@@ -27,6 +34,8 @@ public:
     void SetClips(const std::vector<DoubleClip>& clips);
     // "number,left,top,right,bottom;..."
     void SetMonitors(const std::wstring& monitors);
+    // The montage's timeline from now on (none: each montage clip for two seconds from 0).
+    void SetTimeline(const std::vector<DoubleTimelineClip>& clips);
     std::vector<std::string> Log() const;
     // The log's lines that begin with `operation`.
     std::vector<std::string> LogOf(const std::string& operation) const;

@@ -33,12 +33,6 @@ constexpr COLORREF kBlue = RGB(20, 20, 200);
 constexpr COLORREF kGreen = RGB(20, 200, 20);
 constexpr COLORREF kGrey = RGB(90, 90, 90);
 
-bool Near(COLORREF a, COLORREF b)
-{
-    return std::abs(GetRValue(a) - GetRValue(b)) <= 8 && std::abs(GetGValue(a) - GetGValue(b)) <= 8 &&
-           std::abs(GetBValue(a) - GetBValue(b)) <= 8;
-}
-
 // Pumps messages until `done` or `ms` passed.
 bool PumpUntil(const std::function<bool()>& done, DWORD ms = 5000)
 {
@@ -116,6 +110,7 @@ TEST(MontageThumbnails, OnlyWholeSupportedBitmapsBecomeThumbnails)
     } kCases[] = {
         {"80 x 60, 24 bits", PackedDib(80, 60, kGreen), true, kGreen, kGreen},
         {"80 x 60, 32 bits", PackedDib(80, 60, 32, kRed, kRed), true, kRed, kRed},
+        {"80 x 60, 16 bits (five bits a colour)", PackedDib(80, 60, 16, kGreen, kBlue), true, kGreen, kBlue},
         {"160 x 60 scaled, not split", PackedDib(160, 60, 24, kRed, kBlue), true, kRed, kBlue},
         {"40 x 30 scaled up", PackedDib(40, 30, 24, kBlue, kGreen), true, kBlue, kGreen},
         {"short: less than the header", Bytes(20, 0x11), false, 0, 0},
@@ -135,9 +130,9 @@ TEST(MontageThumbnails, OnlyWholeSupportedBitmapsBecomeThumbnails)
     for (const auto& c : kCases) {
         FillRect(dc, &all, under);
         EXPECT_EQ(DrawPackedDib(dc, 0, c.blob.data(), c.blob.size()) != FALSE, c.made) << c.name;
-        EXPECT_TRUE(Near(GetPixel(dc, 10, 30), c.made ? c.left : kUnderImage)) << c.name;
-        EXPECT_TRUE(Near(GetPixel(dc, 70, 30), c.made ? c.right : kUnderImage)) << c.name;
-        EXPECT_TRUE(Near(GetPixel(dc, 79, 59), c.made ? c.right : kUnderImage)) << c.name << ": 80 x 60 filled";
+        EXPECT_TRUE(NearColour(GetPixel(dc, 10, 30), c.made ? c.left : kUnderImage)) << c.name;
+        EXPECT_TRUE(NearColour(GetPixel(dc, 70, 30), c.made ? c.right : kUnderImage)) << c.name;
+        EXPECT_TRUE(NearColour(GetPixel(dc, 79, 59), c.made ? c.right : kUnderImage)) << c.name << ": 80 x 60 filled";
     }
     DeleteObject(under);
     SelectObject(dc, old);
@@ -373,8 +368,8 @@ TEST_F(MontageBuilder, ClipsAreSortedByTitleAndEveryRowKeepsItsOwnImage)
         item.iItem = row;
         ASSERT_TRUE(clips.GetItem(&item));
         EXPECT_EQ(item.iImage, row) << kImages[row].title;
-        EXPECT_TRUE(Near(ImagePixel(images, item.iImage, 10, 30), kImages[row].left)) << kImages[row].title;
-        EXPECT_TRUE(Near(ImagePixel(images, item.iImage, 70, 30), kImages[row].right)) << kImages[row].title;
+        EXPECT_TRUE(NearColour(ImagePixel(images, item.iImage, 10, 30), kImages[row].left)) << kImages[row].title;
+        EXPECT_TRUE(NearColour(ImagePixel(images, item.iImage, 70, 30), kImages[row].right)) << kImages[row].title;
     }
     const std::vector<std::string> huge = double_.LogOf("CatalogItem::GetBlob 13 1");
     EXPECT_TRUE(huge.empty()) << "no buffer is committed for a blob that claims 4 GiB";
@@ -398,7 +393,7 @@ TEST_F(MontageBuilder, AddDropAndDeleteHandTheLibraryTheSelectedIds)
     HIMAGELIST images = Images(montage);
     ASSERT_EQ(ImageList_GetImageCount(images), 2);
     montage.UpdateWindow();  // a row's thumbnail is made when the row is shown
-    EXPECT_TRUE(Near(ImagePixel(images, 1, 40, 30), kGreen)) << "Delta's thumbnail in the montage";
+    EXPECT_TRUE(NearColour(ImagePixel(images, 1, 40, 30), kGreen)) << "Delta's thumbnail in the montage";
 
     // A drag of catalog item ids is taken with the copy effect; a drag of files is refused.
     COleDataSource ids;

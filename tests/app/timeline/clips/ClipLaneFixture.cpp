@@ -1,0 +1,57 @@
+#include "tests/app/timeline/clips/ClipLaneFixture.h"
+
+#include "app/EngineBinding.h"
+
+ComPtr<IUnknown> CreateVideoLibraryDouble()
+{
+    const HMODULE library = LoadLibraryW((VideoDoubleFolder() + L"\\Saltcombe.DLL").c_str());
+    if (!library)
+        return {};
+    using GetClassObjectFn = HRESULT(__stdcall*)(REFCLSID, REFIID, void**);
+    const auto getClassObject =
+        reinterpret_cast<GetClassObjectFn>(reinterpret_cast<void*>(GetProcAddress(library, "DllGetClassObject")));
+    ComPtr<IClassFactory> factory;
+    ComPtr<IUnknown> object;
+    if (!getClassObject || FAILED(getClassObject(CLSID_SaltcombeMontage, IID_IClassFactory, factory.put_void())) ||
+        !factory || FAILED(factory->CreateInstance(nullptr, IID_IUnknown, object.put_void())))
+        return {};
+    return object;
+}
+
+ClipLaneView::ClipLaneView(IBrennock* engine, int width, int height) : m_frame(new CModesFrame)
+{
+    m_doc.SetEngine(engine);
+    m_view = MakeTimelineView(*m_frame, m_doc, width, height);
+}
+
+ClipLaneView::~ClipLaneView()
+{
+    if (m_frame->GetSafeHwnd())
+        m_frame->DestroyWindow();
+    else
+        delete m_frame;
+}
+
+void ClipLaneView::ShowTimeline(VideoDoubleSetup& setup, const std::vector<DoubleTimelineClip>& clips)
+{
+    setup.SetTimeline(clips);
+    SendEngineUpdate(m_doc, 40, 0);
+    PumpMessages();
+}
+
+COLORREF ClipLaneView::Pixel(int x, int y)
+{
+    m_view->Invalidate(FALSE);
+    m_view->UpdateWindow();
+    HDC dc = GetDC(m_view->GetSafeHwnd());
+    const COLORREF pixel = GetPixel(dc, x, y);
+    ReleaseDC(m_view->GetSafeHwnd(), dc);
+    return pixel;
+}
+
+void ClipLaneView::ZoomToClipWidth()
+{
+    while (m_view->GetZoom().GetMicrosecondsPerPixel() > 25000)
+        m_view->ZoomIn();
+    PumpMessages();
+}
