@@ -18,18 +18,16 @@ ComPtr<IUnknown> CreateVideoLibraryDouble()
     return object;
 }
 
-ClipLaneView::ClipLaneView(IBrennock* engine, int width, int height) : m_frame(new CModesFrame)
+ClipLaneView::ClipLaneView(IBrennock* engine, int width, int height)
 {
     m_doc.SetEngine(engine);
-    m_view = MakeTimelineView(*m_frame, m_doc, width, height);
+    m_view = MakeTimelineView(m_frame, m_doc, width, height);
 }
 
 ClipLaneView::~ClipLaneView()
 {
-    if (m_frame->GetSafeHwnd())
-        m_frame->DestroyWindow();
-    else
-        delete m_frame;
+    if (m_frame.GetSafeHwnd())
+        m_frame.DestroyWindow();
 }
 
 void ClipLaneView::ShowTimeline(VideoDoubleSetup& setup, const std::vector<DoubleTimelineClip>& clips)

@@ -26,7 +26,7 @@ public:
     ClipLaneView& operator=(const ClipLaneView&) = delete;
 
     CTestTimelineView* View() const { return m_view; }
-    CModesFrame& Frame() { return *m_frame; }
+    CModesFrame& Frame() { return m_frame; }
     // The double's timeline becomes `clips`, and the view hears of it (code 40).
     void ShowTimeline(VideoDoubleSetup& setup, const std::vector<DoubleTimelineClip>& clips);
     // Paints the whole view through its own paint and reads the window's pixel.
@@ -35,8 +35,7 @@ public:
     void ZoomToClipWidth();
 
 private:
-    // On the heap: a frame deletes itself when its window goes.
-    CModesFrame* m_frame;
+    CModesFrame m_frame;
     CEngineDoc m_doc;
     CTestTimelineView* m_view = nullptr;
 };
