@@ -60,6 +60,7 @@ int CTimelineView::OnCreate(LPCREATESTRUCT cs)
 {
     if (CTimelineViewBase::OnCreate(cs) == -1)
         return -1;
+    m_dropTarget.Register(this);
     SetTimer(kTimelineTimer, kTimelineTimerMs);
     return 0;
 }

@@ -17,6 +17,7 @@
 #include "app/timeline/ruler/TimeRuler.h"
 #include "app/timeline/tempo/TempoGraph.h"
 #include "app/timeline/view/TimelineAxis.h"
+#include "app/timeline/view/TimelineDropTarget.h"
 #include "app/timeline/view/TimelineLayout.h"
 #include "app/timeline/view/TimelineViewBase.h"
 #include "app/timeline/view/TimelineZoom.h"
@@ -99,6 +100,15 @@ public:
     // background, which answers every point.
     CTimelinePane* HitTestPane(int x, int y);
 
+    // Drops of catalog items (view/TimelineViewDrop.cpp): the line follows the pointer to the
+    // pixel of the time a drop there takes; leaving removes it; a drop inserts the items at that
+    // time (TRUE when the engine took them). Without an axis nothing is marked or inserted.
+    void TrackDropMarker(int x);
+    void ClearDropMarker();
+    BOOL DropCatalogItems(const COleDataObject& data, int x);
+    // The drop line's client x, -1 when none.
+    int GetDropMarkerX() const { return m_dropMarker.lineX; }
+
 protected:
     CTimelineView();
 
@@ -136,6 +146,15 @@ protected:
         return out;
     }
 
+    // Where a drop at a pointer's x goes: the (snapped) mix time and its client x, -1 when that
+    // time lies outside the content; none without an axis or a time at x.
+    struct DropPlace {
+        int64_t time = 0;
+        int x = -1;
+    };
+    std::optional<DropPlace> GetDropPlace(int x) const;
+    void SetDropMarker(int pointerX, int lineX);
+
     ComPtr<IBrennock> m_pEngine;
     CTimeRuler m_ruler;
     CCursorLinePane m_playCursor;
@@ -157,6 +176,14 @@ protected:
     bool m_bShowEffects = false;
     bool m_bShowVuMeters = false;
     bool m_bWasPlaying = false;
+    // The drop marker: the pointer's x it was made for and the line's x, set together, -1 when
+    // none.
+    struct DropMarker {
+        int pointerX = -1;
+        int lineX = -1;
+    };
+    DropMarker m_dropMarker;
+    CTimelineDropTarget m_dropTarget{*this};
 
     DECLARE_MESSAGE_MAP()
 };

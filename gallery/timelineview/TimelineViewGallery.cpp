@@ -3,13 +3,14 @@
 // musical axis with measure labels, at 390 microseconds per pixel over the boundary of the second
 // and third track, while the editing play manager plays (the green line, the edit cursor), while
 // the live play manager performs (the played part hatched), with the effects strip, and with a
-// tempo typed into a point of the tempo graph.
+// tempo typed into a point of the tempo graph, and with the drop line of catalog items dragged over it.
 #include "app/BrennockDoc.h"
 #include "app/look/ColorScheme.h"
 #include "app/timeline/tempo/TempoPoint.h"
 #include "classlib/com/UniqueBstr.h"
 #include "classlib/core/WinApp.h"
 #include "gallery/common/GalleryRunner.h"
+#include "interfaces/IMasterBeatMap.h"
 #include "interfaces/IMixManager.h"
 #include "interfaces/IPlayManager.h"
 #include "tests/app/ProgramCatalog.h"
@@ -155,6 +156,24 @@ void TempoGraph(GalleryShots& shots)
     scene.Save(shots, L"tempo");
 }
 
+// Catalog items dragged over the first track, snapping on, at 25,000 microseconds per pixel: the
+// black drop line at the snapped time they would go to.
+void DropLine(GalleryShots& shots)
+{
+    Scene scene(kClockTimeMode);
+    while (scene.view->GetZoom().GetMicrosecondsPerPixel() > 25000)
+        scene.view->ZoomIn();
+    ComPtr<IMasterBeatMap> beats;
+    g_engine->QueryInterface(IID_IMasterBeatMap, beats.put_void());
+    beats->SetSnapEnabled(TRUE);
+    scene.view->ScrollToTime(false, 0);
+    scene.view->SetScrollX(0);
+    scene.view->TrackDropMarker(scene.view->GetContentRect().left + 333);
+    scene.Settle();
+    scene.Save(shots, L"drop");
+    scene.view->ClearDropMarker();
+}
+
 }  // namespace
 
 int main()
@@ -172,7 +191,7 @@ int main()
         return 1;
     g_engine = engine.get();
     const int result = RunGallery("gallery_timelineview", {ClockAxis, MusicalAxis, FinestZoomOverABoundary, Playing,
-                                                           Performing, EffectsStrip, TempoGraph});
+                                                           Performing, EffectsStrip, TempoGraph, DropLine});
     engine->Shutdown();
     engine.reset();
     // The click files became catalog items of the engine's catalog: they leave it with the folder.

@@ -4,9 +4,13 @@
 // its start by clicks on the scroll bar, played by a click on the Play Control bar's "Preview from
 // Beginning"; the green play-cursor line read off the screen lies at the x of the audio the sound
 // sink has received and moves right.
+#include "classlib/com/UniqueBstr.h"
+#include "interfaces/IMixManager.h"
 #include "tests/app/ProgramCatalog.h"
 #include "tests/app/ProgramRun.h"
+#include "tests/app/session/ProgramLists.h"
 #include "tests/app/timeline/view/ClickMix.h"
+#include "tests/app/timeline/view/DropLine.h"
 #include "tests/engine/playback/output/OutputTestSupport.h"
 #include "tests/support/DragInput.h"
 #include "tests/support/SoundSink.h"
@@ -21,6 +25,7 @@
 #include <cmath>
 #include <cstring>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -281,3 +286,128 @@ TEST_F(TimelineProgram, PlayCursorLiesAtTheAudioTheSinkReceived)
 }
 
 }  // namespace
+
+namespace {
+
+constexpr int kCatalogListId = 20003;
+// The content of the timeline's first row, where the drops land.
+constexpr int kDropY = 30;
+
+// The catalog row one of whose cells names `name`; -1 when none does.
+int CatalogRowNaming(HWND list, const std::wstring& name)
+{
+    for (int row = 0; row < session::RowCount(list); ++row)
+        for (const std::wstring& header : session::HeaderTexts(list))
+            if (session::CellText(list, row, header).find(name) != std::wstring::npos)
+                return row;
+    return -1;
+}
+
+// A drag by real input from a list row to a screen point, as a hand makes it; once over the point
+// it waits there for the timeline's drop line (its client x, -1 when none showed) and lets go.
+int DragRowToTimeline(POINT from, POINT to, HWND view, int lineTop, int lineBottom)
+{
+    session::CarryDrag(from, to);
+    const int line = WaitForDropLine(view, lineTop, lineBottom, true, 5000);
+    if (line < 0) {
+        const std::wstring folder = BuildFolder(L"screenshots");
+        CreateDirectoryW(folder.c_str(), nullptr);
+        fixtures::RunUnixTool("import",
+                              {"-window", "root", fixtures::UnixPath(folder + L"\\timeline-no-drop-line.png")});
+    }
+    fixtures::SendMouse(MOUSEEVENTF_LEFTUP, to.x, to.y);
+    return line;
+}
+
+// Opens a saved mix with the engine in this process (its files become catalog items) and hands
+// its mix manager to `read`; false when the mix could not be opened.
+bool ReadSavedMix(const std::wstring& document, const std::function<void(IMixManager&)>& read)
+{
+    ComPtr<IBrennock> engine = CreateEngineInProcess();
+    if (!engine)
+        return false;
+    ComPtr<IMixManager> mix;
+    const bool opened = engine->LoadPlaylist(UniqueBstr(document.c_str()).get(), FALSE) == S_OK &&
+                        SUCCEEDED(engine->QueryInterface(IID_IMixManager, mix.put_void()));
+    if (opened)
+        read(*mix.get());
+    mix.reset();
+    engine->Shutdown();
+    return opened;
+}
+
+// The mix start times of the overlay tracks of a saved mix.
+std::vector<LONGLONG> OverlayStarts(const std::wstring& document)
+{
+    std::vector<LONGLONG> starts;
+    ReadSavedMix(document, [&](IMixManager& mix) {
+        int count = 0;
+        mix.GetTrackCount(&count);
+        for (int i = 0; i < count; ++i) {
+            DWORD id = 0;
+            ComPtr<ITrackEditItem> track;
+            LONGLONG start = -1;
+            if (mix.GetTrackIdAt(i, &id) == S_OK && mix.GetTrackById(id, track.put()) == S_OK &&
+                track->IsPauseTrack() != S_OK && track->IsPrimaryTrack() != S_OK &&
+                SUCCEEDED(track->GetStartTime(&start)))
+                starts.push_back(start);
+        }
+    });
+    return starts;
+}
+
+}  // namespace
+
+// A catalog row dragged from the catalog view by real input and dropped on the timeline's first
+// track, on the clock axis at 25,000 microseconds per pixel from the mix's start: the black line
+// shows while the pointer rests there, and the mix saved with Ctrl+S and opened again by the engine
+// holds one overlay track, starting at the line's x.
+TEST_F(TimelineProgram, CatalogRowDroppedOnATrackBecomesAnOverlayAtTheLine)
+{
+    // The program's run analyses nothing: a catalog list refreshed by a finished analysis would end
+    // the drag begun on it.
+    ASSERT_TRUE(ReadSavedMix(Document(), [](IMixManager&) {}));
+    ASSERT_TRUE(WaitForStoredAnalysis(Files(), kProgramMs)) << "the click files' analysis was not stored";
+    int measuredLine = -1;
+    {
+        ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe", L"\"" + Document() + L"\"");
+        ASSERT_TRUE(run.Started());
+        const HWND main = run.WaitForMainWindow(kProgramMs);
+        ASSERT_NE(main, nullptr);
+        WaitForNoSplash(run.ProcessId(), kProgramMs);
+        ASSERT_NE(WaitForTitleContaining(main, L"clicks", kProgramMs).find(L"clicks"), std::wstring::npos);
+        const HWND view = FindTimelineView(main);
+        const HWND catalog = FindChildById(main, kCatalogListId);
+        ASSERT_NE(view, nullptr) << "no timeline pane";
+        ASSERT_NE(catalog, nullptr) << "no catalog list";
+        BringToFront(main);
+        ASSERT_TRUE(ChooseFromMenu(run.ProcessId(), main, kTimelineMenuKey, kClockAxisKey));
+        for (int zoom = 0; zoom < kZoomIns; ++zoom)
+            PressCtrlKey(main, VK_NEXT);
+        ClickScrollBarPageLeft(view, kPageLeftClicks);
+        int row = -1;
+        ASSERT_TRUE(WaitUntil([&] { return (row = CatalogRowNaming(catalog, L"tl100")) >= 0; }, kProgramMs))
+            << "tl100 is no catalog row";
+        const RECT rowRect = session::RowRect(catalog, row);
+        RECT client{};
+        GetClientRect(view, &client);
+        POINT target{kHeaderWidth + 200, kDropY};
+        ClientToScreen(view, &target);
+        const int line = DragRowToTimeline({rowRect.left + 30, (rowRect.top + rowRect.bottom) / 2}, target, view,
+                                           kDropY - 8, client.bottom / 2);
+        ASSERT_GT(line, kHeaderWidth) << "no drop line over the timeline";
+        EXPECT_LE(std::abs(line - (kHeaderWidth + 200)), 200) << "the line is far from the pointer";
+        EXPECT_TRUE(WaitUntil([&] { return ScreenDropLineX(view, kDropY - 8, client.bottom / 2) < 0; }))
+            << "the line stayed after the drop";
+        const FILETIME before = LastWrite(Document());
+        PressCtrlKey(main, 'S');
+        ASSERT_TRUE(WaitForWrite(Document(), before, kProgramMs)) << "Ctrl+S wrote nothing";
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        ASSERT_EQ(run.WaitForExit(kProgramMs), 0) << "the program did not close cleanly";
+        measuredLine = line;
+    }
+    const std::vector<LONGLONG> overlays = OverlayStarts(Document());
+    ASSERT_EQ(overlays.size(), 1u) << "one overlay track";
+    EXPECT_LE(std::abs(kHeaderWidth + overlays[0] / kMicrosecondsPerPixel - measuredLine), 1)
+        << "the overlay starts at " << overlays[0] << " microseconds";
+}
