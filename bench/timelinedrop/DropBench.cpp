@@ -3,7 +3,8 @@
 // per pixel with snapping on. Each sample hovers the drop line over the first row (untimed), then
 // times the view's drop (the engine inserts the ten items as overlays at the line's time), the
 // engine's update that rebuilds the rows, and the paint; the mix is put back with Undo before the
-// next sample. Prints the median and the worst in milliseconds beside the target.
+// next sample. Prints the median and the worst in milliseconds beside the target, and the same for
+// each of the three parts.
 #include "app/BrennockDoc.h"
 #include "app/ItemDataSource.h"
 #include "app/ItemIdFormats.h"
@@ -88,16 +89,30 @@ int main()
             view->TrackDropMarker(x);
             view->UpdateWindow();
         };
+        // The step's three parts, timed inside it as well.
+        std::vector<double> inserts;
+        std::vector<double> rebuilds;
+        std::vector<double> paints;
         const auto drop = [&] {
+            const double start = bench::NowSeconds();
             dropped = view->DropCatalogItems(data, x) != FALSE;
+            const double inserted = bench::NowSeconds();
             SendEngineUpdate(doc, 8, 0);
+            const double rebuilt = bench::NowSeconds();
             view->UpdateWindow();
+            const double painted = bench::NowSeconds();
+            inserts.push_back((inserted - start) * 1000.0);
+            rebuilds.push_back((rebuilt - inserted) * 1000.0);
+            paints.push_back((painted - rebuilt) * 1000.0);
             rowsAfter = view->GetTrackList().GetCount();
         };
         const std::vector<double> ms = bench::TimeSteps(kSamples, hover, drop);
         std::printf("bench_timelinedrop: %d tracks, %d blocks after a drop, %d rows in view at %u us/px\n", kTracks,
                     rowsAfter, view->GetTrackList().GetVisibleCount(), kZoom);
         bench::ReportSteps("drop of 10 catalog items until painted", 150, ms);
+        bench::ReportSteps("  of which the view's drop (the engine's insertion)", 150, inserts);
+        bench::ReportSteps("  of which the rebuild of the rows (update 8)", 150, rebuilds);
+        bench::ReportSteps("  of which the paint", 150, paints);
         frame.DestroyWindow();
     }
     return 0;
