@@ -112,6 +112,7 @@ void CTimelineView::OnDraw(CDC* windowDc)
         m_playCursor.Draw(context);
     m_livePosition.Draw(context);
     m_editCursor.Draw(context);
+    m_selectionRange.Draw(context);
     if (m_bShowEffects)
         m_effects.Draw(context);
     if (m_dropMarker.lineX >= 0) {
