@@ -114,3 +114,8 @@ BOOL CItemDataSource::PasteFromClipboard()
         return FALSE;
     return ReadFromDataObject(dataObject);
 }
+
+BOOL OffersIdList(const COleDataObject& dataObject, const wchar_t* formatName)
+{
+    return dataObject.IsDataAvailable(static_cast<CLIPFORMAT>(RegisterClipboardFormatW(formatName)));
+}

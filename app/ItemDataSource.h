@@ -54,3 +54,6 @@ private:
     CDWordArray m_ids;
     CLIPFORMAT m_format;
 };
+
+// TRUE when the data object offers an id list under the format of that name.
+BOOL OffersIdList(const COleDataObject& dataObject, const wchar_t* formatName);

@@ -1,13 +1,13 @@
 #include "app/playlistview/PlayListDropTarget.h"
 
+#include "app/ItemDataSource.h"
 #include "app/ItemIdFormats.h"
 #include "app/PlayListView.h"
 
 BOOL CPlayListDropTarget::IsAccepted(const COleDataObject& data)
 {
-    return data.IsDataAvailable(CF_HDROP) ||
-           data.IsDataAvailable(static_cast<CLIPFORMAT>(RegisterClipboardFormatW(kCatalogItemIdsFormat))) ||
-           data.IsDataAvailable(static_cast<CLIPFORMAT>(RegisterClipboardFormatW(kTrackIdsFormat)));
+    return data.IsDataAvailable(CF_HDROP) || OffersIdList(data, kCatalogItemIdsFormat) ||
+           OffersIdList(data, kTrackIdsFormat);
 }
 
 DWORD CPlayListDropTarget::OnDragEnter(CWnd* wnd, COleDataObject* dataObject, DWORD keyState, POINT point)

@@ -5,23 +5,8 @@
 #include "app/FileListReaders.h"
 #include "app/ItemIdFormats.h"
 #include "app/PathList.h"
+#include "app/WaitCursorScope.h"
 #include "classlib/ui/CmdUI.h"
-
-namespace {
-
-// The wait cursor while the engine inserts (it may read the files' tags first).
-class CWaitCursorScope {
-public:
-    explicit CWaitCursorScope(CCmdTarget& target) : m_target(target) { m_target.BeginWaitCursor(); }
-    ~CWaitCursorScope() { m_target.EndWaitCursor(); }
-    CWaitCursorScope(const CWaitCursorScope&) = delete;
-    CWaitCursorScope& operator=(const CWaitCursorScope&) = delete;
-
-private:
-    CCmdTarget& m_target;
-};
-
-}  // namespace
 
 BOOL CPlayListView::DropData(const COleDataObject& data, int index)
 {

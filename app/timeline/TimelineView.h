@@ -9,15 +9,19 @@
 #pragma once
 
 #include "app/timeline/clips/ClipLanePane.h"
+
+#include "app/timeline/edit/InPlaceEdit.h"
 #include "app/timeline/header/VuMeterPane.h"
 #include "app/timeline/panes/FramedPane.h"
 #include "app/timeline/panes/TimelineSelection.h"
 #include "app/timeline/panes/TrackList.h"
+#include "app/timeline/range/SelectionRangePane.h"
 #include "app/timeline/ruler/CursorLinePane.h"
 #include "app/timeline/ruler/LivePositionPane.h"
 #include "app/timeline/ruler/TimeRuler.h"
 #include "app/timeline/tempo/TempoGraph.h"
 #include "app/timeline/view/TimelineAxis.h"
+#include "app/timeline/view/TimelineDropTarget.h"
 #include "app/timeline/view/TimelineLayout.h"
 #include "app/timeline/view/TimelineViewBase.h"
 #include "app/timeline/view/TimelineZoom.h"
@@ -28,6 +32,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 inline constexpr UINT_PTR kTimelineTimer = 101;
 inline constexpr UINT kTimelineTimerMs = 500;
@@ -98,9 +103,32 @@ public:
     const CClipLanePane& GetClipLane() const { return m_clipLane; }
     // The editing stream's meter (0) and the live performance's (1).
     const CVuMeterPane& GetVuMeter(int index) const { return m_vuMeters[index]; }
-    // The pane under the point: the ruler, then the tempo graph, then the track blocks, else the
-    // background, which answers every point.
+    // The pane under the point: the ruler, the time range's handles, the tempo graph, the track
+    // blocks, else the background, which answers every point.
     CTimelinePane* HitTestPane(int x, int y);
+
+    // Drops of catalog items (view/TimelineViewDrop.cpp): the line follows the pointer to the
+    // pixel of the time a drop there takes; leaving removes it; a drop inserts the items at that
+    // time (TRUE when the engine took them). Without an axis nothing is marked or inserted.
+    void TrackDropMarker(int x);
+    void ClearDropMarker();
+    BOOL DropCatalogItems(const COleDataObject& data, int x);
+    // The drop line's client x, -1 when none.
+    int GetDropMarkerX() const { return m_dropMarker.lineX; }
+
+    // The time range and the in-place editor (timeline editing).
+    CSelectionRangePane& GetSelectionRange() { return m_selectionRange; }
+    bool HasTimeRange() const { return m_selectionRange.IsActive(); }
+    // The range becomes inactive; the client is invalidated.
+    void DropTimeRange();
+    // Something to copy: a segment or effect clip selected, or a time range.
+    bool HasCopySource();
+    // Opens the editor over the pane's edit rectangle with its text, taking the focus; nothing when
+    // the pane gives neither.
+    void BeginInPlaceEdit(CTimelinePane* pane);
+    // Commits and closes an open editor; nothing when none is open.
+    void CloseInPlaceEdit();
+    bool IsInPlaceEditOpen() const { return m_inPlaceEdit.GetSafeHwnd() != nullptr; }
 
 protected:
     CTimelineView();
@@ -139,6 +167,19 @@ protected:
         return out;
     }
 
+    // Where a drop at a pointer's x goes: the (snapped) mix time and its client x, -1 when that
+    // time lies outside the content; none without an axis or a time at x.
+    struct DropPlace {
+        int64_t time = 0;
+        int x = -1;
+    };
+    std::optional<DropPlace> GetDropPlace(int x) const;
+    void SetDropMarker(int pointerX, int lineX);
+
+    // The editor's commit: the pane takes the text; an accepted one is committed to the engine as
+    // its owner's edit (one undo step).
+    void CommitInPlaceEdit(CTimelinePane& pane, const CString& text);
+
     ComPtr<IBrennock> m_pEngine;
     CTimeRuler m_ruler;
     CCursorLinePane m_playCursor;
@@ -161,6 +202,44 @@ protected:
     bool m_bShowEffects = false;
     bool m_bShowVuMeters = false;
     bool m_bWasPlaying = false;
+    // The drop marker: the pointer's x it was made for and the line's x, set together, -1 when
+    // none.
+    struct DropMarker {
+        int pointerX = -1;
+        int lineX = -1;
+    };
+    DropMarker m_dropMarker;
+    CTimelineDropTarget m_dropTarget{*this};
+
+    // Timeline editing: the time range and the in-place editor.
+    CSelectionRangePane m_selectionRange;
+    CInPlaceEdit m_inPlaceEdit;
+
+    // Timeline editing: the mouse. Drag states: idle; a range may start at the press; a range is
+    // swept; an object was pressed; an object was pressed where a range may start too; objects
+    // are dragged.
+    enum DragState { kIdle, kRangeMayStart, kRangeSweeping, kObjectPressed, kObjectOrRangePressed, kDragging };
+    LRESULT OnLButtonDown(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMouseMove(WPARAM wParam, LPARAM lParam);
+    LRESULT OnLButtonUp(WPARAM wParam, LPARAM lParam);
+    LRESULT OnKillFocus(WPARAM wParam, LPARAM lParam);
+    bool IsPastDragThreshold(int x, int y) const;
+    // Every pane of the drag list gets CancelDrag; the list is emptied.
+    void ClearDragList();
+    void ClearHover();
+    // One drag step: each dragged pane follows, the edited tracks' transitions are reset.
+    void DragStep(int x, int y);
+    // The time at x as a click sets it: snapped to the track's grid under the point (clock) or to
+    // the snap position (musical) when snapping is on; none outside the content.
+    std::optional<int64_t> SnappedTimeAt(int x, int y);
+    // The one tool shows `text` over `rect`; nothing when both are as shown.
+    void ShowToolTip(const CRect& rect, const CString& text);
+    std::vector<CTimelinePane*> m_dragPanes;
+    DragState m_nDragState = kIdle;
+    POINT m_dragAnchor{};
+    CTimelinePane* m_pHover = nullptr;
+    CRect m_toolRect;
+    CString m_toolText;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -3,9 +3,10 @@
 // musical axis with measure labels, at 390 microseconds per pixel over the boundary of the second
 // and third track, while the editing play manager plays (the green line, the edit cursor), while
 // the live play manager performs (the played part hatched), with the effects strip, and with a
-// tempo typed into a point of the tempo graph.
+// tempo typed into a point of the tempo graph, and with the drop line of catalog items dragged over it.
 #include "app/timeline/tempo/TempoPoint.h"
 #include "gallery/common/TimelineGallery.h"
+#include "interfaces/IMasterBeatMap.h"
 #include "tests/app/EngineProgramSetUp.h"
 #include "interfaces/IMixManager.h"
 #include "interfaces/IPlayManager.h"
@@ -122,6 +123,24 @@ void TempoGraph(GalleryShots& shots)
     scene.Save(shots, L"tempo");
 }
 
+// Catalog items dragged over the first track, snapping on, at 25,000 microseconds per pixel: the
+// black drop line at the snapped time they would go to.
+void DropLine(GalleryShots& shots)
+{
+    Scene scene(kClockTimeMode);
+    while (scene.view->GetZoom().GetMicrosecondsPerPixel() > 25000)
+        scene.view->ZoomIn();
+    ComPtr<IMasterBeatMap> beats;
+    g_engine->QueryInterface(IID_IMasterBeatMap, beats.put_void());
+    beats->SetSnapEnabled(TRUE);
+    scene.view->ScrollToTime(false, 0);
+    scene.view->SetScrollX(0);
+    scene.view->TrackDropMarker(scene.view->GetContentRect().left + 333);
+    scene.Settle();
+    scene.Save(shots, L"drop");
+    scene.view->ClearDropMarker();
+}
+
 }  // namespace
 
 int main()
@@ -133,6 +152,6 @@ int main()
     if (!g_engine || !WriteClickMix(files, gallery.File(L"clicks.cfp"), 40.0, 5000000))
         return 1;
     gallery.ForgetAtEnd({files + L"\\tl120.wav", files + L"\\tl126.wav", files + L"\\tl100.wav"});
-    return RunGallery("gallery_timelineview",
-                      {ClockAxis, MusicalAxis, FinestZoomOverABoundary, Playing, Performing, EffectsStrip, TempoGraph});
+    return RunGallery("gallery_timelineview", {ClockAxis, MusicalAxis, FinestZoomOverABoundary, Playing, Performing,
+                                               EffectsStrip, TempoGraph, DropLine});
 }

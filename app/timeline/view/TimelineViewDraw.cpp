@@ -7,6 +7,7 @@
 #include "app/look/TransparentBitmap.h"
 #include "app/timeline/TimelineColors.h"
 #include "app/timeline/panes/MemoryDC.h"
+#include "app/timeline/panes/SolidPen.h"
 #include "app/timeline/track/TrackBlock.h"
 #include "interfaces/IMixManager.h"
 #include "interfaces/IPlayManager.h"
@@ -109,8 +110,13 @@ void CTimelineView::OnDraw(CDC* windowDc)
         m_playCursor.Draw(context);
     m_livePosition.Draw(context);
     m_editCursor.Draw(context);
+    m_selectionRange.Draw(context);
     if (m_bShowEffects)
         m_effects.Draw(context);
+    if (m_dropMarker.lineX >= 0) {
+        CSolidPen pen(dc, TimelineColor(TimelineColorRole::DropMarker));
+        Line(dc, clip, m_dropMarker.lineX, content.top, m_dropMarker.lineX, content.bottom);
+    }
 
     windowDc->BitBlt(0, 0, client.Width(), client.Height(), &dc, 0, 0, SRCCOPY);
 }

@@ -230,7 +230,7 @@ void ClickAt(POINT point, bool control)
     Sleep(150);
 }
 
-void DragBetween(POINT from, POINT to)
+void CarryDrag(POINT from, POINT to)
 {
     fixtures::SendMouse(0, from.x, from.y);
     Sleep(100);
@@ -246,6 +246,11 @@ void DragBetween(POINT from, POINT to)
         fixtures::SendMouse(0, from.x + (to.x - from.x) * step / kSteps, from.y + (to.y - from.y) * step / kSteps);
         Sleep(60);
     }
+}
+
+void DragBetween(POINT from, POINT to)
+{
+    CarryDrag(from, to);
     // A last small move over the target: the drag loop asks the target about the point it rests on.
     fixtures::SendMouse(0, to.x + 1, to.y);
     Sleep(150);

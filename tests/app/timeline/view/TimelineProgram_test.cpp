@@ -3,10 +3,16 @@
 // and the ruler's labels chosen in the Timeline menu by keys, zoomed in by Ctrl+PgDn, paged back to
 // its start by clicks on the scroll bar, played by a click on the Play Control bar's "Preview from
 // Beginning"; the green play-cursor line read off the screen lies at the x of the audio the sound
-// sink has received and moves right.
+// sink has received and moves right. Editing by real input: a catalog row dropped on a track, a
+// segment dragged by its caption, saved, undone and saved again.
+#include "classlib/com/UniqueBstr.h"
+#include "interfaces/IMixManager.h"
 #include "tests/app/ProgramCatalog.h"
 #include "tests/app/ProgramRun.h"
+#include "tests/app/session/ProgramLists.h"
 #include "tests/app/timeline/view/ClickMix.h"
+#include "tests/app/timeline/view/DropLine.h"
+#include "tests/engine/core/mix/DocumentFiles.h"
 #include "tests/engine/playback/output/OutputTestSupport.h"
 #include "tests/support/DragInput.h"
 #include "tests/support/SoundSink.h"
@@ -21,7 +27,9 @@
 #include <cmath>
 #include <cstring>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -281,3 +289,245 @@ TEST_F(TimelineProgram, PlayCursorLiesAtTheAudioTheSinkReceived)
 }
 
 }  // namespace
+
+namespace {
+
+constexpr int kCatalogListId = 20003;
+// The content of the timeline's first row, where the drops land.
+constexpr int kDropY = 30;
+
+// The catalog row one of whose cells names `name`; -1 when none does.
+int CatalogRowNaming(HWND list, const std::wstring& name)
+{
+    for (int row = 0; row < session::RowCount(list); ++row)
+        for (const std::wstring& header : session::HeaderTexts(list))
+            if (session::CellText(list, row, header).find(name) != std::wstring::npos)
+                return row;
+    return -1;
+}
+
+// A drag by real input from a list row to a screen point, as a hand makes it; once over the point
+// it waits there for the timeline's drop line (its client x, -1 when none showed) and lets go.
+int DragRowToTimeline(POINT from, POINT to, HWND view, int lineTop, int lineBottom)
+{
+    session::CarryDrag(from, to);
+    const int line = WaitForDropLine(view, lineTop, lineBottom, true, 5000);
+    if (line < 0) {
+        const std::wstring folder = BuildFolder(L"screenshots");
+        CreateDirectoryW(folder.c_str(), nullptr);
+        fixtures::RunUnixTool("import",
+                              {"-window", "root", fixtures::UnixPath(folder + L"\\timeline-no-drop-line.png")});
+    }
+    fixtures::SendMouse(MOUSEEVENTF_LEFTUP, to.x, to.y);
+    return line;
+}
+
+// Opens a saved mix with the engine in this process (its files become catalog items) and hands
+// its mix manager to `read`; false when the mix could not be opened.
+bool ReadSavedMix(const std::wstring& document, const std::function<void(IMixManager&)>& read)
+{
+    ComPtr<IBrennock> engine = CreateEngineInProcess();
+    if (!engine)
+        return false;
+    ComPtr<IMixManager> mix;
+    const bool opened = engine->LoadPlaylist(UniqueBstr(document.c_str()).get(), FALSE) == S_OK &&
+                        SUCCEEDED(engine->QueryInterface(IID_IMixManager, mix.put_void()));
+    if (opened)
+        read(*mix.get());
+    mix.reset();
+    engine->Shutdown();
+    return opened;
+}
+
+// The mix start times of the overlay tracks of a saved mix.
+std::vector<LONGLONG> OverlayStarts(const std::wstring& document)
+{
+    std::vector<LONGLONG> starts;
+    ReadSavedMix(document, [&](IMixManager& mix) {
+        int count = 0;
+        mix.GetTrackCount(&count);
+        for (int i = 0; i < count; ++i) {
+            DWORD id = 0;
+            ComPtr<ITrackEditItem> track;
+            LONGLONG start = -1;
+            if (mix.GetTrackIdAt(i, &id) == S_OK && mix.GetTrackById(id, track.put()) == S_OK &&
+                track->IsPauseTrack() != S_OK && track->IsPrimaryTrack() != S_OK &&
+                SUCCEEDED(track->GetStartTime(&start)))
+                starts.push_back(start);
+        }
+    });
+    return starts;
+}
+
+// Opens the saved mix in this process, so that its files become catalog items, and waits until
+// their analysis is stored: the program's run then analyses nothing (a finished analysis would
+// refresh the catalog list under a drag, or lay measure markers into the tracks between two saves).
+bool AnalyseBeforeTheRun(const std::wstring& document, const std::vector<std::wstring>& files)
+{
+    return ReadSavedMix(document, [](IMixManager&) {}) && WaitForStoredAnalysis(files, kProgramMs);
+}
+
+// The program's main window once the document it was started on is open, its timeline put on the
+// clock axis at 25,000 microseconds per pixel from the mix's start by real keys and clicks; null
+// when the window, the document or the timeline did not show.
+HWND OpenOnTheClockAxis(ProgramRun& run)
+{
+    const HWND main = run.WaitForMainWindow(kProgramMs);
+    if (!main)
+        return nullptr;
+    WaitForNoSplash(run.ProcessId(), kProgramMs);
+    const HWND view = FindTimelineView(main);
+    if (WaitForTitleContaining(main, L"clicks", kProgramMs).find(L"clicks") == std::wstring::npos || !view)
+        return nullptr;
+    BringToFront(main);
+    if (!ChooseFromMenu(run.ProcessId(), main, kTimelineMenuKey, kClockAxisKey))
+        return nullptr;
+    for (int zoom = 0; zoom < kZoomIns; ++zoom)
+        PressCtrlKey(main, VK_NEXT);
+    ClickScrollBarPageLeft(view, kPageLeftClicks);
+    return main;
+}
+
+}  // namespace
+
+// A catalog row dragged from the catalog view by real input and dropped on the timeline's first
+// track, on the clock axis at 25,000 microseconds per pixel from the mix's start: the black line
+// shows while the pointer rests there, and the mix saved with Ctrl+S and opened again by the engine
+// holds one overlay track, starting at the line's x.
+TEST_F(TimelineProgram, CatalogRowDroppedOnATrackBecomesAnOverlayAtTheLine)
+{
+    ASSERT_TRUE(AnalyseBeforeTheRun(Document(), Files())) << "the click files' analysis was not stored";
+    int measuredLine = -1;
+    {
+        ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe", L"\"" + Document() + L"\"");
+        ASSERT_TRUE(run.Started());
+        const HWND main = OpenOnTheClockAxis(run);
+        ASSERT_NE(main, nullptr) << "the mix did not open in the timeline";
+        const HWND view = FindTimelineView(main);
+        const HWND catalog = FindChildById(main, kCatalogListId);
+        ASSERT_NE(catalog, nullptr) << "no catalog list";
+        int row = -1;
+        ASSERT_TRUE(WaitUntil([&] { return (row = CatalogRowNaming(catalog, L"tl100")) >= 0; }, kProgramMs))
+            << "tl100 is no catalog row";
+        const RECT rowRect = session::RowRect(catalog, row);
+        RECT client{};
+        GetClientRect(view, &client);
+        POINT target{kHeaderWidth + 200, kDropY};
+        ClientToScreen(view, &target);
+        const int line = DragRowToTimeline({rowRect.left + 30, (rowRect.top + rowRect.bottom) / 2}, target, view,
+                                           kDropY - 8, client.bottom / 2);
+        ASSERT_GT(line, kHeaderWidth) << "no drop line over the timeline";
+        EXPECT_LE(std::abs(line - (kHeaderWidth + 200)), 200) << "the line is far from the pointer";
+        EXPECT_TRUE(WaitUntil([&] { return ScreenDropLineX(view, kDropY - 8, client.bottom / 2) < 0; }))
+            << "the line stayed after the drop";
+        const FILETIME before = LastWrite(Document());
+        PressCtrlKey(main, 'S');
+        ASSERT_TRUE(WaitForWrite(Document(), before, kProgramMs)) << "Ctrl+S wrote nothing";
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        ASSERT_EQ(run.WaitForExit(kProgramMs), 0) << "the program did not close cleanly";
+        measuredLine = line;
+    }
+    const std::vector<LONGLONG> overlays = OverlayStarts(Document());
+    ASSERT_EQ(overlays.size(), 1u) << "one overlay track";
+    EXPECT_LE(std::abs(kHeaderWidth + overlays[0] / kMicrosecondsPerPixel - measuredLine), 1)
+        << "the overlay starts at " << overlays[0] << " microseconds";
+}
+
+namespace {
+
+// Where the first track's caption is grabbed, in the content (a second into the mix, left of its
+// markers) and in the client (the caption's 12 pixels below the ruler), and how far it is dragged.
+constexpr int kCaptionX = 40;
+constexpr int kCaptionY = 27;
+constexpr int kDragPixels = 80;
+
+// The mix end of the saved mix's first track (its one segment's end); -1 when it cannot be read.
+LONGLONG FirstTrackEnd(const std::wstring& document)
+{
+    LONGLONG end = -1;
+    ReadSavedMix(document, [&](IMixManager& mix) {
+        DWORD id = 0;
+        ComPtr<ITrackEditItem> track;
+        if (mix.GetTrackIdAt(0, &id) == S_OK && mix.GetTrackById(id, track.put()) == S_OK)
+            track->GetEndTime(&end);
+    });
+    return end;
+}
+
+// A left-button drag by real input in another process's window: pressed, carried over in steps
+// with pauses (the program takes each move before the next is sent) and released.
+void DragInProgram(POINT from, POINT to)
+{
+    fixtures::SendMouse(0, from.x, from.y);
+    Sleep(100);
+    fixtures::SendMouse(MOUSEEVENTF_LEFTDOWN, from.x, from.y);
+    Sleep(150);
+    constexpr int kSteps = 10;
+    for (int step = 1; step <= kSteps; ++step) {
+        fixtures::SendMouse(0, from.x + (to.x - from.x) * step / kSteps, from.y + (to.y - from.y) * step / kSteps);
+        Sleep(60);
+    }
+    Sleep(100);
+    fixtures::SendMouse(MOUSEEVENTF_LEFTUP, to.x, to.y);
+    Sleep(200);
+}
+
+// Saves with Ctrl+S and gives the bytes written; empty when nothing was written.
+std::vector<BYTE> SaveAndRead(HWND main, const std::wstring& document)
+{
+    const FILETIME before = LastWrite(document);
+    PressCtrlKey(main, 'S');
+    if (!WaitForWrite(document, before, kProgramMs))
+        return {};
+    // The write time changes as the writing begins: the bytes count once two reads agree.
+    std::vector<BYTE> bytes = mixtest::ReadFileBytes(document);
+    WaitUntil([&] {
+        std::vector<BYTE> again = mixtest::ReadFileBytes(document);
+        const bool settled = !again.empty() && again == bytes;
+        bytes = std::move(again);
+        return settled;
+    });
+    return bytes;
+}
+
+}  // namespace
+
+// The first track's segment dragged by its caption, by real input on the clock axis at 25,000
+// microseconds per pixel: saved with Ctrl+S and opened again by the engine, it lies where it was
+// dragged to (two seconds later, within a beat of snapping); Ctrl+Z, then Ctrl+S writes the bytes
+// the program saved before the drag.
+TEST_F(TimelineProgram, DraggedSegmentIsSavedAndUndoneByteForByte)
+{
+    ASSERT_TRUE(AnalyseBeforeTheRun(Document(), Files())) << "the click files' analysis was not stored";
+    const LONGLONG original = FirstTrackEnd(Document());
+    ASSERT_GE(original, 0) << "the first track cannot be read";
+    const std::wstring dragged = m_folder.File(L"dragged.cfp");
+    {
+        ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe", L"\"" + Document() + L"\"");
+        ASSERT_TRUE(run.Started());
+        const HWND main = OpenOnTheClockAxis(run);
+        ASSERT_NE(main, nullptr) << "the mix did not open in the timeline";
+        const HWND view = FindTimelineView(main);
+        const std::vector<BYTE> before = SaveAndRead(main, Document());
+        ASSERT_FALSE(before.empty()) << "Ctrl+S wrote nothing";
+
+        POINT from{kHeaderWidth + kCaptionX, kCaptionY};
+        POINT to{from.x + kDragPixels, kCaptionY};
+        ClientToScreen(view, &from);
+        ClientToScreen(view, &to);
+        DragInProgram(from, to);
+        const std::vector<BYTE> moved = SaveAndRead(main, Document());
+        ASSERT_FALSE(moved.empty()) << "Ctrl+S after the drag wrote nothing";
+        EXPECT_NE(moved, before) << "the drag changed nothing";
+        mixtest::WriteFileBytes(dragged, moved);
+        PressCtrlKey(main, 'Z');
+        const std::vector<BYTE> undone = SaveAndRead(main, Document());
+        EXPECT_EQ(undone.size(), before.size());
+        EXPECT_TRUE(undone == before) << "Ctrl+Z then Ctrl+S wrote other bytes than before the drag";
+        run.Kill();
+    }
+    // The mix starts with the first track: its segment, moved right, ends that much later.
+    const LONGLONG end = FirstTrackEnd(dragged);
+    EXPECT_NEAR(static_cast<double>(end - original), kDragPixels * kMicrosecondsPerPixel, 500000.0)
+        << "the segment ends at " << end << ", was " << original;
+}

@@ -20,6 +20,7 @@
 #include "tests/app/InProcessFrame.h"
 #include "tests/app/ProgramCatalog.h"
 #include "tests/app/timeline/view/ClickMix.h"
+#include "tests/app/timeline/view/ClickMixEngine.h"
 #include "tests/app/timeline/view/TimelineHost.h"
 #include "tests/support/DragInput.h"
 #include "tests/support/SoundSink.h"
@@ -72,21 +73,14 @@ class TimelineViewEngineTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        g_colorScheme.Load(L"");
-        s_folder = new fixtures::TempDir(L"timelineview");
-        s_engine = CreateEngineInProcess();
-        s_document = WriteClickMix(s_folder->File(L""), s_folder->File(L"clicks.cfp"), kSeconds, kPause)
-                         ? s_folder->File(L"clicks.cfp")
-                         : L"";
+        s_mix = new CClickMixEngine(L"timelineview", kSeconds, kPause);
+        s_engine = s_mix->Engine();
+        s_document = s_mix->Document();
     }
     static void TearDownTestSuite()
     {
-        if (s_engine)
-            s_engine->Shutdown();
-        s_engine.reset();
-        const std::wstring folder = s_folder->File(L"");
-        ForgetCatalogFiles({folder + L"\\tl120.wav", folder + L"\\tl126.wav", folder + L"\\tl100.wav"});
-        delete s_folder;
+        s_engine = nullptr;
+        delete s_mix;
     }
 
     void SetUp() override
@@ -98,7 +92,7 @@ protected:
         s_engine->QueryInterface(IID_IPlayManager, play.put_void());
         s_engine->QueryInterface(IID_IMasterBeatMap, beats.put_void());
         doc = new CTestDoc;
-        doc->UseEngine(s_engine.get());
+        doc->UseEngine(s_engine);
         view = MakeTimelineView(frame, *doc, 1000, 300);
         ASSERT_NE(view, nullptr);
         SendEngineUpdate(*doc, 8, 0);
@@ -166,8 +160,8 @@ protected:
         Paint(0, 0);
     }
 
-    static inline ComPtr<IBrennock> s_engine;
-    static inline fixtures::TempDir* s_folder = nullptr;
+    static inline CClickMixEngine* s_mix = nullptr;
+    static inline IBrennock* s_engine = nullptr;
     static inline std::wstring s_document;
     ComPtr<IMixManager> mix;
     ComPtr<IPlayManager> play;
@@ -461,7 +455,7 @@ TEST_F(TimelineViewEngineTest, RulerDoubleClickIsHeardAsTheRenderFromThere)
         ~Restore() { player->SetOutputConfig(&config); }
     } restore{player.get(), stored};
 
-    const std::wstring rendered = s_folder->File(L"render.wav");
+    const std::wstring rendered = s_mix->File(L"render.wav");
     const MixExportOptions wav{1, 1, FALSE};
     ComPtr<IProgressStatus> progress;
     ASSERT_EQ(play->ExportMix(UniqueBstr(rendered.c_str()).get(), &wav, progress.put()), S_OK);
