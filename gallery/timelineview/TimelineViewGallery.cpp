@@ -3,9 +3,11 @@
 // musical axis with measure labels, at 390 microseconds per pixel over the boundary of the second
 // and third track, while the editing play manager plays (the green line, the edit cursor), while
 // the live play manager performs (the played part hatched), with the effects strip, and with a
-// tempo typed into a point of the tempo graph.
+// tempo typed into a point of the tempo graph; a swept time range, and the in-place editor open on a
+// tempo point.
 #include "app/BrennockDoc.h"
 #include "app/look/ColorScheme.h"
+#include "app/resource.h"
 #include "app/timeline/tempo/TempoPoint.h"
 #include "classlib/com/UniqueBstr.h"
 #include "classlib/core/WinApp.h"
@@ -155,6 +157,33 @@ void TempoGraph(GalleryShots& shots)
     scene.Save(shots, L"tempo");
 }
 
+// A time range swept over the first track: its handles at both ends.
+void SweptRange(GalleryShots& shots)
+{
+    Scene scene(kClockTimeMode);
+    while (scene.view->GetZoom().GetMicrosecondsPerPixel() > 50000)
+        scene.view->ZoomIn();
+    scene.Settle();
+    CSelectionRangePane& range = scene.view->GetSelectionRange();
+    range.Begin(scene.view->PixelToTime(520).value_or(0));
+    range.Extend(scene.view->PixelToTime(260).value_or(0));
+    range.SetActive(true);
+    scene.Settle();
+    scene.Save(shots, L"range");
+}
+
+// The in-place editor open on the first track's tempo point, "132" typed.
+void EditorOnATempoPoint(GalleryShots& shots)
+{
+    Scene scene(kClockTimeMode);
+    scene.view->BeginInPlaceEdit(scene.view->GetTempoGraph().GetPoint(0));
+    if (HWND editor = ::GetDlgItem(scene.view->GetSafeHwnd(), IDC_TIMELINE_INPLACE_EDIT))
+        ::SetWindowTextW(editor, L"132");
+    scene.Settle();
+    scene.Save(shots, L"editor");
+    scene.view->CloseInPlaceEdit();
+}
+
 }  // namespace
 
 int main()
@@ -171,8 +200,9 @@ int main()
     if (!engine || !WriteClickMix(folder.File(L""), g_document, 40.0, 5000000))
         return 1;
     g_engine = engine.get();
-    const int result = RunGallery("gallery_timelineview", {ClockAxis, MusicalAxis, FinestZoomOverABoundary, Playing,
-                                                           Performing, EffectsStrip, TempoGraph});
+    const int result =
+        RunGallery("gallery_timelineview", {ClockAxis, MusicalAxis, FinestZoomOverABoundary, Playing, Performing,
+                                            EffectsStrip, TempoGraph, SweptRange, EditorOnATempoPoint});
     engine->Shutdown();
     engine.reset();
     // The click files became catalog items of the engine's catalog: they leave it with the folder.
