@@ -1,7 +1,10 @@
 // The view's mouse driven by SendInput over the real engine: a 6-pixel move is a click that moves
 // the edit cursor, 7 starts a drag or a sweep; sweeps from right to left; Ctrl-click toggles a
 // selection and a click on another kind empties it; a range handle dragged past the other swaps
-// the ends; a caption drag is one undo step; a drag released outside the view is cancelled.
+// the ends; a caption drag is one undo step; a drag released outside the view is cancelled; the
+// header's slider and buttons by real input.
+#include "app/timeline/header/BitmapButtonPane.h"
+#include "app/timeline/header/SkinSlider.h"
 #include "app/timeline/segment/SegmentPane.h"
 #include "app/timeline/tempo/TempoPoint.h"
 #include "app/timeline/track/TrackBlock.h"
@@ -105,7 +108,7 @@ protected:
     int Undos()
     {
         int count = 0;
-        for (; mix->CanUndo() == S_OK && count < 10; ++count)
+        for (; mix->CanUndo() == S_OK && count < 500; ++count)
             mix->Undo();
         for (int i = 0; i < count; ++i)
             mix->Redo();
@@ -280,6 +283,63 @@ TEST_F(MouseTest, DragReleasedOutsideIsCancelled)
     EXPECT_NE(now, block) << "the row was built again";
     EXPECT_EQ(FirstTrackStart(), startBefore);
     EXPECT_EQ(Undos(), undosBefore);
+}
+
+// The first pane of type T that the view's hit test finds in the header column of row `index`.
+template <class T>
+T* FindInHeader(CTimelineView& view, CTrackBlock& row, int* x, int* y)
+{
+    for (*y = row.GetRect().top; *y < row.GetRect().bottom; *y += 1)
+        for (*x = 2; *x < 98; *x += 2)
+            if (T* pane = dynamic_cast<T*>(view.HitTestPane(*x, *y)))
+                return pane;
+    return nullptr;
+}
+
+// The header's volume thumb dragged by real input: one undo step with the track's new volume;
+// a play button pressed and let go elsewhere sends nothing, not even at a later release over it.
+TEST_F(MouseTest, HeaderSliderAndButtonByRealInput)
+{
+    int x = 0;
+    int y = 0;
+    ASSERT_NE(FindInHeader<CSliderThumb>(*shown, *block, &x, &y), nullptr);
+    const int undosBefore = Undos();
+    const auto volume = [&] {
+        ComPtr<ITrackEditItem> track;
+        LONG level = 0;
+        if (SUCCEEDED(mix->GetVisibleTrack(0, track.put())) && track)
+            track->GetVolumeOffset(&level);
+        return level;
+    };
+    const LONG before = volume();
+    PressMoveRelease(x + 1, y, -30);
+    EXPECT_NE(volume(), before);
+    EXPECT_EQ(Undos(), undosBefore + 1) << "the slider's drag is one undo step";
+    ASSERT_EQ(mix->Undo(), S_OK);
+    EXPECT_EQ(volume(), before);
+
+    shown->RebuildTracks(true);
+    Paint();
+    ASSERT_TRUE(shown->GetTrackList().GetAt(0, &block));
+    CBitmapButtonPane* button = FindInHeader<CBitmapButtonPane>(*shown, *block, &x, &y);
+    ASSERT_NE(button, nullptr);
+    const POINT body = BodyPoint(0);
+    play->Stop();
+    ASSERT_NE(play->IsPlaying(), S_OK);
+    PressMoveRelease(x + 3, y + 3, body.x - x);
+    fixtures::PumpMessagesFor(100);
+    EXPECT_NE(play->IsPlaying(), S_OK) << "let go elsewhere";
+    // A press on the body let go over the button.
+    Input(0, body.x, body.y);
+    while (GetTickCount() - lastPress <= GetDoubleClickTime())
+        fixtures::PumpMessagesFor(20);
+    Input(MOUSEEVENTF_LEFTDOWN, body.x, body.y);
+    lastPress = GetTickCount();
+    Input(0, x + 3, y + 3);
+    Input(MOUSEEVENTF_LEFTUP, x + 3, y + 3);
+    fixtures::PumpMessagesFor(200);
+    EXPECT_NE(play->IsPlaying(), S_OK) << "button " << button->GetCommandId() << " sent nothing";
+    play->Stop();
 }
 
 }  // namespace
