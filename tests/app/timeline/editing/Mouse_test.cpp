@@ -335,7 +335,9 @@ TEST_F(MouseTest, HeaderSliderAndButtonByRealInput)
         fixtures::PumpMessagesFor(20);
     Input(MOUSEEVENTF_LEFTDOWN, body.x, body.y);
     lastPress = GetTickCount();
+    EXPECT_NE(play->IsPlaying(), S_OK) << "pressed on the body";
     Input(0, x + 3, y + 3);
+    EXPECT_NE(play->IsPlaying(), S_OK) << "moved over the button";
     Input(MOUSEEVENTF_LEFTUP, x + 3, y + 3);
     fixtures::PumpMessagesFor(200);
     EXPECT_NE(play->IsPlaying(), S_OK) << "button " << button->GetCommandId() << " sent nothing";
