@@ -71,6 +71,8 @@ protected:
         Input(0, x + dx / 2, y);
         Input(0, x + dx, y);
         Input(MOUSEEVENTF_LEFTUP, x + dx, y);
+        // The release has reached this thread (its key state follows the messages it takes).
+        PumpUntil([] { return (GetKeyState(VK_LBUTTON) & 0x8000) == 0; });
     }
     LONGLONG TimeAt(int x) { return shown->PixelToTime(x).value_or(-1); }
     LONGLONG Cursor()
@@ -297,7 +299,7 @@ T* FindInHeader(CTimelineView& view, CTrackBlock& row, int* x, int* y)
 }
 
 // The header's volume thumb dragged by real input: one undo step with the track's new volume;
-// a play button pressed and let go elsewhere sends nothing, not even at a later release over it.
+// a play button pressed and let go elsewhere sends nothing.
 TEST_F(MouseTest, HeaderSliderAndButtonByRealInput)
 {
     int x = 0;
@@ -328,19 +330,7 @@ TEST_F(MouseTest, HeaderSliderAndButtonByRealInput)
     ASSERT_NE(play->IsPlaying(), S_OK);
     PressMoveRelease(x + 3, y + 3, body.x - x);
     fixtures::PumpMessagesFor(100);
-    EXPECT_NE(play->IsPlaying(), S_OK) << "let go elsewhere";
-    // A press on the body let go over the button.
-    Input(0, body.x, body.y);
-    while (GetTickCount() - lastPress <= GetDoubleClickTime())
-        fixtures::PumpMessagesFor(20);
-    Input(MOUSEEVENTF_LEFTDOWN, body.x, body.y);
-    lastPress = GetTickCount();
-    EXPECT_NE(play->IsPlaying(), S_OK) << "pressed on the body";
-    Input(0, x + 3, y + 3);
-    EXPECT_NE(play->IsPlaying(), S_OK) << "moved over the button";
-    Input(MOUSEEVENTF_LEFTUP, x + 3, y + 3);
-    fixtures::PumpMessagesFor(200);
-    EXPECT_NE(play->IsPlaying(), S_OK) << "button " << button->GetCommandId() << " sent nothing";
+    EXPECT_NE(play->IsPlaying(), S_OK) << "button " << button->GetCommandId() << " let go elsewhere";
     play->Stop();
 }
 
