@@ -3,7 +3,9 @@
 // musical axis with measure labels, at 390 microseconds per pixel over the boundary of the second
 // and third track, while the editing play manager plays (the green line, the edit cursor), while
 // the live play manager performs (the played part hatched), with the effects strip, and with a
-// tempo typed into a point of the tempo graph, and with the drop line of catalog items dragged over it.
+// tempo typed into a point of the tempo graph, with the drop line of catalog items dragged over it; a
+// swept time range, and the in-place editor open on a tempo point.
+#include "app/resource.h"
 #include "app/timeline/tempo/TempoPoint.h"
 #include "gallery/common/TimelineGallery.h"
 #include "interfaces/IMasterBeatMap.h"
@@ -141,6 +143,33 @@ void DropLine(GalleryShots& shots)
     scene.view->ClearDropMarker();
 }
 
+// A time range swept over the first track: its handles at both ends.
+void SweptRange(GalleryShots& shots)
+{
+    Scene scene(kClockTimeMode);
+    while (scene.view->GetZoom().GetMicrosecondsPerPixel() > 50000)
+        scene.view->ZoomIn();
+    scene.Settle();
+    CSelectionRangePane& range = scene.view->GetSelectionRange();
+    range.Begin(scene.view->PixelToTime(520).value_or(0));
+    range.Extend(scene.view->PixelToTime(260).value_or(0));
+    range.SetActive(true);
+    scene.Settle();
+    scene.Save(shots, L"range");
+}
+
+// The in-place editor open on the first track's tempo point, "132" typed.
+void EditorOnATempoPoint(GalleryShots& shots)
+{
+    Scene scene(kClockTimeMode);
+    scene.view->BeginInPlaceEdit(scene.view->GetTempoGraph().GetPoint(0));
+    if (HWND editor = ::GetDlgItem(scene.view->GetSafeHwnd(), IDC_TIMELINE_INPLACE_EDIT))
+        ::SetWindowTextW(editor, L"132");
+    scene.Settle();
+    scene.Save(shots, L"editor");
+    scene.view->CloseInPlaceEdit();
+}
+
 }  // namespace
 
 int main()
@@ -153,5 +182,5 @@ int main()
         return 1;
     gallery.ForgetAtEnd({files + L"\\tl120.wav", files + L"\\tl126.wav", files + L"\\tl100.wav"});
     return RunGallery("gallery_timelineview", {ClockAxis, MusicalAxis, FinestZoomOverABoundary, Playing, Performing,
-                                               EffectsStrip, TempoGraph, DropLine});
+                                               EffectsStrip, TempoGraph, DropLine, SweptRange, EditorOnATempoPoint});
 }

@@ -23,6 +23,8 @@ int SchemeIndexOf(SegmentColorRole role)
         return 16;
     case SegmentColorRole::ActiveOutline:
         return 50;
+    case SegmentColorRole::Selection:
+        return 73;
     case SegmentColorRole::InactiveOutline:
         break;
     }

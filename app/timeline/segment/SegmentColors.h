@@ -16,6 +16,7 @@ enum class SegmentColorRole {
     CaptionText,      // white
     ActiveOutline,    // white
     InactiveOutline,  // 0x444444
+    Selection,        // COLOR_HIGHLIGHT: the body and the waveform's core under the time range
 };
 
 int SchemeIndexOf(SegmentColorRole role);

@@ -1,4 +1,7 @@
 #include "app/timeline/segment/SegmentPane.h"
+
+#include "app/timeline/TimelineView.h"
+#include "app/timeline/panes/TimelineSelection.h"
 #include "app/timeline/panes/SolidPen.h"
 
 #include <algorithm>
@@ -177,6 +180,7 @@ void CSegmentPane::Draw(CTimelineDrawContext& context)
     if (!m_bodyRect.IsRectEmpty())
         dc.FillSolidRect(&m_bodyRect, SegmentColor(m_block->IsBeatMixed() ? SegmentColorRole::BeatBody
                                                                           : SegmentColorRole::StandardBody));
+    DrawSelection(dc, context);
     CRect common;
     if (m_rect.IsRectEmpty() || !IntersectRect(&common, m_rect, context.clipBox) || context.microsecondsPerPixel == 0) {
         LayOutHandles();
@@ -187,6 +191,28 @@ void CSegmentPane::Draw(CTimelineDrawContext& context)
     LayOutHandles();
     DrawWaveform(dc, std::max(context.clipBox.left, m_rect.left), std::min(context.clipBox.right, m_rect.right));
     DrawOutline(dc);
+}
+
+void CSegmentPane::DrawSelection(CDC& dc, const CTimelineDrawContext& context)
+{
+    m_selectionLeft = m_selectionRight = 0;
+    if (m_bodyRect.IsRectEmpty() || !context.hasFocus || !context.view || !context.selection ||
+        !context.view->HasTimeRange() || !context.selection->ContainsTrack(m_block->GetTrackId()))
+        return;
+    const CSelectionRangePane& range = context.view->GetSelectionRange();
+    int left = 0;
+    int right = 0;
+    // A time outside the window still maps to an x beyond its edge; only one with no x at all fails.
+    if (FAILED(m_block->MixTimeToX(&left, range.GetStart())) || FAILED(m_block->MixTimeToX(&right, range.GetEnd())))
+        return;
+    m_selectionLeft = std::max<int>(left, m_bodyRect.left);
+    m_selectionRight = std::min<int>(right, m_bodyRect.right);
+    if (m_selectionLeft >= m_selectionRight) {
+        m_selectionLeft = m_selectionRight = 0;
+        return;
+    }
+    const CRect part(m_selectionLeft, m_bodyRect.top, m_selectionRight, m_bodyRect.bottom);
+    dc.FillSolidRect(&part, SegmentColor(SegmentColorRole::Selection));
 }
 
 void CSegmentPane::DrawOutline(CDC& dc)

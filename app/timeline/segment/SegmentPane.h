@@ -84,6 +84,8 @@ public:
 private:
     void LayOutHandles();
     void DrawWaveform(CDC& dc, int from, int to);
+    // Finds the columns under the time range and fills the body's part there.
+    void DrawSelection(CDC& dc, const CTimelineDrawContext& context);
     void DrawOutline(CDC& dc);
     bool HasLengthHandles();
     // The mix time a column edge of the waveform shows, mapped back onto the captured layout
@@ -102,6 +104,10 @@ private:
     bool m_startVisible = false;
     bool m_endVisible = false;
     bool m_hasFocus = false;
+    // The columns under the view's time range, [left, right), while the view has the focus and its
+    // selection holds this track; empty otherwise.
+    int m_selectionLeft = 0;
+    int m_selectionRight = 0;
     bool m_lengthHandles = false;
     CRect m_captionRect;
     CRect m_bodyRect;

@@ -106,10 +106,14 @@ void CSegmentPane::DrawWaveform(CDC& dc, int from, int to)
         w = std::max({w, across, back});
         lines.push_back({x, bottom - z, bottom - (z == w ? w + 1 : w)});
     }
-    {
-        CSolidPen pen(dc, SegmentColor(primary ? SegmentColorRole::PrimaryCore : SegmentColorRole::OtherCore));
+    // The core lines: the selection pen under the time range, the track's own elsewhere.
+    for (const bool selected : {false, true}) {
+        CSolidPen pen(dc, SegmentColor(selected  ? SegmentColorRole::Selection
+                                       : primary ? SegmentColorRole::PrimaryCore
+                                                 : SegmentColorRole::OtherCore));
         for (const Line& line : lines) {
-            if (line.core == bottom)
+            const bool inside = line.x >= m_selectionLeft && line.x < m_selectionRight;
+            if (line.core == bottom || inside != selected)
                 continue;
             ::MoveToEx(dc, line.x, bottom, nullptr);
             ::LineTo(dc, line.x, line.core);

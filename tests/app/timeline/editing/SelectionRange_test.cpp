@@ -2,6 +2,8 @@
 // (mapped against the view's own pixel mapping), snapping on the track's grid and on the master
 // beat map's snap lengths in musical mode, the handles drawn where the range's ends lie.
 #include "app/timeline/range/SelectionRangePane.h"
+#include "app/timeline/segment/SegmentColors.h"
+#include "app/timeline/segment/SegmentPane.h"
 #include "app/timeline/track/TrackBlock.h"
 #include "interfaces/IMasterBeatMap.h"
 #include "tests/app/timeline/editing/EditingFixture.h"
@@ -150,6 +152,40 @@ TEST_F(SelectionRangeTest, SnappedSweeps)
     const CTimelineDrawContext geometry = shown->MakeDrawContext(nullptr, CRect());
     EXPECT_NEAR(MusicTicks(range.XToTime(content.right + 40, y, other)), geometry.rightMusicTime.GetTicks(), 2)
         << "stops at the window's right edge";
+}
+
+// While the view has the focus, the body of a selected track's segment shows the time range in the
+// selection colour; a track not selected, or a view without the focus, shows none.
+TEST_F(SelectionRangeTest, SelectedSegmentShowsTheRange)
+{
+    CTrackBlock* block = nullptr;
+    ASSERT_TRUE(shown->GetTrackList().GetAt(0, &block));
+    CTrackSegmentBase* first = nullptr;
+    ASSERT_TRUE(block->GetSegment(0, &first));
+    auto* segment = dynamic_cast<CSegmentPane*>(first);
+    ASSERT_NE(segment, nullptr);
+    shown->GetSelection().Select(segment, 0, shown->GetTrackList(), nullptr);
+    CSelectionRangePane& range = shown->GetSelectionRange();
+    range.SetRange(TimeAt(300), TimeAt(400));
+    range.SetActive(true);
+    shown->SetFocus();
+    Paint();
+    // A row just under the caption, above the quiet clicks' waveform.
+    const int y = segment->GetCaptionRect().bottom + 1;
+    const COLORREF selection = SegmentColor(SegmentColorRole::Selection);
+    HDC dc = GetDC(shown->GetSafeHwnd());
+    EXPECT_EQ(GetPixel(dc, 350, y), selection);
+    EXPECT_EQ(GetPixel(dc, 300, y), RGB(255, 255, 255)) << "the start handle's line";
+    EXPECT_EQ(GetPixel(dc, 301, y), selection);
+    EXPECT_EQ(GetPixel(dc, 399, y), selection);
+    EXPECT_NE(GetPixel(dc, 400, y), selection) << "to the end's";
+    EXPECT_NE(GetPixel(dc, 250, y), selection);
+    ReleaseDC(shown->GetSafeHwnd(), dc);
+    frame.SetFocus();
+    Paint();
+    dc = GetDC(shown->GetSafeHwnd());
+    EXPECT_NE(GetPixel(dc, 350, y), selection) << "not without the focus";
+    ReleaseDC(shown->GetSafeHwnd(), dc);
 }
 
 }  // namespace
