@@ -147,6 +147,7 @@ ON_COMMAND(ID_FILE_EXPORT_CATALOG, &CMainFrame::OnExportCatalog)
 ON_COMMAND(ID_IMPORT_DEFAULT_TRACK_SETTINGS, &CMainFrame::OnImportDefaultTrackSettings)
 ON_COMMAND(ID_EFFECTS_SAVE_PRESET, &CMainFrame::OnSaveEffectsPreset)
 ON_COMMAND(ID_EFFECTS_PRESETS, &CMainFrame::OnEffectsPresets)
+ON_COMMAND(ID_EFFECTS_ADD_GLOBAL_PLUGIN, &CMainFrame::OnAddGlobalEffectPlugIn)
 // The audio output configuration.
 ON_COMMAND(ID_TOOLS_AUDIO_OUTPUT, &CMainFrame::OnAudioOutputConfiguration)
 ON_UPDATE_COMMAND_UI(ID_TOOLS_AUDIO_OUTPUT, &CMainFrame::OnUpdateNotWhilePerforming)

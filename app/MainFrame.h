@@ -204,6 +204,8 @@ protected:
     void OnImportDefaultTrackSettings();
     void OnSaveEffectsPreset();
     void OnEffectsPresets();
+    // The plug-in choice, then the plug-in appended to the global effects chain.
+    void OnAddGlobalEffectPlugIn();
     // The audio output dialogs (MainFrameDialogs.cpp), only while no performance runs: a new
     // device would cut into what the audience hears.
     void OnAudioOutputConfiguration();

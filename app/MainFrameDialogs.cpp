@@ -3,6 +3,7 @@
 #include "app/MainFrame.h"
 
 #include "app/dialogs/cataloglist/CatalogListOpeners.h"
+#include "app/dialogs/effects/EffectOpeners.h"
 #include "app/dialogs/export/ExportOpeners.h"
 #include "app/dialogs/output/OutputOpeners.h"
 #include "app/dialogs/options/OptionsDlgSheet.h"
@@ -41,6 +42,11 @@ void CMainFrame::OnSaveEffectsPreset()
 void CMainFrame::OnEffectsPresets()
 {
     RunEffectPresets(GetEngine(), this);
+}
+
+void CMainFrame::OnAddGlobalEffectPlugIn()
+{
+    RunAddGlobalEffectPlugIn(GetEngine(), this);
 }
 
 void CMainFrame::OnAudioOutputConfiguration()

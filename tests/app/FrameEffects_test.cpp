@@ -2,15 +2,10 @@
 // the frame switches the master effects chain between the first named preset (here one saved
 // holding the test effect) and no effects, makes the loaded preset the default, and checks the
 // command while the chain holds a plug-in.
-#include "app/PlayListView.h"
-#include "classlib/com/ComPtr.h"
 #include "classlib/com/UniqueBstr.h"
-#include "engine/core/mix/MixDocument.h"
-#include "engine/core/server/Factory.h"
-#include "interfaces/IEfxManager.h"
 #include "interfaces/IEfxPresetMgr.h"
-#include "tests/app/InProcessFrame.h"
-#include "tests/effects-host/dmo/TestEffect.h"
+#include "tests/app/RealEngineFrame.h"
+#include "tests/effects-host/TestEffectIndex.h"
 
 #include <gtest/gtest.h>
 
@@ -20,18 +15,12 @@
 
 namespace {
 
-class FrameEffects : public InProcessFrame {
+class FrameEffects : public RealEngineFrame {
 protected:
     void SetUp() override
     {
-        OpenFrame(RUNTIME_CLASS(CPlayListView));
-        ComPtr<IClassFactory> factory;
-        ASSERT_HRESULT_SUCCEEDED(CFactory::GetClassObject(CLSID_BrennockMain, IID_IClassFactory, factory.put_void()));
-        ASSERT_HRESULT_SUCCEEDED(factory->CreateInstance(nullptr, IID_IBrennock, m_engine.put_void()));
-        ASSERT_HRESULT_SUCCEEDED(m_engine->Initialize(nullptr, nullptr, kMixVersionCurrent, 0x40000));
-        ASSERT_HRESULT_SUCCEEDED(m_engine->QueryInterface(IID_IEfxManager, m_chain.put_void()));
+        RealEngineFrame::SetUp();
         ASSERT_HRESULT_SUCCEEDED(m_engine->QueryInterface(IID_IEfxPresetMgr, m_presets.put_void()));
-        doc->UseEngine(m_engine.get());
     }
     void TearDown() override
     {
@@ -39,23 +28,10 @@ protected:
             UniqueBstr name(kPresetName);
             m_presets->DeletePreset(name.get());
         }
-        m_chain.reset();
         m_presets.reset();
-        // The frame's close shuts the engine down.
-        CloseFrame();
-        m_engine.reset();
+        RealEngineFrame::TearDown();
     }
 
-    std::vector<std::wstring> ChainNames()
-    {
-        std::vector<std::wstring> names;
-        for (int i = 0;; ++i) {
-            UniqueBstr name;
-            if (m_chain->GetChainPlugIn(i, name.put(), nullptr) != S_OK)
-                return names;
-            names.emplace_back(name.text());
-        }
-    }
     std::vector<std::wstring> PresetNames()
     {
         std::vector<std::wstring> names;
@@ -81,21 +57,13 @@ protected:
     }
 
     static constexpr wchar_t kPresetName[] = L"Normalize Test";
-    ComPtr<IBrennock> m_engine;
-    ComPtr<IEfxManager> m_chain;
     ComPtr<IEfxPresetMgr> m_presets;
 };
 
 TEST_F(FrameEffects, NormalizeSwitchesTheChainBetweenTheNamedPresetAndNoEffects)
 {
-    int testEffect = -1;
-    for (int i = 0; testEffect < 0; ++i) {
-        DWORD index = 0;
-        UniqueBstr name;
-        ASSERT_EQ(m_chain->GetAvailablePlugIn(i, &index, name.put()), S_OK) << "the test effect is not registered";
-        if (std::wstring(name.text()) == kTestEffectName)
-            testEffect = static_cast<int>(index);
-    }
+    const int testEffect = TestEffectIndex(*m_chain.get());
+    ASSERT_GE(testEffect, 0) << "the test effect is not registered";
     ASSERT_HRESULT_SUCCEEDED(m_chain->AddChainPlugIn(testEffect));
     UniqueBstr name(kPresetName);
     ASSERT_EQ(m_presets->SavePreset(name.get()), S_OK);

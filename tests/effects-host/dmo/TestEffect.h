@@ -35,7 +35,13 @@ enum : DWORD {
     // nothing held back: a delay line whose state runs on from one input to the next, as an
     // echo's does (a discontinuity starts it anew).
     kTestEffectDelay = 32,
+    // The property page asks for less room than the properties dialog reserves.
+    kTestEffectSmallPage = 64,
 };
+
+// A new instance starts with these flags (decimal) when the process has the variable set, so that
+// a test makes an effect fail that is inserted without settings of its own.
+inline constexpr wchar_t kTestEffectDefaultFlagsVariable[] = L"CARROWFOLD_TEST_EFFECT_FLAGS";
 
 // What a property page would change, reachable through the wrapper filter's forwarding.
 struct ITestEffectSettings : public IUnknown {
@@ -49,8 +55,12 @@ __CRT_UUID_DECL(ITestEffectSettings, 0x6F1D3C52, 0x7A0B, 0x4E2D, 0x9C, 0x61, 0x2
 
 inline constexpr CLSID CLSID_TestEffectDmo = {
     0x3B8E6A10, 0x52C4, 0x4F7B, {0xA1, 0x0E, 0x6D, 0x27, 0x90, 0xC3, 0x5B, 0x81}};
-// The one property page it names (never created: the tests only count pages).
+// Its one property page: the gain as text, applied to the effect by the page's Apply.
 inline constexpr CLSID CLSID_TestEffectPage = {
     0x3B8E6A11, 0x52C4, 0x4F7B, {0xA1, 0x0E, 0x6D, 0x27, 0x90, 0xC3, 0x5B, 0x81}};
 inline constexpr wchar_t kTestEffectName[] = L"Carrowfold Test Effect";
+// The page's gain field, and the room it asks for in pixels (normal, and with kTestEffectSmallPage).
+inline constexpr int kTestEffectPageGainId = 1001;
+inline constexpr SIZE kTestEffectPageSize = {480, 260};
+inline constexpr SIZE kTestEffectSmallPageSize = {200, 100};
 inline constexpr char kTestEffectDllName[] = "TestEffectDmo.dll";

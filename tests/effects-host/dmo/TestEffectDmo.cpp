@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -62,6 +63,9 @@ void FreeType(DMO_MEDIA_TYPE* type)
 
 CTestEffectDmo::CTestEffectDmo(IUnknown* outer) : m_outer(outer ? outer : &m_inner)
 {
+    wchar_t flags[16] = {};
+    if (GetEnvironmentVariableW(kTestEffectDefaultFlagsVariable, flags, 16) > 0)
+        m_settings.flags = static_cast<DWORD>(wcstoul(flags, nullptr, 10));
     m_inner.owner = this;
     InitializeCriticalSection(&m_section);
     InterlockedIncrement(&g_testEffectObjects);

@@ -1,6 +1,8 @@
-// TestEffectDmo.dll: the test effect's class factory, exports and registration (the COM class
-// and the DMO in the audio-effect category, both removed again by DllUnregisterServer).
+// TestEffectDmo.dll: the class factories of the test effect and its property page, the exports and
+// the registration (both COM classes and the DMO in the audio-effect category, all removed again
+// by DllUnregisterServer).
 #include "tests/effects-host/dmo/TestEffectDmo.h"
+#include "tests/effects-host/dmo/TestEffectPage.h"
 
 #include <dmoreg.h>
 #include <uuids.h>
@@ -8,10 +10,10 @@
 #include <string>
 
 extern LONG g_testEffectObjects;
+HMODULE g_testEffectModule = nullptr;
 
 namespace {
 
-HMODULE g_module = nullptr;
 LONG g_serverLocks = 0;
 
 class CTestEffectFactory : public IClassFactory {
@@ -55,10 +57,30 @@ public:
 
 CTestEffectFactory g_factory;
 
-std::wstring ClsidKey()
+class CTestEffectPageFactory : public CTestEffectFactory {
+public:
+    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** object) override
+    {
+        if (!object)
+            return E_POINTER;
+        *object = nullptr;
+        if (outer)
+            return CLASS_E_NOAGGREGATION;
+        IPropertyPage* page = CTestEffectPage::Create();
+        if (!page)
+            return E_OUTOFMEMORY;
+        const HRESULT hr = page->QueryInterface(iid, object);
+        page->Release();
+        return hr;
+    }
+};
+
+CTestEffectPageFactory g_pageFactory;
+
+std::wstring ClsidKey(REFCLSID clsid)
 {
     wchar_t text[39] = {};
-    StringFromGUID2(CLSID_TestEffectDmo, text, 39);
+    StringFromGUID2(clsid, text, 39);
     return std::wstring(L"CLSID\\") + text;
 }
 
@@ -68,13 +90,13 @@ LONG SetString(HKEY key, const wchar_t* name, const std::wstring& value)
                           static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
 }
 
-HRESULT RegisterClassKey()
+HRESULT RegisterClassKey(REFCLSID clsid)
 {
     wchar_t path[MAX_PATH] = {};
-    if (!GetModuleFileNameW(g_module, path, MAX_PATH))
+    if (!GetModuleFileNameW(g_testEffectModule, path, MAX_PATH))
         return E_FAIL;
     HKEY key = nullptr;
-    LONG result = RegCreateKeyExW(HKEY_CLASSES_ROOT, (ClsidKey() + L"\\InprocServer32").c_str(), 0, nullptr, 0,
+    LONG result = RegCreateKeyExW(HKEY_CLASSES_ROOT, (ClsidKey(clsid) + L"\\InprocServer32").c_str(), 0, nullptr, 0,
                                   KEY_ALL_ACCESS, nullptr, &key, nullptr);
     if (result != ERROR_SUCCESS)
         return HRESULT_FROM_WIN32(result);
@@ -90,7 +112,7 @@ HRESULT RegisterClassKey()
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
 {
     if (reason == DLL_PROCESS_ATTACH) {
-        g_module = instance;
+        g_testEffectModule = instance;
         DisableThreadLibraryCalls(instance);
     }
     return TRUE;
@@ -101,6 +123,8 @@ STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, LPVOID* object)
     if (!object)
         return E_POINTER;
     *object = nullptr;
+    if (IsEqualGUID(clsid, CLSID_TestEffectPage))
+        return g_pageFactory.QueryInterface(iid, object);
     if (!IsEqualGUID(clsid, CLSID_TestEffectDmo))
         return CLASS_E_CLASSNOTAVAILABLE;
     return g_factory.QueryInterface(iid, object);
@@ -113,7 +137,9 @@ STDAPI DllCanUnloadNow()
 
 STDAPI DllRegisterServer()
 {
-    HRESULT hr = RegisterClassKey();
+    HRESULT hr = RegisterClassKey(CLSID_TestEffectDmo);
+    if (SUCCEEDED(hr))
+        hr = RegisterClassKey(CLSID_TestEffectPage);
     if (FAILED(hr))
         return hr;
     DMO_PARTIAL_MEDIATYPE type = {MEDIATYPE_Audio, MEDIASUBTYPE_PCM};
@@ -124,8 +150,10 @@ STDAPI DllRegisterServer()
 STDAPI DllUnregisterServer()
 {
     const HRESULT dmo = DMOUnregister(CLSID_TestEffectDmo, DMOCATEGORY_AUDIO_EFFECT);
-    const LONG removed = RegDeleteTreeW(HKEY_CLASSES_ROOT, ClsidKey().c_str());
-    if (removed != ERROR_SUCCESS && removed != ERROR_FILE_NOT_FOUND)
-        return HRESULT_FROM_WIN32(removed);
+    for (const CLSID& clsid : {CLSID_TestEffectDmo, CLSID_TestEffectPage}) {
+        const LONG removed = RegDeleteTreeW(HKEY_CLASSES_ROOT, ClsidKey(clsid).c_str());
+        if (removed != ERROR_SUCCESS && removed != ERROR_FILE_NOT_FOUND)
+            return HRESULT_FROM_WIN32(removed);
+    }
     return FAILED(dmo) ? dmo : S_OK;
 }

@@ -1,0 +1,20 @@
+#include "app/dialogs/effects/EffectOpeners.h"
+
+#include "app/dialogs/OpenerHelpers.h"
+#include "app/dialogs/effects/AddEffectPluginDlg.h"
+#include "app/dialogs/effects/EffectDialogIds.h"
+#include "classlib/ui/WindowedApp.h"
+#include "interfaces/IEfxManager.h"
+
+void RunAddGlobalEffectPlugIn(IUnknown* engine, CWnd* parent)
+{
+    const auto chain = QueryEngineService<IEfxManager>(engine, IID_IEfxManager);
+    if (!chain)
+        return;
+    CAddEffectPluginDlg dialog(chain.get(), parent);
+    if (dialog.DoModal() != IDOK)
+        return;
+    // The engine answers E_FAIL only when the plug-in could not be inserted or faulted.
+    if (chain->AddChainPlugIn(dialog.GetChosenIndex()) == E_FAIL)
+        AfxMessageBox(IDS_PLUGIN_LOAD_FAILED, MB_ICONEXCLAMATION);
+}
