@@ -294,3 +294,9 @@
 
 // The Options sheet (its pages' ids are in app/dialogs/options/OptionsIds.h).
 #define ID_TOOLS_OPTIONS 136
+
+// The timeline's time range and in-place editor: the range's menu, the handles' tooltip, the
+// editor's control id.
+#define IDR_SELECTION_RANGE_MENU 10051
+#define IDS_SELECTION_ADJUSTMENT 40070
+#define IDC_TIMELINE_INPLACE_EDIT 105

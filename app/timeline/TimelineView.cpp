@@ -43,10 +43,16 @@ ON_WM_DESTROY()
 ON_WM_TIMER()
 ON_MESSAGE(WM_MOUSEWHEEL, &CTimelineView::OnMouseWheel)
 ON_MESSAGE(WM_LBUTTONDBLCLK, &CTimelineView::OnLButtonDblClk)
+// Timeline editing: the mouse.
+ON_MESSAGE(WM_LBUTTONDOWN, &CTimelineView::OnLButtonDown)
+ON_MESSAGE(WM_MOUSEMOVE, &CTimelineView::OnMouseMove)
+ON_MESSAGE(WM_LBUTTONUP, &CTimelineView::OnLButtonUp)
+ON_MESSAGE(WM_KILLFOCUS, &CTimelineView::OnKillFocus)
 END_MESSAGE_MAP()
 
 CTimelineView::CTimelineView()
 {
+    m_inPlaceEdit.SetCommitRoutine([this](CTimelinePane& pane, const CString& text) { CommitInPlaceEdit(pane, text); });
     m_playCursor.SetColors(TimelineColor(TimelineColorRole::PlayCursor), TimelineColor(TimelineColorRole::PlayCursor));
     m_editCursor.SetColors(TimelineColor(TimelineColorRole::EditCursor),
                            TimelineColor(TimelineColorRole::EditCursorHidden));
@@ -67,6 +73,8 @@ int CTimelineView::OnCreate(LPCREATESTRUCT cs)
 void CTimelineView::OnDestroy()
 {
     ::KillTimer(m_hWnd, kTimelineTimer);
+    // An open edit is kept before its pane goes with the blocks.
+    CloseInPlaceEdit();
     // Every block ends its engine edit, as a rebuild's removal does.
     CTrackBlock* block = nullptr;
     while (m_tracks.GetAt(0, &block))
@@ -145,6 +153,7 @@ LRESULT CTimelineView::OnMouseWheel(WPARAM wParam, LPARAM)
 
 LRESULT CTimelineView::OnLButtonDblClk(WPARAM wParam, LPARAM lParam)
 {
+    CloseInPlaceEdit();
     const int x = GET_X_LPARAM(lParam);
     const int y = GET_Y_LPARAM(lParam);
     HitTestPane(x, y)->OnDoubleClick(static_cast<UINT>(wParam), x, y, this);
@@ -163,6 +172,8 @@ void CTimelineView::OnUpdate(CView*, LPARAM hint, CObject* hintObject)
         m_editCursor.SetEngine(m_pEngine.get());
         m_livePosition.SetEngine(m_pEngine.get());
         m_effects.GetContainer().SetEngine(m_pEngine.get());
+        m_selectionRange.SetEngine(m_pEngine.get());
+        m_selectionRange.SetTrackList(&m_tracks);
         return;
     }
     if (hint == HINT_PLAY_CURSOR_MOVED) {
@@ -301,6 +312,8 @@ CTimelinePane* CTimelineView::HitTestPane(int x, int y)
 {
     CTimelinePane* pane = nullptr;
     if (m_ruler.HitTest(x, y, &pane))
+        return pane;
+    if (m_selectionRange.HitTest(x, y, &pane) && pane)
         return pane;
     if (m_tempoGraph.HitTest(x, y, &pane) && pane)
         return pane;

@@ -8,10 +8,12 @@
 // wheel zooms and a double click on the ruler plays from there. UI thread only.
 #pragma once
 
+#include "app/timeline/edit/InPlaceEdit.h"
 #include "app/timeline/header/VuMeterPane.h"
 #include "app/timeline/panes/FramedPane.h"
 #include "app/timeline/panes/TimelineSelection.h"
 #include "app/timeline/panes/TrackList.h"
+#include "app/timeline/range/SelectionRangePane.h"
 #include "app/timeline/ruler/CursorLinePane.h"
 #include "app/timeline/ruler/LivePositionPane.h"
 #include "app/timeline/ruler/TimeRuler.h"
@@ -27,6 +29,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 inline constexpr UINT_PTR kTimelineTimer = 101;
 inline constexpr UINT kTimelineTimerMs = 500;
@@ -95,9 +98,23 @@ public:
     CPaneContainer& GetEffectsStrip() { return m_effects.GetContainer(); }
     // The editing stream's meter (0) and the live performance's (1).
     const CVuMeterPane& GetVuMeter(int index) const { return m_vuMeters[index]; }
-    // The pane under the point: the ruler, then the tempo graph, then the track blocks, else the
-    // background, which answers every point.
+    // The pane under the point: the ruler, the time range's handles, the tempo graph, the track
+    // blocks, else the background, which answers every point.
     CTimelinePane* HitTestPane(int x, int y);
+
+    // The time range and the in-place editor (timeline editing).
+    CSelectionRangePane& GetSelectionRange() { return m_selectionRange; }
+    bool HasTimeRange() const { return m_selectionRange.IsActive(); }
+    // The range becomes inactive; the client is invalidated.
+    void DropTimeRange();
+    // Something to copy: a segment or effect clip selected, or a time range.
+    bool HasCopySource();
+    // Opens the editor over the pane's edit rectangle with its text, taking the focus; nothing when
+    // the pane gives neither.
+    void BeginInPlaceEdit(CTimelinePane* pane);
+    // Commits and closes an open editor; nothing when none is open.
+    void CloseInPlaceEdit();
+    bool IsInPlaceEditOpen() const { return m_inPlaceEdit.GetSafeHwnd() != nullptr; }
 
 protected:
     CTimelineView();
@@ -136,6 +153,10 @@ protected:
         return out;
     }
 
+    // The editor's commit: the pane takes the text; an accepted one is committed to the engine as
+    // its owner's edit (one undo step).
+    void CommitInPlaceEdit(CTimelinePane& pane, const CString& text);
+
     ComPtr<IBrennock> m_pEngine;
     CTimeRuler m_ruler;
     CCursorLinePane m_playCursor;
@@ -157,6 +178,36 @@ protected:
     bool m_bShowEffects = false;
     bool m_bShowVuMeters = false;
     bool m_bWasPlaying = false;
+
+    // Timeline editing: the time range and the in-place editor.
+    CSelectionRangePane m_selectionRange;
+    CInPlaceEdit m_inPlaceEdit;
+
+    // Timeline editing: the mouse. Drag states: idle; a range may start at the press; a range is
+    // swept; an object was pressed; an object was pressed where a range may start too; objects
+    // are dragged.
+    enum DragState { kIdle, kRangeMayStart, kRangeSweeping, kObjectPressed, kObjectOrRangePressed, kDragging };
+    LRESULT OnLButtonDown(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMouseMove(WPARAM wParam, LPARAM lParam);
+    LRESULT OnLButtonUp(WPARAM wParam, LPARAM lParam);
+    LRESULT OnKillFocus(WPARAM wParam, LPARAM lParam);
+    bool IsPastDragThreshold(int x, int y) const;
+    // Every pane of the drag list gets CancelDrag; the list is emptied.
+    void ClearDragList();
+    void ClearHover();
+    // One drag step: each dragged pane follows, the edited tracks' transitions are reset.
+    void DragStep(int x, int y);
+    // The time at x as a click sets it: snapped to the track's grid under the point (clock) or to
+    // the snap position (musical) when snapping is on; none outside the content.
+    std::optional<int64_t> SnappedTimeAt(int x, int y);
+    // The one tool shows `text` over `rect`; nothing when both are as shown.
+    void ShowToolTip(const CRect& rect, const CString& text);
+    std::vector<CTimelinePane*> m_dragPanes;
+    DragState m_nDragState = kIdle;
+    POINT m_dragAnchor{};
+    CTimelinePane* m_pHover = nullptr;
+    CRect m_toolRect;
+    CString m_toolText;
 
     DECLARE_MESSAGE_MAP()
 };

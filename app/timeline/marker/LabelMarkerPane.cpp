@@ -60,13 +60,16 @@ void CLabelMarkerPane::Draw(CTimelineDrawContext& context)
         ::MoveToEx(dc, x, row.top + kLineTopInset, nullptr);
         ::LineTo(dc, x, row.bottom - 1);
     }
-    if (x < context.clipBox.left || x >= context.clipBox.right)
-        return;
+    // The box is the label's hit area, so it is measured in every paint; it is drawn only where
+    // the paint reaches.
     CSelectedObject selectedFont(dc, PaneArialFont(dc, kFontPoints, ANSI_CHARSET));
     const CString label = GetLabel();
     SIZE size{};
     ::GetTextExtentPoint32W(dc, label.GetString(), label.GetLength(), &size);
     m_box = CRect(x, row.top + kLineTopInset, x + size.cx + kBoxPadding, row.top + kLineTopInset + size.cy);
+    CRect shown;
+    if (!::IntersectRect(&shown, &m_box, &context.clipBox))
+        return;
     dc.FillSolidRect(&m_box, MarkerColor(MarkerColorRole::LabelBackground));
     const int oldMode = dc.SetBkMode(TRANSPARENT);
     const COLORREF oldText = dc.SetTextColor(MarkerColor(MarkerColorRole::LabelText));

@@ -50,7 +50,7 @@ void CRangePane::Draw(CTimelineDrawContext& context)
                   MarkerColor(m_kind == kGridObject ? MarkerColorRole::FourthRange : MarkerColorRole::Sprocket));
     CSelectedObject selected(dc, pen);
     for (int i = 0; i < kBandHeight; ++i) {
-        const int y = m_kind == kGridIntro ? m_rect.bottom - i : m_rect.top + i;
+        const int y = m_kind == kGridIntro ? m_rect.bottom - 1 - i : m_rect.top + i;
         ::MoveToEx(dc, m_rect.left + i, y, nullptr);
         ::LineTo(dc, m_rect.right - i, y);
     }

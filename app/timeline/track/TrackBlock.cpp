@@ -132,8 +132,10 @@ void CTrackBlock::Draw(CTimelineDrawContext& context)
     m_rightMusicTime = context.rightMusicTime;
     m_displayMode = context.timeDisplayMode;
     m_contentLeft = context.content.left;
-    ::IntersectRect(&m_visibleRect, &m_rect, &context.clipBox);
-    m_innerRect = m_visibleRect;
+    // The panes lay out (and so take their hit areas) against the whole row, whatever part of it
+    // this paint reaches: a partial paint (the play cursor's tick) must not leave the markers
+    // outside it unreachable until the next full paint.
+    m_innerRect = m_rect;
     m_innerRect.top += kCaptionBand;
 
     CDC& dc = *context.dc;
@@ -178,7 +180,7 @@ void CTrackBlock::DrawPauseLine(CDC& dc)
 void CTrackBlock::MeasureSegmentExtent(const CTimelineDrawContext& context)
 {
     int left = m_innerRect.right;
-    int right = m_visibleRect.left;
+    int right = m_rect.left;
     for (const auto& segment : m_segments) {
         segment->LayOut(context);
         const CRect& r = segment->GetRect();
@@ -191,7 +193,7 @@ void CTrackBlock::MeasureSegmentExtent(const CTimelineDrawContext& context)
         m_segmentExtent = CRect();
         return;
     }
-    m_segmentExtent = m_visibleRect;
+    m_segmentExtent = m_rect;
     m_segmentExtent.left = left;
     m_segmentExtent.right = right;
 }

@@ -126,7 +126,6 @@ public:
     DWORD GetScale() const { return m_scale; }
     int GetDisplayMode() const { return m_displayMode; }
     LONGLONG GetLeftTime() const { return m_leftTime; }
-    const CRect& GetVisibleRect() const { return m_visibleRect; }
     const CRect& GetInnerRect() const { return m_innerRect; }
     const CRect& GetSegmentExtent() const { return m_segmentExtent; }
 
@@ -162,7 +161,6 @@ private:
     CMusicTime m_rightMusicTime;
     int m_displayMode = kClockTimeMode;
     int m_contentLeft = 0;
-    CRect m_visibleRect;
     CRect m_innerRect;
     CRect m_segmentExtent;
     int m_markedCount = 0;

@@ -83,7 +83,7 @@ LONGLONG CTrackBlock::SnapTrackLength(LONGLONG time, LONGLONG reference) const
 
 bool CTrackBlock::XToTrackTime(int x, IUnknown* object, LONGLONG* trackTime)
 {
-    if (x < m_visibleRect.left || x >= m_visibleRect.right)
+    if (x < m_rect.left || x >= m_rect.right)
         return false;
     if (m_displayMode == kMusicalTimeMode) {
         CMusicTime music = XToMusicTime(x);

@@ -174,6 +174,7 @@ void CTimelineView::RecalcLayout()
 {
     if (!m_hWnd)
         return;
+    CloseInPlaceEdit();
     TimelineLayoutInput input;
     GetClientRect(&input.client);
     input.showEffects = m_bShowEffects;

@@ -111,6 +111,7 @@ void CTimelineView::OnDraw(CDC* windowDc)
         m_playCursor.Draw(context);
     m_livePosition.Draw(context);
     m_editCursor.Draw(context);
+    m_selectionRange.Draw(context);
     if (m_bShowEffects)
         m_effects.Draw(context);
 

@@ -38,6 +38,10 @@ std::unique_ptr<CTrackBlock> CTimelineView::MakeBlock(DWORD trackId)
 
 void CTimelineView::RebuildTracks(bool full)
 {
+    // The hover, an open edit and the drag list may name panes that go with their blocks.
+    ClearHover();
+    CloseInPlaceEdit();
+    ClearDragList();
     const auto mix = Query<IMixManager>(IID_IMixManager);
     if (!mix)
         return;

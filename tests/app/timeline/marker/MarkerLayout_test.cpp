@@ -7,6 +7,7 @@
 #include "app/timeline/TimelineColors.h"
 #include "app/timeline/marker/MarkerColors.h"
 #include "app/timeline/marker/MarkerTypes.h"
+#include "app/timeline/marker/RangePane.h"
 #include "tests/app/look/Pixels.h"
 #include "tests/app/timeline/marker/MarkerFixture.h"
 
@@ -259,6 +260,67 @@ TEST_F(MarkerLayoutTest, EnvelopeBoxesAtTheirLevels)
     const int fadeIn = (zero + points[0].y) / 2;
     EXPECT_TRUE(lineIn(segmentLeft + 1, fadeIn - 1, fadeIn + 2));
     EXPECT_FALSE(lineIn(segmentLeft - 5, kRow.top, kRow.bottom - 1));
+}
+
+// A paint that reaches only part of the row (the play cursor's tick) still lays every marker out:
+// those outside it keep their hit areas where a full paint puts them, so the mouse reaches them.
+TEST_F(MarkerLayoutTest, MarkersOutsideAPartialPaintAreStillHit)
+{
+    ITrackEditItem* track = Track(0);
+    ComPtr<ITrackMarker> volume = AddMarker(track, 10 * kSecond, 0x10);
+    ASSERT_TRUE(volume);
+    ASSERT_EQ(volume->SetValue(kMarkerValueLevel, 0), S_OK);
+    ASSERT_TRUE(AddMarker(track, 30 * kSecond, kMarkerTypeLabel));
+    const DWORD scale = 100000;
+    looktest::PixelTarget target(640, 400, [](int, int) { return kPaper; });
+    CTrackBlock block(track, L"", FALSE);
+    block.SetRect(kRow.left, kRow.top, kRow.right, kRow.bottom);
+    const RECT strip{600, 0, 640, 400};
+    auto context = Context(target.DC(), kClient, strip, 0, scale);
+    block.Draw(context);
+
+    const int top = kRow.top + 4;
+    const int bottom = kRow.bottom - 4;
+    const int zero = bottom - static_cast<int>(0.8 * (bottom - top));
+    struct Case {
+        const char* name;
+        int x;
+        int y;
+        int kind;
+    };
+    const Case cases[] = {
+        {"volume marker", ClockX(10 * kSecond, scale, 0), zero, kSelectEnvelopeMarker},
+        {"label", ClockX(30 * kSecond, scale, 0) + 3, kRow.top + 4, kSelectLabelMarker},
+        {"intro end", ClockX(kIntroEnd, scale, 0), kMiddle, kSelectSprocket},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LT(c.x, strip.left);
+        CTimelinePane* hit = nullptr;
+        ASSERT_TRUE(block.HitTest(c.x, c.y, &hit));
+        EXPECT_EQ(hit->GetEditFlags(), c.kind);
+    }
+}
+
+// The intro range is grabbed by the band it draws: each row of the band that shows the range's
+// colour is a row where the block's hit test answers the range, and no other.
+TEST_F(MarkerLayoutTest, IntroBandIsDrawnWhereItIsHit)
+{
+    ITrackEditItem* track = Track(0);
+    const DWORD scale = 100000;
+    const auto paintedBlock = Paint(track, {"clock", false, scale, 0, 0, {0, 0, 640, 400}});
+    Painted& painted = *paintedBlock;
+    const int x = ClockX(kIntroEnd / 2, scale, 0);
+    const COLORREF band = MarkerColor(MarkerColorRole::Sprocket);
+    int rows = 0;
+    for (int y = kRow.top; y < kRow.bottom; ++y) {
+        SCOPED_TRACE(y);
+        CTimelinePane* hit = nullptr;
+        const bool onRange = painted.block.HitTest(x, y, &hit) && dynamic_cast<CRangePane*>(hit) != nullptr;
+        EXPECT_EQ(painted.target.Pixel(x, y) == band, onRange);
+        rows += onRange ? 1 : 0;
+    }
+    EXPECT_EQ(rows, 7);
 }
 
 }  // namespace

@@ -1,0 +1,61 @@
+// CTimelineView's time range and in-place editor: what the commands and the mouse ask of the range,
+// and the editor opened over a pane, whose commit goes to the pane and then to the engine as one
+// edit of the pane's track.
+#include "app/timeline/TimelineView.h"
+
+#include "app/ItemDataSource.h"
+#include "app/ItemIdFormats.h"
+#include "app/resource.h"
+#include "interfaces/IMixManager.h"
+#include "interfaces/ITrackEditItem.h"
+
+void CTimelineView::DropTimeRange()
+{
+    m_selectionRange.SetActive(false);
+    Invalidate(FALSE);
+}
+
+bool CTimelineView::HasCopySource()
+{
+    const int kind = m_selection.GetKind();
+    return kind == kSelectSegment || kind == kSelectEffectClip || HasTimeRange();
+}
+
+void CTimelineView::BeginInPlaceEdit(CTimelinePane* pane)
+{
+    StopFollowing();
+    CRect rect;
+    CString text;
+    if (!pane || !pane->GetEditRect(&rect) || !pane->GetEditText(text))
+        return;
+    CloseInPlaceEdit();
+    m_inPlaceEdit.SetText(text);
+    m_inPlaceEdit.SetPane(pane);
+    if (!m_inPlaceEdit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, rect, this,
+                              IDC_TIMELINE_INPLACE_EDIT)) {
+        m_inPlaceEdit.SetPane(nullptr);
+        return;
+    }
+    m_inPlaceEdit.SetFocus();
+}
+
+void CTimelineView::CloseInPlaceEdit()
+{
+    m_inPlaceEdit.CommitAndClose();
+}
+
+void CTimelineView::CommitInPlaceEdit(CTimelinePane& pane, const CString& text)
+{
+    if (!pane.SetEditText(text))
+        return;
+    ComPtr<ITrackEditItem> owner;
+    LONG editId = -1;
+    if (!pane.QueryOwner(owner.put()) || !owner || FAILED(owner->GetEditCopyId(&editId)))
+        return;
+    const auto mix = Query<IMixManager>(IID_IMixManager);
+    if (!mix)
+        return;
+    CItemDataSource ids(kEditTrackIdsFormat);
+    ids.Add(static_cast<DWORD>(editId));
+    mix->CommitTrackEdits(&ids, TRUE);
+}

@@ -1,0 +1,185 @@
+// The in-place editor opened by the view over a tempo point, driven by real keys: Escape changes
+// nothing and adds no undo step, Return and a focus loss commit once (one undo step gives the old
+// tempo back), text that is no number gives 40 BPM, an empty text shows one selected space, and
+// the keys typed into it never reach the frame's accelerators.
+#include "app/resource.h"
+#include "app/timeline/tempo/TempoPoint.h"
+#include "app/timeline/track/TrackBlock.h"
+#include "interfaces/ITrackMarker.h"
+#include "tests/app/ProgramRun.h"
+#include "tests/app/timeline/editing/EditingFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace timelinetest {
+namespace {
+
+constexpr LONG kTempoMarkers = 0x1F00000;
+
+class InPlaceEditTest : public EditingTest {
+protected:
+    CTempoPoint* FirstPoint() { return shown->GetTempoGraph().GetPoint(0); }
+    // The tempo of the marker as the engine's mix now holds it (BPM x 1000); -1 when not found.
+    LONG EngineTempo(LONG trackId, LONG markerId)
+    {
+        ComPtr<ITrackEditItem> fresh;
+        if (mix->BeginTrackEdit(static_cast<DWORD>(trackId), fresh.put()) != S_OK || !fresh)
+            return -1;
+        LONG value = -1;
+        for (int i = 0;; ++i) {
+            ComPtr<ITrackMarker> marker;
+            if (FAILED(fresh->GetMarker(i, kTempoMarkers, marker.put())) || !marker)
+                break;
+            LONG id = -1;
+            marker->GetId(&id);
+            if (id == markerId)
+                marker->GetValue(2, &value);
+        }
+        mix->EndTrackEdit(fresh.get());
+        return value;
+    }
+    int TrackCount()
+    {
+        int count = 0;
+        mix->GetTrackCount(&count);
+        return count;
+    }
+    HWND Editor() { return ::GetDlgItem(shown->GetSafeHwnd(), IDC_TIMELINE_INPLACE_EDIT); }
+    // Opens the editor on the first tempo point and waits until it has the focus.
+    void OpenOnTempo()
+    {
+        shown->BeginInPlaceEdit(FirstPoint());
+        ASSERT_NE(Editor(), nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == Editor(); }));
+    }
+};
+
+TEST_F(InPlaceEditTest, EscapeReturnAndFocusLoss)
+{
+    struct Case {
+        const char* name;
+        const wchar_t* typed;
+        // How the edit ends: a key, or (0) the focus moving to the view.
+        WORD key;
+        LONG stored;  // -1: unchanged
+    };
+    const Case cases[] = {
+        {"Escape", L"150", VK_ESCAPE, -1},
+        {"Return", L"132", VK_RETURN, 132000},
+        {"focus lost", L"97", 0, 97000},
+        {"no number", L"abc", VK_RETURN, 40000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(TrackCount(), 3) << "the fixture's pause is the only undo step";
+        CTempoPoint* point = FirstPoint();
+        ASSERT_NE(point, nullptr);
+        const LONG trackId = point->GetOwnerTrackId();
+        const LONG markerId = point->GetObjectId();
+        const LONG before = EngineTempo(trackId, markerId);
+        ASSERT_GT(before, 0);
+        OpenOnTempo();
+        CString shownText;
+        ASSERT_TRUE(point->GetEditText(shownText));
+        wchar_t text[64] = {};
+        ::GetWindowTextW(Editor(), text, 64);
+        EXPECT_EQ(shownText, text);
+        DWORD selStart = 1, selEnd = 0;
+        ::SendMessageW(Editor(), EM_GETSEL, reinterpret_cast<WPARAM>(&selStart), reinterpret_cast<LPARAM>(&selEnd));
+        EXPECT_EQ(selStart, 0u);
+        EXPECT_EQ(selEnd, static_cast<DWORD>(wcslen(text))) << "all of it selected";
+
+        TypeText(c.typed);
+        ASSERT_TRUE(PumpUntil([&] { return ::GetWindowTextLengthW(Editor()) == static_cast<int>(wcslen(c.typed)); }));
+        if (c.key)
+            PressKey(c.key);
+        else
+            shown->SetFocus();
+        ASSERT_TRUE(PumpUntil([&] { return !shown->IsInPlaceEditOpen(); }));
+        PumpMessages();
+        const LONG after = EngineTempo(trackId, markerId);
+        EXPECT_EQ(after, c.stored < 0 ? before : c.stored);
+        // One undo takes back the edit (a second commit would have left its own step on top);
+        // after Escape it takes back the fixture's pause instead.
+        ASSERT_EQ(mix->Undo(), S_OK);
+        EXPECT_EQ(EngineTempo(trackId, markerId), before);
+        EXPECT_EQ(TrackCount(), c.stored < 0 ? 2 : 3);
+        if (c.stored < 0) {
+            ASSERT_EQ(mix->Redo(), S_OK);
+        }
+        shown->RebuildTracks(true);
+        Paint();
+    }
+}
+
+// A pane whose text is empty and that keeps what it is given.
+class CEmptyTextPane : public CTimelinePane {
+public:
+    bool GetEditRect(RECT* rect) override
+    {
+        *rect = RECT{300, 100, 380, 118};
+        return true;
+    }
+    bool GetEditText(CString& text) override
+    {
+        text.Empty();
+        return true;
+    }
+    bool SetEditText(const CString& text) override
+    {
+        commits.push_back(text);
+        return true;
+    }
+    std::vector<CString> commits;
+};
+
+// An empty text opens as one selected space; the keys typed into the editor never reach the frame
+// (whose accelerators see every key the message loop offers it); a pane without an owner takes
+// the text and nothing goes to the engine.
+TEST_F(InPlaceEditTest, EmptyTextAndAcceleratorKeys)
+{
+    CEmptyTextPane pane;
+    shown->BeginInPlaceEdit(&pane);
+    ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == Editor() && Editor(); }));
+    wchar_t text[8] = {};
+    ::GetWindowTextW(Editor(), text, 8);
+    EXPECT_STREQ(text, L" ");
+    DWORD selStart = 1, selEnd = 0;
+    ::SendMessageW(Editor(), EM_GETSEL, reinterpret_cast<WPARAM>(&selStart), reinterpret_cast<LPARAM>(&selEnd));
+    EXPECT_EQ(selStart, 0u);
+    EXPECT_EQ(selEnd, 1u);
+
+    // The program's loop: every message is first offered from its window up to the frame.
+    std::vector<WPARAM> seen;
+    frame.onPreTranslate = [&](const MSG& msg) {
+        if (msg.message == WM_KEYDOWN || msg.message == WM_CHAR)
+            seen.push_back(msg.wParam);
+    };
+    TypeText(L"Intro");
+    PressKey('S');
+    for (DWORD t = GetTickCount(); GetTickCount() - t < 3000 && ::GetWindowTextLengthW(Editor()) != 6; Sleep(5)) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            if (!CWnd::WalkPreTranslateTree(frame.GetSafeHwnd(), &msg)) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+    }
+    frame.onPreTranslate = nullptr;
+    ::GetWindowTextW(Editor(), text, 8);
+    EXPECT_STREQ(text, L"Intros");
+    EXPECT_TRUE(seen.empty()) << "keys offered to the frame: " << seen.size();
+    const int undoable = CanUndo();
+    shown->CloseInPlaceEdit();
+    EXPECT_FALSE(shown->IsInPlaceEditOpen());
+    ASSERT_EQ(pane.commits.size(), 1u);
+    EXPECT_EQ(pane.commits[0], L"Intros");
+    EXPECT_EQ(CanUndo(), undoable);
+    shown->CloseInPlaceEdit();
+    EXPECT_EQ(pane.commits.size(), 1u) << "nothing when none is open";
+}
+
+}  // namespace
+}  // namespace timelinetest
