@@ -11,10 +11,9 @@ namespace bench {
 
 bool AddTestEffectClip(CTrackInfo& track, LONGLONG from, LONGLONG to)
 {
-    if (!track.AddEffectClip(1, from, to))
+    CEfxClip* clip = track.AddEffectClip(1, from, to);
+    if (!clip)
         return false;
-    CTrackObjContainer& objects = track.MainObjects();
-    auto* clip = static_cast<CEfxClip*>(objects.GetAt(objects.GetCount() - 1));
     CEfxInfoCntr list;
     CEfxInfo* info = CEfxInfo::Create();
     info->Set(CLSID_TestEffectDmo, kTestEffectName, kEfxNotInserted);

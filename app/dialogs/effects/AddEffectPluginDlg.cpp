@@ -17,8 +17,9 @@ BOOL CAddEffectPluginDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     HWND list = ::GetDlgItem(m_hWnd, IDC_EFFECT_PLUGIN_LIST);
+    // The column fills the list inside its border, so that no horizontal scroll bar shows.
     RECT bounds{};
-    ::GetWindowRect(list, &bounds);
+    ::GetClientRect(list, &bounds);
     LVCOLUMNW column{};
     column.mask = LVCF_WIDTH | LVCF_TEXT;
     column.cx = bounds.right - bounds.left;

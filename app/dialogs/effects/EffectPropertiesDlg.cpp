@@ -92,6 +92,16 @@ BOOL CEffectPropertiesDlg::PlacePage()
     return SUCCEEDED(m_page->Show(SW_SHOW));
 }
 
+void CEffectPropertiesDlg::OnOK()
+{
+    // A page hands what the user typed to its plug-in only when asked. The opener's commit after
+    // OK takes the plug-in's settings, so OK asks a dirty page first, as the system's property
+    // frame does; a page that refuses its changes keeps the dialog open.
+    if (m_page && m_page->IsPageDirty() == S_OK && FAILED(m_page->Apply()))
+        return;
+    CDialog::OnOK();
+}
+
 BOOL CEffectPropertiesDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     if (LOWORD(wParam) == IDC_EFFECT_APPLY && HIWORD(wParam) == BN_CLICKED) {

@@ -1,8 +1,9 @@
 // CEffectPropertiesDlg: one effect plug-in's own property page shown inside a dialog of ours,
 // which is the page's site. The page is created by its CLSID, given the plug-in and the site
 // before the dialog shows; the dialog grows by exactly what the page needs beyond the frame that
-// reserves its room. "Apply" has the page apply its changes to the plug-in and greys again; the
-// engine keeps them only when the opener commits after OK (Cancel: the opener reverts).
+// reserves its room. "Apply" has the page apply its changes to the plug-in and greys again, and OK
+// has a dirty page apply them before it closes; the engine keeps them only when the opener commits
+// after OK (Cancel: the opener reverts).
 // Modal, on the UI thread.
 #pragma once
 
@@ -30,6 +31,7 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
+    void OnOK() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnDestroy();
     // Activates the page over the client origin and grows the dialog around it; FALSE on a

@@ -9,12 +9,30 @@
 
 #include "engine/core/mix/MixManager.h"
 #include "engine/core/server/LiveAndPendingMixLock.h"
+#include "engine/core/track/EfxClip.h"
 #include "engine/core/track/Segment.h"
 #include "engine/core/track/TrackLayerMap.h"
+#include "engine/playback/effects/EffectsHost.h"
+#include "engine/playback/effects/EfxManager.h"
 #include "engine/playback/playmgr/PlayManager.h"
 #include "interfaces/IItemIdList.h"
 
 namespace {
+
+// The installed effect at that index, loaded once into an effects host of its own: its CLSID,
+// name and first settings go into `effects`, the chain a new effect clip starts with. FALSE when
+// the host or the effect cannot be loaded.
+BOOL LoadInstalledEffect(int index, CEfxInfoCntr& effects)
+{
+    const ComPtr<IOstrel> host = CreateEffectsHost();
+    auto* loader = host ? new (std::nothrow) CEfxManager(nullptr) : nullptr;
+    if (!loader)
+        return FALSE;
+    loader->AddProcessor(host.get());
+    const BOOL loaded = loader->AddChainPlugIn(index) == S_OK && loader->GetEffectList(effects);
+    loader->NonDelegatingRelease();
+    return loaded;
+}
 
 int SegmentCount(const CTrackInfo& track)
 {
@@ -290,13 +308,19 @@ HRESULT CMixManager::SplitSegmentsAt(IItemIdList* trackIds, LONGLONG mixTime)
 HRESULT CMixManager::AddEffectClipToTracks(IItemIdList* trackIds, int effectId, LONGLONG start, LONGLONG end)
 {
     CLiveAndPendingMixSingleThreadAccess lock;
+    // The plug-in is loaded before any track changes: one that cannot be loaded adds no clip at all.
+    CEfxInfoCntr effects;
+    if (!LoadInstalledEffect(effectId, effects))
+        return E_FAIL;
     DWORD id = 0;
     for (int i = 0; trackIds && trackIds->GetAt(i, &id) == S_OK; ++i) {
         CTrackInfo* track = FindTrack(static_cast<LONG>(id), nullptr);
         LONGLONG from = 0;
         LONGLONG to = 0;
-        if (track && SUCCEEDED(track->MixTimeToTrackTime(start, &from)) &&
-            SUCCEEDED(track->MixTimeToTrackTime(end, &to)) && !track->AddEffectClip(effectId, from, to))
+        if (!track || FAILED(track->MixTimeToTrackTime(start, &from)) || FAILED(track->MixTimeToTrackTime(end, &to)))
+            continue;
+        CEfxClip* clip = track->AddEffectClip(effectId, from, to);
+        if (!clip || !clip->Manager().SetEffectList(effects))
             return E_OUTOFMEMORY;
     }
     RebuildMix(TRUE, TRUE, nullptr);

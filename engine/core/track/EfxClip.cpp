@@ -4,7 +4,9 @@
 #include <new>
 
 #include "classlib/core/Archive.h"
+#include "engine/core/server/LiveAndPendingMixLock.h"
 #include "engine/core/track/StoredTimes.h"
+#include "engine/playback/effects/EffectsHost.h"
 #include "engine/playback/effects/EfxManager.h"
 #include "interfaces/IArchive.h"
 #include "interfaces/IEfxManager.h"
@@ -61,8 +63,18 @@ HRESULT CEfxClip::LookupInterface(REFIID iid, void** object)
         *object = static_cast<ITrackRange*>(this);
         return S_OK;
     }
-    if (IsEqualIID(iid, IID_IEfxManager))
+    if (IsEqualIID(iid, IID_IEfxManager)) {
+        // The user interface edits the chain through its first host: a clip that has none yet
+        // (new, or read from a document) gets one here, holding the clip's effects with their
+        // settings, so that its plug-ins are found and their pages open.
+        CLiveAndPendingMixSingleThreadAccess lock;
+        if (m_manager->GetProcessorCount() == 0)
+            if (const ComPtr<IOstrel> host = CreateEffectsHost()) {
+                m_manager->AddProcessor(host.get());
+                m_manager->ApplyPending();
+            }
         return m_manager->NonDelegatingQueryInterface(iid, object);
+    }
     return E_FAIL;
 }
 

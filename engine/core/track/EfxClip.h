@@ -60,7 +60,8 @@ public:
     HRESULT STDMETHODCALLTYPE GetFlags(DWORD* flags) override;
     HRESULT STDMETHODCALLTYPE SetFlags(DWORD flags) override;
 
-    // CTrackObj. The clip answers IEfxManager with its own manager.
+    // CTrackObj. The clip answers IEfxManager with its own manager, given an effects host first
+    // when it has none.
     HRESULT LookupInterface(REFIID iid, void** object) override;
     LONGLONG GetStart() const override { return m_start; }
     LONGLONG GetEnd() const override { return m_end; }

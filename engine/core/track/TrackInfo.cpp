@@ -960,12 +960,12 @@ void CTrackInfo::ReleaseFromOwner()
     StandAloneRelease();
 }
 
-BOOL CTrackInfo::AddEffectClip(LONG effectId, LONGLONG start, LONGLONG end)
+CEfxClip* CTrackInfo::AddEffectClip(LONG effectId, LONGLONG start, LONGLONG end)
 {
     CEfxClip* clip = CEfxClip::Create(start, end);
     if (!clip)
-        return FALSE;
+        return nullptr;
     clip->SetEffectIndex(effectId);
     MainObjects().Append(clip);
-    return TRUE;
+    return clip;
 }

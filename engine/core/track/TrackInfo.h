@@ -29,6 +29,8 @@ enum : DWORD {
     kMixingBeat = 2,
 };
 
+class CEfxClip;
+
 class CTrackInfo : public CUnknownStandAlone, public ITrackEditItem {
 public:
     static constexpr WORD kArchiveVersion = 5;
@@ -114,9 +116,9 @@ public:
     void ShiftMusicTimes(const CMusicTime& offset);
     void RemoveMixRange(LONGLONG from, LONGLONG to);
     BOOL GetSegmentSpan(LONG id, LONGLONG* start, LONGLONG* end) const;
-    // A new effect clip over [start, end] carrying the effect id, appended to the first layer;
-    // FALSE when memory fails.
-    BOOL AddEffectClip(LONG effectId, LONGLONG start, LONGLONG end);
+    // A new effect clip over [start, end] carrying the effect id, appended to the first layer (the
+    // track keeps it); NULL when memory fails.
+    CEfxClip* AddEffectClip(LONG effectId, LONGLONG start, LONGLONG end);
 
     // Track length in microseconds, rounded to the nearest; 0 without a rate.
     LONGLONG GetTrackLength() const;

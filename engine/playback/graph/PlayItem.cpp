@@ -5,11 +5,11 @@
 #include <utility>
 
 #include "engine/core/mix/FadeMapBuilder.h"
-#include "engine/core/server/LocalCoCreate.h"
 #include "engine/core/track/EfxClip.h"
 #include "engine/core/track/Marker.h"
 #include "engine/core/track/TrackInfo.h"
 #include "engine/core/track/TrackLayer.h"
+#include "engine/playback/effects/EffectsHost.h"
 #include "engine/playback/effects/EfxManager.h"
 
 namespace {
@@ -239,9 +239,8 @@ std::unique_ptr<CEfxClipChain> CPlayItem::MakeEffectClipChain(const CEfxClip& cl
     const LONGLONG end = frame(clip.GetEnd());
     const EFXCLIP_RANGE range{start, end, frame(clip.GetStart() + clip.GetFadeIn()) - start,
                               end - frame(clip.GetEnd() - clip.GetFadeOut()), clip.GetLevel()};
-    ComPtr<IOstrel> host;
-    if (FAILED(CLocalCoCreate::CreateInstance(PluginClsid::Ostrel, &g_localCoCreate, IID_IOstrel, host.put_void())) ||
-        !host || FAILED(host->Initialize()))
+    const ComPtr<IOstrel> host = CreateEffectsHost();
+    if (!host)
         return nullptr;
     // A manager of the chain's own puts the clip's effects, with their settings, into the host.
     auto* manager = new (std::nothrow) CEfxManager(nullptr);

@@ -277,6 +277,23 @@ TEST_F(EffectDialogs, ApplyHasThePageApplyAndGreysAgain)
     EXPECT_EQ(gain(), 1.0f);
 }
 
+// A gain typed and confirmed with Enter reaches the plug-in: OK has the dirty page apply it, so
+// that the caller's commit keeps what the user typed.
+TEST_F(EffectDialogs, OkHasADirtyPageApplyBeforeItCloses)
+{
+    ComPtr<IUnknown> plugIn;
+    ComPtr<ITestEffectSettings> settings;
+    ASSERT_NO_FATAL_FAILURE(AddTestEffect(plugIn, settings));
+    DialogScript script({{kPropertiesCaption, [](HWND d) { effectpages::TypeGain(d, L"0.5"); }},
+                         {kPropertiesCaption, [](HWND) { PressKey(VK_RETURN); }, 300}});
+    script.AllowSameDialog();
+    EXPECT_EQ(ShowPlugInPropertyPages(frame, plugIn.get()), IDOK);
+    EXPECT_TRUE(script.Done() && !script.TimedOut());
+    TestEffectSettings read{};
+    ASSERT_EQ(settings->GetSettings(&read), S_OK);
+    EXPECT_EQ(read.gain, 0.5f);
+}
+
 // A plug-in without pages shows nothing.
 TEST_F(EffectDialogs, APlugInWithoutPagesShowsNothing)
 {

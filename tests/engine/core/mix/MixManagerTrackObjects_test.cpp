@@ -9,6 +9,8 @@
 #include "engine/core/mix/MixBuilder.h"
 #include "engine/core/track/Marker.h"
 #include "engine/core/track/Segment.h"
+#include "engine/playback/effects/EffectsHost.h"
+#include "tests/effects-host/TestEffectIndex.h"
 #include "tests/engine/core/mix/MixManagerFixture.h"
 
 namespace {
@@ -86,8 +88,15 @@ TEST_F(TrackObjects, SplittingAndDeletingSegments)
 
 TEST_F(TrackObjects, EffectClipsAndObjectMarkers)
 {
+    // The clip's plug-in is loaded through an effects host: the test effect, registered by the
+    // test_effect_dmo fixture.
+    ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
+    int testEffect = -1;
+    if (const ComPtr<IOstrel> host = CreateEffectsHost())
+        testEffect = TestEffectIndex(*host.get());
+    ASSERT_GE(testEffect, 0);
     const LONGLONG start = MixTime(Track(0), 2000000);
-    OneStep([&] { return Manager().AddEffectClipToTracks(IdList({1, 2}).get(), 7, start, start + 1000000); });
+    OneStep([&] { return Manager().AddEffectClipToTracks(IdList({1, 2}).get(), testEffect, start, start + 1000000); });
     int clips = 0;
     for (int i = 0; i < Track(0).MainObjects().GetCount(); ++i)
         if (CTrackObj* o = Track(0).MainObjects().GetAt(i); o->GetClass() == kTrackObjEffectClip) {
@@ -112,6 +121,7 @@ TEST_F(TrackObjects, EffectClipsAndObjectMarkers)
     std::sort(objectMarkers.begin(), objectMarkers.end());
     EXPECT_FALSE(anchors.empty());
     EXPECT_EQ(objectMarkers, anchors) << "one object marker at each start, end and type-4 marker";
+    OleUninitialize();
 }
 
 TEST_F(TrackObjects, CopiedObjectsPasteWithNewIds)
