@@ -13,6 +13,8 @@
 #include "tests/app/dialogs/DialogTestApp.h"
 #include "tests/support/DragInput.h"
 
+#include <cstdlib>
+
 namespace commandtest {
 
 namespace {
@@ -94,11 +96,12 @@ int CommandTest::SegmentCount(int index)
     return count;
 }
 
-POINT CommandTest::FindContextPoint(const RECT& area, const std::function<bool(CTimelinePane*)>& wanted)
+POINT CommandTest::FindContextPoint(const RECT& area,
+                                    const std::function<bool(CTimelinePane* menu, CTimelinePane* under)>& wanted)
 {
     for (int y = area.top; y < area.bottom; y += 2)
         for (int x = area.left; x < area.right; x += 2)
-            if (CTimelinePane* pane = view->FindContextPane(x, y); pane && wanted(pane))
+            if (CTimelinePane* pane = view->FindContextPane(x, y); pane && wanted(pane, view->HitTestPane(x, y)))
                 return POINT{x, y};
     return POINT{-1, -1};
 }
@@ -181,8 +184,28 @@ void CommandTest::CommitEdit(CTrackBlock* block)
     ASSERT_EQ(block->GetTrack()->GetEditCopyId(&editId), S_OK);
     CItemDataSource ids(kEditTrackIdsFormat);
     ids.Add(static_cast<DWORD>(editId));
-    ASSERT_EQ(mix->CommitTrackEdits(&ids, TRUE), S_OK);
+    ASSERT_TRUE(SUCCEEDED(mix->CommitTrackEdits(&ids, TRUE)));
     Rebuild();
+}
+
+CTimelinePane* CommandTest::AddVolumeMarker(int index, LONGLONG time)
+{
+    CTrackBlock* block = Block(index);
+    if (!block || FAILED(block->GetTrack()->AddMarker(time, 0x8000)))
+        return nullptr;
+    CommitEdit(block);
+    const ComPtr<ITrackEditItem> track = EngineTrack(index);
+    ComPtr<ITrackMarker> marker;
+    for (int n = 0; track && SUCCEEDED(track->GetMarker(n, 0x8000, marker.put())) && marker; ++n) {
+        LONGLONG position = 0;
+        LONGLONG mixTime = 0;
+        LONG id = -1;
+        CTimelinePane* pane = nullptr;
+        if (SUCCEEDED(marker->GetPosition(&position)) && SUCCEEDED(track->TrackTimeToMixTime(position, &mixTime)) &&
+            std::llabs(mixTime - time) <= 1000 && SUCCEEDED(marker->GetId(&id)) && Block(index)->FindObject(id, &pane))
+            return pane;
+    }
+    return nullptr;
 }
 
 void CommandTest::Undo()

@@ -33,8 +33,10 @@ protected:
     int SegmentCount(int index);
 
     // A client point of the view whose right-click opens the menu of a pane that `wanted` accepts
-    // (searched over `area` in steps of 2 pixels); {-1, -1} when none does.
-    POINT FindContextPoint(const RECT& area, const std::function<bool(CTimelinePane*)>& wanted);
+    // with the pane a click there finds (searched over `area` in steps of 2 pixels); {-1, -1} when
+    // none does.
+    POINT FindContextPoint(const RECT& area,
+                           const std::function<bool(CTimelinePane* menu, CTimelinePane* under)>& wanted);
     // Right-clicks the view's client point by real input and gives the menu as it opened; `key` is
     // then pressed into the open menu (Escape to close it), and the command it chose is handled.
     std::vector<MenuItem> OpenMenu(POINT client, WORD key);
@@ -55,6 +57,9 @@ protected:
     void Undo();
     // Commits the block's edit copy (one undo step) and rebuilds the view.
     void CommitEdit(CTrackBlock* block);
+    // A volume marker of the user's added to the track at mix position `index` (committed) and its
+    // pane in the rebuilt view; the engine's own envelope markers are laid anew with every rebuild.
+    CTimelinePane* AddVolumeMarker(int index, LONGLONG time);
 
     HACCEL accelerators = nullptr;
 };

@@ -152,9 +152,21 @@ TEST_F(CommandTest, CtrlBAndCtrlTSetTheSelectedSegmentsTrackToBeatAndStandardMix
 
 TEST_F(CommandTest, CtrlCCopiesCtrlXCutsAndCtrlVPastesTheSelectedSegment)
 {
+    // Two segments, so that one can go.
+    LONGLONG start = 0;
+    LONGLONG end = 0;
+    MixSpan(kClick126Row, &start, &end);
+    DWORD trackId = 0;
+    ASSERT_EQ(mix->GetTrackIdAt(kClick126Row, &trackId), S_OK);
+    CItemDataSource track(kTrackIdsFormat);
+    track.Add(trackId);
+    ASSERT_EQ(mix->SplitSegmentsAt(&track, (start + end) / 2), S_OK);
+    Rebuild();
+    const int count = SegmentCount(kClick126Row);
+    ASSERT_EQ(count, 2);
+
     EmptyClipboard();
     ASSERT_NE(mix->CanPasteTrackObjects(), S_OK);
-    const int count = SegmentCount(kClick126Row);
     Select(Pane(kClick126Row));
     Press('C', true);
     EXPECT_EQ(mix->CanPasteTrackObjects(), S_OK) << "Ctrl+C put nothing on the clipboard";
@@ -169,9 +181,6 @@ TEST_F(CommandTest, CtrlCCopiesCtrlXCutsAndCtrlVPastesTheSelectedSegment)
 
     Undo();
     ASSERT_EQ(SegmentCount(kClick126Row), count);
-    LONGLONG start = 0;
-    LONGLONG end = 0;
-    MixSpan(kClick126Row, &start, &end);
     Select(Block(kClick126Row));
     SetCursor((start + end) / 2);
     Press('V', true);
@@ -182,23 +191,22 @@ TEST_F(CommandTest, CtrlCCopiesCtrlXCutsAndCtrlVPastesTheSelectedSegment)
 TEST_F(CommandTest, WithOnlyAMarkerSelectedCopyAndCutAreDisabledAndDeleteRemovesIt)
 {
     EmptyClipboard();
-    const POINT point = FindContextPoint(Block(kClick126Row)->GetRect(), [](CTimelinePane* pane) {
-        return pane->GetEditFlags() == kSelectEnvelopeMarker;
-    });
-    ASSERT_GE(point.x, 0) << "no envelope marker in the row";
-    Select(view->FindContextPane(point.x, point.y));
+    const ComPtr<ITrackEditItem> track = EngineTrack(kClick126Row);
+    const LONGLONG time = (StartOf(track.get()) + EndOf(track.get())) / 2;
+    CTimelinePane* marker = AddVolumeMarker(kClick126Row, time);
+    ASSERT_NE(marker, nullptr) << "the added marker has no pane";
+    Select(marker);
     ASSERT_EQ(view->GetSelection().GetKind(), kSelectEnvelopeMarker);
     EXPECT_FALSE(IsEnabled(ID_EDIT_COPY));
     EXPECT_FALSE(IsEnabled(ID_EDIT_CUT));
     EXPECT_TRUE(IsEnabled(ID_EDIT_CLEAR));
-    const int count = MarkerCount(kClick126Row, kEnvelopeVolume);
     Press('C', true);
     EXPECT_NE(mix->CanPasteTrackObjects(), S_OK) << "a disabled Ctrl+C copied";
     Press(VK_DELETE);
     Rebuild();
-    EXPECT_EQ(MarkerCount(kClick126Row, kEnvelopeVolume), count - 1);
+    EXPECT_FALSE(HasMarkerAt(EngineTrack(kClick126Row).get(), kVolumeMarker, time));
     Undo();
-    EXPECT_EQ(MarkerCount(kClick126Row, kEnvelopeVolume), count);
+    EXPECT_TRUE(HasMarkerAt(EngineTrack(kClick126Row).get(), kVolumeMarker, time));
 }
 
 TEST_F(CommandTest, LeftAndRightMoveTheEditCursorBySnapLength)

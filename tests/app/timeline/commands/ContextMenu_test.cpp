@@ -35,17 +35,24 @@ bool IsChecked(const std::vector<MenuItem>& items, UINT id)
 TEST_F(CommandTest, TrackBlockMenuAddsALabelAtTheClickedTime)
 {
     CTrackBlock* block = Block(kClick126Row);
-    const POINT point = FindContextPoint(block->GetRect(), [block](CTimelinePane* pane) { return pane == block; });
+    // From the middle of the track on: a marker goes to a track only where it spans the cursor.
+    RECT area = block->GetRect();
+    area.left = XOf((block->GetStartTime() + block->GetEndTime()) / 2);
+    // Over the segment (which the click selects), where no marker answers the right-click.
+    const POINT point = FindContextPoint(area, [block](CTimelinePane* pane, CTimelinePane* under) {
+        return pane == block && under->GetEditFlags() == kSelectSegment;
+    });
     ASSERT_GE(point.x, 0);
     const int count = MarkerCount(kClick126Row, kMarkerTypeLabel);
     const std::vector<MenuItem> items = OpenMenu(point, 'L');
     ASSERT_FALSE(items.empty()) << "no menu opened";
     EXPECT_EQ(items.front().id, static_cast<UINT>(ID_EDIT_CUT));
-    EXPECT_TRUE(IsGrayed(items, ID_EDIT_COPY)) << "a track block is nothing to copy";
+    EXPECT_FALSE(IsGrayed(items, ID_EDIT_COPY)) << "the selected segment is something to copy";
+    EXPECT_TRUE(IsGrayed(items, ID_EDIT_PASTE));
     EXPECT_TRUE(IsChecked(items, ID_PLAYLIST_STANDARD_MIXING));
     EXPECT_TRUE(IsChecked(items, ID_PLAYLIST_PRIMARY_TRACK));
     EXPECT_FALSE(IsGrayed(items, ID_TIMELINE_ADD_LABEL_MARKER));
-    EXPECT_EQ(view->GetSelection().GetKind(), kSelectTrack);
+    EXPECT_EQ(view->GetSelection().GetKind(), kSelectSegment);
     // The click's time: the content's pixel times the zoom.
     const LONGLONG clicked =
         (point.x - 100 + view->GetScrollX() + view->GetOrigin()) * view->GetZoom().GetMicrosecondsPerPixel();
@@ -69,8 +76,8 @@ TEST_F(CommandTest, TimeRangeMenuCopiesTheRangeOfTheSelectedTrack)
     range.SetRange(start + 4000000, start + 8000000);
     range.SetActive(true);
     Paint(0, 0);
-    const POINT point =
-        FindContextPoint(Block(kClick126Row)->GetRect(), [&range](CTimelinePane* p) { return p == &range; });
+    const POINT point = FindContextPoint(Block(kClick126Row)->GetRect(),
+                                         [&range](CTimelinePane* p, CTimelinePane*) { return p == &range; });
     ASSERT_GE(point.x, 0) << "the range is nowhere in the row";
     const std::vector<MenuItem> items = OpenMenu(point, 'C');
     ASSERT_FALSE(items.empty()) << "no menu opened";
@@ -86,27 +93,31 @@ TEST_F(CommandTest, TimeRangeMenuCopiesTheRangeOfTheSelectedTrack)
 
 TEST_F(CommandTest, EnvelopeMarkerMenuDeletesTheMarker)
 {
-    const POINT point = FindContextPoint(Block(kClick126Row)->GetRect(), [](CTimelinePane* pane) {
-        return pane->GetEditFlags() == kSelectEnvelopeMarker;
-    });
-    ASSERT_GE(point.x, 0) << "no envelope marker in the row";
-    const int count = MarkerCount(kClick126Row, kEnvelopeVolume);
+    CTrackBlock* block = Block(kClick126Row);
+    const LONGLONG time = (block->GetStartTime() + block->GetEndTime()) / 2;
+    CTimelinePane* marker = AddVolumeMarker(kClick126Row, time);
+    ASSERT_NE(marker, nullptr) << "the added marker has no pane";
+    Paint(0, 0);
+    const POINT point = FindContextPoint(Block(kClick126Row)->GetRect(),
+                                         [marker](CTimelinePane* p, CTimelinePane*) { return p == marker; });
+    ASSERT_GE(point.x, 0) << "the marker is nowhere in the row";
+    const int count = MarkerCount(kClick126Row, 0x8000);
     const std::vector<MenuItem> items = OpenMenu(point, 'D');
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].id, static_cast<UINT>(ID_TIMELINE_EDIT_MARKER));
     EXPECT_EQ(items[1].id, static_cast<UINT>(ID_EDIT_CLEAR));
     EXPECT_FALSE(IsGrayed(items, ID_EDIT_CLEAR));
     Rebuild();
-    EXPECT_EQ(MarkerCount(kClick126Row, kEnvelopeVolume), count - 1);
+    EXPECT_EQ(MarkerCount(kClick126Row, 0x8000), count - 1);
     Undo();
-    EXPECT_EQ(MarkerCount(kClick126Row, kEnvelopeVolume), count);
+    EXPECT_EQ(MarkerCount(kClick126Row, 0x8000), count);
 }
 
 TEST_F(CommandTest, TempoPointMenuOpensOverThePointAndSelectsIt)
 {
     const CRect graph = view->GetTempoGraph().GetRect();
-    const POINT point =
-        FindContextPoint(graph, [](CTimelinePane* pane) { return pane->GetEditFlags() == kSelectTempoPoint; });
+    const POINT point = FindContextPoint(
+        graph, [](CTimelinePane* pane, CTimelinePane*) { return pane->GetEditFlags() == kSelectTempoPoint; });
     ASSERT_GE(point.x, 0) << "no tempo point in the graph";
     const std::vector<MenuItem> items = OpenMenu(point, VK_ESCAPE);
     ASSERT_EQ(items.size(), 2u);
@@ -188,14 +199,22 @@ TEST_F(CommandTest, InPlaceEditsFromTheMenusCommitOnReturn)
         {"tempo point", kSelectTempoPoint, 'E', L"131"},
     };
     CTrackBlock* block = Block(kClick126Row);
-    ASSERT_EQ(block->GetTrack()->AddMarker((block->GetStartTime() + block->GetEndTime()) / 2, kMarkerTypeLabel), S_OK);
+    const LONGLONG middle = (block->GetStartTime() + block->GetEndTime()) / 2;
+    ASSERT_EQ(block->GetTrack()->AddMarker(middle, kMarkerTypeLabel), S_OK);
     CommitEdit(block);
+    CTimelinePane* added = AddVolumeMarker(kClick126Row, middle + 4000000);
+    ASSERT_NE(added, nullptr);
+    // The engine lays its own envelope markers anew at each rebuild: the user's marker is edited.
+    const LONG addedId = added->GetObjectId();
+    Paint(0, 0);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         RECT area = Block(kClick126Row)->GetRect();
         if (row.kind == kSelectTempoPoint)
             area = view->GetTempoGraph().GetRect();
-        const POINT point = FindContextPoint(area, [&row](CTimelinePane* p) { return p->GetEditFlags() == row.kind; });
+        const POINT point = FindContextPoint(area, [&row, addedId](CTimelinePane* p, CTimelinePane*) {
+            return p->GetEditFlags() == row.kind && (row.kind != kSelectEnvelopeMarker || p->GetObjectId() == addedId);
+        });
         ASSERT_GE(point.x, 0) << "no pane to edit";
         OpenMenu(point, row.key);
         LONG trackId = 0;
