@@ -3,6 +3,7 @@
 #include "app/ItemDataSource.h"
 #include "app/ItemIdFormats.h"
 #include "app/resource.h"
+#include "app/timeline/range/SelectionRangePane.h"
 #include "classlib/core/WinApp.h"
 #include "classlib/ui/CmdUI.h"
 #include "interfaces/IPlayManager.h"
@@ -206,6 +207,17 @@ CTimelinePane* CommandTest::AddVolumeMarker(int index, LONGLONG time)
             return pane;
     }
     return nullptr;
+}
+
+void CommandTest::SelectTrackWithRange(int index)
+{
+    LONGLONG start = 0;
+    LONGLONG end = 0;
+    MixSpan(index, &start, &end);
+    Select(Block(index));
+    CSelectionRangePane& range = view->GetSelectionRange();
+    range.SetRange(start + 4000000, start + 8000000);
+    range.SetActive(true);
 }
 
 void CommandTest::Undo()

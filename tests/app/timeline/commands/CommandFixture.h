@@ -53,6 +53,8 @@ protected:
     void SetCursor(LONGLONG time);
     // The view selects the pane as a click does (`keyFlags` with 8 for Ctrl).
     void Select(CTimelinePane* pane, UINT keyFlags = 0);
+    // The track at mix position `index` selected, with a time range from 4 to 8 s into its segment.
+    void SelectTrackWithRange(int index);
     // Undo and the view's rebuild after the engine changed the mix.
     void Undo();
     // Commits the block's edit copy (one undo step) and rebuilds the view.

@@ -299,13 +299,7 @@ DialogStep ChooseTestEffect()
 TEST_F(CommandTest, AnEffectClipThatCannotBeLoadedOverTheRangeIsSaidAndNothingIsAdded)
 {
     SetEnvironmentVariableW(kTestEffectDefaultFlagsVariable, std::to_wstring(kTestEffectRefuseLink).c_str());
-    LONGLONG start = 0;
-    LONGLONG end = 0;
-    MixSpan(kClick126Row, &start, &end);
-    Select(Block(kClick126Row));
-    CSelectionRangePane& range = view->GetSelectionRange();
-    range.SetRange(start + 4000000, start + 8000000);
-    range.SetActive(true);
+    SelectTrackWithRange(kClick126Row);
     const int before = RangeCount(EngineTrack(kClick126Row).get());
     TheDialogTestApp().prompts.clear();
     DialogScript script({ChooseTestEffect()});

@@ -68,13 +68,8 @@ TEST_F(CommandTest, TimeRangeMenuCopiesTheRangeOfTheSelectedTrack)
     OpenClipboard(nullptr);
     EmptyClipboard();
     CloseClipboard();
-    LONGLONG start = 0;
-    LONGLONG end = 0;
-    MixSpan(kClick126Row, &start, &end);
-    Select(Block(kClick126Row));
+    SelectTrackWithRange(kClick126Row);
     CSelectionRangePane& range = view->GetSelectionRange();
-    range.SetRange(start + 4000000, start + 8000000);
-    range.SetActive(true);
     Paint(0, 0);
     const POINT point = FindContextPoint(Block(kClick126Row)->GetRect(),
                                          [&range](CTimelinePane* p, CTimelinePane*) { return p == &range; });
