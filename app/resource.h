@@ -300,3 +300,14 @@
 #define IDR_SELECTION_RANGE_MENU 10051
 #define IDS_SELECTION_ADJUSTMENT 40070
 #define IDC_TIMELINE_INPLACE_EDIT 105
+
+// The timeline's own commands beside those of its context menus: the effect clip over the time
+// range (203) or over the selected tracks (235), resetting the object markers, the edit cursor a
+// snap length back or forward (Left and Right while the timeline has the focus), the previews.
+#define ID_TIMELINE_RESET_OBJECT_MARKERS 107
+#define ID_PREVIEW_SELECTION 153
+#define ID_PREVIEW_SELECTION_LOOPED 154
+#define ID_TIMELINE_ADD_EFFECT_CLIP 203
+#define ID_TIMELINE_CURSOR_BACK 205
+#define ID_TIMELINE_CURSOR_FORWARD 206
+#define ID_TIMELINE_ADD_TRACK_EFFECT_CLIP 235

@@ -3,6 +3,7 @@
 #include "app/BrennockDoc.h"
 #include "app/UiUpdateHint.h"
 #include "app/look/ColorScheme.h"
+#include "app/resource.h"
 #include "app/timeline/TimelineColors.h"
 #include "app/timeline/track/TrackBlock.h"
 #include "app/timeline/view/TimelineModes.h"
@@ -48,6 +49,69 @@ ON_MESSAGE(WM_LBUTTONDOWN, &CTimelineView::OnLButtonDown)
 ON_MESSAGE(WM_MOUSEMOVE, &CTimelineView::OnMouseMove)
 ON_MESSAGE(WM_LBUTTONUP, &CTimelineView::OnLButtonUp)
 ON_MESSAGE(WM_KILLFOCUS, &CTimelineView::OnKillFocus)
+// The context menu, the view's keys and its commands.
+ON_MESSAGE(WM_CONTEXTMENU, &CTimelineView::OnContextMenu)
+ON_MESSAGE(WM_KEYDOWN, &CTimelineView::OnKeyDown)
+ON_COMMAND(ID_TIMELINE_ZOOM_IN, &CTimelineView::OnZoomIn)
+ON_COMMAND(ID_TIMELINE_ZOOM_OUT, &CTimelineView::OnZoomOut)
+ON_COMMAND(ID_PLAYLIST_BEAT_MIXING, &CTimelineView::OnBeatMixing)
+ON_UPDATE_COMMAND_UI(ID_PLAYLIST_BEAT_MIXING, &CTimelineView::OnUpdateBeatMixing)
+ON_COMMAND(ID_PLAYLIST_STANDARD_MIXING, &CTimelineView::OnStandardMixing)
+ON_UPDATE_COMMAND_UI(ID_PLAYLIST_STANDARD_MIXING, &CTimelineView::OnUpdateStandardMixing)
+ON_COMMAND(ID_PLAYLIST_PRIMARY_TRACK, &CTimelineView::OnPrimaryTrack)
+ON_UPDATE_COMMAND_UI(ID_PLAYLIST_PRIMARY_TRACK, &CTimelineView::OnUpdatePrimaryTrack)
+ON_COMMAND(ID_PLAYLIST_OVERLAY_TRACK, &CTimelineView::OnOverlayTrack)
+ON_UPDATE_COMMAND_UI(ID_PLAYLIST_OVERLAY_TRACK, &CTimelineView::OnUpdateOverlayTrack)
+ON_COMMAND_RANGE(ID_TIMELINE_ADD_VOLUME_MARKER, ID_TIMELINE_ADD_VOLUME_MARKER, &CTimelineView::OnAddMarker)
+ON_COMMAND_RANGE(ID_TIMELINE_ADD_TREBLE_MARKER, ID_TIMELINE_ADD_BASS_MARKER, &CTimelineView::OnAddMarker)
+ON_COMMAND_RANGE(ID_TIMELINE_ADD_LABEL_MARKER, ID_TIMELINE_ADD_LABEL_MARKER, &CTimelineView::OnAddMarker)
+ON_UPDATE_COMMAND_UI(ID_TIMELINE_ADD_VOLUME_MARKER, &CTimelineView::OnUpdateNeedsSelection)
+ON_UPDATE_COMMAND_UI_RANGE(ID_TIMELINE_ADD_TREBLE_MARKER, ID_TIMELINE_ADD_BASS_MARKER,
+                           &CTimelineView::OnUpdateNeedsSelection)
+ON_UPDATE_COMMAND_UI(ID_TIMELINE_ADD_LABEL_MARKER, &CTimelineView::OnUpdateNeedsSelection)
+ON_COMMAND(ID_TIMELINE_SPLIT_SEGMENT, &CTimelineView::OnSplitSegment)
+ON_UPDATE_COMMAND_UI(ID_TIMELINE_SPLIT_SEGMENT, &CTimelineView::OnUpdateNeedsSelection)
+ON_COMMAND(ID_TIMELINE_REVERSE, &CTimelineView::OnReverse)
+ON_UPDATE_COMMAND_UI(ID_TIMELINE_REVERSE, &CTimelineView::OnUpdateReverse)
+ON_COMMAND(ID_ITEM_PROPERTIES, &CTimelineView::OnProperties)
+ON_UPDATE_COMMAND_UI(ID_ITEM_PROPERTIES, &CTimelineView::OnUpdateProperties)
+ON_COMMAND(ID_EDIT_CUT, &CTimelineView::OnCut)
+ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, &CTimelineView::OnUpdateCopy)
+ON_COMMAND(ID_EDIT_COPY, &CTimelineView::OnCopy)
+ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, &CTimelineView::OnUpdateCopy)
+ON_COMMAND(ID_EDIT_PASTE, &CTimelineView::OnPaste)
+ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, &CTimelineView::OnUpdatePaste)
+ON_COMMAND(ID_EDIT_CLEAR, &CTimelineView::OnDelete)
+ON_UPDATE_COMMAND_UI(ID_EDIT_CLEAR, &CTimelineView::OnUpdateDelete)
+ON_COMMAND_RANGE(ID_TIMELINE_EDIT_MARKER, ID_TIMELINE_EDIT_MARKER, &CTimelineView::OnEditInPlace)
+ON_COMMAND_RANGE(ID_TEMPO_EDIT, ID_TEMPO_EDIT, &CTimelineView::OnEditInPlace)
+ON_COMMAND_RANGE(ID_TIMELINE_RENAME_LABEL, ID_TIMELINE_RENAME_LABEL, &CTimelineView::OnEditInPlace)
+ON_UPDATE_COMMAND_UI(ID_TIMELINE_RENAME_LABEL, &CTimelineView::OnUpdateRenameLabel)
+ON_COMMAND(ID_TEMPO_AUTOMATIC, &CTimelineView::OnUseAutomaticTempo)
+ON_COMMAND(ID_SNAP_TO_BEAT, &CTimelineView::OnSnapToBeat)
+ON_UPDATE_COMMAND_UI(ID_SNAP_TO_BEAT, &CTimelineView::OnUpdateSnapToBeat)
+ON_COMMAND_RANGE(ID_PREVIEW_SELECTION, ID_PREVIEW_SELECTION_LOOPED, &CTimelineView::OnPreviewSelection)
+ON_UPDATE_COMMAND_UI_RANGE(ID_PREVIEW_SELECTION, ID_PREVIEW_SELECTION_LOOPED, &CTimelineView::OnUpdateNeedsTimeRange)
+ON_COMMAND_RANGE(ID_TIMELINE_ADD_EFFECT_CLIP, ID_TIMELINE_ADD_EFFECT_CLIP, &CTimelineView::OnAddEffectClip)
+ON_UPDATE_COMMAND_UI(ID_TIMELINE_ADD_EFFECT_CLIP, &CTimelineView::OnUpdateNeedsTimeRange)
+ON_COMMAND_RANGE(ID_TIMELINE_ADD_TRACK_EFFECT_CLIP, ID_TIMELINE_ADD_TRACK_EFFECT_CLIP, &CTimelineView::OnAddEffectClip)
+ON_UPDATE_COMMAND_UI(ID_TIMELINE_ADD_TRACK_EFFECT_CLIP, &CTimelineView::OnUpdateNeedsSelection)
+ON_COMMAND_RANGE(ID_TIMELINE_CURSOR_BACK, ID_TIMELINE_CURSOR_FORWARD, &CTimelineView::OnStepCursor)
+ON_COMMAND(ID_TIMELINE_RESET_OBJECT_MARKERS, &CTimelineView::OnResetObjectMarkers)
+ON_UPDATE_COMMAND_UI(ID_TIMELINE_RESET_OBJECT_MARKERS, &CTimelineView::OnUpdateNeedsSelection)
+ON_COMMAND(ID_PLAYLIST_RESTORE_SAVED_SETTINGS, &CTimelineView::OnRestoreSavedSettings)
+ON_UPDATE_COMMAND_UI(ID_PLAYLIST_RESTORE_SAVED_SETTINGS, &CTimelineView::OnUpdateRestoreSavedSettings)
+ON_COMMAND(ID_DEFAULT_TRACK_SETTINGS, &CTimelineView::OnApplyCatalogSettings)
+ON_UPDATE_COMMAND_UI(ID_DEFAULT_TRACK_SETTINGS, &CTimelineView::OnUpdateApplyCatalogSettings)
+ON_COMMAND(ID_PLAYLIST_INSERT_PAUSE, &CTimelineView::OnInsertPause)
+ON_UPDATE_COMMAND_UI(ID_PLAYLIST_INSERT_PAUSE, &CTimelineView::OnUpdateInsertPause)
+ON_COMMAND(ID_PLAYLIST_CUE_TRACK, &CTimelineView::OnCueTrack)
+ON_UPDATE_COMMAND_UI(ID_PLAYLIST_CUE_TRACK, &CTimelineView::OnUpdateCueTrack)
+ON_COMMAND(ID_VIDEO_EXIT_FULL_SCREEN, &CTimelineView::OnEscape)
+ON_COMMAND_RANGE(ID_EFFECTS_ADD_GLOBAL_PLUGIN, ID_EFFECTS_ADD_GLOBAL_PLUGIN, &CTimelineView::OnPassToFrame)
+ON_COMMAND_RANGE(ID_EFFECTS_SAVE_PRESET, ID_EFFECTS_SAVE_PRESET, &CTimelineView::OnPassToFrame)
+ON_COMMAND_RANGE(ID_EFFECTS_PRESETS, ID_EFFECTS_PRESETS, &CTimelineView::OnPassToFrame)
+ON_COMMAND_RANGE(ID_PRESET_FIRST, ID_PRESET_LAST, &CTimelineView::OnPassToFrame)
 END_MESSAGE_MAP()
 
 CTimelineView::CTimelineView()
@@ -320,6 +384,9 @@ CTimelinePane* CTimelineView::HitTestPane(int x, int y)
         return pane;
     CTrackBlock* block = nullptr;
     if (m_tracks.HitTest(x, y, &block) && block->HitTest(x, y, &pane) && pane)
+        return pane;
+    // The strip's effects are selected like any object: Delete and Properties reach them.
+    if (m_effects.HitTest(x, y, &pane) && pane)
         return pane;
     return &m_background;
 }

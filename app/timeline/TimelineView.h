@@ -34,6 +34,9 @@
 #include <optional>
 #include <vector>
 
+class CItemDataSource;
+struct IMixManager;
+
 inline constexpr UINT_PTR kTimelineTimer = 101;
 inline constexpr UINT kTimelineTimerMs = 500;
 // Timer ticks after a manual scroll before following resumes (20 s), and where code 14 restarts
@@ -104,7 +107,7 @@ public:
     // The editing stream's meter (0) and the live performance's (1).
     const CVuMeterPane& GetVuMeter(int index) const { return m_vuMeters[index]; }
     // The pane under the point: the ruler, the time range's handles, the tempo graph, the track
-    // blocks, else the background, which answers every point.
+    // blocks, the effects strip, else the background, which answers every point.
     CTimelinePane* HitTestPane(int x, int y);
 
     // Drops of catalog items (view/TimelineViewDrop.cpp): the line follows the pointer to the
@@ -129,6 +132,14 @@ public:
     // Commits and closes an open editor; nothing when none is open.
     void CloseInPlaceEdit();
     bool IsInPlaceEditOpen() const { return m_inPlaceEdit.GetSafeHwnd() != nullptr; }
+
+    // The context menus and commands (view/TimelineViewMenus.cpp, TimelineViewCommands.cpp,
+    // TimelineViewClipboard.cpp, TimelineViewEffects.cpp).
+    // The availability flags a pane's context menu is opened with (kMenuCan...).
+    UINT GetMenuFlags();
+    // The pane whose context menu a right-click at (x, y) opens: the tempo graph, the time range,
+    // the track blocks (each by HitTestHover), then the effects strip; null when none.
+    CTimelinePane* FindContextPane(int x, int y);
 
 protected:
     CTimelineView();
@@ -157,6 +168,72 @@ protected:
     bool IsPerforming() const;
     // The engine's video montage holds clips: the clip lane takes its room.
     bool HasVideoClips() const;
+
+    // Context menu and keys.
+    LRESULT OnContextMenu(WPARAM wParam, LPARAM lParam);
+    LRESULT OnKeyDown(WPARAM wParam, LPARAM lParam);
+    // Commands of the selection's tracks, each one mix-manager call: AskMix makes it, true when
+    // the manager answered S_OK.
+    using SelectionCall = HRESULT (STDMETHODCALLTYPE IMixManager::*)(IItemIdList*);
+    bool AskMix(SelectionCall call);
+    void OnBeatMixing();
+    void OnUpdateBeatMixing(CCmdUI* cmdUI);
+    void OnStandardMixing();
+    void OnUpdateStandardMixing(CCmdUI* cmdUI);
+    void OnPrimaryTrack();
+    void OnUpdatePrimaryTrack(CCmdUI* cmdUI);
+    void OnOverlayTrack();
+    void OnUpdateOverlayTrack(CCmdUI* cmdUI);
+    void OnUpdateNeedsSelection(CCmdUI* cmdUI);
+    void OnAddMarker(UINT id);
+    void OnSplitSegment();
+    void OnReverse();
+    void OnUpdateReverse(CCmdUI* cmdUI);
+    void OnResetObjectMarkers();
+    void OnRestoreSavedSettings();
+    void OnUpdateRestoreSavedSettings(CCmdUI* cmdUI);
+    void OnApplyCatalogSettings();
+    void OnUpdateApplyCatalogSettings(CCmdUI* cmdUI);
+    void OnInsertPause();
+    void OnUpdateInsertPause(CCmdUI* cmdUI);
+    void OnCueTrack();
+    void OnUpdateCueTrack(CCmdUI* cmdUI);
+    // The view's own: zoom, snapping, the edit cursor, previews, Escape.
+    void OnZoomIn();
+    void OnZoomOut();
+    void OnSnapToBeat();
+    void OnUpdateSnapToBeat(CCmdUI* cmdUI);
+    void OnStepCursor(UINT id);
+    void OnPreviewSelection(UINT id);
+    void OnUpdateNeedsTimeRange(CCmdUI* cmdUI);
+    void OnEscape();
+    // Commands the main frame carries out (the effects menu's), reached from the view's menus.
+    void OnPassToFrame(UINT id);
+    // In-place edits of the selected label (193), envelope marker (106) or tempo point (172).
+    void OnEditInPlace(UINT id);
+    void OnUpdateRenameLabel(CCmdUI* cmdUI);
+    void OnUseAutomaticTempo();
+    // Clipboard (TimelineViewClipboard.cpp).
+    void OnCut();
+    void OnCopy();
+    void OnPaste();
+    void OnDelete();
+    void OnUpdateCopy(CCmdUI* cmdUI);
+    void OnUpdatePaste(CCmdUI* cmdUI);
+    void OnUpdateDelete(CCmdUI* cmdUI);
+    bool CopySelection();
+    void DeleteSelection();
+    // Properties and effect clips (TimelineViewEffects.cpp).
+    void OnProperties();
+    void OnUpdateProperties(CCmdUI* cmdUI);
+    void OnAddEffectClip(UINT id);
+    void OnUpdateAddEffectClipOverRange(CCmdUI* cmdUI);
+    // The selection's object ids as a "Carrowfold Track Object Ids" list.
+    void CollectObjectIds(CItemDataSource& ids) const;
+    // Commits the edit copy `track` as one undo step.
+    void CommitTrackEdit(ITrackEditItem* track);
+    // The edit cursor moves to `time` (the play manager told without notification); following stops.
+    void MoveEditCursor(int64_t time);
     // One reference to the engine's service `T`, empty without engine or service.
     template <class T>
     ComPtr<T> Query(REFIID iid) const

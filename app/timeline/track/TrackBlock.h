@@ -31,7 +31,9 @@ enum class TrackBlockList { Ranges, Markers, EnvelopeMarkers, SegmentLengths, En
 // The view's availability flags of the context menu.
 inline constexpr UINT kMenuCanCopy = 0x1;
 inline constexpr UINT kMenuCanPaste = 0x2;
+inline constexpr UINT kMenuHasSavedSettings = 0x4;
 inline constexpr UINT kMenuCanEditProperties = 0x8;
+inline constexpr UINT kMenuCanReverse = 0x10;
 
 class CTrackBlock : public CTimelinePane {
 public:
@@ -55,6 +57,8 @@ public:
     void SetHeader(std::unique_ptr<CTrackHeaderBase> header);
     const CString& GetTitle() const { return m_title; }
     BOOL IsAltDisplay() const { return m_altDisplay; }
+    // The track's catalog item flags as read at construction (2: a video item).
+    int GetCatalogFlags() const { return m_catalogFlags; }
     ITrackPlot* GetPlot() const { return m_plot; }
 
     // The view's entry points: the list index (set by CTrackList::SelectVisible) and the header's

@@ -16,6 +16,7 @@ namespace timelinetest {
 namespace {
 
 std::vector<MenuItem>* g_captured = nullptr;
+const std::function<void()>* g_whileOpen = nullptr;
 
 std::vector<MenuItem> ReadMenu(HMENU menu)
 {
@@ -39,21 +40,26 @@ LRESULT CALLBACK WatchMenus(int code, WPARAM wParam, LPARAM lParam)
     const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
     if (code >= 0 && g_captured && message->message == WM_INITMENUPOPUP && g_captured->empty()) {
         *g_captured = ReadMenu(reinterpret_cast<HMENU>(message->wParam));
-        EndMenu();
+        if (g_whileOpen && *g_whileOpen)
+            (*g_whileOpen)();
+        else
+            EndMenu();
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 }  // namespace
 
-std::vector<MenuItem> CaptureMenu(const std::function<void()>& show)
+std::vector<MenuItem> CaptureMenu(const std::function<void()>& show, const std::function<void()>& whileOpen)
 {
     std::vector<MenuItem> items;
     g_captured = &items;
+    g_whileOpen = &whileOpen;
     HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, WatchMenus, nullptr, GetCurrentThreadId());
     show();
     UnhookWindowsHookEx(hook);
     g_captured = nullptr;
+    g_whileOpen = nullptr;
     return items;
 }
 

@@ -33,8 +33,8 @@ struct MenuItem {
     std::vector<MenuItem> submenu;
 };
 // Runs `show` (which tracks a popup menu) and gives the items of the popup as it opened; the menu
-// is closed at once.
-std::vector<MenuItem> CaptureMenu(const std::function<void()>& show);
+// is closed at once, or, with `whileOpen`, left open for it (it may send input to the menu).
+std::vector<MenuItem> CaptureMenu(const std::function<void()>& show, const std::function<void()>& whileOpen = {});
 const MenuItem* FindItem(const std::vector<MenuItem>& items, UINT id);
 
 class TimelineEngineTest : public testing::Test {
