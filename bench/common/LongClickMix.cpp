@@ -18,3 +18,20 @@ CLongClickMixBench::CLongClickMixBench(const wchar_t* title, int files, int trac
     m_loaded = engine && WriteRepeatedClickMix(folder, document, files, tracks, 30.0) &&
                engine->LoadPlaylist(UniqueBstr(document.c_str()).get(), FALSE) == S_OK;
 }
+
+CLongClickMixBench::~CLongClickMixBench()
+{
+    if (m_frame.GetSafeHwnd())
+        m_frame.DestroyWindow();
+}
+
+CTestTimelineView* CLongClickMixBench::ShowView(bool follow)
+{
+    m_doc.SetEngine(GetEngine());
+    CTestTimelineView* view = MakeTimelineView(m_frame, m_doc, 1200, 700);
+    if (!follow && view->IsFollowingPlayPosition())
+        view->ToggleFollowPlayPosition();
+    SendEngineUpdate(m_doc, 8, 0);
+    PumpMessages();
+    return view;
+}

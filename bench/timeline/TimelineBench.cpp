@@ -137,12 +137,9 @@ int main()
         return 1;
     }
     {
-        CEngineDoc doc;
-        doc.SetEngine(engine);
-        CModesFrame frame;
-        CTestTimelineView* view = MakeTimelineView(frame, doc, 1200, 700);
-        SendEngineUpdate(doc, 8, 0);
-        PumpMessages();
+        CTestTimelineView* view = bench.ShowView();
+        CEngineDoc& doc = bench.Doc();
+        CModesFrame& frame = bench.Frame();
         std::printf("bench_timeline: %d tracks, %d blocks, 1200 x 700\n", kTracks, view->GetTrackList().GetCount());
         TimeEngineCalls(engine);
         g_clockReadMs = enginecalls::ClockReadSeconds() * 1000.0;
@@ -215,7 +212,6 @@ int main()
                        SendEngineUpdate(doc, 8, 0);
                        view->UpdateWindow();
                    }));
-        frame.DestroyWindow();
     }
     return 0;
 }

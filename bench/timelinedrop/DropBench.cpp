@@ -64,14 +64,8 @@ int main()
     COleDataObject data;
     data.Attach(&source, FALSE);
     {
-        CEngineDoc doc;
-        doc.SetEngine(engine);
-        CModesFrame frame;
-        CTestTimelineView* view = MakeTimelineView(frame, doc, 1200, 700);
-        if (view->IsFollowingPlayPosition())
-            view->ToggleFollowPlayPosition();
-        SendEngineUpdate(doc, 8, 0);
-        PumpMessages();
+        CTestTimelineView* view = bench.ShowView(false);
+        CEngineDoc& doc = bench.Doc();
         while (view->GetZoom().GetMicrosecondsPerPixel() > kZoom)
             view->ZoomIn();
         view->ScrollToTime(false, 0);
@@ -113,7 +107,6 @@ int main()
         bench::ReportSteps("  of which the view's drop (the engine's insertion)", 150, inserts);
         bench::ReportSteps("  of which the rebuild of the rows (update 8)", 150, rebuilds);
         bench::ReportSteps("  of which the paint", 150, paints);
-        frame.DestroyWindow();
     }
     return 0;
 }

@@ -51,11 +51,7 @@ int main()
         return 1;
     }
     {
-        CEngineDoc doc;
-        doc.SetEngine(engine);
-        CModesFrame frame;
-        CTestTimelineView* view = MakeTimelineView(frame, doc, 1200, 700);
-        SendEngineUpdate(doc, 8, 0);
+        CTestTimelineView* view = bench.ShowView();
         while (view->GetZoom().GetMicrosecondsPerPixel() > 25000)
             view->ZoomIn();
         view->Invalidate(FALSE);
@@ -110,7 +106,6 @@ int main()
                                    view->RebuildTracks(false);
                                    view->UpdateWindow();
                                }));
-        frame.DestroyWindow();
     }
     return 0;
 }

@@ -115,17 +115,13 @@ int main()
         return 1;
     }
     {
-        CEngineDoc doc;
-        doc.SetEngine(engine);
-        auto frame = std::make_unique<CModesFrame>();
-        CTestTimelineView* view = MakeTimelineView(*frame, doc, 1200, 700);
-        SendEngineUpdate(doc, 8, 0);
-        PumpMessages();
+        CTestTimelineView* view = bench.ShowView();
+        CModesFrame& frame = bench.Frame();
         WaitForPlots(view);
         std::printf("bench_timelinesegments: %d tracks, %d blocks, 1200 x 700\n", kTracks,
                     view->GetTrackList().GetCount());
         for (const int mode : {kClockTimeMode, kMusicalTimeMode}) {
-            frame->mode = mode;
+            frame.mode = mode;
             for (const uint32_t zoom : {390u, 25000u, 400000u, 6400000u}) {
                 while (view->GetZoom().GetMicrosecondsPerPixel() < zoom &&
                        view->GetZoom().GetMicrosecondsPerPixel() <= 4999999)
@@ -144,7 +140,7 @@ int main()
             }
         }
 
-        frame->mode = kClockTimeMode;
+        frame.mode = kClockTimeMode;
         while (view->GetZoom().GetMicrosecondsPerPixel() > 25000)
             view->ZoomIn();
         view->ScrollToTime(false, 0);
@@ -177,7 +173,6 @@ int main()
                                }));
             handle->EndDrag();
         }
-        frame->DestroyWindow();
     }
     return 0;
 }

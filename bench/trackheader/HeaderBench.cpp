@@ -41,14 +41,8 @@ int main()
         return 1;
     }
     {
-        CEngineDoc doc;
-        doc.SetEngine(engine);
-        CModesFrame frame;
-        CTestTimelineView* view = MakeTimelineView(frame, doc, 1200, 700);
-        if (view->IsFollowingPlayPosition())
-            view->ToggleFollowPlayPosition();
-        SendEngineUpdate(doc, 8, 0);
-        PumpMessages();
+        CTestTimelineView* view = bench.ShowView(false);
+        CEngineDoc& doc = bench.Doc();
         ComPtr<IPlayManager> play;
         engine->QueryInterface(IID_IPlayManager, play.put_void());
         play->PlayFromPosition(600000000);
@@ -110,7 +104,6 @@ int main()
                                }));
         }
         play->Stop();
-        frame.DestroyWindow();
     }
     return 0;
 }
