@@ -105,10 +105,12 @@ TEST(PlayList, OrderLookupsLockingAndSolo)
         list.Swap(0, 2);
         EXPECT_EQ(list.FindIndexByTrack(20), 2);
 
-        // While the list is locked a render thread waits for each item's position lock.
+        // While the list is locked a render thread waits for each item's position lock. A thread
+        // that is not held may still take a while to start on a loaded machine: it gets seconds to
+        // finish, while one that is held is taken as held after a tenth of a second.
         list.LockAll();
         list.Remove(items[2]);
-        const auto waits = [](CPlayItem* item) {
+        const auto waits = [](CPlayItem* item, DWORD patience) {
             HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
             struct Args {
                 CPlayItem* item;
@@ -124,12 +126,12 @@ TEST(PlayList, OrderLookupsLockingAndSolo)
                     return 0;
                 },
                 &args, 0, nullptr);
-            const bool blocked = WaitForSingleObject(done, 100) == WAIT_TIMEOUT;
+            const bool blocked = WaitForSingleObject(done, patience) == WAIT_TIMEOUT;
             return std::pair<HANDLE, bool>{thread, blocked};
         };
-        auto [removedThread, removedBlocked] = waits(items[2]);
+        auto [removedThread, removedBlocked] = waits(items[2], 5000);
         EXPECT_FALSE(removedBlocked) << "an item taken out is unlocked";
-        auto [keptThread, keptBlocked] = waits(items[1]);
+        auto [keptThread, keptBlocked] = waits(items[1], 100);
         EXPECT_TRUE(keptBlocked) << "an item in the locked list is locked";
         list.UnlockAll();
         EXPECT_EQ(WaitForSingleObject(keptThread, 2000), WAIT_OBJECT_0) << "unlocking lets the thread on";
