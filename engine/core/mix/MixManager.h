@@ -115,6 +115,9 @@ public:
     LONGLONG GetMixEndTime() const;
     // Writes the mix as a mix document (only to a "cfp" path); FALSE when it was not written.
     BOOL WriteMix(const wchar_t* path);
+    // Writes the mix as the user's document: once written it is no longer modified, and the user
+    // interface hears so after any change it was told of before.
+    BOOL SaveMix(const wchar_t* path);
 
     BOOL IsModified() const { return m_modified; }
     const CTrackInfoContainer& Tracks() const { return m_tracks; }

@@ -205,3 +205,15 @@ BOOL CMixManager::WriteMix(const wchar_t* path)
         montage->GetVideoState(video.put());
     return WriteMixFile(video.get(), &record, path, m_tracks, m_globals, FALSE);
 }
+
+BOOL CMixManager::SaveMix(const wchar_t* path)
+{
+    CLiveAndPendingMixSingleThreadAccess lock;
+    if (!WriteMix(path))
+        return FALSE;
+    // Left set, the flag would come back with the next rebuild (an undo, a pending stream) and
+    // mark the saved document modified again.
+    m_modified = FALSE;
+    Post(MixManagerUi::ModifiedChanged, 0);
+    return TRUE;
+}

@@ -49,7 +49,9 @@ HRESULT CMixManager::RestoreSnapshot(BOOL redo)
     m_globals.CopyFrom(globals);
     if (m_efxManager)
         m_efxManager->SetEffectList(m_globals.Effects());
-    // No new snapshot, and the modified flag keeps its value.
+    // No new snapshot. The restored mix differs from what may have been saved since, so it is
+    // modified: a save followed by an undo must not close without asking.
+    m_modified = TRUE;
     RebuildMix(FALSE, TRUE, video.get());
     return S_OK;
 }

@@ -324,7 +324,7 @@ HRESULT CBrennockMain::SavePlaylist(BSTR path)
     // names would destroy it and leave a file that never opens again.
     if (!path || !IsMixDocumentPath(path))
         return E_INVALIDARG;
-    return m_mixManager->WriteMix(path) ? S_OK : E_FAIL;
+    return m_mixManager->SaveMix(path) ? S_OK : E_FAIL;
 }
 
 HRESULT CBrennockMain::NewMix()

@@ -340,5 +340,50 @@ TEST_F(CommandTest, CtrlEOnAnEffectOfTheStripShowsItsPage)
     EXPECT_TRUE(pageShown) << "the test effect's page did not show";
 }
 
+// No pane shows effect clips: this one stands for a clip of a block's track, selected as the
+// view selects any pane.
+class EffectClipPane : public CTimelinePane {
+public:
+    EffectClipPane(ITrackEditItem* owner, LONG clipId) : m_owner(ComPtr<ITrackEditItem>::copy(owner)), m_clipId(clipId)
+    {}
+    int GetEditFlags() override { return kSelectEffectClip; }
+    LONG GetObjectId() override { return m_clipId; }
+    bool QueryOwner(ITrackEditItem** owner) override { return SUCCEEDED(m_owner.copy_to(owner)); }
+
+private:
+    ComPtr<ITrackEditItem> m_owner;
+    LONG m_clipId;
+};
+
+// Properties of an effect clip: the page of the clip's plug-in, from the block's copy of its track.
+TEST_F(CommandTest, CtrlEOnAnEffectClipShowsItsPlugInsPage)
+{
+    SelectTrackWithRange(kClick126Row);
+    {
+        DialogScript script({ChooseTestEffect()});
+        view->SendMessage(WM_COMMAND, ID_TIMELINE_ADD_EFFECT_CLIP, 0);
+        ASSERT_TRUE(script.Done() && !script.TimedOut());
+    }
+    Rebuild();
+    ComPtr<ITrackRange> clip;
+    // The clip is appended after the track's segments.
+    const ComPtr<ITrackEditItem> track = EngineTrack(kClick126Row);
+    ASSERT_EQ(track->GetRange(RangeCount(track.get()) - 1, 0xFFFFFFFF, clip.put()), S_OK);
+    LONG clipId = -1;
+    ASSERT_EQ(clip->GetId(&clipId), S_OK);
+    EffectClipPane pane(Block(kClick126Row)->GetTrack(), clipId);
+    Select(&pane);
+    ASSERT_TRUE(IsEnabled(ID_ITEM_PROPERTIES));
+    bool pageShown = false;
+    DialogScript script({{L"Effects Plug-in Properties", [&](HWND dialog) {
+                              pageShown = effectpages::GainField(dialog) != nullptr;
+                              Click(dialog, IDCANCEL);
+                          }}});
+    Press('E', true);
+    view->GetSelection().Clear(view->GetTrackList(), &view->GetEffectsStrip());
+    EXPECT_TRUE(script.Done() && !script.TimedOut());
+    EXPECT_TRUE(pageShown) << "the test effect's page did not show for the clip";
+}
+
 }  // namespace
 }  // namespace commandtest

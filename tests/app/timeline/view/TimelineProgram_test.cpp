@@ -524,7 +524,9 @@ TEST_F(TimelineProgram, DraggedSegmentIsSavedAndUndoneByteForByte)
         const std::vector<BYTE> undone = SaveAndRead(main, Document());
         EXPECT_EQ(undone.size(), before.size());
         EXPECT_TRUE(undone == before) << "Ctrl+Z then Ctrl+S wrote other bytes than before the drag";
-        run.Kill();
+        // Saved after the undo, the playlist is not modified: the close asks nothing.
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        ASSERT_EQ(run.WaitForExit(kProgramMs), 0) << "the program did not close cleanly (asked to save?)";
     }
     // The mix starts with the first track: its segment, moved right, ends that much later.
     const LONGLONG end = FirstTrackEnd(dragged);

@@ -10,6 +10,7 @@
 #include "engine/core/track/Marker.h"
 #include "engine/core/track/Segment.h"
 #include "engine/playback/effects/EffectsHost.h"
+#include "interfaces/IEfxManager.h"
 #include "tests/effects-host/TestEffectIndex.h"
 #include "tests/engine/core/mix/MixManagerFixture.h"
 
@@ -42,6 +43,28 @@ protected:
         Insert({NewTrack(120), NewTrack(126)}, 0);
     }
     CTrackInfo& Track(int index) { return *Manager().Tracks().GetAt(index); }
+    // The properties dialog opens a clip's plug-in page from the clip of an edit copy of its track.
+    void ExpectEditCopyClipHoldsItsPlugIn()
+    {
+        LONG clipId = 0;
+        for (int i = 0; i < Track(0).MainObjects().GetCount(); ++i)
+            if (CTrackObj* o = Track(0).MainObjects().GetAt(i); o->GetClass() == kTrackObjEffectClip)
+                clipId = o->GetId();
+        ComPtr<ITrackEditItem> copy;
+        ASSERT_EQ(Manager().BeginTrackEdit(1, copy.put()), S_OK);
+        ComPtr<IUnknown> clip;
+        ASSERT_EQ(copy->GetObjectById(clipId, clip.put()), S_OK);
+        ComPtr<IEfxManager> chain;
+        ASSERT_EQ(clip->QueryInterface(IID_IEfxManager, chain.put_void()), S_OK);
+        BSTR name = nullptr;
+        LONG effectId = 0;
+        ASSERT_EQ(chain->GetChainPlugIn(0, &name, &effectId), S_OK);
+        SysFreeString(name);
+        ComPtr<IUnknown> plugIn;
+        EXPECT_EQ(chain->GetChainPlugInObject(effectId, plugIn.put()), S_OK);
+        EXPECT_NE(plugIn.get(), nullptr);
+        EXPECT_EQ(Manager().EndTrackEdit(copy.get()), S_OK);
+    }
     // Runs the command and checks it wrote exactly one undo snapshot.
     template <typename Command>
     void OneStep(Command command)
@@ -104,6 +127,7 @@ TEST_F(TrackObjects, EffectClipsAndObjectMarkers)
             EXPECT_EQ(o->GetStart(), 2000000);
         }
     EXPECT_EQ(clips, 1);
+    ExpectEditCopyClipHoldsItsPlugIn();
 
     OneStep([&] { return Manager().ResetObjectMarkers(IdList({1}).get()); });
     std::vector<LONGLONG> anchors;

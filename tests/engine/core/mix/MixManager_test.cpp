@@ -121,6 +121,38 @@ TEST_F(MixManagerTest, EachRebuildPostsOneMixChangeAndTheModifiedFlag)
     }
 }
 
+TEST_F(MixManagerTest, ASavedMixStaysSavedUntilItChangesAgain)
+{
+    Insert({NewTrack(120)}, 0);
+    Manager().UpdateMix(TRUE);
+    ASSERT_EQ(Manager().CanUndo(), S_OK);
+    const std::wstring saved = m_folder.File(L"saved.cfp");
+    struct Case {
+        const char* name;
+        std::function<void(CMixManager&)> change;
+        BOOL modified;
+    };
+    const std::vector<Case> cases = {
+        {"a save clears the flag", [&](CMixManager& m) { ASSERT_TRUE(m.SaveMix(saved.c_str())); }, FALSE},
+        {"a background rebuild keeps it clear", [](CMixManager& m) { m.UpdateMix(FALSE); }, FALSE},
+        {"an undo changes the saved mix", [](CMixManager& m) { ASSERT_EQ(m.Undo(), S_OK); }, TRUE},
+        {"a save after the undo clears it", [&](CMixManager& m) { ASSERT_TRUE(m.SaveMix(saved.c_str())); }, FALSE},
+        {"and it stays clear", [](CMixManager& m) { m.UpdateMix(FALSE); }, FALSE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TakePosts();
+        c.change(Manager());
+        EXPECT_EQ(Manager().IsModified(), c.modified);
+        std::vector<Post> flags;
+        for (const Post& post : TakePosts())
+            if (post.code == MixManagerUi::ModifiedChanged)
+                flags.push_back(post);
+        ASSERT_FALSE(flags.empty());
+        EXPECT_EQ(flags.back().value, c.modified) << "the user interface hears the flag last set";
+    }
+}
+
 TEST_F(MixManagerTest, SnapshotMarksModifiedOnlyWhenAsked)
 {
     Manager().ReplaceMix(nullptr, nullptr, nullptr, FALSE);
