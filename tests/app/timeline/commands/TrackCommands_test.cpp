@@ -112,7 +112,8 @@ TEST_F(TrackCommandTest, SelectedTrackCommandsAreOneUndoStepAndOnlyWhenEnabled)
         bool enabled;
         std::function<void()> prepare;
         std::function<std::wstring()> state;
-        WORD menuLetter;  // 0: WM_COMMAND to the view
+        WORD menuLetter;                      // 0: WM_COMMAND to the view
+        std::function<void()> alsoDone = {};  // what else an enabled command did, checked before Undo
     };
     bool saved = false;
     const auto objectMarkers = [this] { return MarkerTimes(kClick126Row, kMarkerTypeObject); };
@@ -141,6 +142,17 @@ TEST_F(TrackCommandTest, SelectedTrackCommandsAreOneUndoStepAndOnlyWhenEnabled)
         AddUserMarker(kMarkerTypeLabel, LabelTime());
         AddUserMarker(kVolumeMarker, VolumeTime());
     };
+    // A cued track is where the performance waits: the live play manager holds its audible start.
+    const auto heldAtCuedTrack = [this] {
+        ComPtr<IPlayManager> live;
+        ASSERT_EQ(s_engine->QueryInterface(IID_IPlayManagerLive, live.put_void()), S_OK);
+        LONGLONG held = -1;
+        LONGLONG start = -2;
+        ASSERT_EQ(live->GetHeldPosition(&held), S_OK);
+        // The pause went in before it: the cued track is a row further down.
+        ASSERT_EQ(EngineTrack(kClick126Row + 1)->GetAudibleStart(&start), S_OK);
+        EXPECT_EQ(held, start) << "the performance does not wait at the cued track";
+    };
     const Row rows[] = {
         {"107 from the block's menu lays the object markers anew", ID_TIMELINE_RESET_OBJECT_MARKERS, kClick126Row,
          kSegment, true, nullptr, objectMarkers, 'O'},
@@ -156,7 +168,7 @@ TEST_F(TrackCommandTest, SelectedTrackCommandsAreOneUndoStepAndOnlyWhenEnabled)
          tracks, 0},
         {"178 where a pause follows", ID_PLAYLIST_INSERT_PAUSE, kClick126Row, kBlock, false, nullptr, tracks, 0},
         {"200 cues the second track: a pause before it", ID_PLAYLIST_CUE_TRACK, kClick126Row, kBlock, true, nullptr,
-         tracks, 0},
+         tracks, 0, heldAtCuedTrack},
         {"200 on a pause", ID_PLAYLIST_CUE_TRACK, kPauseRow, kBlock, false, nullptr, tracks, 0},
     };
     for (const Row& row : rows) {
@@ -185,6 +197,8 @@ TEST_F(TrackCommandTest, SelectedTrackCommandsAreOneUndoStepAndOnlyWhenEnabled)
         const std::wstring after = row.state();
         if (row.enabled) {
             EXPECT_NE(after, before) << "nothing changed";
+            if (row.alsoDone)
+                row.alsoDone();
             EXPECT_EQ(Steps(), steps + 1);
             Undo();
             EXPECT_EQ(row.state(), before) << "Undo did not take it back";
