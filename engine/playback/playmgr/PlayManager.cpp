@@ -230,6 +230,8 @@ HRESULT CPlayManager::PlayRange(LONGLONG start, LONGLONG end, BOOL loop)
     AcquireHostMedia(host.put());
     if (m_mixOutput)
         m_mixOutput->SeekTo(start);
+    // Until the first tick the position is the range's start, not where playback was before.
+    m_playPosition = start;
     if (host)
         host->OnPlayStarting(start, this);
     if (loop) {

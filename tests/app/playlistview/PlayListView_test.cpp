@@ -15,14 +15,12 @@
 #include "engine/core/mix/MixManagerInternal.h"
 #include "engine/core/server/Factory.h"
 #include "interfaces/IUiUpdateQueue.h"
-#include "tests/app/ProgramCatalog.h"
 #include "tests/app/dialogs/DialogTestApp.h"
-#include "tests/engine/core/mix/DocumentFiles.h"
 #include "app/resource.h"
 #include "tests/support/DragInput.h"
 #include "tests/support/Signals.h"
 #include "tests/app/playlistview/PlayListHosts.h"
-#include "tests/support/TempDir.h"
+#include "tests/app/playlistview/TwoClickSuite.h"
 #include "tests/support/WavWriter.h"
 
 #include <gtest/gtest.h>
@@ -83,30 +81,10 @@ HGLOBAL DropFilesBlock(const std::vector<std::wstring>& paths)
     return block;
 }
 
-class PlayListViewTest : public testing::Test {
+class PlayListViewTest : public TwoClickSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        TheDialogTestApp();
-        g_colorScheme.Load(L"");
-        s_folder = new fixtures::TempDir(L"playlistview");
-        s_engine = CreateEngineInProcess();
-        s_document = mixtest::WriteTwoClickDocument(s_folder->File(L""), s_folder->File(L"two.cfp"), 30.0)
-                         ? s_folder->File(L"two.cfp")
-                         : L"";
-    }
-    static void TearDownTestSuite()
-    {
-        if (s_engine)
-            s_engine->Shutdown();
-        s_engine.reset();
-        // The files the tests made became catalog items of the shared catalog: they leave it
-        // with the folder.
-        const std::wstring folder = s_folder->File(L"");
-        ForgetCatalogFiles(
-            {folder + L"\\click120.wav", folder + L"\\click126.wav", s_folder->File(L"dropped tone.wav")});
-        delete s_folder;
-    }
+    static void SetUpTestSuite() { SetUpSuite(L"playlistview"); }
+    static void TearDownTestSuite() { TearDownSuite({L"dropped tone.wav"}); }
 
     void SetUp() override
     {
@@ -214,9 +192,6 @@ protected:
     }
     UINT MenuState(CMenu& popup, UINT id) { return popup.GetMenuState(id, MF_BYCOMMAND) & (MF_GRAYED | MF_CHECKED); }
 
-    static inline ComPtr<IBrennock> s_engine;
-    static inline fixtures::TempDir* s_folder = nullptr;
-    static inline std::wstring s_document;
     ComPtr<IMixManager> mix;
     ComPtr<IPlayManager> play;
     CEngineDoc* doc = nullptr;

@@ -9,21 +9,18 @@
 #include "app/dialogs/track/TrackPropertiesDlg.h"
 #include "app/ItemDataSource.h"
 #include "app/ItemIdFormats.h"
-#include "app/look/ColorScheme.h"
 #include "app/resource.h"
 #include "classlib/com/UniqueBstr.h"
 #include "classlib/ui/FrameWnd.h"
 #include "interfaces/IPlayManager.h"
 #include "interfaces/IPlayer.h"
-#include "tests/app/ProgramCatalog.h"
 #include "tests/app/ProgramRun.h"
 #include "tests/app/dialogs/DialogTestApp.h"
 #include "tests/app/playlistview/PlayListHosts.h"
-#include "tests/engine/core/mix/DocumentFiles.h"
+#include "tests/app/playlistview/TwoClickSuite.h"
 #include "tests/engine/playback/output/OutputTestSupport.h"
 #include "tests/support/DialogScript.h"
 #include "tests/support/DragInput.h"
-#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -125,26 +122,10 @@ std::vector<size_t> ClickOnsets(const std::vector<float>& stereo, float threshol
     return onsets;
 }
 
-class TrackPropertiesTest : public testing::Test {
+class TrackPropertiesTest : public TwoClickSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        TheDialogTestApp();
-        g_colorScheme.Load(L"");
-        s_folder = new fixtures::TempDir(L"trackproperties");
-        s_engine = CreateEngineInProcess();
-        s_document = mixtest::WriteTwoClickDocument(s_folder->File(L""), s_folder->File(L"two.cfp"), 30.0)
-                         ? s_folder->File(L"two.cfp")
-                         : L"";
-    }
-    static void TearDownTestSuite()
-    {
-        if (s_engine)
-            s_engine->Shutdown();
-        s_engine.reset();
-        ForgetCatalogFiles(mixtest::TwoClickDocumentTracks(s_folder->File(L"")));
-        delete s_folder;
-    }
+    static void SetUpTestSuite() { SetUpSuite(L"trackproperties"); }
+    static void TearDownTestSuite() { TearDownSuite(); }
 
     void SetUp() override
     {
@@ -192,9 +173,6 @@ protected:
         return result;
     }
 
-    static inline fixtures::TempDir* s_folder = nullptr;
-    static inline ComPtr<IBrennock> s_engine;
-    static inline std::wstring s_document;
     ComPtr<IMixManager> mix;
     DWORD first = 0;
     DWORD second = 0;

@@ -1,4 +1,5 @@
 #include "tests/app/timeline/commands/CommandFixture.h"
+#include "tests/app/timeline/commands/CommandReads.h"
 
 #include "app/ItemDataSource.h"
 #include "app/ItemIdFormats.h"
@@ -23,13 +24,22 @@ namespace {
 // Records what the view's update handler decided.
 struct StateCmdUI : CCmdUI {
     BOOL enabled = TRUE;
+    int checked = 0;
     void Enable(BOOL on) override
     {
         enabled = on;
         m_bEnableChanged = TRUE;
     }
-    void SetCheck(int) override {}
+    void SetCheck(int check) override { checked = check; }
 };
+
+StateCmdUI UpdateState(CView& view, UINT id)
+{
+    StateCmdUI state;
+    state.m_nID = id;
+    view.OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &state, nullptr);
+    return state;
+}
 
 }  // namespace
 
@@ -159,10 +169,12 @@ void CommandTest::PumpFor(DWORD ms)
 
 bool CommandTest::IsEnabled(UINT id)
 {
-    StateCmdUI state;
-    state.m_nID = id;
-    view->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &state, nullptr);
-    return state.enabled != FALSE;
+    return UpdateState(*view, id).enabled != FALSE;
+}
+
+bool CommandTest::IsTicked(UINT id)
+{
+    return UpdateState(*view, id).checked != 0;
 }
 
 void CommandTest::SetCursor(LONGLONG time)
@@ -218,6 +230,24 @@ void CommandTest::SelectTrackWithRange(int index)
     CSelectionRangePane& range = view->GetSelectionRange();
     range.SetRange(start + 4000000, start + 8000000);
     range.SetActive(true);
+}
+
+LONG CommandTest::AddEffectClipOverRange(int index)
+{
+    SelectTrackWithRange(index);
+    {
+        DialogScript script({ChooseTestEffect()});
+        view->SendMessage(WM_COMMAND, ID_TIMELINE_ADD_EFFECT_CLIP, 0);
+        EXPECT_TRUE(script.Done() && !script.TimedOut());
+    }
+    Rebuild();
+    // The clip is appended after the track's segments.
+    const ComPtr<ITrackEditItem> track = EngineTrack(index);
+    ComPtr<ITrackRange> clip;
+    LONG clipId = -1;
+    if (track && SUCCEEDED(track->GetRange(RangeCount(track.get()) - 1, 0xFFFFFFFF, clip.put())) && clip)
+        clip->GetId(&clipId);
+    return clipId;
 }
 
 void CommandTest::Undo()

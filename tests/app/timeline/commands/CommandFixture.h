@@ -19,6 +19,21 @@ using segmenttest::kClick100Row;
 using segmenttest::kClick126Row;
 using timelinetest::MenuItem;
 
+// No pane shows effect clips: this one stands for a clip of a block's track, selected as the
+// view selects any pane.
+class EffectClipPane : public CTimelinePane {
+public:
+    EffectClipPane(ITrackEditItem* owner, LONG clipId) : m_owner(ComPtr<ITrackEditItem>::copy(owner)), m_clipId(clipId)
+    {}
+    int GetEditFlags() override { return kSelectEffectClip; }
+    LONG GetObjectId() override { return m_clipId; }
+    bool QueryOwner(ITrackEditItem** owner) override { return SUCCEEDED(m_owner.copy_to(owner)); }
+
+private:
+    ComPtr<ITrackEditItem> m_owner;
+    LONG m_clipId;
+};
+
 class CommandTest : public segmenttest::SegmentTest {
 protected:
     void SetUp() override;
@@ -49,6 +64,7 @@ protected:
     void PumpFor(DWORD ms);
     // The view's enable and check state of a command, as a menu or key would find it.
     bool IsEnabled(UINT id);
+    bool IsTicked(UINT id);
     // The engine's play cursor and the edit cursor at `time`, as the engine tells the view.
     void SetCursor(LONGLONG time);
     // The view selects the pane as a click does (`keyFlags` with 8 for Ctrl).
@@ -62,6 +78,9 @@ protected:
     // A volume marker of the user's added to the track at mix position `index` (committed) and its
     // pane in the rebuilt view; the engine's own envelope markers are laid anew with every rebuild.
     CTimelinePane* AddVolumeMarker(int index, LONGLONG time);
+    // The test effect added as a clip over a time range of the track at mix position `index` (the
+    // dialog answered by the script), the view rebuilt; the clip's id, -1 when none was added.
+    LONG AddEffectClipOverRange(int index);
 
     HACCEL accelerators = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "interfaces/ITrackRange.h"
 #include "tests/app/dialogs/DialogTestApp.h"
 #include "tests/app/timeline/commands/CommandFixture.h"
+#include "tests/app/timeline/commands/CommandReads.h"
 #include "tests/app/dialogs/effects/EffectPageInput.h"
 #include "tests/effects-host/TestEffectIndex.h"
 #include "tests/effects-host/dmo/TestEffect.h"
@@ -31,20 +32,6 @@ namespace {
 constexpr DWORD kVolumeMarker = 0x8000;
 constexpr DWORD kTrebleMarker = 0x10000;
 constexpr DWORD kBassMarker = 0x40000;
-
-// Whether the engine track holds a marker of a type within `mask` within a millisecond of `time`.
-bool HasMarkerAt(ITrackEditItem* track, DWORD mask, LONGLONG time)
-{
-    ComPtr<ITrackMarker> marker;
-    for (int i = 0; track && SUCCEEDED(track->GetMarker(i, mask, marker.put())) && marker; ++i) {
-        LONGLONG position = 0;
-        LONGLONG mixTime = 0;
-        if (SUCCEEDED(marker->GetPosition(&position)) && SUCCEEDED(track->TrackTimeToMixTime(position, &mixTime)) &&
-            std::llabs(mixTime - time) <= 1000)
-            return true;
-    }
-    return false;
-}
 
 LONGLONG StartOf(ITrackEditItem* track)
 {
@@ -267,33 +254,6 @@ TEST_F(CommandTest, CtrlEShowsTheFirstSelectedTracksProperties)
     EXPECT_EQ(g_shownTempo, L"126.0") << "no Track Properties of the 126 BPM track showed";
 }
 
-// Every range of the engine track: segments and effect clips.
-int RangeCount(ITrackEditItem* track)
-{
-    int count = 0;
-    for (ComPtr<ITrackRange> range; track && SUCCEEDED(track->GetRange(count, 0xFFFFFFFF, range.put())) && range;)
-        ++count;
-    return count;
-}
-
-// The test effect chosen in the Add Effects Plug-in dialog.
-DialogStep ChooseTestEffect()
-{
-    return {L"Add Effects Plug-in", [](HWND dialog) {
-                LVFINDINFOW find{};
-                find.flags = LVFI_STRING;
-                find.psz = kTestEffectName;
-                HWND list = GetDlgItem(dialog, IDC_EFFECT_PLUGIN_LIST);
-                const int item = static_cast<int>(
-                    SendMessageW(list, LVM_FINDITEMW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find)));
-                ASSERT_GE(item, 0) << "the test effect is not listed";
-                LVITEMW state{};
-                state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
-                SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&state));
-                Click(dialog, IDOK);
-            }};
-}
-
 // Set to refuse its link, the test effect cannot be loaded into a clip over the range: the user is
 // told, nothing is added and the range is dropped.
 TEST_F(CommandTest, AnEffectClipThatCannotBeLoadedOverTheRangeIsSaidAndNothingIsAdded)
@@ -340,37 +300,11 @@ TEST_F(CommandTest, CtrlEOnAnEffectOfTheStripShowsItsPage)
     EXPECT_TRUE(pageShown) << "the test effect's page did not show";
 }
 
-// No pane shows effect clips: this one stands for a clip of a block's track, selected as the
-// view selects any pane.
-class EffectClipPane : public CTimelinePane {
-public:
-    EffectClipPane(ITrackEditItem* owner, LONG clipId) : m_owner(ComPtr<ITrackEditItem>::copy(owner)), m_clipId(clipId)
-    {}
-    int GetEditFlags() override { return kSelectEffectClip; }
-    LONG GetObjectId() override { return m_clipId; }
-    bool QueryOwner(ITrackEditItem** owner) override { return SUCCEEDED(m_owner.copy_to(owner)); }
-
-private:
-    ComPtr<ITrackEditItem> m_owner;
-    LONG m_clipId;
-};
-
 // Properties of an effect clip: the page of the clip's plug-in, from the block's copy of its track.
 TEST_F(CommandTest, CtrlEOnAnEffectClipShowsItsPlugInsPage)
 {
-    SelectTrackWithRange(kClick126Row);
-    {
-        DialogScript script({ChooseTestEffect()});
-        view->SendMessage(WM_COMMAND, ID_TIMELINE_ADD_EFFECT_CLIP, 0);
-        ASSERT_TRUE(script.Done() && !script.TimedOut());
-    }
-    Rebuild();
-    ComPtr<ITrackRange> clip;
-    // The clip is appended after the track's segments.
-    const ComPtr<ITrackEditItem> track = EngineTrack(kClick126Row);
-    ASSERT_EQ(track->GetRange(RangeCount(track.get()) - 1, 0xFFFFFFFF, clip.put()), S_OK);
-    LONG clipId = -1;
-    ASSERT_EQ(clip->GetId(&clipId), S_OK);
+    const LONG clipId = AddEffectClipOverRange(kClick126Row);
+    ASSERT_GE(clipId, 0);
     EffectClipPane pane(Block(kClick126Row)->GetTrack(), clipId);
     Select(&pane);
     ASSERT_TRUE(IsEnabled(ID_ITEM_PROPERTIES));

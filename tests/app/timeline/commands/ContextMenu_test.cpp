@@ -9,6 +9,7 @@
 #include "interfaces/ITrackMarker.h"
 #include "tests/app/ProgramRun.h"
 #include "tests/app/timeline/commands/CommandFixture.h"
+#include "tests/app/timeline/commands/CommandReads.h"
 #include "tests/effects-host/TestEffectIndex.h"
 
 #include <string>
@@ -145,24 +146,6 @@ TEST_F(CommandTest, EffectsStripMenuSelectsTheEffectWhichDeleteRemoves)
     UniqueBstr name;
     EXPECT_NE(chain->GetChainPlugIn(0, name.put(), nullptr), S_OK) << "the effect is still in the chain";
     EXPECT_EQ(view->GetEffectsStrip().GetChildCount(), 0);
-}
-
-// The engine marker a selection entry names, in a fresh copy of its track.
-ComPtr<ITrackMarker> EngineMarker(IMixManager* mix, LONG trackId, LONG objectId)
-{
-    DWORD id = 0;
-    for (int index = 0; mix->GetTrackIdAt(index, &id) == S_OK; ++index) {
-        ComPtr<ITrackEditItem> track;
-        if (static_cast<LONG>(id) != trackId || FAILED(mix->GetTrackCopy(index, track.put())))
-            continue;
-        ComPtr<ITrackMarker> marker;
-        for (int n = 0; SUCCEEDED(track->GetMarker(n, 0xFFFFFFFF, marker.put())) && marker; ++n) {
-            LONG markerId = -1;
-            if (SUCCEEDED(marker->GetId(&markerId)) && markerId == objectId)
-                return marker;
-        }
-    }
-    return {};
 }
 
 std::wstring MarkerText(ITrackMarker* marker)
