@@ -266,7 +266,7 @@ void EmptyTheClipboard()
 
 }  // namespace
 
-// A right click on the body of the first track's segment opens the block's menu, read off the
+// A click and a right click on the body of the first track's segment open the block's menu, read off the
 // screen while it is open: the segment's edits enabled, Paste grey (the clipboard is empty), the
 // track's standard mixing and primary place ticked, and Snap To Beat ticked (snapping is on in a
 // fresh profile); S chooses "&Split Segment at Cursor", and the saved mix's first track has two
@@ -285,8 +285,9 @@ TEST_F(TimelineProgram, BlockMenuShowsItsStatesAndSplitsBySKey)
         const HWND view = FindTimelineView(main);
         const std::vector<BYTE> before = SaveAndRead(main, Document());
         ASSERT_FALSE(before.empty()) << "Ctrl+S wrote nothing";
+        // The segment selected by a click first, as a person points at what a menu is to act on.
         const POINT at = ViewPoint(view, kBodyX, kBodyY);
-        fixtures::SendMouse(0, at.x, at.y);
+        session::ClickAt(at);
         fixtures::SendMouse(MOUSEEVENTF_RIGHTDOWN, at.x, at.y);
         fixtures::SendMouse(MOUSEEVENTF_RIGHTUP, at.x, at.y);
         HWND menu = nullptr;
