@@ -151,6 +151,9 @@ protected:
     LRESULT OnLButtonDblClk(WPARAM wParam, LPARAM lParam);
     // Ends the engine edit of the block's track, drops its selection entries and deletes it.
     void RemoveBlock(CTrackBlock* block);
+    // Ends the engine edit of the block's track and deletes it, leaving the selection alone: a
+    // newer block of the track, marked with its selected objects, takes its place.
+    void DiscardBlock(CTrackBlock* block);
     // A new block over a fresh edit copy of the track; none when the engine refuses the edit.
     std::unique_ptr<CTrackBlock> MakeBlock(DWORD trackId);
     // The effects strip's cells, one per effect of the global chain.

@@ -14,6 +14,11 @@
 void CTimelineView::RemoveBlock(CTrackBlock* block)
 {
     m_selection.RemoveBlock(block);
+    DiscardBlock(block);
+}
+
+void CTimelineView::DiscardBlock(CTrackBlock* block)
+{
     m_tempoGraph.RemoveBlock(block);
     if (const auto mix = Query<IMixManager>(IID_IMixManager))
         mix->EndTrackEdit(block->GetTrack());
@@ -72,7 +77,7 @@ void CTimelineView::RebuildTracks(bool full)
         m_tracks.Append(std::move(block));
         m_selection.RemarkBlock(fresh);
         if (old)
-            RemoveBlock(old);
+            DiscardBlock(old);
         changed = true;
     }
     for (int j = 0; mix->GetTrackIdAt(j, &trackId) == S_OK; ++j)

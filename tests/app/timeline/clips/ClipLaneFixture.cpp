@@ -1,23 +1,5 @@
 #include "tests/app/timeline/clips/ClipLaneFixture.h"
 
-#include "app/EngineBinding.h"
-
-ComPtr<IUnknown> CreateVideoLibraryDouble()
-{
-    const HMODULE library = LoadLibraryW((VideoDoubleFolder() + L"\\Saltcombe.DLL").c_str());
-    if (!library)
-        return {};
-    using GetClassObjectFn = HRESULT(__stdcall*)(REFCLSID, REFIID, void**);
-    const auto getClassObject =
-        reinterpret_cast<GetClassObjectFn>(reinterpret_cast<void*>(GetProcAddress(library, "DllGetClassObject")));
-    ComPtr<IClassFactory> factory;
-    ComPtr<IUnknown> object;
-    if (!getClassObject || FAILED(getClassObject(CLSID_SaltcombeMontage, IID_IClassFactory, factory.put_void())) ||
-        !factory || FAILED(factory->CreateInstance(nullptr, IID_IUnknown, object.put_void())))
-        return {};
-    return object;
-}
-
 ClipLaneView::ClipLaneView(IBrennock* engine, int width, int height)
 {
     m_doc.SetEngine(engine);

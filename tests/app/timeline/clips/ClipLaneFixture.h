@@ -13,10 +13,6 @@
 
 #include <vector>
 
-// The library double's object ("Saltcombe.DLL" from its folder under bin/); null when it cannot be
-// loaded.
-ComPtr<IUnknown> CreateVideoLibraryDouble();
-
 // A view over `engine` in a frame of its own, `width` x `height`.
 class ClipLaneView {
 public:

@@ -5,11 +5,11 @@
 // Beginning"; the green play-cursor line read off the screen lies at the x of the audio the sound
 // sink has received and moves right. Editing by real input: a catalog row dropped on a track, a
 // segment dragged by its caption, saved, undone and saved again.
-#include "classlib/com/UniqueBstr.h"
 #include "interfaces/IMixManager.h"
 #include "tests/app/ProgramCatalog.h"
 #include "tests/app/ProgramRun.h"
 #include "tests/app/session/ProgramLists.h"
+#include "tests/app/timeline/program/ProgramTimeline.h"
 #include "tests/app/timeline/view/ClickMix.h"
 #include "tests/app/timeline/view/DropLine.h"
 #include "tests/engine/core/mix/DocumentFiles.h"
@@ -23,33 +23,18 @@
 
 #include <commctrl.h>
 
-#include <climits>
 #include <cmath>
 #include <cstring>
 #include <cstdlib>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
 
-constexpr DWORD kProgramMs = 60000;
 constexpr UINT kDockTop = 0xE81B;
 constexpr UINT kPlayControlBar = 59500;
 constexpr UINT kPlayFromStart = 224;
-constexpr UINT kFirstPane = 0xE900;
-// The items of the "T&imeline" menu: "Lay Out in &Clock Time" and "Ruler in M&easures".
-constexpr WORD kTimelineMenuKey = 'I';
-constexpr WORD kClockAxisKey = 'C';
-constexpr WORD kMeasureLabelsKey = 'E';
-// More clicks left of the thumb than the zoomed mix has pages (about 5,000 pixels of content).
-constexpr int kPageLeftClicks = 25;
-// The view's header column, left of the content.
-constexpr int kHeaderWidth = 100;
-// Four zooms in from 400,000 microseconds per pixel.
-constexpr int kZoomIns = 4;
-constexpr LONGLONG kMicrosecondsPerPixel = 400000 >> kZoomIns;
 constexpr COLORREF kPlayCursorGreen = RGB(0, 255, 0);
 // Wine's mixer format, in which DirectSound (the program's default output) reaches the sink.
 constexpr unsigned kSinkRate = 48000;
@@ -59,29 +44,6 @@ constexpr LONGLONG kSinkFrameBytes = 2 * 4;
 // sink's pace (about four times real time). Measured: 0.3 s of mix time on a quiet machine, 0.75 s
 // on a loaded one.
 constexpr LONGLONG kMostLagMicroseconds = 1500000;
-
-// The lower left pane of the splitters: the one of the two first panes that lies lower.
-HWND FindTimelineView(HWND frame)
-{
-    struct Search {
-        HWND found = nullptr;
-        LONG top = LONG_MIN;
-    } search;
-    EnumChildWindows(
-        frame,
-        [](HWND child, LPARAM data) -> BOOL {
-            auto* search = reinterpret_cast<Search*>(data);
-            RECT rect{};
-            if (GetDlgCtrlID(child) == static_cast<int>(kFirstPane) && IsWindowVisible(child) &&
-                GetWindowRect(child, &rect) && rect.top > search->top) {
-                search->found = child;
-                search->top = rect.top;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
 
 // The client area of a window as the screen shows it, row by row (top-down 32-bit pixels).
 class ScreenCapture {
@@ -139,35 +101,6 @@ private:
     std::vector<DWORD> m_pixels;
 };
 
-// Alt and the menu's letter, then the item's letter, as real keys; false when no menu opened or it
-// stayed open.
-bool ChooseFromMenu(DWORD pid, HWND main, WORD menuKey, WORD itemKey)
-{
-    PressAltKey(main, menuKey);
-    if (!WaitForPopupMenu(pid, 10000))
-        return false;
-    PressKey(itemKey);
-    return WaitUntil([&] { return !WaitForPopupMenu(pid, 0); });
-}
-
-// Real left clicks on the view's horizontal scroll bar just right of its left arrow: each pages
-// left until the thumb reaches the arrow, after which the clicks land on the thumb and move
-// nothing.
-void ClickScrollBarPageLeft(HWND view, int clicks)
-{
-    RECT client{};
-    GetClientRect(view, &client);
-    POINT corner{0, client.bottom};
-    ClientToScreen(view, &corner);
-    const int x = corner.x + GetSystemMetrics(SM_CXHSCROLL) + 4;
-    const int y = corner.y + GetSystemMetrics(SM_CYHSCROLL) / 2;
-    fixtures::SendMouse(0, x, y);
-    for (int click = 0; click < clicks; ++click) {
-        fixtures::SendMouse(MOUSEEVENTF_LEFTDOWN, x, y);
-        fixtures::SendMouse(MOUSEEVENTF_LEFTUP, x, y);
-    }
-}
-
 // The first frame of the sink that is not silent: the first click of the mix, at its time 0.
 LONGLONG FirstSoundFrame(const std::vector<float>& sink)
 {
@@ -176,32 +109,6 @@ LONGLONG FirstSoundFrame(const std::vector<float>& sink)
             return static_cast<LONGLONG>(i / 2);
     return -1;
 }
-
-class TimelineProgram : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        DeleteProgramProfile();
-        // The view stays where it is, so that a pixel's time is the zoom's product.
-        WriteSettingsDword(L"Automatically Follow Play Position", 0);
-        ASSERT_TRUE(WriteClickMix(m_folder.File(L""), Document(), 40.0, 2000000));
-        ForgetCatalogFiles(Files());
-    }
-    void TearDown() override
-    {
-        ForgetCatalogFiles(Files());
-        DeleteProgramProfile();
-    }
-    std::wstring Document() { return m_folder.File(L"clicks.cfp"); }
-    // The catalog keeps each track by the path the document names (the folder's own, then the name).
-    std::vector<std::wstring> Files()
-    {
-        const std::wstring named = m_folder.File(L"");
-        return {named + L"\\tl120.wav", named + L"\\tl126.wav", named + L"\\tl100.wav"};
-    }
-
-    fixtures::TempDir m_folder{L"timeline program"};
-};
 
 // Played from the start at 25,000 microseconds per pixel on the clock axis: each sample of the
 // screen finds the green line at the pixel of the mix time the sink has received, within the
@@ -250,9 +157,7 @@ TEST_F(TimelineProgram, PlayCursorLiesAtTheAudioTheSinkReceived)
     fixtures::SendMouse(MOUSEEVENTF_LEFTUP, bx, by);
 
     if (!WaitUntil([&] { return ScreenCapture(view).GreenLine() > kHeaderWidth; }, 20000)) {
-        const std::wstring folder = BuildFolder(L"screenshots");
-        CreateDirectoryW(folder.c_str(), nullptr);
-        fixtures::RunUnixTool("import", {"-window", "root", fixtures::UnixPath(folder + L"\\timeline-no-line.png")});
+        SaveScreenshot(L"timeline-no-line");
         FAIL() << "no green line moved into the content";
     }
     std::vector<int> xs;
@@ -312,31 +217,10 @@ int DragRowToTimeline(POINT from, POINT to, HWND view, int lineTop, int lineBott
 {
     session::CarryDrag(from, to);
     const int line = WaitForDropLine(view, lineTop, lineBottom, true, 5000);
-    if (line < 0) {
-        const std::wstring folder = BuildFolder(L"screenshots");
-        CreateDirectoryW(folder.c_str(), nullptr);
-        fixtures::RunUnixTool("import",
-                              {"-window", "root", fixtures::UnixPath(folder + L"\\timeline-no-drop-line.png")});
-    }
+    if (line < 0)
+        SaveScreenshot(L"timeline-no-drop-line");
     fixtures::SendMouse(MOUSEEVENTF_LEFTUP, to.x, to.y);
     return line;
-}
-
-// Opens a saved mix with the engine in this process (its files become catalog items) and hands
-// its mix manager to `read`; false when the mix could not be opened.
-bool ReadSavedMix(const std::wstring& document, const std::function<void(IMixManager&)>& read)
-{
-    ComPtr<IBrennock> engine = CreateEngineInProcess();
-    if (!engine)
-        return false;
-    ComPtr<IMixManager> mix;
-    const bool opened = engine->LoadPlaylist(UniqueBstr(document.c_str()).get(), FALSE) == S_OK &&
-                        SUCCEEDED(engine->QueryInterface(IID_IMixManager, mix.put_void()));
-    if (opened)
-        read(*mix.get());
-    mix.reset();
-    engine->Shutdown();
-    return opened;
 }
 
 // The mix start times of the overlay tracks of a saved mix.
@@ -357,35 +241,6 @@ std::vector<LONGLONG> OverlayStarts(const std::wstring& document)
         }
     });
     return starts;
-}
-
-// Opens the saved mix in this process, so that its files become catalog items, and waits until
-// their analysis is stored: the program's run then analyses nothing (a finished analysis would
-// refresh the catalog list under a drag, or lay measure markers into the tracks between two saves).
-bool AnalyseBeforeTheRun(const std::wstring& document, const std::vector<std::wstring>& files)
-{
-    return ReadSavedMix(document, [](IMixManager&) {}) && WaitForStoredAnalysis(files, kProgramMs);
-}
-
-// The program's main window once the document it was started on is open, its timeline put on the
-// clock axis at 25,000 microseconds per pixel from the mix's start by real keys and clicks; null
-// when the window, the document or the timeline did not show.
-HWND OpenOnTheClockAxis(ProgramRun& run)
-{
-    const HWND main = run.WaitForMainWindow(kProgramMs);
-    if (!main)
-        return nullptr;
-    WaitForNoSplash(run.ProcessId(), kProgramMs);
-    const HWND view = FindTimelineView(main);
-    if (WaitForTitleContaining(main, L"clicks", kProgramMs).find(L"clicks") == std::wstring::npos || !view)
-        return nullptr;
-    BringToFront(main);
-    if (!ChooseFromMenu(run.ProcessId(), main, kTimelineMenuKey, kClockAxisKey))
-        return nullptr;
-    for (int zoom = 0; zoom < kZoomIns; ++zoom)
-        PressCtrlKey(main, VK_NEXT);
-    ClickScrollBarPageLeft(view, kPageLeftClicks);
-    return main;
 }
 
 }  // namespace
@@ -470,24 +325,6 @@ void DragInProgram(POINT from, POINT to)
     Sleep(100);
     fixtures::SendMouse(MOUSEEVENTF_LEFTUP, to.x, to.y);
     Sleep(200);
-}
-
-// Saves with Ctrl+S and gives the bytes written; empty when nothing was written.
-std::vector<BYTE> SaveAndRead(HWND main, const std::wstring& document)
-{
-    const FILETIME before = LastWrite(document);
-    PressCtrlKey(main, 'S');
-    if (!WaitForWrite(document, before, kProgramMs))
-        return {};
-    // The write time changes as the writing begins: the bytes count once two reads agree.
-    std::vector<BYTE> bytes = mixtest::ReadFileBytes(document);
-    WaitUntil([&] {
-        std::vector<BYTE> again = mixtest::ReadFileBytes(document);
-        const bool settled = !again.empty() && again == bytes;
-        bytes = std::move(again);
-        return settled;
-    });
-    return bytes;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tests/app/video/windows/VideoDoubleSetup.h"
 
+#include "app/EngineBinding.h"
 #include "tests/app/video/saltcombe-double/VideoLibraryDouble.h"
 #include "tests/support/Programs.h"
 
@@ -103,4 +104,20 @@ std::vector<std::string> VideoDoubleSetup::LogOf(const std::string& operation) c
 void VideoDoubleSetup::ClearLog() const
 {
     DeleteFileW(m_log.c_str());
+}
+
+ComPtr<IUnknown> CreateVideoLibraryDouble()
+{
+    const HMODULE library = LoadLibraryW((VideoDoubleFolder() + L"\\Saltcombe.DLL").c_str());
+    if (!library)
+        return {};
+    using GetClassObjectFn = HRESULT(__stdcall*)(REFCLSID, REFIID, void**);
+    const auto getClassObject =
+        reinterpret_cast<GetClassObjectFn>(reinterpret_cast<void*>(GetProcAddress(library, "DllGetClassObject")));
+    ComPtr<IClassFactory> factory;
+    ComPtr<IUnknown> object;
+    if (!getClassObject || FAILED(getClassObject(CLSID_SaltcombeMontage, IID_IClassFactory, factory.put_void())) ||
+        !factory || FAILED(factory->CreateInstance(nullptr, IID_IUnknown, object.put_void())))
+        return {};
+    return object;
 }

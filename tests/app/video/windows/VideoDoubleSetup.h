@@ -3,6 +3,7 @@
 // and the file its log goes to. Restored when the setup goes.
 #pragma once
 
+#include "classlib/com/ComPtr.h"
 #include "tests/app/video/windows/PackedDib.h"
 
 #include <windows.h>
@@ -49,3 +50,6 @@ private:
 
 // The double's folder under bin/ (for the library search path).
 std::wstring VideoDoubleFolder();
+// The library double's object ("Saltcombe.DLL" from its folder under bin/); null when it cannot be
+// loaded.
+ComPtr<IUnknown> CreateVideoLibraryDouble();

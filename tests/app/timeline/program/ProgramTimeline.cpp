@@ -1,0 +1,145 @@
+#include "tests/app/timeline/program/ProgramTimeline.h"
+
+#include "classlib/com/UniqueBstr.h"
+#include "tests/app/ProgramCatalog.h"
+#include "tests/app/ProgramRun.h"
+#include "tests/engine/core/mix/DocumentFiles.h"
+#include "tests/support/DragInput.h"
+#include "tests/support/UnixTools.h"
+
+#include <climits>
+#include <utility>
+
+namespace {
+
+constexpr UINT kFirstPane = 0xE900;
+
+}  // namespace
+
+HWND FindTimelineView(HWND frame)
+{
+    struct Search {
+        HWND found = nullptr;
+        LONG top = LONG_MIN;
+    } search;
+    EnumChildWindows(
+        frame,
+        [](HWND child, LPARAM data) -> BOOL {
+            auto* search = reinterpret_cast<Search*>(data);
+            RECT rect{};
+            if (GetDlgCtrlID(child) == static_cast<int>(kFirstPane) && IsWindowVisible(child) &&
+                GetWindowRect(child, &rect) && rect.top > search->top) {
+                search->found = child;
+                search->top = rect.top;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+bool ChooseFromMenu(DWORD pid, HWND main, WORD menuKey, WORD itemKey)
+{
+    PressAltKey(main, menuKey);
+    if (!WaitForPopupMenu(pid, 10000))
+        return false;
+    PressKey(itemKey);
+    return WaitUntil([&] { return !WaitForPopupMenu(pid, 0); });
+}
+
+void ClickScrollBarPageLeft(HWND view, int clicks)
+{
+    RECT client{};
+    GetClientRect(view, &client);
+    POINT corner{0, client.bottom};
+    ClientToScreen(view, &corner);
+    const int x = corner.x + GetSystemMetrics(SM_CXHSCROLL) + 4;
+    const int y = corner.y + GetSystemMetrics(SM_CYHSCROLL) / 2;
+    fixtures::SendMouse(0, x, y);
+    for (int click = 0; click < clicks; ++click) {
+        fixtures::SendMouse(MOUSEEVENTF_LEFTDOWN, x, y);
+        fixtures::SendMouse(MOUSEEVENTF_LEFTUP, x, y);
+    }
+}
+
+HWND WaitForOpenMix(ProgramRun& run)
+{
+    const HWND main = run.WaitForMainWindow(kProgramMs);
+    if (!main)
+        return nullptr;
+    WaitForNoSplash(run.ProcessId(), kProgramMs);
+    return WaitForTitleContaining(main, L"clicks", kProgramMs).find(L"clicks") == std::wstring::npos ? nullptr : main;
+}
+
+HWND OpenOnTheClockAxis(ProgramRun& run)
+{
+    const HWND main = WaitForOpenMix(run);
+    const HWND view = main ? FindTimelineView(main) : nullptr;
+    if (!view)
+        return nullptr;
+    BringToFront(main);
+    if (!ChooseFromMenu(run.ProcessId(), main, kTimelineMenuKey, kClockAxisKey))
+        return nullptr;
+    for (int zoom = 0; zoom < kZoomIns; ++zoom)
+        PressCtrlKey(main, VK_NEXT);
+    ClickScrollBarPageLeft(view, kPageLeftClicks);
+    return main;
+}
+
+bool ReadSavedMix(const std::wstring& document, const std::function<void(IMixManager&)>& read)
+{
+    ComPtr<IBrennock> engine = CreateEngineInProcess();
+    if (!engine)
+        return false;
+    ComPtr<IMixManager> mix;
+    const bool opened = engine->LoadPlaylist(UniqueBstr(document.c_str()).get(), FALSE) == S_OK &&
+                        SUCCEEDED(engine->QueryInterface(IID_IMixManager, mix.put_void()));
+    if (opened)
+        read(*mix.get());
+    mix.reset();
+    engine->Shutdown();
+    return opened;
+}
+
+bool AnalyseBeforeTheRun(const std::wstring& document, const std::vector<std::wstring>& files)
+{
+    return ReadSavedMix(document, [](IMixManager&) {}) && WaitForStoredAnalysis(files, kProgramMs);
+}
+
+std::vector<BYTE> SaveAndRead(HWND main, const std::wstring& document)
+{
+    const FILETIME before = LastWrite(document);
+    PressCtrlKey(main, 'S');
+    if (!WaitForWrite(document, before, kProgramMs))
+        return {};
+    // The write time changes as the writing begins: the bytes count once two reads agree.
+    std::vector<BYTE> bytes = mixtest::ReadFileBytes(document);
+    WaitUntil([&] {
+        std::vector<BYTE> again = mixtest::ReadFileBytes(document);
+        const bool settled = !again.empty() && again == bytes;
+        bytes = std::move(again);
+        return settled;
+    });
+    return bytes;
+}
+
+std::vector<BYTE> SaveUntil(HWND main, const std::wstring& document,
+                            const std::function<bool(const std::vector<BYTE>&)>& done, DWORD ms)
+{
+    std::vector<BYTE> bytes;
+    const DWORD start = GetTickCount();
+    do {
+        bytes = SaveAndRead(main, document);
+        if (done(bytes))
+            break;
+        Sleep(200);
+    } while (GetTickCount() - start < ms);
+    return bytes;
+}
+
+void SaveScreenshot(const wchar_t* name)
+{
+    const std::wstring folder = BuildFolder(L"screenshots");
+    CreateDirectoryW(folder.c_str(), nullptr);
+    fixtures::RunUnixTool("import", {"-window", "root", fixtures::UnixPath(folder + L"\\" + name + L".png")});
+}

@@ -1,0 +1,93 @@
+// The timeline view of the real program, driven from outside as a person drives it: what the
+// whole-program tests share. The program runs over the real engine; the test's own process reads
+// what it saved with the engine in process, never while the program runs.
+#pragma once
+
+#include "interfaces/IMixManager.h"
+#include "tests/app/ProgramCatalog.h"
+#include "tests/app/ProgramRun.h"
+#include "tests/app/timeline/view/ClickMix.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+inline constexpr DWORD kProgramMs = 60000;
+// The view's header column, left of the content.
+inline constexpr int kHeaderWidth = 100;
+// The items of the "T&imeline" menu: "Lay Out in &Clock Time" and "Ruler in M&easures".
+inline constexpr WORD kTimelineMenuKey = 'I';
+inline constexpr WORD kClockAxisKey = 'C';
+inline constexpr WORD kMeasureLabelsKey = 'E';
+// More clicks left of the thumb than the zoomed mix has pages (about 5,000 pixels of content).
+inline constexpr int kPageLeftClicks = 25;
+// Four zooms in from 400,000 microseconds per pixel.
+inline constexpr int kZoomIns = 4;
+inline constexpr LONGLONG kMicrosecondsPerPixel = 400000 >> kZoomIns;
+
+// The lower left pane of the splitters: the one of the two first panes that lies lower.
+HWND FindTimelineView(HWND frame);
+// Alt and the menu's letter, then the item's letter, as real keys; false when no menu opened or it
+// stayed open.
+bool ChooseFromMenu(DWORD pid, HWND main, WORD menuKey, WORD itemKey);
+// Real left clicks on the view's horizontal scroll bar just right of its left arrow: each pages
+// left until the thumb reaches the arrow, after which the clicks land on the thumb and move
+// nothing.
+void ClickScrollBarPageLeft(HWND view, int clicks);
+// The program's main window once the splash has gone and the document it was started on (a title
+// naming "clicks") is open; null when either did not show.
+HWND WaitForOpenMix(ProgramRun& run);
+// The program's main window once the document it was started on (a title naming "clicks") is open,
+// its timeline put on the clock axis at 25,000 microseconds per pixel from the mix's start by real
+// keys and clicks; null when the window, the document or the timeline did not show.
+HWND OpenOnTheClockAxis(ProgramRun& run);
+
+// Opens a saved mix with the engine in this process (its files become catalog items) and hands
+// its mix manager to `read`; false when the mix could not be opened.
+bool ReadSavedMix(const std::wstring& document, const std::function<void(IMixManager&)>& read);
+// Opens the saved mix in this process, so that its files become catalog items, and waits until
+// their analysis is stored: the program's run then analyses nothing (a finished analysis would
+// refresh the catalog list under a drag, or lay measure markers into the tracks between two saves).
+bool AnalyseBeforeTheRun(const std::wstring& document, const std::vector<std::wstring>& files);
+// Saves with Ctrl+S and gives the bytes written; empty when nothing was written.
+std::vector<BYTE> SaveAndRead(HWND main, const std::wstring& document);
+// Saves with Ctrl+S until the bytes written satisfy `done` (the engine carries an edit into the mix
+// it saves once its rebuild has run), for up to `ms`; the last bytes written.
+std::vector<BYTE> SaveUntil(HWND main, const std::wstring& document,
+                            const std::function<bool(const std::vector<BYTE>&)>& done, DWORD ms = 10000);
+// The whole screen saved as <build>/screenshots/<name>.png, for a person to look at after a failure.
+void SaveScreenshot(const wchar_t* name);
+
+// A saved mix of click tracks at 120, 126 and 100 BPM, 40 s each with a 2 s pause after the first,
+// in a folder of the test's own, none of its files a catalog item before or after; a fresh profile
+// in which the view stays where it is while playing, so that a pixel's time is the zoom's product.
+class TimelineProgram : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        DeleteProgramProfile();
+        // The view stays where it is, so that a pixel's time is the zoom's product.
+        WriteSettingsDword(L"Automatically Follow Play Position", 0);
+        ASSERT_TRUE(WriteClickMix(m_folder.File(L""), Document(), 40.0, 2000000));
+        ForgetCatalogFiles(Files());
+    }
+    void TearDown() override
+    {
+        ForgetCatalogFiles(Files());
+        DeleteProgramProfile();
+    }
+    std::wstring Document() { return m_folder.File(L"clicks.cfp"); }
+    // The catalog keeps each track by the path the document names (the folder's own, then the name).
+    std::vector<std::wstring> Files()
+    {
+        const std::wstring named = m_folder.File(L"");
+        return {named + L"\\tl120.wav", named + L"\\tl126.wav", named + L"\\tl100.wav"};
+    }
+
+    fixtures::TempDir m_folder{L"timeline program"};
+};
