@@ -69,9 +69,11 @@ void CPlayListView::OnNewCategory()
 
 void CPlayListView::OnUpdateNewCategory(CCmdUI* cmdUI)
 {
-    // The item sits first in the "Manage Categories" menu, whose other items are the categories.
-    if (cmdUI->m_pMenu)
-        FillCategoryMenu(cmdUI->m_pMenu);
+    // The item sits first in the "Manage Categories" menu, whose other items are the categories. The
+    // update also comes for that menu's entry in its parent (the Edit menu), which must keep its items.
+    CMenu* menu = cmdUI->m_pSubMenu ? cmdUI->m_pSubMenu : cmdUI->m_pMenu;
+    if (menu && menu->GetMenuItemID(0) == ID_CATEGORY_NEW)
+        FillCategoryMenu(menu);
 }
 
 void CPlayListView::FillCategoryMenu(CMenu* popup)

@@ -10,6 +10,7 @@
 #include "app/playlistview/RowContent.h"
 #include "classlib/com/UniqueBstr.h"
 #include "classlib/ole/GlobalLock.h"
+#include "classlib/ui/CmdUI.h"
 #include "classlib/ui/FrameWnd.h"
 #include "engine/core/mix/MixDocument.h"
 #include "engine/core/mix/MixManagerInternal.h"
@@ -544,6 +545,44 @@ TEST_F(PlayListViewTest, CategoryItemsToggleTheSongs)
     EXPECT_EQ(menu.GetMenuState(id, MF_BYCOMMAND) & MF_CHECKED, static_cast<UINT>(MF_CHECKED));
     Command(id);
     EXPECT_NE(categories->AreItemsInCategory(&songs, UniqueBstr(name.c_str()).get()), S_OK);
+    categories->DeleteCategory(UniqueBstr(name.c_str()).get());
+}
+
+TEST_F(PlayListViewTest, OpeningTheEditMenuFillsOnlyItsCategoriesMenu)
+{
+    ComPtr<ICategoryManager> categories;
+    ASSERT_EQ(s_engine->QueryInterface(IID_ICategoryManager, categories.put_void()), S_OK);
+    const std::wstring name = L"Edit menu " + std::to_wstring(GetTickCount());
+    ASSERT_EQ(categories->AddCategory(UniqueBstr(name.c_str()).get()), S_OK);
+    CMenu edit;
+    ASSERT_TRUE(edit.CreatePopupMenu());
+    edit.AppendMenu(MF_STRING, ID_EDIT_UNDO, L"Undo");
+    edit.AppendMenu(MF_SEPARATOR, 0, nullptr);
+    edit.AppendMenu(MF_STRING, ID_EDIT_CUT, L"Cu&t");
+    CMenu manage;
+    ASSERT_TRUE(manage.CreatePopupMenu());
+    manage.AppendMenu(MF_STRING, ID_CATEGORY_NEW, L"New Category...");
+    edit.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(manage.Detach()), L"Manage Categories");
+    // As the frame updates a popup's entry in its parent when the parent opens.
+    CCmdUI state;
+    state.m_pMenu = &edit;
+    state.m_nIndex = 3;
+    state.m_nIndexMax = 4;
+    state.m_pSubMenu = edit.GetSubMenu(3);
+    state.m_nID = ID_CATEGORY_NEW;
+    state.DoUpdate(view, FALSE);
+    ASSERT_EQ(edit.GetMenuItemCount(), 4);
+    EXPECT_EQ(edit.GetMenuItemID(0), static_cast<UINT>(ID_EDIT_UNDO));
+    EXPECT_EQ(edit.GetMenuItemID(2), static_cast<UINT>(ID_EDIT_CUT));
+    CMenu* filled = edit.GetSubMenu(3);
+    ASSERT_NE(filled, nullptr);
+    bool listed = false;
+    for (int i = 0; i < filled->GetMenuItemCount(); ++i) {
+        CString text;
+        filled->GetMenuString(i, text, MF_BYPOSITION);
+        listed = listed || text == name.c_str();
+    }
+    EXPECT_TRUE(listed) << "the categories go into the Manage Categories menu";
     categories->DeleteCategory(UniqueBstr(name.c_str()).get());
 }
 
