@@ -131,7 +131,7 @@ LRESULT CTimelineView::OnMouseMove(WPARAM wParam, LPARAM lParam)
     const int x = GET_X_LPARAM(lParam);
     const int y = GET_Y_LPARAM(lParam);
     CTimelinePane* pane = HitTestPane(x, y);
-    // The left button went up outside the view over a pressed header button: no command, and the
+    // A header button pressed here whose left button went up outside the view: no command, and the
     // button is drawn unpressed.
     if (!(keyFlags & MK_LBUTTON) && CBitmapButtonPane::EndPress())
         Invalidate(FALSE);
