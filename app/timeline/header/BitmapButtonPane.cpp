@@ -85,10 +85,12 @@ SIZE CBitmapButtonPane::GetSize() const
     return SIZE{info.bmWidth / 3, info.bmHeight};
 }
 
-void CBitmapButtonPane::EndPress()
+bool CBitmapButtonPane::EndPress()
 {
-    if (s_pressed)
-        s_pressed->ClearPress();
+    if (!s_pressed)
+        return false;
+    s_pressed->ClearPress();
+    return true;
 }
 
 void CBitmapButtonPane::ClearPress()

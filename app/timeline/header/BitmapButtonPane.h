@@ -40,8 +40,10 @@ public:
     WORD GetCommandId() const { return m_commandId; }
 
     // The view calls this at every left button-up, after the pane under the point had its
-    // OnDragNotify: a press that was not released over its button ends there.
-    static void EndPress();
+    // OnDragNotify: a press that was not released over its button ends there. It calls it too at
+    // a press and at a move without the left button, so that a press let go outside the view ends
+    // without a command. True when a press was pending (the button is drawn unpressed again).
+    static bool EndPress();
 
 private:
     void ClearPress();

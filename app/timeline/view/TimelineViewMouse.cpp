@@ -98,6 +98,9 @@ LRESULT CTimelineView::OnLButtonDown(WPARAM wParam, LPARAM lParam)
     const int x = GET_X_LPARAM(lParam);
     const int y = GET_Y_LPARAM(lParam);
     m_dragAnchor = POINT{x, y};
+    // Without mouse capture, a button pressed and let go outside the view is still pending: one
+    // pointer makes one press, so this one ends it.
+    CBitmapButtonPane::EndPress();
     CTimelinePane* pane = HitTestPane(x, y);
     InvalidatePane(*this, pane);
     const int action = pane->OnMouseDown(keyFlags, x, y);
@@ -128,6 +131,10 @@ LRESULT CTimelineView::OnMouseMove(WPARAM wParam, LPARAM lParam)
     const int x = GET_X_LPARAM(lParam);
     const int y = GET_Y_LPARAM(lParam);
     CTimelinePane* pane = HitTestPane(x, y);
+    // A header button pressed here whose left button went up outside the view: no command, and the
+    // button is drawn unpressed.
+    if (!(keyFlags & MK_LBUTTON) && CBitmapButtonPane::EndPress())
+        Invalidate(FALSE);
     if (m_nDragState == kIdle && pane != m_pHover) {
         ClearHover();
         m_pHover = pane;

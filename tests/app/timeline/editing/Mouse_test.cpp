@@ -5,11 +5,8 @@
 // header's slider and buttons by real input.
 #include "app/timeline/header/BitmapButtonPane.h"
 #include "app/timeline/header/SkinSlider.h"
-#include "app/timeline/segment/SegmentPane.h"
 #include "app/timeline/tempo/TempoPoint.h"
-#include "app/timeline/track/TrackBlock.h"
-#include "interfaces/IPlayManager.h"
-#include "tests/app/timeline/editing/EditingFixture.h"
+#include "tests/app/timeline/editing/MouseFixture.h"
 #include "tests/support/DragInput.h"
 
 #include <gtest/gtest.h>
@@ -19,112 +16,6 @@
 
 namespace timelinetest {
 namespace {
-
-class MouseTest : public EditingTest {
-protected:
-    void SetUp() override
-    {
-        EditingTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_EQ(s_engine->QueryInterface(IID_IPlayManager, play.put_void()), S_OK);
-        beats->GetSnapDurationType(&savedDuration);
-        beats->GetSnapPositionType(&savedPosition);
-        savedSnap = beats->IsSnapEnabled() == S_OK;
-        beats->SetSnapEnabled(FALSE);
-        for (int i = 0; i < 3; ++i)
-            shown->ZoomIn();
-        Paint();
-        ASSERT_TRUE(shown->GetTrackList().GetAt(0, &block));
-        CTrackSegmentBase* first = nullptr;
-        ASSERT_TRUE(block->GetSegment(0, &first));
-        segment = dynamic_cast<CSegmentPane*>(first);
-        ASSERT_NE(segment, nullptr);
-        ASSERT_FALSE(segment->GetCaptionRect().IsRectEmpty());
-    }
-    void TearDown() override
-    {
-        if (beats) {
-            beats->SetSnapDurationType(savedDuration);
-            beats->SetSnapPositionType(savedPosition);
-            beats->SetSnapEnabled(savedSnap);
-        }
-        EditingTest::TearDown();
-    }
-
-    // Real input at a client point of the view, handled before it returns.
-    void Input(DWORD flags, int x, int y)
-    {
-        const POINT at = Screen(x, y);
-        fixtures::SendMouse(flags, at.x, at.y);
-        fixtures::PumpMessagesFor(60);
-    }
-    // Press at (x, y), move by dx in steps, release. A press follows the last one only after the
-    // double-click time, so that it is a press of its own, as a person's is.
-    void PressMoveRelease(int x, int y, int dx)
-    {
-        Input(0, x, y);
-        while (GetTickCount() - lastPress <= GetDoubleClickTime())
-            fixtures::PumpMessagesFor(20);
-        lastPress = GetTickCount();
-        Input(MOUSEEVENTF_LEFTDOWN, x, y);
-        Input(0, x + dx / 2, y);
-        Input(0, x + dx, y);
-        Input(MOUSEEVENTF_LEFTUP, x + dx, y);
-        // The release has reached this thread (its key state follows the messages it takes).
-        PumpUntil([] { return (GetKeyState(VK_LBUTTON) & 0x8000) == 0; });
-    }
-    LONGLONG TimeAt(int x) { return shown->PixelToTime(x).value_or(-1); }
-    LONGLONG Cursor()
-    {
-        LONGLONG position = -1;
-        play->GetCursorPosition(&position);
-        return position;
-    }
-    // The track start of the first track's first segment in the engine's mix, read through a view
-    // built anew from it.
-    LONGLONG FirstTrackStart()
-    {
-        shown->RebuildTracks(true);
-        Paint();
-        if (!shown->GetTrackList().GetAt(0, &block))
-            return -1;
-        CTrackSegmentBase* first = nullptr;
-        segment = block->GetSegment(0, &first) ? dynamic_cast<CSegmentPane*>(first) : nullptr;
-        LONGLONG start = -1;
-        if (segment && segment->GetRange())
-            segment->GetRange()->GetStart(&start);
-        return start;
-    }
-    // A body point of the first segment, below its caption and clear of its handles.
-    POINT BodyPoint(int offset)
-    {
-        const CRect& caption = segment->GetCaptionRect();
-        return POINT{caption.left + 150 + offset, (segment->GetRect().bottom + caption.bottom) / 2};
-    }
-    POINT CaptionPoint()
-    {
-        const CRect& caption = segment->GetCaptionRect();
-        return POINT{caption.left + 150, (caption.top + caption.bottom) / 2};
-    }
-    int Undos()
-    {
-        int count = 0;
-        for (; mix->CanUndo() == S_OK && count < 500; ++count)
-            mix->Undo();
-        for (int i = 0; i < count; ++i)
-            mix->Redo();
-        return count;
-    }
-
-    ComPtr<IPlayManager> play;
-    DWORD lastPress = 0;
-    CTrackBlock* block = nullptr;
-    CSegmentPane* segment = nullptr;
-    int savedDuration = 10;
-    int savedPosition = 10;
-    BOOL savedSnap = FALSE;
-};
 
 // A move of 6 pixels is a click: the edit cursor goes to the release's time and nothing is
 // dragged; 7 pixels sweep a range on the body and move the segment by its caption.
@@ -270,8 +161,7 @@ TEST_F(MouseTest, DragReleasedOutsideIsCancelled)
     const int captionBefore = segment->GetCaptionRect().left;
     const POINT at = CaptionPoint();
     Input(0, at.x, at.y);
-    Input(MOUSEEVENTF_LEFTDOWN, at.x, at.y);
-    lastPress = GetTickCount();
+    Press(at.x, at.y);
     Input(0, at.x + 20, at.y);
     Input(0, at.x + 40, at.y);
     Paint();
@@ -298,8 +188,10 @@ T* FindInHeader(CTimelineView& view, CTrackBlock& row, int* x, int* y)
     return nullptr;
 }
 
-// The header's volume thumb dragged by real input: one undo step with the track's new volume;
-// a play button pressed and let go elsewhere sends nothing.
+// The header's volume thumb dragged by real input: one undo step with the track's new volume. A
+// play button sends its command only for a press and a release both over it: pressed on it and let
+// go over the body, pressed on the body and let go over it, or pressed on it and let go outside the
+// view before a press on the body is let go over it, nothing plays.
 TEST_F(MouseTest, HeaderSliderAndButtonByRealInput)
 {
     int x = 0;
@@ -320,18 +212,48 @@ TEST_F(MouseTest, HeaderSliderAndButtonByRealInput)
     ASSERT_EQ(mix->Undo(), S_OK);
     EXPECT_EQ(volume(), before);
 
-    shown->RebuildTracks(true);
-    Paint();
-    ASSERT_TRUE(shown->GetTrackList().GetAt(0, &block));
-    CBitmapButtonPane* button = FindInHeader<CBitmapButtonPane>(*shown, *block, &x, &y);
-    ASSERT_NE(button, nullptr);
-    const POINT body = BodyPoint(0);
-    play->Stop();
-    ASSERT_NE(play->IsPlaying(), S_OK);
-    PressMoveRelease(x + 3, y + 3, body.x - x);
-    fixtures::PumpMessagesFor(100);
-    EXPECT_NE(play->IsPlaying(), S_OK) << "button " << button->GetCommandId() << " let go elsewhere";
-    play->Stop();
+    struct Case {
+        const char* name;
+        bool outsideFirst;  // first pressed on the button and let go below the view
+        bool pressOnButton;
+        bool releaseOnButton;
+    };
+    const Case cases[] = {
+        {"pressed and let go on the button", false, true, true},
+        {"pressed on the button, let go over the body", false, true, false},
+        {"pressed on the body, let go over the button", false, false, true},
+        {"let go outside, then pressed on the body and let go over the button", true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The undo rebuilt the rows: the panes are found again.
+        FirstTrackStart();
+        ASSERT_NE(segment, nullptr);
+        CBitmapButtonPane* button = FindInHeader<CBitmapButtonPane>(*shown, *block, &x, &y);
+        ASSERT_NE(button, nullptr);
+        const int bodyX = BodyPoint(0).x;
+        play->Stop();
+        ASSERT_NE(play->IsPlaying(), S_OK);
+        if (c.outsideFirst) {
+            RECT client{};
+            shown->GetClientRect(&client);
+            Input(0, x + 3, y + 3);
+            Press(x + 3, y + 3);
+            Input(0, x + 3, client.bottom + 100);
+            Input(MOUSEEVENTF_LEFTUP, x + 3, client.bottom + 100);
+            WaitForRelease();
+        }
+        const int from = c.pressOnButton ? x + 3 : bodyX;
+        const int to = c.releaseOnButton ? x + 3 : bodyX;
+        PressMoveRelease(from, y + 3, to - from);
+        const bool plays = c.pressOnButton && c.releaseOnButton;
+        if (plays) {
+            EXPECT_TRUE(PumpUntil([&] { return play->IsPlaying() == S_OK; })) << "button " << button->GetCommandId();
+        }
+        fixtures::PumpMessagesFor(100);
+        EXPECT_EQ(play->IsPlaying() == S_OK, plays) << "button " << button->GetCommandId();
+        play->Stop();
+    }
 }
 
 }  // namespace
