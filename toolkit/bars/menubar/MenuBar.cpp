@@ -459,7 +459,11 @@ POINT CUVMenuBar::GetPopupPosition(const RECT& item, TPMPARAMS* params, UINT* fl
     if (xp)
         ::InflateRect(&params->rcExclude, -1, -1);
     POINT origin;
-    if (IsFloating()) {
+    // Only a bar in a floating frame of its own opens its popups at the cursor. A bar that its frame lays
+    // out itself, in no dock bar (the program's menu bar), tells no docked side either, but it stands in
+    // its frame as a docked one does: a popup opened by its key would otherwise open wherever the mouse
+    // happens to be.
+    if (IsFloating() && (m_dwStyle & CBRS_FLOATING)) {
         ::GetCursorPos(&origin);
     } else if (IsHorizontal()) {
         origin = POINT{item.left, item.bottom - 1};

@@ -216,6 +216,40 @@ TEST_F(MenuBarTest, FloatingNarrowBarPutsEachEntryOnItsOwnRow)
     EXPECT_EQ(3 * GetSystemMetrics(SM_CYMENU), bar.MeasureItems(TRUE).cy);
 }
 
+TEST_F(MenuBarTest, PopupsDropFromTheItemUnlessTheBarFloatsInAFrameOfItsOwn)
+{
+    // As the program's menu bar stands: created in the frame and laid out by it, in no dock bar.
+    CUVMenuBar standing;
+    ASSERT_TRUE(
+        standing.CreateEx(frame, kUVMenuBarControlStyle, kUVMenuBarWindowStyle, RECT{0, 3, 0, 3}, IDW_UV_MENUBAR + 1));
+    const RECT item{140, 110, 180, 130};
+    MouseTo(POINT{600, 500});
+    PumpInput(20);
+    struct Case {
+        const char* name;
+        CUVMenuBar* bar;
+        POINT origin;
+    };
+    for (const Case& c : {Case{"standing in its frame", &standing, POINT{140, 129}},
+                          Case{"docked at the top", &bar, POINT{140, 129}}}) {
+        TPMPARAMS params{};
+        UINT flags = TPM_VERTICAL;
+        const POINT at = c.bar->GetPopupPosition(item, &params, &flags);
+        EXPECT_EQ(c.origin.x, at.x) << c.name;
+        EXPECT_EQ(c.origin.y, at.y) << c.name;
+    }
+    frame->FloatControlBar(&bar, POINT{300, 300});
+    PumpInput(50);
+    ASSERT_TRUE(bar.IsFloating());
+    TPMPARAMS params{};
+    UINT flags = TPM_VERTICAL;
+    POINT cursor{};
+    ::GetCursorPos(&cursor);
+    const POINT at = bar.GetPopupPosition(item, &params, &flags);
+    EXPECT_EQ(cursor.x, at.x) << "floating in a frame of its own";
+    EXPECT_EQ(cursor.y, at.y);
+}
+
 TEST_F(MenuBarTest, HoverTimerEndsWithTheTrackingAndTheFrameStaysActiveMeanwhile)
 {
     bar.HideCommand(kFrameCommand);
