@@ -25,10 +25,7 @@ class CMixOutput;
 
 class CMixInputSpares {
 public:
-    // Enough for ten tracks joining the mix at once near the play position (a drop of ten catalog
-    // items on the timeline): a rebuild gives them all their inputs at once, and each one made on
-    // the caller's thread cost it 3 to 9 ms under load. Each spare holds 1.5 MB of buffers.
-    static constexpr int kSpareCount = 10;
+    static constexpr int kSpareCount = 4;
 
     explicit CMixInputSpares(CMixOutput* output);
     CMixInputSpares(const CMixInputSpares&) = delete;
