@@ -3,18 +3,16 @@
 // the double, with four montage clips under the tracks (two of them of the same item). Their
 // pictures are the real catalog's, taken from the double's media services. On the clock axis at
 // the first zoom, closer in with a clip cut by the window's left edge, and on the musical axis.
-#include "app/look/ColorScheme.h"
 #include "classlib/com/UniqueBstr.h"
-#include "classlib/core/WinApp.h"
 #include "gallery/common/GalleryRunner.h"
-#include "tests/app/ProgramCatalog.h"
+#include "tests/app/EngineProgramSetUp.h"
 #include "tests/app/timeline/clips/ClipCatalog.h"
 #include "tests/app/timeline/clips/ClipLaneFixture.h"
 #include "tests/app/timeline/view/ClickMix.h"
 #include "tests/app/video/windows/PackedDib.h"
-#include "tests/support/TempDir.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -88,23 +86,21 @@ void MusicalAxis(GalleryShots& shots)
 
 int main()
 {
-    OleInitialize(nullptr);
-    CWinApp app(L"Timeline Clips Gallery");
-    CString company;
-    company.Format(L"Carrowfold Timeline Clips Gallery %lu", GetCurrentProcessId());
-    app.SetRegistryKey(company);
-    g_colorScheme.Load(L"");
-    fixtures::TempDir folder(L"timeline clips gallery");
     VideoDoubleSetup setup;
     g_setup = &setup;
-    g_document = folder.File(L"clicks.cfp");
     ComPtr<IUnknown> library = CreateVideoLibraryDouble();
-    ComPtr<IBrennock> engine = CreateEngineInProcess(library.get());
-    if (!library || !engine || !WriteClickMix(folder.File(L""), g_document, 40.0, 5000000))
+    if (!library)
         return 1;
-    g_engine = engine.get();
-    const std::vector<std::wstring> videos = {folder.File(L"harbour.cfvid"), folder.File(L"market.cfvid"),
-                                              folder.File(L"lighthouse.cfvid")};
+    CEngineProgramSetUp gallery(L"Timeline Clips Gallery", std::move(library));
+    g_engine = gallery.GetEngine();
+    g_document = gallery.File(L"clicks.cfp");
+    if (!g_engine || !WriteClickMix(gallery.File(L""), g_document, 40.0, 5000000))
+        return 1;
+    const std::vector<std::wstring> videos = {gallery.File(L"harbour.cfvid"), gallery.File(L"market.cfvid"),
+                                              gallery.File(L"lighthouse.cfvid")};
+    const std::wstring files = gallery.File(L"");
+    gallery.ForgetAtEnd({files + L"\\tl120.wav", files + L"\\tl126.wav", files + L"\\tl100.wav"});
+    gallery.ForgetAtEnd(videos);
     const std::vector<std::vector<BYTE>> pictures = {PackedDib(80, 60, 24, RGB(40, 90, 170), RGB(230, 200, 120)),
                                                      PackedDib(80, 60, 24, RGB(190, 60, 50), RGB(250, 170, 60)),
                                                      PackedDib(80, 60, 24, RGB(30, 120, 70), RGB(240, 240, 230))};
@@ -115,16 +111,5 @@ int main()
                {ids[1], 12 * kSecond, 20 * kSecond},
                {ids[2], 22 * kSecond, 27 * kSecond},
                {ids[0], 30 * kSecond, 44 * kSecond}};
-    const int result = RunGallery("gallery_timelineclips", {ClockAxis, CloserWithACutClip, MusicalAxis});
-    engine->Shutdown();
-    engine.reset();
-    // The click files and the videos became catalog items of the engine's catalog: they leave it
-    // with the folder.
-    const std::wstring files = folder.File(L"");
-    std::vector<std::wstring> items = {files + L"\\tl120.wav", files + L"\\tl126.wav", files + L"\\tl100.wav"};
-    items.insert(items.end(), videos.begin(), videos.end());
-    ForgetCatalogFiles(items);
-    RegDeleteTreeW(HKEY_CURRENT_USER, CString(L"Software\\") + company);
-    OleUninitialize();
-    return result;
+    return RunGallery("gallery_timelineclips", {ClockAxis, CloserWithACutClip, MusicalAxis});
 }

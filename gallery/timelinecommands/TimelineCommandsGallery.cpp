@@ -4,19 +4,13 @@
 // mix (a burst track, click tracks at 126 and 100 BPM, a pause) over the real engine.
 #include "app/ItemDataSource.h"
 #include "app/ItemIdFormats.h"
-#include "app/look/ColorScheme.h"
 #include "app/timeline/marker/MarkerTypes.h"
 #include "app/timeline/range/SelectionRangePane.h"
 #include "app/timeline/track/TrackBlock.h"
-#include "classlib/com/UniqueBstr.h"
-#include "classlib/core/WinApp.h"
-#include "gallery/common/GalleryRunner.h"
+#include "gallery/common/TimelineGallery.h"
 #include "interfaces/IMixManager.h"
-#include "tests/app/ProgramCatalog.h"
-#include "tests/app/playlistview/PlayListHosts.h"
+#include "tests/app/EngineProgramSetUp.h"
 #include "tests/app/timeline/segment/SegmentMix.h"
-#include "tests/app/timeline/view/TimelineHost.h"
-#include "tests/support/TempDir.h"
 #include "tests/toolkit/bars/menus/MenuDriver.h"
 
 #include <functional>
@@ -27,29 +21,22 @@ namespace {
 IBrennock* g_engine = nullptr;
 std::wstring g_document;
 
+// The segment mix on the clock axis at 100,000 microseconds per pixel from the mix's start, not
+// following the play position.
 class Scene {
 public:
-    Scene()
+    Scene() : m_scene(g_engine, g_document, L"menu", kClockTimeMode, kClockTimeMode, 1000, 330)
     {
-        g_engine->LoadPlaylist(UniqueBstr(g_document.c_str()).get(), FALSE);
-        m_doc.SetEngine(g_engine);
-        view = MakeTimelineView(*m_frame, m_doc, 1000, 330);
-        ::SetWindowPos(m_frame->GetSafeHwnd(), nullptr, 100, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        view = m_scene.view;
         if (view->IsFollowingPlayPosition())
             view->ToggleFollowPlayPosition();
-        SendEngineUpdate(m_doc, 8, 0);
         while (view->GetZoom().GetMicrosecondsPerPixel() > 100000)
             view->ZoomIn();
         view->ScrollToTime(false, 0);
         view->SetScrollX(0);
         Settle();
     }
-    ~Scene() { m_frame->DestroyWindow(); }
-    void Settle()
-    {
-        ::RedrawWindow(m_frame->GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        GalleryPump(150);
-    }
+    void Settle() { m_scene.Settle(); }
     CTrackBlock* Block(int index)
     {
         CTrackBlock* block = nullptr;
@@ -71,8 +58,7 @@ public:
     CTestTimelineView* view = nullptr;
 
 private:
-    CEngineDoc m_doc;
-    CModesFrame* m_frame = new CModesFrame;  // deletes itself with its window
+    CTimelineGalleryScene m_scene;
 };
 
 GalleryShots* g_shots = nullptr;
@@ -101,7 +87,7 @@ void Scene::ShowMenu(GalleryShots& shots, const wchar_t* name, POINT client)
     }
     g_shots = &shots;
     g_name = name;
-    m_frame->GetWindowRect(&g_sceneRect);
+    m_scene.Frame().GetWindowRect(&g_sceneRect);
     POINT screen = client;
     ::ClientToScreen(view->GetSafeHwnd(), &screen);
     SetTimer(nullptr, 0, 500, &CaptureMenu);
@@ -177,25 +163,12 @@ void EffectsStripMenu(GalleryShots& shots)
 
 int main()
 {
-    OleInitialize(nullptr);
-    CWinApp app(L"Timeline Commands Gallery");
-    CString company;
-    company.Format(L"Carrowfold Timeline Commands Gallery %lu", GetCurrentProcessId());
-    app.SetRegistryKey(company);
-    g_colorScheme.Load(L"");
-    fixtures::TempDir folder(L"timeline commands gallery");
-    g_document = folder.File(L"segments.cfp");
-    ComPtr<IBrennock> engine = CreateEngineInProcess();
-    if (!engine || !WriteSegmentMix(folder.File(L""), g_document))
+    CEngineProgramSetUp gallery(L"Timeline Commands Gallery");
+    g_engine = gallery.GetEngine();
+    g_document = gallery.File(L"segments.cfp");
+    if (!g_engine || !WriteSegmentMix(gallery.File(L""), g_document))
         return 1;
-    g_engine = engine.get();
-    const int result = RunGallery("gallery_timelinecommands", {TrackBlockMenu, RangeMenu, EnvelopeMarkerMenu, LabelMenu,
-                                                               TempoPointMenu, EffectsStripMenu});
-    engine->Shutdown();
-    engine.reset();
-    // The music files became catalog items of the engine's catalog: they leave it with the folder.
-    ForgetCatalogFiles(SegmentMixFiles(folder.File(L"")));
-    RegDeleteTreeW(HKEY_CURRENT_USER, CString(L"Software\\") + company);
-    OleUninitialize();
-    return result;
+    gallery.ForgetAtEnd(SegmentMixFiles(gallery.File(L"")));
+    return RunGallery("gallery_timelinecommands",
+                      {TrackBlockMenu, RangeMenu, EnvelopeMarkerMenu, LabelMenu, TempoPointMenu, EffectsStripMenu});
 }

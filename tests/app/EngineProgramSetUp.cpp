@@ -3,12 +3,15 @@
 #include "app/look/ColorScheme.h"
 #include "tests/app/ProgramCatalog.h"
 
-CEngineProgramSetUp::CEngineProgramSetUp(const wchar_t* title) : m_app(title), m_folder(title)
+#include <utility>
+
+CEngineProgramSetUp::CEngineProgramSetUp(const wchar_t* title, ComPtr<IUnknown> videoLibrary)
+    : m_app(title), m_folder(title), m_videoLibrary(std::move(videoLibrary))
 {
     m_company.Format(L"Carrowfold %s %lu", title, GetCurrentProcessId());
     m_app.SetRegistryKey(m_company);
     g_colorScheme.Load(L"");
-    m_engine = CreateEngineInProcess();
+    m_engine = CreateEngineInProcess(m_videoLibrary.get());
 }
 
 CEngineProgramSetUp::~CEngineProgramSetUp()
@@ -16,6 +19,7 @@ CEngineProgramSetUp::~CEngineProgramSetUp()
     if (m_engine)
         m_engine->Shutdown();
     m_engine.reset();
+    m_videoLibrary.reset();
     ForgetCatalogFiles(m_catalogFiles);
     RegDeleteTreeW(HKEY_CURRENT_USER, CString(L"Software\\") + m_company);
 }

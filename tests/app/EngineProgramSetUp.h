@@ -14,8 +14,10 @@
 
 class CEngineProgramSetUp {
 public:
-    // `title` names the application, its profile and the folder ("Timeline Gallery").
-    explicit CEngineProgramSetUp(const wchar_t* title);
+    // `title` names the application, its profile and the folder ("Timeline Gallery"); the engine
+    // takes `videoLibrary` as its video library when one is given (as CreateEngineInProcess does),
+    // which is let go after the engine has shut down, before OLE.
+    explicit CEngineProgramSetUp(const wchar_t* title, ComPtr<IUnknown> videoLibrary = {});
     ~CEngineProgramSetUp();
     CEngineProgramSetUp(const CEngineProgramSetUp&) = delete;
     CEngineProgramSetUp& operator=(const CEngineProgramSetUp&) = delete;
@@ -36,6 +38,7 @@ private:
     CWinApp m_app;
     CString m_company;
     fixtures::TempDir m_folder;
+    ComPtr<IUnknown> m_videoLibrary;
     ComPtr<IBrennock> m_engine;
     std::vector<std::wstring> m_catalogFiles;
 };

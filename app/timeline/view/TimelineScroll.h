@@ -12,6 +12,8 @@ struct TimelineScrollBar {
     int maximum;
     int page;
     int position;
+
+    bool operator==(const TimelineScrollBar&) const = default;
 };
 
 class CTimelineScroll {

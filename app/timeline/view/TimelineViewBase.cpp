@@ -29,6 +29,7 @@ int CTimelineViewBase::OnCreate(LPCREATESTRUCT cs)
     if (CView::OnCreate(cs) == -1)
         return -1;
     InitializeFlatSB(m_hWnd);
+    m_shownBar.reset();
     FlatSB_SetScrollProp(m_hWnd, WSB_PROP_HSTYLE, FSB_REGULAR_MODE, FALSE);
     // Wine 8 answers FALSE here (the bar keeps the system colour); Windows colours the bar.
     FlatSB_SetScrollProp(m_hWnd, WSB_PROP_HBKGCOLOR, TimelineColor(TimelineColorRole::ScrollBar), TRUE);
@@ -110,6 +111,9 @@ void CTimelineViewBase::UpdateScrollBar()
     if (!m_hWnd)
         return;
     const TimelineScrollBar bar = m_scroll.GetBar();
+    if (m_shownBar == bar)
+        return;
+    m_shownBar = bar;
     SCROLLINFO info{sizeof(info),
                     SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL,
                     0,

@@ -9,6 +9,8 @@
 #include "classlib/ui/ToolTipCtrl.h"
 #include "classlib/ui/View.h"
 
+#include <optional>
+
 class CTimelineViewBase : public CView {
     DECLARE_DYNAMIC(CTimelineViewBase)
 public:
@@ -50,6 +52,9 @@ protected:
 
     CRect m_margins;
     CTimelineScroll m_scroll;
+    // What the bar was last given: under Wine every call repaints the bar at once (over 20 ms on a
+    // loaded machine), and every rebuild of the rows asks again with the same values.
+    std::optional<TimelineScrollBar> m_shownBar;
     WORD m_nCursorKind = 1;
     CToolTipCtrl m_toolTip;
 

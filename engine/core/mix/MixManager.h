@@ -227,7 +227,7 @@ public:
 
 private:
     // Rebuild steps.
-    void ApplyPendingAnalysis();
+    void ApplyPendingAnalysis(IMixProfileSource& profiles);
     void AssignTrackIds();
     void UpdatePlayList(CPlayManager& manager);
     // The play manager's item of the track that holds its play position, or null.

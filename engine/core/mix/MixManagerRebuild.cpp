@@ -12,6 +12,7 @@
 #include "engine/catalog/items/CatItem.h"
 #include "engine/core/mix/MixBuilder.h"
 #include "engine/core/mix/MixManager.h"
+#include "engine/core/mix/MixProfileCache.h"
 #include "engine/core/mix/MixProfileSource.h"
 #include "engine/core/mix/MixTrackSource.h"
 #include "engine/core/server/LiveAndPendingMixLock.h"
@@ -28,12 +29,13 @@ void CMixManager::RebuildMix(BOOL edit, BOOL setModified, IVideoClipList* video)
     if (!m_enabled)
         return;
     m_ready = FALSE;
-    ApplyPendingAnalysis();
+    CMixProfileCache profiles(m_profiles);
+    ApplyPendingAnalysis(profiles);
     AssignTrackIds();
     CMixBuilder::BuildMix(m_tracks);
     if (m_beatMap) {
         m_beatMap->Rebuild(m_tracks);
-        CMixBuilder::LinkOverlayTracks(m_profiles, *m_beatMap.get(), m_tracks);
+        CMixBuilder::LinkOverlayTracks(&profiles, *m_beatMap.get(), m_tracks);
         // The overlays and transitions moved markers the beat maps follow.
         m_beatMap->Rebuild(m_tracks);
     }
@@ -83,7 +85,7 @@ BOOL CMixManager::IsStandardMixingDefault()
     return !catalog || (catalog->GetDefaultMixTypeValue() & 1) ? TRUE : FALSE;
 }
 
-void CMixManager::ApplyPendingAnalysis()
+void CMixManager::ApplyPendingAnalysis(IMixProfileSource& profiles)
 {
     if (!m_profiles)
         return;
@@ -92,7 +94,7 @@ void CMixManager::ApplyPendingAnalysis()
         if (track->IsProfileApplied() || track->IsPause())
             continue;
         CProfileResults results;
-        if (m_profiles->GetProfileResults(track->GetMusicFileId(), &results))
+        if (profiles.GetProfileResults(track->GetMusicFileId(), &results))
             track->ApplyProfile(results, IsStandardMixingDefault());
     }
 }
