@@ -129,6 +129,17 @@ function(carrowfold_program_resources target rc_file)
     "${CMAKE_SOURCE_DIR}/app/res/Carrowfold.ico;${CARROWFOLD_PICTURES_DIR}/pictures.stamp")
 endfunction()
 
+# carrowfold_targets_below(<dir> <out-var>): every target declared in <dir> and the folders below it.
+function(carrowfold_targets_below dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir ${subdirs})
+    carrowfold_targets_below(${subdir} below)
+    list(APPEND targets ${below})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
 # carrowfold_shared_fixture(<library> [OBJECT] SOURCES ...): test fixtures that many test binaries,
 # benchmarks and galleries list among their sources, compiled once into one library (one per concern)
 # with the test binaries' precompiled header and flags. At the end of the configuration
@@ -153,12 +164,12 @@ function(carrowfold_shared_fixture library)
   set_property(GLOBAL APPEND PROPERTY CARROWFOLD_SHARED_FIXTURES ${library})
 endfunction()
 
-# Every target below <dir> that lists a shared fixture's source links its library instead. The
+# Every target that lists a shared fixture's source links its library instead. The
 # libraries come first on its link line, the last declared first (a fixture library is declared after
 # those it uses), and the target's own libraries after them resolve what the fixtures use.
-function(carrowfold_use_shared_fixtures dir)
+function(carrowfold_use_shared_fixtures)
   get_property(fixtures GLOBAL PROPERTY CARROWFOLD_SHARED_FIXTURES)
-  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  carrowfold_targets_below(${CMAKE_SOURCE_DIR} targets)
   foreach(target ${targets})
     if(target IN_LIST fixtures)
       continue()
@@ -208,10 +219,6 @@ function(carrowfold_use_shared_fixtures dir)
       set_property(TARGET ${target} PROPERTY INTERFACE_LINK_LIBRARIES ${ordered} ${interface})
     endif()
   endforeach()
-  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-  foreach(subdir ${subdirs})
-    carrowfold_use_shared_fixtures(${subdir})
-  endforeach()
 endfunction()
 
 # Unity builds: the program's libraries (not the tests', benchmarks' and galleries') compile their C++
@@ -228,8 +235,8 @@ endfunction()
 # -DCARROWFOLD_UNITY_BATCH=1 (each source alone, as every header must still compile on its own).
 set(CARROWFOLD_UNITY_BATCH 8 CACHE STRING "C++ sources joined into one translation unit (1: none)")
 
-function(carrowfold_unity_sources dir)
-  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+function(carrowfold_unity_sources)
+  carrowfold_targets_below(${CMAKE_SOURCE_DIR} targets)
   foreach(target ${targets})
     get_target_property(source_dir ${target} SOURCE_DIR)
     cmake_path(RELATIVE_PATH source_dir BASE_DIRECTORY ${CMAKE_SOURCE_DIR} OUTPUT_VARIABLE in_tree)
@@ -291,9 +298,5 @@ function(carrowfold_unity_sources dir)
       endif()
     endforeach()
     set_property(TARGET ${target} PROPERTY SOURCES ${kept})
-  endforeach()
-  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-  foreach(subdir ${subdirs})
-    carrowfold_unity_sources(${subdir})
   endforeach()
 endfunction()
