@@ -94,6 +94,8 @@ LRESULT CTimelineView::OnContextMenu(WPARAM, LPARAM lParam)
     const POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     POINT client = screen;
     ::ScreenToClient(m_hWnd, &client);
+    // As a press does: rows built anew since the last paint are laid out before the search.
+    UpdateWindow();
     CTimelinePane* context = FindContextPane(client.x, client.y);
     if (!context) {
         m_nDragState = kIdle;

@@ -98,6 +98,9 @@ LRESULT CTimelineView::OnLButtonDown(WPARAM wParam, LPARAM lParam)
     const int x = GET_X_LPARAM(lParam);
     const int y = GET_Y_LPARAM(lParam);
     m_dragAnchor = POINT{x, y};
+    // The rows' panes are laid out by the paint: rows built anew since the last one are painted first,
+    // or the press would find only their blocks.
+    UpdateWindow();
     // Without mouse capture, a button pressed and let go outside the view is still pending: one
     // pointer makes one press, so this one ends it.
     CBitmapButtonPane::EndPress();

@@ -115,6 +115,21 @@ TEST_F(MouseTest, CtrlClickTogglesAndAnotherKindEmpties)
     EXPECT_FALSE(segment->IsSelected());
 }
 
+// A press that reaches the view after the rows were built anew and before they were painted (the
+// panes are laid out by the paint) still finds the segment under it, as the press after a paint does.
+TEST_F(MouseTest, APressBeforeTheRebuiltRowsArePaintedFindsTheSegment)
+{
+    const POINT body = BodyPoint(0);
+    CTimelineSelection& selection = shown->GetSelection();
+    ASSERT_EQ(selection.GetEntryCount(), 0);
+    shown->RebuildTracks(true);
+    // Straight to the view, so that no paint runs between the rebuild and the press.
+    shown->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(body.x, body.y));
+    shown->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(body.x, body.y));
+    EXPECT_EQ(selection.GetKind(), kSelectSegment);
+    EXPECT_EQ(selection.GetEntryCount(), 1);
+}
+
 // A handle dragged past the other end swaps the ends; in musical mode with snapping a right-to-left
 // sweep lies on the snap grid.
 TEST_F(MouseTest, RangeHandlesAndSnappedSweep)
