@@ -221,27 +221,34 @@ function(carrowfold_use_shared_fixtures)
   endforeach()
 endfunction()
 
-# Unity builds: the program's libraries (not the tests', benchmarks' and galleries') compile their C++
-# sources CARROWFOLD_UNITY_BATCH at a time, each batch one translation unit that includes them, so the
-# headers they share (the platform's, the class library's, the standard library's) are parsed once a
-# batch instead of once a source. Not yet the test code: its sources hold file-local constants and
-# fixtures of the same names, `using namespace` lines that would reach the sources joined after them,
-# and fixtures that see both the engine's and the program's classes of one name. The batches are written
-# here rather than by CMake's UNITY_BUILD, whose files include the sources by absolute path: the
-# compiler cache hashes a file's text, so a clone in another folder would miss every batch. These
-# include them relative to the source tree's root (on every target's include path), which the cache
-# sees the same from every clone. A source that cannot share a translation unit with others is
-# marked SKIP_UNITY_BUILD_INCLUSION where its target is declared, with the reason. Off with
-# -DCARROWFOLD_UNITY_BATCH=1 (each source alone, as every header must still compile on its own).
+# Unity builds: every target's C++ sources (the program's libraries, the test binaries and their
+# fixtures, the benchmarks and the galleries) are compiled CARROWFOLD_UNITY_BATCH at a time, each batch
+# one translation unit that includes them, so the headers they share (the platform's, the class
+# library's, GoogleTest's, the standard library's) are parsed once a batch instead of once a source.
+# The batches are written here rather than by CMake's UNITY_BUILD, whose files include the sources by
+# absolute path: the compiler cache hashes a file's text, so a clone in another folder would miss every
+# batch. These include them relative to the source tree's root (on every target's include path), which
+# the cache sees the same from every clone. A source that cannot share a translation unit with others
+# is marked SKIP_UNITY_BUILD_INCLUSION where its target is declared, with the reason. A batch is one
+# file, so GCC's -Wsubobject-linkage (a class in a header deriving from one of an anonymous namespace,
+# which another file including that header would see as a different class) is off for it: the sources
+# it includes are not headers, and their test fixtures in anonymous namespaces are meant as they are.
+# Off with -DCARROWFOLD_UNITY_BATCH=1 (each source alone, as every header must still compile on its own).
 set(CARROWFOLD_UNITY_BATCH 8 CACHE STRING "C++ sources joined into one translation unit (1: none)")
 
 function(carrowfold_unity_sources)
   carrowfold_targets_below(${CMAKE_SOURCE_DIR} targets)
+  get_property(fixtures GLOBAL PROPERTY CARROWFOLD_SHARED_FIXTURES)
   foreach(target ${targets})
+    # A shared fixture library stays one object a source: a binary links only the fixtures it names,
+    # not what a batch would join to them.
+    if(target IN_LIST fixtures)
+      continue()
+    endif()
     get_target_property(source_dir ${target} SOURCE_DIR)
     cmake_path(RELATIVE_PATH source_dir BASE_DIRECTORY ${CMAKE_SOURCE_DIR} OUTPUT_VARIABLE in_tree)
     get_target_property(type ${target} TYPE)
-    if(in_tree MATCHES "^(\\.\\.|tests|bench|gallery)(/|$)" OR NOT type MATCHES "^(STATIC|SHARED|MODULE|OBJECT)_LIBRARY$")
+    if(in_tree MATCHES "^\\.\\.(/|$)" OR NOT type MATCHES "^(EXECUTABLE|(STATIC|SHARED|MODULE|OBJECT)_LIBRARY)$")
       continue()
     endif()
     get_target_property(sources ${target} SOURCES)
@@ -291,6 +298,8 @@ function(carrowfold_unity_sources)
         if(NOT old STREQUAL text)
           file(WRITE ${batch_file} "${text}")
         endif()
+        set_source_files_properties(${batch_file} TARGET_DIRECTORY ${target} PROPERTIES
+          COMPILE_OPTIONS -Wno-subobject-linkage)
         list(APPEND kept ${batch_file})
         math(EXPR index "${index} + 1")
         set(text "")

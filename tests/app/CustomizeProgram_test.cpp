@@ -15,9 +15,6 @@
 
 namespace {
 
-constexpr DWORD kProgramMs = 30000;
-constexpr int kDockTop = 0xE81B;
-constexpr int kMainBar = 59503;
 constexpr UINT kSheetTabs = 12320;
 constexpr int kNewToolbar = 5517;
 constexpr int kCategories = 5505;

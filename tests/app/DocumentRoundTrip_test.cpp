@@ -24,7 +24,6 @@
 namespace {
 
 constexpr double kSeconds = 24.0;
-constexpr DWORD kProgramMs = 60000;
 const wchar_t* const kClickFiles[] = {L"click120.wav", L"click126.wav"};
 
 class DocumentRoundTrip : public testing::Test {

@@ -17,11 +17,8 @@
 
 namespace {
 
-constexpr DWORD kProgramMs = 30000;
-constexpr int kDockTop = 0xE81B;
 constexpr UINT kPlayControlBar = 59500;
 constexpr UINT kPerformingBar = 59501;
-constexpr UINT kMainBar = 59503;
 constexpr UINT kTimelineBar = 59504;
 
 HWND Bar(HWND frame, UINT id)

@@ -14,15 +14,12 @@
 
 namespace {
 
-constexpr DWORD kProgramMs = 60000;
 constexpr int kStatusBarId = 0xE801;
-constexpr int kDockTop = 0xE81B;
 constexpr int kDockLeft = 0xE81C;
 constexpr int kMenuBarId = 59480;
 constexpr int kPlayControlBar = 59500;
 constexpr int kPerformingBar = 59501;
 constexpr int kPreviewingBar = 59502;
-constexpr int kMainBar = 59503;
 constexpr int kTimelineBar = 59504;
 
 HWND Bar(HWND frame, int dockBar, int id)

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr DWORD kProgramMs = 60000;
-
 // The program's file, loaded as data for its resources.
 class ProgramResources {
 public:

@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr DWORD kProgramMs = 60000;
 constexpr DWORD kAnalysisMs = 240000;
 constexpr wchar_t kListTitle[] = L"clicks playlist";
 constexpr wchar_t kAnalysing[] = L"Calculating BPM";

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr DWORD kProgramMs = 60000;
 constexpr int kPlayingImage = 8;
 
 // A file list on the clipboard, as the shell's copy puts it there.

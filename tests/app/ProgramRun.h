@@ -8,6 +8,13 @@
 #include <string>
 #include <vector>
 
+// How long a test waits for the started program to start, to answer or to end: on a loaded two-core
+// machine a start with its engine takes tens of seconds.
+inline constexpr DWORD kProgramMs = 60000;
+// The main frame's top dock bar and, on it, the main toolbar: a test finds them by these ids.
+inline constexpr int kDockTop = 0xE81B;
+inline constexpr int kMainBar = 59503;
+
 // A Windows path of the build tree's folder `sub` (the tests get the tree as a Linux path).
 std::wstring BuildFolder(const wchar_t* sub);
 // The program in the folder of its own beside the engine test double.

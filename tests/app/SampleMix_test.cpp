@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr DWORD kProgramMs = 60000;
 // The sample's tracks in the mix's order, as make.sh makes them: a kick on every beat of this tempo.
 const struct {
     const wchar_t* name;

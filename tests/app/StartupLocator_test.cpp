@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr DWORD kProgramMs = 60000;
 constexpr wchar_t kUnable[] = L"Unable to Find File";
 
 std::wstring ItemText(HWND dialog, int id)

@@ -16,10 +16,6 @@
 
 namespace {
 
-// How long a start or an exit of the program may take: under a loaded machine a start with its
-// engine takes tens of seconds, as in the other program tests.
-constexpr DWORD kProgramMs = 60000;
-
 bool Logged(const std::wstring& log, const std::string& line)
 {
     const auto lines = ReadLines(log);

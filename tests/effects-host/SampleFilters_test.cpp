@@ -18,7 +18,7 @@
 
 namespace {
 
-void* Poison()
+void* PoisonedPointer()
 {
     return reinterpret_cast<void*>(0xDEADBEEF);
 }
@@ -35,7 +35,7 @@ template <typename Counter>
 void CheckInterfaces(IUnknown* object, const std::vector<IidCase>& cases, Counter counter)
 {
     for (const IidCase& c : cases) {
-        void* out = Poison();
+        void* out = PoisonedPointer();
         const ULONG before = counter();
         const HRESULT hr = object->QueryInterface(*c.iid, &out);
         if (c.answered) {
@@ -144,7 +144,7 @@ TEST(SampleFilters, EnumeratorsHandOutOnePinAndTheTwoTypesInOrder)
     EXPECT_EQ(pins->Reset(), S_OK);
     ASSERT_EQ(pins->Next(1, pin, nullptr), S_OK);
     pin[0]->Release();
-    IEnumPins* clone = static_cast<IEnumPins*>(Poison());
+    IEnumPins* clone = static_cast<IEnumPins*>(PoisonedPointer());
     EXPECT_EQ(pins->Clone(&clone), E_NOTIMPL);
     EXPECT_EQ(clone, nullptr);
 

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <string>
 
+namespace wmaplatformtest {
 namespace {
 
 struct Bstr {
@@ -137,3 +138,4 @@ TEST_F(WmaPlatform, ExportDecodesToTheInput)
 }
 
 }  // namespace
+}  // namespace wmaplatformtest

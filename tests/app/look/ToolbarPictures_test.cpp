@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kImageSize = 20;
 constexpr int kImageCount = 26;  // one per command in the bars' image order
-constexpr COLORREF kBackground = RGB(1, 2, 3);
+constexpr COLORREF kPictureBackground = RGB(1, 2, 3);
 
 struct Strip {
     UINT id;
@@ -65,7 +65,7 @@ TEST(ToolbarPictures, ImageListDrawsEachImageThroughTheMask)
         std::set<std::vector<COLORREF>> distinct;
         for (int image = 0; image < kImageCount; ++image) {
             SCOPED_TRACE(image);
-            looktest::PixelTarget target(kImageSize, kImageSize, [](int, int) { return kBackground; });
+            looktest::PixelTarget target(kImageSize, kImageSize, [](int, int) { return kPictureBackground; });
             ASSERT_TRUE(ImageList_Draw(list, image, target.DC().GetSafeHdc(), 0, 0, ILD_NORMAL));
             std::vector<COLORREF> drawn;
             int opaque = 0;
@@ -75,11 +75,11 @@ TEST(ToolbarPictures, ImageListDrawsEachImageThroughTheMask)
                     const bool transparent = maskPixels.At(image * kImageSize + x, y) == RGB(255, 255, 255);
                     drawn.push_back(pixel);
                     if (transparent) {
-                        ASSERT_EQ(pixel, kBackground) << x << "," << y;
+                        ASSERT_EQ(pixel, kPictureBackground) << x << "," << y;
                         continue;
                     }
                     ++opaque;
-                    ASSERT_NE(pixel, kBackground) << x << "," << y;
+                    ASSERT_NE(pixel, kPictureBackground) << x << "," << y;
                     ASSERT_NE(pixel, kImageMaskColor) << x << "," << y;
                     if (s.grey) {
                         ASSERT_EQ(GetRValue(pixel), GetGValue(pixel)) << x << "," << y;

@@ -31,13 +31,10 @@ using session::RowCount;
 using session::RowImage;
 using session::RowRect;
 
-constexpr DWORD kProgramMs = 60000;
 constexpr DWORD kAnalysisMs = 240000;
 constexpr int kCatalogListId = 20003;
 constexpr int kPlayListId = 20009;
-constexpr int kDockTop = 0xE81B;
 constexpr UINT kPlayControlBar = 59500;
-constexpr UINT kMainBar = 59503;
 constexpr UINT kNew = 57600;
 constexpr UINT kOpen = 57601;
 constexpr UINT kExit = 57665;

@@ -13,8 +13,6 @@
 namespace timelinetest {
 namespace {
 
-constexpr COLORREF kPaper = RGB(1, 2, 3);
-
 TEST(TimelinePane, DefaultsDoNothingAndClaimNothing)
 {
     CTimelinePane pane;

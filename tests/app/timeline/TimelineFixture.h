@@ -20,6 +20,9 @@
 
 namespace timelinetest {
 
+// The paper a drawing test lays under the panes: a colour no pane paints.
+inline constexpr COLORREF kPaper = RGB(1, 2, 3);
+
 class CEngineDocument : public CBrennockDoc {
 public:
     void SetEngine(IBrennock* engine) { m_pEngine = ComPtr<IBrennock>::copy(engine); }

@@ -14,8 +14,6 @@
 namespace timelinetest {
 namespace {
 
-constexpr COLORREF kPaper = RGB(1, 2, 3);
-
 using TrackBlockTest = TimelineEngineTest;
 
 LONGLONG Start(ITrackEditItem* track)

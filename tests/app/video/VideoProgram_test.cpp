@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr DWORD kProgramMs = 30000;
 constexpr wchar_t kTimelineShare[] = L"Main Window Configuration #3";
 
 long TimelineShareByReg()

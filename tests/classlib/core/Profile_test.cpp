@@ -14,9 +14,9 @@
 namespace {
 
 const wchar_t kAppName[] = L"Profile Test App";
-const wchar_t kUnicode[] = L"Caf\u00e9 \u00dcn\u00efc\u00f8d\u00e9 \u2014 \u65e5\u672c\u8a9e \u266b";
+const wchar_t kUnicodeText[] = L"Caf\u00e9 \u00dcn\u00efc\u00f8d\u00e9 \u2014 \u65e5\u672c\u8a9e \u266b";
 
-std::string Narrow(const std::wstring& text)
+std::string AsciiOf(const std::wstring& text)
 {
     std::string out;
     for (wchar_t ch : text)
@@ -139,8 +139,8 @@ TEST_F(Profile, GetProfileIntDefaultsForMissingOrOtherTypes)
 TEST_F(Profile, WriteProfileStringStoresTerminatedRegSz)
 {
     const std::wstring longText(5000, L'\u00e9');
-    for (const wchar_t* text : {L"", L"plain", kUnicode, longText.c_str()}) {
-        SCOPED_TRACE(Narrow(std::wstring(text).substr(0, 20)));
+    for (const wchar_t* text : {L"", L"plain", kUnicodeText, longText.c_str()}) {
+        SCOPED_TRACE(AsciiOf(std::wstring(text).substr(0, 20)));
         ASSERT_TRUE(m_app.WriteProfileString(L"Settings", L"Name", text));
         const Raw raw = ReadRaw(L"Settings", L"Name");
         ASSERT_EQ(raw.status, ERROR_SUCCESS);
@@ -181,7 +181,7 @@ TEST_F(Profile, GetProfileStringReadsWhatOthersStored)
         SCOPED_TRACE(row.name);
         RegDeleteTreeW(HKEY_CURRENT_USER, m_companyPath);
         row.store();
-        EXPECT_EQ(Narrow(m_app.GetProfileString(L"S", L"E", row.defaultValue).str()), Narrow(row.expected));
+        EXPECT_EQ(AsciiOf(m_app.GetProfileString(L"S", L"E", row.defaultValue).str()), AsciiOf(row.expected));
     }
 }
 

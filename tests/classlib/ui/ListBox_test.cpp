@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr UINT kListId = 310, kStaticId = 311;
+constexpr UINT kListBoxId = 310, kStaticId = 311;
 
 class RecordingList : public CListBox {
 public:
@@ -61,9 +61,9 @@ TEST_F(ListBoxWrapper, OwnerDrawnListMeasuresAtCreationAndDrawsEachItem)
 {
     RecordingList list;
     ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY,
-                            RECT{0, 0, 200, 200}, &parent, kListId));
+                            RECT{0, 0, 200, 200}, &parent, kListBoxId));
     ASSERT_FALSE(list.log.empty());
-    EXPECT_EQ(list.log.front(), "measure " + std::to_string(kListId));
+    EXPECT_EQ(list.log.front(), "measure " + std::to_string(kListBoxId));
     EXPECT_EQ(list.GetItemHeight(0), 21);
 
     list.AddString(L"one");
@@ -88,7 +88,7 @@ TEST_F(ListBoxWrapper, OwnerDrawnListMeasuresAtCreationAndDrawsEachItem)
 TEST_F(ListBoxWrapper, ItemsWithoutStringsSortAndAreFreedThroughTheirOwnList)
 {
     RecordingList list;
-    ASSERT_TRUE(list.Create(WS_CHILD | LBS_OWNERDRAWFIXED | LBS_SORT, RECT{0, 0, 200, 200}, &parent, kListId));
+    ASSERT_TRUE(list.Create(WS_CHILD | LBS_OWNERDRAWFIXED | LBS_SORT, RECT{0, 0, 200, 200}, &parent, kListBoxId));
     const DWORD_PTR wide = static_cast<DWORD_PTR>(0x1234567890);
     list.SendMessage(LB_ADDSTRING, 0, static_cast<LPARAM>(wide));
     list.SendMessage(LB_ADDSTRING, 0, 7);
@@ -108,7 +108,7 @@ TEST_F(ListBoxWrapper, ItemsWithoutStringsSortAndAreFreedThroughTheirOwnList)
 TEST_F(ListBoxWrapper, TextsDataAndReflectedSelectionChange)
 {
     RecordingList list;
-    ASSERT_TRUE(list.Create(WS_CHILD | LBS_HASSTRINGS | LBS_NOTIFY, RECT{0, 0, 200, 200}, &parent, kListId));
+    ASSERT_TRUE(list.Create(WS_CHILD | LBS_HASSTRINGS | LBS_NOTIFY, RECT{0, 0, 200, 200}, &parent, kListBoxId));
     list.AddString(L"alpha");
     list.InsertString(0, L"beta");
     CString text;

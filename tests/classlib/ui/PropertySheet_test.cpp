@@ -20,7 +20,7 @@ constexpr int IDC_EDIT_A = 1001;
 constexpr int IDC_EDIT_B = 1002;
 constexpr UINT WM_RUN_SCRIPT = WM_APP + 20;
 
-using Log = std::vector<std::string>;
+using PageLog = std::vector<std::string>;
 
 // Button presses are posted: this lets the sheet's modal loop act on one.
 void PumpBriefly()
@@ -38,7 +38,7 @@ void PumpBriefly()
 
 class CLogPage : public CPropertyPage {
 public:
-    CLogPage(UINT templateId, UINT captionId, const char* name, Log& log)
+    CLogPage(UINT templateId, UINT captionId, const char* name, PageLog& log)
         : CPropertyPage(templateId, captionId), m_name(name), m_log(log)
     {}
     BOOL letGo = TRUE;
@@ -70,7 +70,7 @@ public:
 private:
     void Note(const char* what) { m_log.push_back(m_name + ":" + what); }
     std::string m_name;
-    Log& m_log;
+    PageLog& m_log;
 };
 
 // A sheet that runs a script once it is up, from its own modal loop.
@@ -125,7 +125,7 @@ TEST(ModalPropertySheet, ModalSheetRunsThePagesNotifications)
         const char* name;
         std::function<void(CScriptSheet&, CLogPage&, CLogPage&)> script;
         INT_PTR result;
-        Log expected;
+        PageLog expected;
     } cases[] = {
         {"OK after switching pages applies every page that was made",
          [](CScriptSheet& sheet, CLogPage&, CLogPage&) {
@@ -163,7 +163,7 @@ TEST(ModalPropertySheet, ModalSheetRunsThePagesNotifications)
          {"A:init", "A:set", "A:query", "A:query", "A:cancel"}},
     };
     for (const auto& c : cases) {
-        Log log;
+        PageLog log;
         CLogPage a(IDD_PAGE_A, IDS_FIRST, "A", log);
         CLogPage b(IDD_PAGE_B, IDS_SECOND, "B", log);
         CScriptSheet sheet([&](CScriptSheet& s) { c.script(s, a, b); });
@@ -182,7 +182,7 @@ TEST(ModalPropertySheet, ModalSheetRunsThePagesNotifications)
 
 TEST(ModalPropertySheet, StartPageAndPagesAddedWhileUp)
 {
-    Log log;
+    PageLog log;
     CLogPage a(IDD_PAGE_A, IDS_FIRST, "A", log);
     CLogPage b(IDD_PAGE_B, IDS_SECOND, "B", log);
     int countWhileUp = 0;

@@ -167,7 +167,7 @@ TEST_F(StatusBar, FramePromptsAndWindowTextGoToTheFirstPane)
 }
 
 // Prompts seen in the first pane while a popup menu runs, read from a timer inside its loop.
-std::vector<std::wstring> g_seen;
+std::vector<std::wstring> g_promptsSeen;
 const CStatusBar* g_bar = nullptr;
 HWND g_owner = nullptr;
 int g_step = 0;
@@ -179,7 +179,7 @@ TEST_F(StatusBar, MenuSelectionShowsTheItemsPromptAndClosingShowsTheIdleText)
     ::AppendMenuW(popup, MF_STRING, ID_FIRST, L"&First");
     ::AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
     ::AppendMenuW(popup, MF_STRING, ID_SECOND, L"&Second");
-    g_seen.clear();
+    g_promptsSeen.clear();
     g_bar = &bar;
     g_owner = frame->m_hWnd;
     g_step = 0;
@@ -187,7 +187,7 @@ TEST_F(StatusBar, MenuSelectionShowsTheItemsPromptAndClosingShowsTheIdleText)
     // menu handled the one before.
     const UINT_PTR timer = ::SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) {
         if (g_step > 0 && g_step <= 2)
-            g_seen.push_back(ShownText(*g_bar, 0));
+            g_promptsSeen.push_back(ShownText(*g_bar, 0));
         const WPARAM key = g_step < 2 ? VK_DOWN : VK_ESCAPE;
         if (g_step <= 2)
             ::PostMessageW(g_owner, WM_KEYDOWN, key, 0);
@@ -198,9 +198,9 @@ TEST_F(StatusBar, MenuSelectionShowsTheItemsPromptAndClosingShowsTheIdleText)
     ::KillTimer(nullptr, timer);
     ::DestroyMenu(popup);
     PumpInput(50);
-    ASSERT_EQ(g_seen.size(), 2u);
-    EXPECT_EQ(g_seen[0], L"Opens the first thing");
-    EXPECT_EQ(g_seen[1], L"Closes the second thing");  // the separator is skipped
+    ASSERT_EQ(g_promptsSeen.size(), 2u);
+    EXPECT_EQ(g_promptsSeen[0], L"Opens the first thing");
+    EXPECT_EQ(g_promptsSeen[1], L"Closes the second thing");  // the separator is skipped
     EXPECT_EQ(ShownText(bar, 0), L"Ready");
 }
 

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr DWORD kProgramMs = 60000;
-
 TEST(FrameDialogsProgram, ExportOpensItsDialogFromTheMenu)
 {
     DeleteProgramProfile();

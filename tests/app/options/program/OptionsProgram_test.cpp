@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr DWORD kProgramMs = 60000;
-
 // The engine keeps its settings under a key of its own beside the program's.
 constexpr wchar_t kEngineSettings[] = L"HKCU\\Software\\Carrowfold Technology\\Carrowfold Engine Express 5\\Settings";
 

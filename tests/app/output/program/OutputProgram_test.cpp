@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr DWORD kProgramMs = 60000;
 // The engine library keeps its settings under a profile of its own.
 constexpr wchar_t kEngineSettings[] = L"Software\\Carrowfold Technology\\Carrowfold Engine Express 5\\Settings";
 constexpr wchar_t kOutputConfiguration[] = L"Output Configuration";

@@ -10,6 +10,11 @@
 
 namespace commandtest {
 
+// The engine's marker types of the volume, treble and bass envelopes.
+inline constexpr DWORD kVolumeMarker = 0x8000;
+inline constexpr DWORD kTrebleMarker = 0x10000;
+inline constexpr DWORD kBassMarker = 0x40000;
+
 // Whether the engine track holds a marker of a type within `mask` within a millisecond of `time`.
 bool HasMarkerAt(ITrackEditItem* track, DWORD mask, LONGLONG time);
 // Every range of the engine track: segments and effect clips.

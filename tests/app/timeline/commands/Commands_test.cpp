@@ -29,10 +29,6 @@
 namespace commandtest {
 namespace {
 
-constexpr DWORD kVolumeMarker = 0x8000;
-constexpr DWORD kTrebleMarker = 0x10000;
-constexpr DWORD kBassMarker = 0x40000;
-
 LONGLONG StartOf(ITrackEditItem* track)
 {
     LONGLONG time = 0;

@@ -30,7 +30,6 @@ namespace {
 
 using timelinetest::FindItem;
 
-constexpr DWORD kVolumeMarker = 0x8000;
 constexpr int kPauseRow = 2;
 
 class TrackCommandTest : public CommandTest {

@@ -16,7 +16,7 @@
 namespace timelinetest {
 namespace {
 
-constexpr LONG kTempoMarkers = 0x1F00000;
+constexpr LONG kMixPointMarkers = 0x1F00000;
 
 class InPlaceEditTest : public EditingTest {
 protected:
@@ -30,7 +30,7 @@ protected:
         LONG value = -1;
         for (int i = 0;; ++i) {
             ComPtr<ITrackMarker> marker;
-            if (FAILED(fresh->GetMarker(i, kTempoMarkers, marker.put())) || !marker)
+            if (FAILED(fresh->GetMarker(i, kMixPointMarkers, marker.put())) || !marker)
                 break;
             LONG id = -1;
             marker->GetId(&id);

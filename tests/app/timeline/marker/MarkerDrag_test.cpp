@@ -14,7 +14,6 @@
 namespace timelinetest {
 namespace {
 
-constexpr int kMiddle = 80;
 constexpr int kIntroBand = kRow.bottom - 3;
 
 class MarkerDragTest : public MarkerTest {

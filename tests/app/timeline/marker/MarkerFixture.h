@@ -12,6 +12,9 @@
 
 namespace timelinetest {
 
+// A y inside the marker row, clear of the ranges' bands.
+inline constexpr int kMiddle = 80;
+
 inline constexpr LONGLONG kSecond = 1000000;
 inline constexpr LONGLONG kIntroEnd = 40 * kSecond;
 inline constexpr LONGLONG kOutroStart = 44 * kSecond;

@@ -14,8 +14,6 @@
 namespace timelinetest {
 namespace {
 
-constexpr COLORREF kPaper = RGB(1, 2, 3);
-constexpr int kMiddle = 80;  // a y inside the row, clear of the ranges' bands
 // The row's top line: the segments begin one pixel below it, so the measure grid drawn beneath
 // them shows there (the outro range's band aside).
 constexpr int kGridLine = kRow.top;

@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-inline constexpr DWORD kProgramMs = 60000;
 // The view's header column, left of the content.
 inline constexpr int kHeaderWidth = 100;
 // The items of the "T&imeline" menu: "Lay Out in &Clock Time" and "Ruler in M&easures".

@@ -21,7 +21,6 @@
 namespace timelinetest {
 namespace {
 
-constexpr COLORREF kPaper = RGB(1, 2, 3);
 constexpr RECT kClient{0, 0, 640, 400};
 // The view's slot for the graph in that client: the 40 pixels at the bottom.
 constexpr RECT kGraph{0, 360, 640, 400};

@@ -32,7 +32,6 @@
 
 namespace {
 
-constexpr UINT kDockTop = 0xE81B;
 constexpr UINT kPlayControlBar = 59500;
 constexpr UINT kPlayFromStart = 224;
 constexpr COLORREF kPlayCursorGreen = RGB(0, 255, 0);

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr DWORD kProgramMs = 30000;
 constexpr UINT kFullScreen = 181;
 constexpr UINT kMontage = 182;
 constexpr UINT kVideoPane = 185;

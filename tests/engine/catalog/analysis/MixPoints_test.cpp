@@ -8,14 +8,14 @@
 
 namespace {
 
-constexpr DWORD kRate = 44100;
+constexpr DWORD kMixPointsRate = 44100;
 constexpr WORD kBlock = 256;
 
 // Rate 44100, block 256; the tempo sets 344 blocks per measure at 120 BPM.
 CPfPcmThumbnail Level(const std::vector<float>& values, float bpm = 120.0f)
 {
     CPfPcmThumbnail t;
-    EXPECT_TRUE(t.Allocate(kRate, static_cast<LONGLONG>(values.size()) * kBlock, kBlock));
+    EXPECT_TRUE(t.Allocate(kMixPointsRate, static_cast<LONGLONG>(values.size()) * kBlock, kBlock));
     for (size_t i = 0; i < values.size(); ++i)
         t.SetValue(static_cast<LONG>(i), values[i]);
     t.SetTempo(bpm);
@@ -35,7 +35,7 @@ std::vector<float> Plateau(LONG count, LONG from, LONG to, float level, float fl
 BEATSCAN Grid(const CPfPcmThumbnail& t)
 {
     BEATSCAN g;
-    g.sampleRate = kRate;
+    g.sampleRate = kMixPointsRate;
     g.sampleCount = t.GetSampleCount();
     g.gridPointsPerMeasure = 8;
     for (LONGLONG p = 0; p < g.sampleCount; p += 11025)
@@ -69,7 +69,7 @@ TEST(LoudPositions, EdgeCasesOfQuietAndShortTracks)
     EXPECT_EQ(FindLastLoudPosition(shortTrack), shortTrack.GetSampleCount() - 1);
     // Without a tempo: 0.
     CPfPcmThumbnail untimed;
-    untimed.Allocate(kRate, 1000 * kBlock, kBlock);
+    untimed.Allocate(kMixPointsRate, 1000 * kBlock, kBlock);
     EXPECT_EQ(FindLastLoudPosition(untimed), 0);
 }
 

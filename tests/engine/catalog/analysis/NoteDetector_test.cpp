@@ -14,7 +14,7 @@ namespace {
 using analysis_fixtures::CMemoryPcmReader;
 using analysis_fixtures::MonoSine;
 
-constexpr unsigned kRate = 44100;
+constexpr unsigned kDetectorRate = 44100;
 
 // Feeds `samples` in 256-sample blocks, as the spectrum engine does, then finishes.
 void Feed(CPfNoteDetector& detector, const std::vector<float>& samples)
@@ -24,7 +24,7 @@ void Feed(CPfNoteDetector& detector, const std::vector<float>& samples)
     ASSERT_EQ(detector.Finish(nullptr), S_OK);
 }
 
-ComPtr<IPcmReader> Reader(unsigned frames, unsigned rate = kRate)
+ComPtr<IPcmReader> Reader(unsigned frames, unsigned rate = kDetectorRate)
 {
     return ComPtr<IPcmReader>::attach(new CMemoryPcmReader(std::vector<int16_t>(2 * frames, 0), rate, 2));
 }
@@ -42,12 +42,12 @@ TEST(NoteDetector, PeriodsFollowTheSourceRate)
 
 TEST(NoteDetector, A55HzSineIsNoteA1AndKeyOfOneFilledBin)
 {
-    const unsigned frames = 10 * kRate;
+    const unsigned frames = 10 * kDetectorRate;
     auto reader = Reader(frames);
     CPfPcmThumbnail bass;
     CPfNoteDetector detector;
     ASSERT_TRUE(detector.Create(reader.get(), &bass));
-    Feed(detector, MonoSine(55.0, frames, kRate, 20000.0));
+    Feed(detector, MonoSine(55.0, frames, kDetectorRate, 20000.0));
 
     const CPfNoteMap& notes = detector.GetNoteMap();
     // One kept detection per half second or so, all of them A1.
@@ -71,7 +71,7 @@ TEST(NoteDetector, A55HzSineIsNoteA1AndKeyOfOneFilledBin)
 
 TEST(NoteDetector, SilenceGivesNoNotesAndModeZero)
 {
-    const unsigned frames = 3 * kRate;
+    const unsigned frames = 3 * kDetectorRate;
     auto reader = Reader(frames);
     CPfPcmThumbnail bass;
     CPfNoteDetector detector;
@@ -107,7 +107,7 @@ TEST(NoteDetector, AnAbsurdRateFromADamagedFileFindsNothingQuickly)
     CPfPcmThumbnail bass;
     CPfNoteDetector detector;
     ASSERT_TRUE(detector.Create(reader.get(), &bass));
-    Feed(detector, MonoSine(55.0, 4 * kRate, kRate, 20000.0));
+    Feed(detector, MonoSine(55.0, 4 * kDetectorRate, kDetectorRate, 20000.0));
     EXPECT_EQ(detector.GetNoteMap().GetCount(), 0);
 }
 

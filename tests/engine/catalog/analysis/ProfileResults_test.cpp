@@ -10,7 +10,7 @@
 
 namespace {
 
-CMusicFileId MakeId(BYTE first)
+CMusicFileId SequentialId(BYTE first)
 {
     BYTE bytes[16] = {};
     for (int i = 0; i < 16; ++i)
@@ -53,7 +53,7 @@ CProfileResults Sample()
     results.SetSampleRate(44100);
     results.SetTempo(127.5f);
     results.SetPeakLevel(0.25f);
-    results.SetMusicFileId(MakeId(1));
+    results.SetMusicFileId(SequentialId(1));
     results.SetLoudPositions(1000, 2000000);
     results.SetSampleCount(2500000);
     results.AddMixInPoint(10);
@@ -182,7 +182,7 @@ TEST(ProfileResults, ValidNeedsRateCountAndIdentity)
         results.SetSampleRate(c.rate);
         results.SetSampleCount(c.count);
         if (c.id)
-            results.SetMusicFileId(MakeId(3));
+            results.SetMusicFileId(SequentialId(3));
         EXPECT_EQ(results.IsValid(), c.valid);
     }
 }

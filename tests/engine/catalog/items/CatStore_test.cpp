@@ -47,7 +47,7 @@ CSysTime Future()
     return CSysTime(time);
 }
 
-std::wstring Text(CCatItem* item, WORD attribute)
+std::wstring AttributeText(CCatItem* item, WORD attribute)
 {
     CString text;
     if (!item->GetAttributeText(attribute, &text))
@@ -61,9 +61,9 @@ TEST(CatStore, VersionFiveRecordRoundTripsByteForByte)
     ComPtr<CCatItem> item = ComPtr<CCatItem>::attach(new CCatItem(nullptr, nullptr));
     Load(item.get(), record);
     EXPECT_EQ(Store(item.get()), record);
-    EXPECT_EQ(Text(item.get(), CatAttribute::Title), L"Caf\u00E9");
-    EXPECT_EQ(Text(item.get(), CatAttribute::Key), L"A#m");
-    EXPECT_EQ(Text(item.get(), CatAttribute::Length), L"3:30");
+    EXPECT_EQ(AttributeText(item.get(), CatAttribute::Title), L"Caf\u00E9");
+    EXPECT_EQ(AttributeText(item.get(), CatAttribute::Key), L"A#m");
+    EXPECT_EQ(AttributeText(item.get(), CatAttribute::Length), L"3:30");
     EXPECT_EQ(item->GetThumbnailCount(), 1);
 }
 
@@ -112,8 +112,8 @@ TEST(CatStore, RestartKeepsIdsAttributesKeyAndDateAndSkipsADamagedRecord)
         CCatItem* item = nullptr;
         ASSERT_TRUE(fixture.Catalog()->GetItemById(id, &item)) << id;
         EXPECT_EQ(std::wstring(item->GetPath().GetString()), paths[id]);
-        EXPECT_EQ(Text(item, CatAttribute::Artist), L"Artist \u00C4 " + std::to_wstring(id));
-        EXPECT_EQ(Text(item, CatAttribute::Title), L"song" + std::to_wstring(id));
+        EXPECT_EQ(AttributeText(item, CatAttribute::Artist), L"Artist \u00C4 " + std::to_wstring(id));
+        EXPECT_EQ(AttributeText(item, CatAttribute::Title), L"song" + std::to_wstring(id));
         WORD note = 0;
         WORD mode = 0;
         EXPECT_EQ(item->GetKey(&note, &mode), S_OK);
@@ -208,7 +208,7 @@ void CheckThatNoStopLosesOrDoublesAnItem(int itemCount, int savedItem)
             EXPECT_EQ(found, paths) << "open " << open;
             CCatItem* item = nullptr;
             ASSERT_TRUE(fixture.Catalog()->FindItemByPath(savedPath.c_str(), &item));
-            EXPECT_EQ(Text(item, CatAttribute::Title), saved ? L"as saved" : L"as it was") << "open " << open;
+            EXPECT_EQ(AttributeText(item, CatAttribute::Title), saved ? L"as saved" : L"as it was") << "open " << open;
             item->Release();
             fixture.Close();
         }

@@ -10,6 +10,7 @@
 #include "engine/core/mix/FadeCurve.h"
 #include "engine/core/mix/SampleFadeMap.h"
 
+namespace applyfademaptest {
 namespace {
 
 constexpr DWORD kRate = 44100;
@@ -445,3 +446,4 @@ TEST(ClearFrames, ZeroesOnlyAValidRange)
 }
 
 }  // namespace
+}  // namespace applyfademaptest

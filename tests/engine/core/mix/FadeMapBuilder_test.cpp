@@ -14,6 +14,7 @@
 #include "engine/core/track/TrackBeatMap.h"
 #include "engine/core/track/TrackInfo.h"
 
+namespace fademapbuildertest {
 namespace {
 
 constexpr DWORD kRate = 44100;
@@ -375,3 +376,4 @@ TEST(FadeMapBuilder, NothingToPlayGivesAnEmptyMap)
 }
 
 }  // namespace
+}  // namespace fademapbuildertest

@@ -29,11 +29,6 @@ void PrintTo(const GridCase& gridCase, std::ostream* out)
     *out << gridCase.name;
 }
 
-SyntheticTrack Beat(float bpm)
-{
-    return {bpm, 60, 2, 8, 50, 8, kMixingBeat};
-}
-
 SyntheticTrack Standard(float bpm)
 {
     return {bpm, 60, 2, 8, 50, 8, kMixingStandard};

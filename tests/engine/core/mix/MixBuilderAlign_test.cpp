@@ -60,12 +60,6 @@ struct MixCase {
     std::vector<SyntheticTrack> tracks;
 };
 
-// Intro of 8 measures from measure 2, outro of 8 measures ending 2 measures before the end.
-SyntheticTrack Beat(float bpm, int measures = 60)
-{
-    return {bpm, measures, 2, 8, measures - 10, 8, kMixingBeat};
-}
-
 const MixCase kMixes[] = {
     {"120-126-100", {Beat(120), Beat(126), Beat(100)}},
     {"100-126-120", {Beat(100), Beat(126), Beat(120)}},

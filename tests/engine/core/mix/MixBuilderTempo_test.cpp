@@ -10,11 +10,6 @@ using namespace mixtest;
 
 namespace {
 
-SyntheticTrack Beat(float bpm)
-{
-    return {bpm, 60, 2, 8, 50, 8, kMixingBeat};
-}
-
 const CTimeMap& MapOf(CTrackInfo& track)
 {
     CTimeMap* map = nullptr;

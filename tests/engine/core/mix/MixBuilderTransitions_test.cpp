@@ -11,11 +11,6 @@ using namespace mixtest;
 
 namespace {
 
-SyntheticTrack Beat(float bpm)
-{
-    return {bpm, 60, 2, 8, 50, 8, kMixingBeat};
-}
-
 SyntheticTrack Standard(float bpm)
 {
     return {bpm, 60, 2, 8, 50, 8, kMixingStandard};

@@ -31,6 +31,13 @@ struct SyntheticTrack {
     DWORD mixing;  // kMixingBeat or kMixingStandard
 };
 
+// A beat-mixed track of `measures` measures: an intro of 8 measures from measure 2 and an outro of
+// 8 measures ending 2 measures before the end.
+inline SyntheticTrack Beat(float bpm, int measures = 60)
+{
+    return {bpm, measures, 2, 8, measures - 10, 8, kMixingBeat};
+}
+
 // Samples per measure of a tempo.
 LONGLONG MeasureSamples(float bpm);
 LONGLONG SamplesToMicroseconds(LONGLONG samples);

@@ -32,14 +32,14 @@ struct BindCase {
     bool recorded;
 };
 
-const CLSID kForeignClsid = {0x11111111, 0x2222, 0x3333, {0x44, 0x44, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55}};
+const CLSID kOutsideTableClsid = {0x11111111, 0x2222, 0x3333, {0x44, 0x44, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55}};
 
 const BindCase kBindCases[] = {
     {"library with the export", &PluginClsid::Webcast, L"Kestrow.DLL", S_OK, true},
     {"library without DllGetClassObject", &PluginClsid::CdRecorder, L"Wendlecote.DLL", E_FAIL, true},
     {"library refusing the IID", &PluginClsid::AudioRendererFilter, L"Ellisford.AX", E_NOINTERFACE, true},
     {"library that is not there", &PluginClsid::VideoMontage, nullptr, E_FAIL, false},
-    {"CLSID outside the table", &kForeignClsid, nullptr, E_FAIL, false},
+    {"CLSID outside the table", &kOutsideTableClsid, nullptr, E_FAIL, false},
 };
 
 TEST_F(LocalCoCreateTest, EachCaseGivesItsResultAndRecordsWhatItLoaded)

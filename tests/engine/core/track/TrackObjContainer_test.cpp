@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr long long kMax = std::numeric_limits<long long>::max();
-constexpr long long kMin = std::numeric_limits<long long>::min();
+constexpr long long kLatestTime = std::numeric_limits<long long>::max();
+constexpr long long kEarliestTime = std::numeric_limits<long long>::min();
 
 // One object as the tables describe it: 'S' segment or 'M' marker, span, id (and tag).
 struct Obj {
@@ -100,18 +100,23 @@ TEST(TrackObjContainer, DeleteRangeTable)
          kTrackObjSegment,
          {{'M', 150, 150, 8}, {'S', 201, 300, 9}}},
         {"range up to the top of the axis",
-         {{'S', kMax - 10, kMax, 10}},
-         kMax - 5,
-         kMax,
+         {{'S', kLatestTime - 10, kLatestTime, 10}},
+         kLatestTime - 5,
+         kLatestTime,
          kAllMask,
-         {{'S', kMax - 10, kMax - 6, 10}}},
+         {{'S', kLatestTime - 10, kLatestTime - 6, 10}}},
         {"range from the bottom of the axis",
-         {{'S', kMin, kMin + 10, 11}},
-         kMin,
-         kMin + 4,
+         {{'S', kEarliestTime, kEarliestTime + 10, 11}},
+         kEarliestTime,
+         kEarliestTime + 4,
          kAllMask,
-         {{'S', kMin + 5, kMin + 10, 11}}},
-        {"whole axis empties", {{'S', kMin, kMax, 12}, {'M', 0, 0, 13}}, kMin, kMax, kAllMask, {}},
+         {{'S', kEarliestTime + 5, kEarliestTime + 10, 11}}},
+        {"whole axis empties",
+         {{'S', kEarliestTime, kLatestTime, 12}, {'M', 0, 0, 13}},
+         kEarliestTime,
+         kLatestTime,
+         kAllMask,
+         {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -139,18 +144,18 @@ TEST(TrackObjContainer, RemoveTimeRangeAndInsertTimeTable)
          199,
          {{'S', 0, 99, 1}, {'S', 100, 899, -1}, {'M', 1400, 1400, 2}}},
         {"cut at the start of the axis",
-         {{'S', kMin, kMin + 100, 1}},
+         {{'S', kEarliestTime, kEarliestTime + 100, 1}},
          false,
-         kMin,
-         kMin + 9,
-         {{'S', kMin, kMin + 90, 1}}},
-        {"cut to the top moves nothing", {{'S', 0, kMax, 1}}, false, 1000, kMax, {{'S', 0, 999, 1}}},
+         kEarliestTime,
+         kEarliestTime + 9,
+         {{'S', kEarliestTime, kEarliestTime + 90, 1}}},
+        {"cut to the top moves nothing", {{'S', 0, kLatestTime, 1}}, false, 1000, kLatestTime, {{'S', 0, 999, 1}}},
         {"cut of nearly the whole axis moves the rest without wrapping",
-         {{'M', kMin + 5, kMin + 5, 1}, {'M', kMax, kMax, 2}},
+         {{'M', kEarliestTime + 5, kEarliestTime + 5, 1}, {'M', kLatestTime, kLatestTime, 2}},
          false,
-         kMin + 10,
-         kMax - 1,
-         {{'M', kMin + 5, kMin + 5, 1}, {'M', kMin + 10, kMin + 10, 2}}},
+         kEarliestTime + 10,
+         kLatestTime - 1,
+         {{'M', kEarliestTime + 5, kEarliestTime + 5, 1}, {'M', kEarliestTime + 10, kEarliestTime + 10, 2}}},
         {"from = to + 1 only splits", {{'S', 0, 100, 1}}, false, 51, 50, {{'S', 0, 50, 1}, {'S', 51, 100, -1}}},
         {"insert splits and moves the rest",
          {{'S', 0, 100, 1}, {'M', 20, 20, 2}, {'M', 80, 80, 3}},
@@ -159,12 +164,17 @@ TEST(TrackObjContainer, RemoveTimeRangeAndInsertTimeTable)
          1000,
          {{'S', 0, 50, 1}, {'S', 1051, 1100, -1}, {'M', 20, 20, 2}, {'M', 1080, 1080, 3}}},
         {"insert near the top saturates instead of wrapping",
-         {{'M', kMax - 1, kMax - 1, 1}},
+         {{'M', kLatestTime - 1, kLatestTime - 1, 1}},
          true,
          0,
          100,
-         {{'M', kMax, kMax, 1}}},
-        {"insert at the top does nothing", {{'M', kMax, kMax, 1}}, true, kMax, 100, {{'M', kMax, kMax, 1}}},
+         {{'M', kLatestTime, kLatestTime, 1}}},
+        {"insert at the top does nothing",
+         {{'M', kLatestTime, kLatestTime, 1}},
+         true,
+         kLatestTime,
+         100,
+         {{'M', kLatestTime, kLatestTime, 1}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -180,7 +190,8 @@ TEST(TrackObjContainer, RemoveTimeRangeAndInsertTimeTable)
 
 TEST(TrackObjContainer, CopyRangeTable)
 {
-    const std::vector<Obj> source = {{'S', kMin, -1, 1}, {'S', 0, 999, 2}, {'M', 500, 500, 3}, {'S', 1000, kMax, 4}};
+    const std::vector<Obj> source = {
+        {'S', kEarliestTime, -1, 1}, {'S', 0, 999, 2}, {'M', 500, 500, 3}, {'S', 1000, kLatestTime, 4}};
     struct Row {
         const char* name;
         long long from, to;
@@ -188,9 +199,9 @@ TEST(TrackObjContainer, CopyRangeTable)
     };
     const std::vector<Row> rows = {
         {"middle", 100, 1099, {{'S', 100, 999, 2}, {'M', 500, 500, 3}, {'S', 1000, 1099, 4}}},
-        {"up to the top", 999, kMax, {{'S', 999, 999, 2}, {'S', 1000, kMax, 4}}},
-        {"from the bottom", kMin, 0, {{'S', kMin, -1, 1}, {'S', 0, 0, 2}}},
-        {"the whole axis", kMin, kMax, source},
+        {"up to the top", 999, kLatestTime, {{'S', 999, 999, 2}, {'S', 1000, kLatestTime, 4}}},
+        {"from the bottom", kEarliestTime, 0, {{'S', kEarliestTime, -1, 1}, {'S', 0, 0, 2}}},
+        {"the whole axis", kEarliestTime, kLatestTime, source},
     };
     CTrackObjContainer src;
     Fill(src, source);

@@ -17,7 +17,7 @@ using namespace outputtest;
 
 namespace {
 
-constexpr unsigned kBufferBytes = 88200;
+constexpr unsigned kDeviceBufferBytes = 88200;
 
 struct Device {
     const char* name;
@@ -31,10 +31,10 @@ struct Device {
 
 const Device kDevices[] = {
     {"DirectSound", [] { return new CPlayerOutputDSound(GUID_NULL, GetDesktopWindow()); }, true, kMixerRate,
-     kBufferBytes - 4},
+     kDeviceBufferBytes - 4},
     {"DirectSound3DFront", [] { return new CPlayerOutputDSound3D(GUID_NULL, GetDesktopWindow(), true); }, true,
-     kMixerRate, kBufferBytes - 4},
-    {"WaveOut", [] { return new CPlayerOutputWaveOut(0); }, false, kMixRate, kBufferBytes / 4 / 4 * 4},
+     kMixerRate, kDeviceBufferBytes - 4},
+    {"WaveOut", [] { return new CPlayerOutputWaveOut(0); }, false, kMixRate, kDeviceBufferBytes / 4 / 4 * 4},
 };
 
 void PrintTo(const Device& device, std::ostream* out)
@@ -69,7 +69,7 @@ protected:
         mix = TwoToneMix(folder);
         ASSERT_TRUE(mix->Ready()) << mix->Failure();
         output = ComPtr<CPlayerOutput>::attach(GetParam().make());
-        output->SetBufferSize(kBufferBytes);
+        output->SetBufferSize(kDeviceBufferBytes);
     }
     void TearDown() override
     {
@@ -181,7 +181,7 @@ TEST(PlayerOutputDSound3D, LeftOnlyInputIsLouderOnTheLeft)
         mix->Start(0);
         const auto output =
             ComPtr<CPlayerOutput>::attach(new CPlayerOutputDSound3D(GUID_NULL, GetDesktopWindow(), front));
-        output->SetBufferSize(kBufferBytes);
+        output->SetBufferSize(kDeviceBufferBytes);
         output->AttachInput(&mix->Final(), front ? 1 : 2);
         ASSERT_EQ(output->Open(), S_OK);
         mix->Final().SetActive(TRUE);
@@ -212,7 +212,7 @@ TEST(PlayerOutputWaveOut, CaptureEqualsTheOfflineRender)
     ASSERT_TRUE(played->Ready()) << played->Failure();
     played->Start(0);
     const auto output = ComPtr<CPlayerOutput>::attach(new CPlayerOutputWaveOut(0));
-    output->SetBufferSize(kBufferBytes);
+    output->SetBufferSize(kDeviceBufferBytes);
     output->AttachInput(&played->Final(), 0);
     ASSERT_EQ(output->Open(), S_OK);
     played->Final().SetActive(TRUE);
@@ -260,7 +260,7 @@ TEST(PlayerOutputWaveOut, RefusedWritesFreeTheirSlots)
     mix->Start(0);
     const auto previous = CPlayerOutputWaveOut::SetWriteFunction(refuseSome);
     const auto output = ComPtr<CPlayerOutput>::attach(new CPlayerOutputWaveOut(0));
-    output->SetBufferSize(kBufferBytes);
+    output->SetBufferSize(kDeviceBufferBytes);
     output->AttachInput(&mix->Final(), 0);
     ASSERT_EQ(output->Open(), S_OK);
     mix->Final().SetActive(TRUE);

@@ -28,6 +28,7 @@
 
 using namespace outputtest;
 
+namespace playertest {
 namespace {
 
 constexpr wchar_t kAppName[] = L"PlayerTests";
@@ -478,3 +479,4 @@ TEST_F(PlayerTest, ModeThreeWithoutTheWebcastLibraryLeavesTheLiveStreamUnbound)
 }
 
 }  // namespace
+}  // namespace playertest

@@ -24,7 +24,6 @@ using rendertest::TrackFile;
 
 namespace {
 
-constexpr LONGLONG kSecond = 1000000;
 constexpr int kTracks = 8;
 
 std::vector<TrackFile> EightTracks()
@@ -33,13 +32,6 @@ std::vector<TrackFile> EightTracks()
     for (int i = 0; i < kTracks; ++i)
         files.push_back({100, i % 2 ? kMid : kLow, 44100, false});
     return files;
-}
-
-CPlayItem* Item(LiveStream& stream, int index)
-{
-    CPlayItem* item = nullptr;
-    stream.Manager().GetPlayList().GetAt(index, &item);
-    return item;
 }
 
 // The items the minute after `position`'s bucket wants, as the play manager's rule states it: those

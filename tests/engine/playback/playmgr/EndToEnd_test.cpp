@@ -20,9 +20,7 @@ using rendertest::TrackFile;
 
 namespace {
 
-constexpr int kThreeMilliseconds = 132;
 constexpr LONGLONG kTwentyMilliseconds = 882;
-constexpr LONGLONG kSinkBufferFrames = 4410;
 constexpr int kLoud = 1000;
 
 LONGLONG FirstLoudFrame(const std::vector<int16_t>& audio)
@@ -137,7 +135,7 @@ TEST_P(EndToEnd, AMixPlaysFromStartToEndAsTheModelLaysItOut)
     // Once the mix is over the stream stops and wave-out resets its device; ALSA's file sink then
     // drops what it had taken but not yet written out (up to its buffer), although the device had
     // played it. DirectSound's device stays open and the sink keeps all of it.
-    const LONGLONG tailLost = waveOut ? kSinkBufferFrames : 0;
+    const LONGLONG tailLost = waveOut ? kSinkDropFrames : 0;
     EXPECT_GE(static_cast<LONGLONG>(audio.size() / 2),
               origin + FrameOf(stream.EndTime()) - kTwentyMilliseconds - tailLost)
         << name << ": the capture ends before the mix does";

@@ -23,7 +23,6 @@ namespace {
 // does.
 const std::vector<TrackFile> kMixedRates = {
     {120, kLow, 44100, false}, {126, kMid, 48000, false}, {100, kHigh, 44100, false}};
-constexpr LONGLONG kSinkBufferFrames = 4410;
 
 std::string ReadText(const std::wstring& path)
 {
@@ -117,7 +116,7 @@ TEST_F(ExportPlayed, TheWavFileIsTheMixToTheFrameAsPulledInProcessAndAsPlayed)
     const std::vector<int16_t> captured = WaveOutSamples(outputtest::ReadSink(false));
     const LONGLONG origin = FindOrigin(captured, exported);
     ASSERT_GE(origin, 0) << "the mix is not in the capture";
-    ASSERT_GE(static_cast<LONGLONG>(captured.size() / 2), origin + frames - kSinkBufferFrames);
+    ASSERT_GE(static_cast<LONGLONG>(captured.size() / 2), origin + frames - kSinkDropFrames);
     size_t differing = 0;
     size_t first = 0;
     for (size_t i = 0; i < exported.size() && static_cast<size_t>(origin) * 2 + i < captured.size(); ++i)

@@ -214,6 +214,19 @@ private:
     UniqueKernelHandle m_ticker;
 };
 
+// A second of the mix's time (microseconds), and how far a heard beat may lie from where it was
+// meant: three milliseconds, in frames at 44100 Hz.
+inline constexpr LONGLONG kSecond = 1000000;
+inline constexpr int kThreeMilliseconds = 132;
+
+// The stream's play-list item at `index`.
+inline CPlayItem* Item(LiveStream& stream, int index)
+{
+    CPlayItem* item = nullptr;
+    stream.Manager().GetPlayList().GetAt(index, &item);
+    return item;
+}
+
 // Once a stream stops, wave-out resets its device and ALSA's file sink drops what it had taken but
 // not yet written out: a capture can end up to the sink's buffer short of what was played.
 inline constexpr LONGLONG kSinkDropFrames = 4410;

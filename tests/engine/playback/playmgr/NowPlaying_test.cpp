@@ -79,7 +79,7 @@ SYSTEMTIME At(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD seco
     return time;
 }
 
-constexpr LONGLONG kSecond = 1000000;
+using playmgrtest::kSecond;
 
 class NowPlayingTest : public testing::Test {
 protected:

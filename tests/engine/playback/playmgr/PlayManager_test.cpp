@@ -20,13 +20,6 @@ LONG TrackId(LiveStream& stream, int index)
     return stream.Mix().Track(index).GetTrackIdValue();
 }
 
-CPlayItem* Item(LiveStream& stream, int index)
-{
-    CPlayItem* item = nullptr;
-    stream.Manager().GetPlayList().GetAt(index, &item);
-    return item;
-}
-
 class PlayManager : public StreamTest {};
 
 struct Refusal {

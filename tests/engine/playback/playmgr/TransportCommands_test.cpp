@@ -14,8 +14,6 @@ using namespace playmgrtest;
 
 namespace {
 
-constexpr LONGLONG kSecond = 1000000;
-
 class Transport : public StreamTest {};
 
 }  // namespace

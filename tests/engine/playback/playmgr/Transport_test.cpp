@@ -20,8 +20,6 @@ using rendertest::TrackFile;
 
 namespace {
 
-constexpr LONGLONG kSecond = 1000000;
-constexpr LONGLONG kThreeMilliseconds = 132;
 constexpr DWORD kWaitMs = 60000;
 
 // The mix rendered offline as the render tests make it (or only `solo`, played flat), from a

@@ -18,7 +18,7 @@ using namespace rendertest;
 namespace {
 
 constexpr LONGLONG kSecond = 1000000;
-constexpr LONGLONG kSecondFrames = 44100;
+constexpr LONGLONG kFramesPerSecond = 44100;
 // The left channel ramps slowly over a long period (where a frame lies, within a few frames), the
 // right one steeply over a short period (which frame it is exactly), so that the small gain error
 // of the track's own cross-fades at its grid points cannot hide a frame placed wrongly.
@@ -64,7 +64,7 @@ protected:
     {
         mix.reset();
         mix = std::make_unique<RenderedMix>(
-            folder.Path(), std::vector<TrackFile>{{120, {}, 44100, false, Ramp(30 * kSecondFrames)}}, 14);
+            folder.Path(), std::vector<TrackFile>{{120, {}, 44100, false, Ramp(30 * kFramesPerSecond)}}, 14);
         ASSERT_TRUE(mix->Ready()) << mix->Failure();
         LONGLONG mixTime = 0;
         ASSERT_TRUE(SUCCEEDED(mix->Track(0).TrackTimeToMixTime(5 * kSecond, &mixTime)));
@@ -95,14 +95,15 @@ TEST_F(RampMix, LoopedRangeRepeatsExactlyWithAndWithoutRepeat)
         SetUp();
         mix->Start(2 * kSecond);
         mix->Output().SetLoop(5 * kSecond, 3 * kSecond, repeat);
-        const std::vector<float> audio = mix->PullFloats(8 * kSecondFrames, 10000);
-        ExpectRamp(audio, 0, 2 * kSecondFrames, 3 * kSecondFrames, "before the loop end");
-        ExpectRamp(audio, 3 * kSecondFrames, 3 * kSecondFrames, 2 * kSecondFrames, "first pass of the loop");
+        const std::vector<float> audio = mix->PullFloats(8 * kFramesPerSecond, 10000);
+        ExpectRamp(audio, 0, 2 * kFramesPerSecond, 3 * kFramesPerSecond, "before the loop end");
+        ExpectRamp(audio, 3 * kFramesPerSecond, 3 * kFramesPerSecond, 2 * kFramesPerSecond, "first pass of the loop");
         if (repeat) {
-            ExpectRamp(audio, 5 * kSecondFrames, 3 * kSecondFrames, 2 * kSecondFrames, "second pass");
-            ExpectRamp(audio, 7 * kSecondFrames, 3 * kSecondFrames, kSecondFrames, "third pass");
+            ExpectRamp(audio, 5 * kFramesPerSecond, 3 * kFramesPerSecond, 2 * kFramesPerSecond, "second pass");
+            ExpectRamp(audio, 7 * kFramesPerSecond, 3 * kFramesPerSecond, kFramesPerSecond, "third pass");
         } else {
-            ExpectRamp(audio, 5 * kSecondFrames, 5 * kSecondFrames, 3 * kSecondFrames, "past the loop, played once");
+            ExpectRamp(audio, 5 * kFramesPerSecond, 5 * kFramesPerSecond, 3 * kFramesPerSecond,
+                       "past the loop, played once");
         }
     }
 }
@@ -110,15 +111,15 @@ TEST_F(RampMix, LoopedRangeRepeatsExactlyWithAndWithoutRepeat)
 TEST_F(RampMix, ShiftKeepsTheBlockBeingHeardAndBlendsTheSeam)
 {
     mix->Start(2 * kSecond);
-    const std::vector<float> before = mix->PullFloats(kSecondFrames);
-    ExpectRamp(before, 0, 2 * kSecondFrames, kSecondFrames, "before the shift");
+    const std::vector<float> before = mix->PullFloats(kFramesPerSecond);
+    ExpectRamp(before, 0, 2 * kFramesPerSecond, kFramesPerSecond, "before the shift");
     // Blocks start every 8192 frames from 2 s; the one being heard holds mix frame 3 s.
-    const LONGLONG heardBlock = 2 * kSecondFrames + (kSecondFrames / 8192) * 8192;
+    const LONGLONG heardBlock = 2 * kFramesPerSecond + (kFramesPerSecond / 8192) * 8192;
     const LONGLONG seam = heardBlock + 7680;
     mix->Output().Shift(kSecond, mix->Output().GetCurrentSequence());
-    const std::vector<float> after = mix->PullFloats(kSecondFrames);
-    const LONGLONG kept = seam - 3 * kSecondFrames;
-    ExpectRamp(after, 0, 3 * kSecondFrames, kept, "the rest of the block being heard");
+    const std::vector<float> after = mix->PullFloats(kFramesPerSecond);
+    const LONGLONG kept = seam - 3 * kFramesPerSecond;
+    ExpectRamp(after, 0, 3 * kFramesPerSecond, kept, "the rest of the block being heard");
     for (int k = 0; k < 1024; ++k) {
         const auto w = [](int i) {
             const double c = std::cos(std::numbers::pi * i / 2048.0);
@@ -127,10 +128,11 @@ TEST_F(RampMix, ShiftKeepsTheBlockBeingHeardAndBlendsTheSeam)
         const size_t at = static_cast<size_t>(kept) * 2 + static_cast<size_t>(k);
         const LONGLONG frame = seam + k / 2;
         const int channel = k % 2;
-        const double expected = w(1023 - k) * RampAt(frame + kSecondFrames, channel) + w(k) * RampAt(frame, channel);
+        const double expected = w(1023 - k) * RampAt(frame + kFramesPerSecond, channel) + w(k) * RampAt(frame, channel);
         ASSERT_NEAR(after[at], expected, Tolerance(expected)) << "seam float " << k;
     }
-    ExpectRamp(after, kept + 512, seam + 512 + kSecondFrames, kSecondFrames - kept - 512, "after the seam, shifted");
+    ExpectRamp(after, kept + 512, seam + 512 + kFramesPerSecond, kFramesPerSecond - kept - 512,
+               "after the seam, shifted");
 }
 
 TEST_F(RampMix, After51ShortReadsEverythingIsRequestedAgain)
@@ -147,9 +149,9 @@ TEST_F(RampMix, After51ShortReadsEverythingIsRequestedAgain)
         }
     }
     EXPECT_EQ(mix->Output().GetPosition(), 0) << "the recovery starts again from the read position";
-    const std::vector<float> audio = mix->PullFloats(kSecondFrames);
+    const std::vector<float> audio = mix->PullFloats(kFramesPerSecond);
     // From past the track's fade-in.
-    ExpectRamp(audio, kSecondFrames / 2, kSecondFrames / 2, kSecondFrames / 2, "after the recovery");
+    ExpectRamp(audio, kFramesPerSecond / 2, kFramesPerSecond / 2, kFramesPerSecond / 2, "after the recovery");
 }
 
 TEST_F(RampMix, PositionStaysWithinZeroAndTheEnd)
@@ -226,10 +228,11 @@ TEST(ToneEnvelope, ConstantLevelCutsItsBand)
                 mix.Track(0).MainObjects().Append(marker);
             }
             mix.Start(5 * kSecond);
-            const std::vector<float> audio = mix.PullFloats(2 * kSecondFrames);
-            const double db = 20 * std::log10(fixtures::ToneAmplitude(audio.data() + 2 * 4410, 2 * kSecondFrames - 8820,
-                                                                      2, frequency, 44100) /
-                                              (0.5 * 32767.0 / 32768.0));
+            const std::vector<float> audio = mix.PullFloats(2 * kFramesPerSecond);
+            const double db =
+                20 * std::log10(fixtures::ToneAmplitude(audio.data() + 2 * 4410, 2 * kFramesPerSecond - 8820, 2,
+                                                        frequency, 44100) /
+                                (0.5 * 32767.0 / 32768.0));
             EXPECT_NEAR(db, frequency == r.centre ? -12.0 : 0.0, 0.2) << r.name << " at " << frequency << " Hz";
         }
     }

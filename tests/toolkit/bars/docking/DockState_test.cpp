@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+namespace dockstatetest {
 namespace {
 
 constexpr int kWidth = 500;
@@ -332,3 +333,4 @@ TEST_F(UVDockState, NothingSavedLeavesTheBarsWhereTheyAre)
 }
 
 }  // namespace
+}  // namespace dockstatetest

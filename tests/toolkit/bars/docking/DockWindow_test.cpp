@@ -27,6 +27,7 @@
 #include <memory>
 #include <vector>
 
+namespace dockwindowtest {
 namespace {
 
 constexpr int kWidth = 500;
@@ -594,3 +595,4 @@ INSTANTIATE_TEST_SUITE_P(ClassicAndXP, DockWindowLooks, ::testing::Values(false,
                          [](const auto& info) { return info.param ? "XP" : "Classic"; });
 
 }  // namespace
+}  // namespace dockwindowtest

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+namespace windowlisttest {
 namespace {
 
 constexpr UINT kMenu = 500;
@@ -276,3 +277,4 @@ TEST_F(WindowList, ActivateBringsTheChildForwardAndCloses)
 }
 
 }  // namespace
+}  // namespace windowlisttest

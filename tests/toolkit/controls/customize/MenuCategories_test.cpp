@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+namespace menucategoriestest {
 namespace {
 
 CUVCustomizeSession& Session()
@@ -155,3 +156,4 @@ TEST(UVMenuCategories, TheFindPopupDelegateAndTheBuilderLiveWithTheMenuBar)
 }
 
 }  // namespace
+}  // namespace menucategoriestest

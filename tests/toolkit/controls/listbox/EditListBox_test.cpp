@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+namespace editlistboxtest {
 namespace {
 
 using namespace listbox_test;
@@ -370,3 +371,4 @@ TEST_F(EditList, DeletingTheOnlyItemLeavesNoSelection)
 }
 
 }  // namespace
+}  // namespace editlistboxtest

@@ -29,7 +29,7 @@ using mixplayback::MixPlayback;
 using mixtest::IdList;
 
 constexpr int kMeasures = 24;
-constexpr int kTwoMilliseconds = 88;
+constexpr int kClickTolerance = 88;
 constexpr LONGLONG kMeasureTicks = CMusicTime::kTicksPerMeasure;
 
 LONGLONG MixTimeOf(CTrackInfo& track, LONGLONG trackTime)
@@ -249,7 +249,7 @@ TEST_F(PerformancePlayback, MixingIntoTheNextTrackNowStartsTheOutroOnTheNextMeas
     ASSERT_EQ(Track(1).GetStartTime(&from), S_OK);
     ASSERT_EQ(out.GetEndTime(&to), S_OK);
     EXPECT_LT(to, oldOutro) << "the outgoing track ends before its old outro";
-    ExpectOverlapClicksTogether(out, Track(1), from, to, audio, origin, kTwoMilliseconds);
+    ExpectOverlapClicksTogether(out, Track(1), from, to, audio, origin, kClickTolerance);
 }
 
 TEST_F(PerformancePlayback, FadingOutIsHalfLevelMidwayBelowFiftyDecibelsFiveSecondsOnThenSilent)
