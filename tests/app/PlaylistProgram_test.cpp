@@ -6,6 +6,7 @@
 #include "app/resource.h"
 #include "tests/app/ProgramCatalog.h"
 #include "tests/app/ProgramRun.h"
+#include "tests/app/session/ProgramLists.h"
 #include "tests/engine/core/mix/DocumentFiles.h"
 #include "tests/support/DragInput.h"
 #include "tests/support/TempDir.h"
@@ -171,6 +172,10 @@ TEST_F(PlaylistProgram, ContextMenuPropertiesOpensTrackProperties)
     const HWND main = m_main;
     ASSERT_TRUE(Until([&] { return StatusText(main) == L"BPM Calculation and Plot Creation is complete"; }, 120000))
         << testing::PrintToString(StatusText(main));
+    // The status tells of the analysis before the mix has applied its results to the tracks, and
+    // Properties is offered only for a track that has them: the row shows them as its tempo.
+    ASSERT_TRUE(Until([&] { return !session::CellText(list, 0, L"BPM").empty(); }, kProgramMs))
+        << "the first row shows no tempo";
 
     const POINT point = RowPoint(list, run.ProcessId(), 0);
     fixtures::SendMouse(0, point.x, point.y);
