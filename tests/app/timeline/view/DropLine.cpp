@@ -60,11 +60,12 @@ int WaitForDropLine(HWND view, int top, int bottom, bool present, DWORD ms)
 {
     const DWORD start = GetTickCount();
     int x = ScreenDropLineX(view, top, bottom);
-    for (; (x >= 0) != present && GetTickCount() - start < ms; Sleep(20))
-        x = ScreenDropLineX(view, top, bottom);
-    // The line of a move before the last may still show: it counts once three reads agree.
-    for (int agreeing = 1; present && x >= 0 && agreeing < 3 && GetTickCount() - start < ms;) {
-        Sleep(40);
+    // The line of a move before the last may still show: it counts once three reads agree. A line
+    // that goes again (a window passing over the view) is waited for again, not taken as none.
+    for (int agreeing = 1; GetTickCount() - start < ms;) {
+        if (present ? x >= 0 && agreeing == 3 : x < 0)
+            break;
+        Sleep(present && x >= 0 ? 40 : 20);
         const int again = ScreenDropLineX(view, top, bottom);
         agreeing = again == x ? agreeing + 1 : 1;
         x = again;

@@ -107,6 +107,19 @@ protected:
     int ContentTop() { return view->GetContentRect().top + 1; }
     int ContentBottom() { return view->GetContentRect().bottom - 1; }
 
+    // The pointer rests over a segment's caption after a drop, and the move that follows arms the view's
+    // hint there: it shows at the pointer, over the line read next, if the next drag rests on the caption
+    // before the hint's delay has passed (the next drag began 10-16 ms after a drop on an idle machine).
+    // A person's hand fetching the next item is away longer: the pointer waits at the press window until
+    // the armed hint has found nothing under it.
+    void AwayFromTheView()
+    {
+        fixtures::SendMouse(0, kPress.x, kPress.y);
+        const auto delay = static_cast<DWORD>(view->GetToolTip().SendMessage(TTM_GETDELAYTIME, TTDT_INITIAL));
+        PumpMessagesFor(2 * delay);
+        EXPECT_FALSE(IsWindowVisible(view->GetToolTip().GetSafeHwnd())) << "the view's hint still shows";
+    }
+
     // A drag of `source` by real input from the press window to the client point `at`, where it
     // rests until the line shows (or the wait runs out); then dropped there, or moved back out of
     // the view (`leave`) and cancelled with Escape.
@@ -118,6 +131,7 @@ protected:
         const HWND viewWindow = view->GetSafeHwnd();
         const int top = ContentTop();
         const int bottom = ContentBottom();
+        AwayFromTheView();
         fixtures::PressOnSource(kPress.x, kPress.y);
         std::thread person([&] {
             for (int step = 1; step <= 5; ++step) {
