@@ -23,6 +23,7 @@
 #include <commctrl.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,20 @@ LONGLONG EndOf(ITrackEditItem* track)
     LONGLONG time = 0;
     EXPECT_EQ(track->GetEndTime(&time), S_OK);
     return time;
+}
+
+// Whether `press` opened the Effects Plug-in Properties dialog with the test effect's page in it;
+// the dialog is cancelled at once.
+bool TestEffectPageShownBy(const std::function<void()>& press)
+{
+    bool pageShown = false;
+    DialogScript script({{L"Effects Plug-in Properties", [&](HWND dialog) {
+                              pageShown = effectpages::GainField(dialog) != nullptr;
+                              Click(dialog, IDCANCEL);
+                          }}});
+    press();
+    EXPECT_TRUE(script.Done() && !script.TimedOut());
+    return pageShown;
 }
 
 void EmptyClipboard()
@@ -281,18 +296,12 @@ TEST_F(CommandTest, CtrlEOnAnEffectOfTheStripShowsItsPage)
     ASSERT_EQ(view->GetEffectsStrip().GetChildCount(), 1);
     Select(view->GetEffectsStrip().GetChild(0));
     ASSERT_TRUE(IsEnabled(ID_ITEM_PROPERTIES));
-    bool pageShown = false;
-    DialogScript script({{L"Effects Plug-in Properties", [&](HWND dialog) {
-                              pageShown = effectpages::GainField(dialog) != nullptr;
-                              Click(dialog, IDCANCEL);
-                          }}});
-    Press('E', true);
+    const bool pageShown = TestEffectPageShownBy([&] { Press('E', true); });
     view->SetShowEffects(false);
     LONG id = 0;
     UniqueBstr name;
     if (chain->GetChainPlugIn(0, name.put(), &id) == S_OK)
         chain->RemoveChainPlugIn(id);
-    EXPECT_TRUE(script.Done() && !script.TimedOut());
     EXPECT_TRUE(pageShown) << "the test effect's page did not show";
 }
 
@@ -304,14 +313,8 @@ TEST_F(CommandTest, CtrlEOnAnEffectClipShowsItsPlugInsPage)
     EffectClipPane pane(Block(kClick126Row)->GetTrack(), clipId);
     Select(&pane);
     ASSERT_TRUE(IsEnabled(ID_ITEM_PROPERTIES));
-    bool pageShown = false;
-    DialogScript script({{L"Effects Plug-in Properties", [&](HWND dialog) {
-                              pageShown = effectpages::GainField(dialog) != nullptr;
-                              Click(dialog, IDCANCEL);
-                          }}});
-    Press('E', true);
+    const bool pageShown = TestEffectPageShownBy([&] { Press('E', true); });
     view->GetSelection().Clear(view->GetTrackList(), &view->GetEffectsStrip());
-    EXPECT_TRUE(script.Done() && !script.TimedOut());
     EXPECT_TRUE(pageShown) << "the test effect's page did not show for the clip";
 }
 
