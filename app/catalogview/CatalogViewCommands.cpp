@@ -1,9 +1,9 @@
 // The catalog view's commands: previewing, adding to the playlist, the imports (the frame's),
 // an item's properties, the default track settings and the categories.
-#include "app/BstrResult.h"
-#include "app/CatalogView.h"
-#include "app/CategoryMenu.h"
-#include "app/MainFrame.h"
+#include "app/document/BstrResult.h"
+#include "app/catalogview/CatalogView.h"
+#include "app/menus/CategoryMenu.h"
+#include "app/frame/MainFrame.h"
 #include "app/dialogs/catalog/CatItemPropertiesDlg.h"
 #include "app/dialogs/catalog/CatalogOpeners.h"
 #include "app/resource.h"

@@ -1,7 +1,7 @@
 // The catalog view's layout and its own drawing: the top bar around the category and search
 // boxes, the list's border lines and the preview strip right of the preview toolbar.
-#include "app/BrennockDoc.h"
-#include "app/CatalogView.h"
+#include "app/document/BrennockDoc.h"
+#include "app/catalogview/CatalogView.h"
 #include "app/catalogview/CatalogViewSettings.h"
 #include "app/look/BitmapCell.h"
 #include "app/look/ColorScheme.h"

@@ -1,7 +1,7 @@
 // The catalog list's rows: their texts and images asked from the engine as the list draws them,
 // the selection list kept in step with the rows' states, and the refreshes the engine asks for.
-#include "app/BrennockDoc.h"
-#include "app/CatalogView.h"
+#include "app/document/BrennockDoc.h"
+#include "app/catalogview/CatalogView.h"
 #include "interfaces/ICatDisplayItemMgr.h"
 #include "interfaces/ICatPreviewer.h"
 #include "interfaces/IMixManager.h"

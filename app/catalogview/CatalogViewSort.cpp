@@ -1,7 +1,7 @@
 // Sorting by a column (a header click, or the stored sort once after start-up), the search box and
 // the category box of the catalog view.
-#include "app/BstrResult.h"
-#include "app/CatalogView.h"
+#include "app/document/BstrResult.h"
+#include "app/catalogview/CatalogView.h"
 #include "app/catalogview/CatalogViewSettings.h"
 #include "app/resource.h"
 #include "classlib/com/UniqueBstr.h"

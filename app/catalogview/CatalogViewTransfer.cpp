@@ -1,9 +1,9 @@
 // The catalog view's clipboard, deleting, and the imports of file lists dropped on it or pasted;
 // a drag over it scrolls the list near its edges.
-#include "app/BrennockDoc.h"
-#include "app/CatalogView.h"
-#include "app/FileListReaders.h"
-#include "app/PathList.h"
+#include "app/document/BrennockDoc.h"
+#include "app/catalogview/CatalogView.h"
+#include "app/transfer/FileListReaders.h"
+#include "app/transfer/PathList.h"
 #include "app/dialogs/DialogIds.h"
 #include "app/dialogs/catalog/CatalogOpeners.h"
 #include "app/dialogs/progress/ProgressDlg.h"

@@ -1,6 +1,6 @@
 #include "app/lists/TrackListView.h"
 
-#include "app/BrennockDoc.h"
+#include "app/document/BrennockDoc.h"
 #include "app/lists/ListColors.h"
 #include "app/resource.h"
 #include "classlib/ui/CmdUI.h"

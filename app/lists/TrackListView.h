@@ -6,7 +6,7 @@
 // edge. What each view shows, and how a row becomes an id, stays in the view. UI thread only.
 #pragma once
 
-#include "app/ItemDataSource.h"
+#include "app/transfer/ItemDataSource.h"
 #include "app/lists/SortListCtrl.h"
 #include "app/lists/TrackColumns.h"
 #include "classlib/com/ComPtr.h"

@@ -5,7 +5,7 @@
 // The main frame makes one and hands it to the engine right after the engine is initialised.
 #pragma once
 
-#include "app/SingleInterfaceObject.h"
+#include "app/document/SingleInterfaceObject.h"
 #include "classlib/core/String.h"
 #include "interfaces/IMissingFileLocator.h"
 

@@ -1,8 +1,8 @@
 // The playlist view's commands on the selected tracks: each is one call of the mix manager with
 // the selection list, and its update rule asks the mix manager too.
-#include "app/PlayListView.h"
+#include "app/playlistview/PlayListView.h"
 
-#include "app/BrennockDoc.h"
+#include "app/document/BrennockDoc.h"
 #include "app/dialogs/track/ShowTrackProperties.h"
 #include "classlib/ui/CmdUI.h"
 

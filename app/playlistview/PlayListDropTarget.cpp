@@ -1,8 +1,8 @@
 #include "app/playlistview/PlayListDropTarget.h"
 
-#include "app/ItemDataSource.h"
-#include "app/ItemIdFormats.h"
-#include "app/PlayListView.h"
+#include "app/transfer/ItemDataSource.h"
+#include "app/transfer/ItemIdFormats.h"
+#include "app/playlistview/PlayListView.h"
 
 BOOL CPlayListDropTarget::IsAccepted(const COleDataObject& data)
 {

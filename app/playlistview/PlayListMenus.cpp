@@ -1,10 +1,10 @@
 // The playlist view's context menu and its categories: the songs of the selected tracks are put
 // into or taken out of the catalog's categories.
-#include "app/PlayListView.h"
+#include "app/playlistview/PlayListView.h"
 
-#include "app/BrennockDoc.h"
-#include "app/CategoryMenu.h"
-#include "app/ItemIdFormats.h"
+#include "app/document/BrennockDoc.h"
+#include "app/menus/CategoryMenu.h"
+#include "app/transfer/ItemIdFormats.h"
 #include "app/dialogs/catalog/CatalogOpeners.h"
 #include "app/resource.h"
 #include "classlib/com/UniqueBstr.h"

@@ -1,11 +1,11 @@
 // What the playlist view takes in: drops and pastes of music files, catalog items and tracks, at
 // the row they were aimed at.
-#include "app/PlayListView.h"
+#include "app/playlistview/PlayListView.h"
 
-#include "app/FileListReaders.h"
-#include "app/ItemIdFormats.h"
-#include "app/PathList.h"
-#include "app/WaitCursorScope.h"
+#include "app/transfer/FileListReaders.h"
+#include "app/transfer/ItemIdFormats.h"
+#include "app/transfer/PathList.h"
+#include "app/document/WaitCursorScope.h"
 #include "classlib/ui/CmdUI.h"
 
 BOOL CPlayListView::DropData(const COleDataObject& data, int index)

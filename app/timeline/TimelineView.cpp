@@ -1,7 +1,7 @@
 #include "app/timeline/TimelineView.h"
 
-#include "app/BrennockDoc.h"
-#include "app/UiUpdateHint.h"
+#include "app/document/BrennockDoc.h"
+#include "app/document/UiUpdateHint.h"
 #include "app/look/ColorScheme.h"
 #include "app/resource.h"
 #include "app/timeline/TimelineColors.h"

@@ -1,6 +1,6 @@
 #include "app/video/VideoMontageDlg.h"
 
-#include "app/BstrResult.h"
+#include "app/document/BstrResult.h"
 #include "app/resource.h"
 #include "app/video/MontageThumbnails.h"
 #include "classlib/core/WinApp.h"

@@ -5,8 +5,8 @@
 // and the library's changes arrive through its own update queue, polled every 25 ms.
 #pragma once
 
-#include "app/ItemDataSource.h"
-#include "app/ItemIdFormats.h"
+#include "app/transfer/ItemDataSource.h"
+#include "app/transfer/ItemIdFormats.h"
 #include "app/video/MontageThumbnails.h"
 #include "classlib/com/ComPtr.h"
 #include "classlib/ole/OleDropTarget.h"

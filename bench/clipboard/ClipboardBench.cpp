@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/ItemDataSource.h"
-#include "app/ItemIdFormats.h"
+#include "app/transfer/ItemDataSource.h"
+#include "app/transfer/ItemIdFormats.h"
 #include "bench/common/Clock.h"
 
 namespace {

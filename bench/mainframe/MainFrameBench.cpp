@@ -17,10 +17,10 @@
 // display without a manager (Xvfb runs none) for each window it would hand to one. Beside it, that
 // wait, timed on a bare captioned window of this process, which Wine leaves to the manager: what the
 // close would cost here on top with the program's windows managed.
-#include "app/BrennockDoc.h"
-#include "app/MainFrame.h"
-#include "app/PlayListView.h"
-#include "app/SplashWindow.h"
+#include "app/document/BrennockDoc.h"
+#include "app/frame/MainFrame.h"
+#include "app/playlistview/PlayListView.h"
+#include "app/startup/SplashWindow.h"
 #include "app/resource.h"
 #include "bench/common/LayoutFigures.h"
 #include "classlib/ui/DocTemplate.h"

@@ -3,9 +3,9 @@
 // of each step in milliseconds beside its target, and the share of the step's time spent inside
 // the engine's methods (every method of the engine objects the view reaches, timed on the view's
 // thread by EngineCallTimer) with the calls per step.
-#include "app/BrennockDoc.h"
-#include "app/ItemDataSource.h"
-#include "app/ItemIdFormats.h"
+#include "app/document/BrennockDoc.h"
+#include "app/transfer/ItemDataSource.h"
+#include "app/transfer/ItemIdFormats.h"
 #include "bench/common/Clock.h"
 #include "bench/common/LongClickMix.h"
 #include "bench/timeline/EngineCallTimer.h"

@@ -5,9 +5,9 @@
 // engine's update that rebuilds the rows, and the paint; the mix is put back with Undo before the
 // next sample. Prints the median and the worst in milliseconds beside the target, and the same for
 // each of the three parts.
-#include "app/BrennockDoc.h"
-#include "app/ItemDataSource.h"
-#include "app/ItemIdFormats.h"
+#include "app/document/BrennockDoc.h"
+#include "app/transfer/ItemDataSource.h"
+#include "app/transfer/ItemIdFormats.h"
 #include "bench/common/LongClickMix.h"
 #include "bench/common/StepTimes.h"
 #include "interfaces/IMasterBeatMap.h"

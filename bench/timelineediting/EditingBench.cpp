@@ -3,7 +3,7 @@
 // segment drag (by its caption) until the view has painted it, and the button-up that commits the
 // drag until the rows are rebuilt from the engine and painted. Prints medians and worst cases in
 // milliseconds beside the targets.
-#include "app/BrennockDoc.h"
+#include "app/document/BrennockDoc.h"
 #include "app/timeline/segment/SegmentPane.h"
 #include "app/timeline/track/TrackBlock.h"
 #include "bench/common/LongClickMix.h"

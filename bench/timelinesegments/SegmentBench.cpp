@@ -4,8 +4,8 @@
 // engine calls the waveforms make (each visible column's track conversion and level), and one
 // segment drag step (DragTo, ResetTransitions, repaint). Prints the median and the worst in
 // milliseconds beside the target.
-#include "app/ItemDataSource.h"
-#include "app/ItemIdFormats.h"
+#include "app/transfer/ItemDataSource.h"
+#include "app/transfer/ItemIdFormats.h"
 #include "app/timeline/segment/SegmentHandles.h"
 #include "app/timeline/segment/SegmentPane.h"
 #include "app/timeline/track/TrackBlock.h"

@@ -5,7 +5,7 @@
 // the visible headers' refresh when a playing track's remaining seconds have just changed (each
 // header with three lines draws them into the window), and the engine's share of the meters (GetOutputLevels). Prints
 // medians and worst cases in milliseconds.
-#include "app/BrennockDoc.h"
+#include "app/document/BrennockDoc.h"
 #include "app/timeline/track/TrackBlock.h"
 #include "bench/common/LongClickMix.h"
 #include "bench/common/StepTimes.h"

@@ -5,9 +5,9 @@
 // - the idle tick: the dialog's 25 ms timer with nothing in the library's queue, median and 95th
 //   percentile of 2,000 ticks.
 // Targets: first fill <= 1 s, idle tick <= 0.1 ms.
-#include "app/BrennockDoc.h"
-#include "app/ItemDataSource.h"
-#include "app/ItemIdFormats.h"
+#include "app/document/BrennockDoc.h"
+#include "app/transfer/ItemDataSource.h"
+#include "app/transfer/ItemIdFormats.h"
 #include "app/video/VideoMontageDlg.h"
 #include "bench/common/Clock.h"
 #include "classlib/ui/WindowedApp.h"

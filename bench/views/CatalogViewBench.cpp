@@ -1,8 +1,8 @@
 // The catalog view's figures over the engine's large catalog: Page Down, a sort by a header click,
 // a search keystroke, Select All and Copy, and 1,000 code-4 updates, each from its input to the
 // end of the paint it causes.
-#include "app/CatalogView.h"
-#include "app/UiUpdateHint.h"
+#include "app/catalogview/CatalogView.h"
+#include "app/document/UiUpdateHint.h"
 #include "bench/views/ViewBench.h"
 #include "interfaces/ICatDisplayItemMgr.h"
 

@@ -1,9 +1,9 @@
 // The playlist view's figures over a mix of 500 tracks: code 8 (the tracks changed), ten tracks
 // moved by a drop, a repaint of the list while the mix plays and the summary strip's code 10,
 // each from its input to the end of the paint it causes.
-#include "app/ItemIdFormats.h"
-#include "app/PlayListView.h"
-#include "app/UiUpdateHint.h"
+#include "app/transfer/ItemIdFormats.h"
+#include "app/playlistview/PlayListView.h"
+#include "app/document/UiUpdateHint.h"
 #include "bench/views/ViewBench.h"
 #include "classlib/com/UniqueBstr.h"
 #include "classlib/ole/OleDataObject.h"

@@ -12,9 +12,9 @@
 // step, the figures as timed printed beside (bench/common/LayoutFigures.h).
 // The engine's data folder of the prefix is set aside while the bench runs on one of its own,
 // and put back after.
-#include "app/CatalogView.h"
-#include "app/PlayListView.h"
-#include "app/UiUpdateHint.h"
+#include "app/catalogview/CatalogView.h"
+#include "app/playlistview/PlayListView.h"
+#include "app/document/UiUpdateHint.h"
 #include "app/look/ColorScheme.h"
 #include "bench/common/LargeCatalog.h"
 #include "bench/views/ViewBench.h"

@@ -10,7 +10,7 @@
 #include "app/dialogs/progress/MusicFileNoAccessDlg.h"
 #include "app/dialogs/progress/ProgressDlg.h"
 #include "app/locator/MissingFileDlg.h"
-#include "app/PathList.h"
+#include "app/transfer/PathList.h"
 #include "gallery/common/GalleryModal.h"
 #include "gallery/common/GalleryRunner.h"
 #include "tests/app/dialogs/EngineFakes.h"

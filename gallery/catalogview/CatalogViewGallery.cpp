@@ -1,9 +1,9 @@
 // Pictures of the catalog view for a person to look at, each in the classic and the XP look: the
 // view filled with songs, one selected and previewed (the strip's progress at 40 %), its context
 // menu, and the question before items are deleted.
-#include "app/BrennockDoc.h"
-#include "app/CatalogView.h"
-#include "app/UiUpdateHint.h"
+#include "app/document/BrennockDoc.h"
+#include "app/catalogview/CatalogView.h"
+#include "app/document/UiUpdateHint.h"
 #include "app/look/ColorScheme.h"
 #include "app/resource.h"
 #include "classlib/ui/AfxIds.h"

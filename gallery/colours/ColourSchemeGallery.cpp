@@ -3,7 +3,7 @@
 // given as the first argument (tools/gallery turns it into a PNG): the 82 colours by position
 // with their values, then the skin bitmaps 0 to 9, the 12 row images and the three button
 // bitmaps, each drawn with white transparent on the scheme's face colour as the views draw them.
-#include "app/CarrowfoldApp.h"
+#include "app/startup/CarrowfoldApp.h"
 #include "app/look/ColorScheme.h"
 #include "app/look/TransparentBitmap.h"
 #include "classlib/ui/Wnd.h"

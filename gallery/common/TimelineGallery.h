@@ -3,7 +3,7 @@
 // painted, and saved as "<prefix>-<name>-<look>.bmp".
 #pragma once
 
-#include "app/BrennockDoc.h"
+#include "app/document/BrennockDoc.h"
 #include "gallery/common/GalleryRunner.h"
 #include "interfaces/IBrennock.h"
 #include "tests/app/playlistview/PlayListHosts.h"

@@ -3,7 +3,7 @@
 // effect's page, the same with the test effect's small page (the dialog at its own size), and the
 // message when a plug-in cannot be loaded. The test effect is registered in the prefix only while
 // its scenes run.
-#include "app/SingleInterfaceObject.h"
+#include "app/document/SingleInterfaceObject.h"
 #include "app/dialogs/effects/AddEffectPluginDlg.h"
 #include "app/dialogs/effects/EffectDialogIds.h"
 #include "app/dialogs/effects/EffectPropertiesDlg.h"

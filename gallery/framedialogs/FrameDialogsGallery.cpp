@@ -2,7 +2,7 @@
 // look: the mix export (a second type with several formats, as a computer with the Windows Media
 // writer lists it), the CD recording (recorders listed, and the message without the CD recording
 // library), the effect presets and the preset name.
-#include "app/SingleInterfaceObject.h"
+#include "app/document/SingleInterfaceObject.h"
 #include "app/dialogs/DialogIds.h"
 #include "app/dialogs/export/CdBurnDlg.h"
 #include "app/dialogs/export/ExportMixDlg.h"

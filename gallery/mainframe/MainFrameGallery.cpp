@@ -2,9 +2,9 @@
 // look: as a start shows it (Main, Timeline and Play Control in one row, the video pane hidden
 // as without a video library), with the Performing and Previewing bars in Play Control's place,
 // and with the welcome dialog over it.
-#include "app/MainFrame.h"
-#include "app/SplashWindow.h"
-#include "app/WelcomeDlg.h"
+#include "app/frame/MainFrame.h"
+#include "app/startup/SplashWindow.h"
+#include "app/startup/WelcomeDlg.h"
 #include "app/resource.h"
 #include "gallery/common/GalleryRunner.h"
 #include "toolkit/bars/look/GlobalData.h"

@@ -5,11 +5,11 @@
 // "T&imeline" menu's commands), at 390 microseconds per pixel over the start of the third track with
 // the effects strip, while the mix plays (the green play line, the view following) and while it is
 // performed (the played part hatched, the performance bars in Play Control's place).
-#include "app/MainFrame.h"
-#include "app/PlayListView.h"
-#include "app/SingleDocTemplateEx.h"
-#include "app/SplashWindow.h"
-#include "app/UiUpdateHint.h"
+#include "app/frame/MainFrame.h"
+#include "app/playlistview/PlayListView.h"
+#include "app/startup/SingleDocTemplateEx.h"
+#include "app/startup/SplashWindow.h"
+#include "app/document/UiUpdateHint.h"
 #include "app/look/ColorScheme.h"
 #include "app/resource.h"
 #include "app/timeline/TimelineView.h"

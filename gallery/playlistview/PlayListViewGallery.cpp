@@ -3,11 +3,11 @@
 // full width and narrow, the playing row, the rows a live performance has played past (grey, and
 // its playing row with the performance's image), the drop mark, the context menu and the Track
 // Properties dialog over the first (primary) track.
-#include "app/BrennockDoc.h"
-#include "app/CatalogView.h"
-#include "app/ItemIdFormats.h"
-#include "app/EngineTitles.h"
-#include "app/PlayListView.h"
+#include "app/document/BrennockDoc.h"
+#include "app/catalogview/CatalogView.h"
+#include "app/transfer/ItemIdFormats.h"
+#include "app/document/EngineTitles.h"
+#include "app/playlistview/PlayListView.h"
 #include "app/dialogs/track/TrackPropertiesDlg.h"
 #include "app/look/ColorScheme.h"
 #include "app/resource.h"

@@ -1,8 +1,8 @@
 // Pictures of the program's start-up windows for a person to look at, each scene in the classic
 // and the XP look, written as BMP files into the folder given as the first argument (tools/gallery
 // turns them into PNGs): the splash window, the welcome dialog and the about box.
-#include "app/SplashWindow.h"
-#include "app/WelcomeDlg.h"
+#include "app/startup/SplashWindow.h"
+#include "app/startup/WelcomeDlg.h"
 #include "app/resource.h"
 #include "gallery/common/GalleryFrame.h"
 #include "gallery/common/GalleryRunner.h"

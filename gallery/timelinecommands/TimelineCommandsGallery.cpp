@@ -2,8 +2,8 @@
 // each open over the pane it belongs to: a track block's, a swept time range's, an envelope
 // marker's, a label's, a tempo point's and the effects strip's. The view shows the segment tests'
 // mix (a burst track, click tracks at 126 and 100 BPM, a pause) over the real engine.
-#include "app/ItemDataSource.h"
-#include "app/ItemIdFormats.h"
+#include "app/transfer/ItemDataSource.h"
+#include "app/transfer/ItemIdFormats.h"
 #include "app/timeline/marker/MarkerTypes.h"
 #include "app/timeline/range/SelectionRangePane.h"
 #include "app/timeline/track/TrackBlock.h"

@@ -2,8 +2,8 @@
 // look: a quiet track with one loud burst, click tracks at 126 and 100 BPM and a pause, first as
 // laid out (primary tracks, standard mixing), then with the 126 BPM track beat-mixed and selected,
 // the 100 BPM track an overlay (a tempo-locked segment) and the burst track's segment reversed.
-#include "app/ItemDataSource.h"
-#include "app/ItemIdFormats.h"
+#include "app/transfer/ItemDataSource.h"
+#include "app/transfer/ItemIdFormats.h"
 #include "app/timeline/track/TrackBlock.h"
 #include "gallery/common/TimelineGallery.h"
 #include "tests/app/EngineProgramSetUp.h"

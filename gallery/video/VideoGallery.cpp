@@ -2,10 +2,10 @@
 // Video Montage Builder with clip thumbnails and a montage of three, the preview in a wide and in a
 // tall pane (the library's green on the largest 4:3 rectangle, the rest black), and full screen.
 // The real engine runs with the video library's double, whose clips are described here.
-#include "app/BrennockDoc.h"
-#include "app/ItemDataSource.h"
-#include "app/ItemIdFormats.h"
-#include "app/VideoPreView.h"
+#include "app/document/BrennockDoc.h"
+#include "app/transfer/ItemDataSource.h"
+#include "app/transfer/ItemIdFormats.h"
+#include "app/video/VideoPreView.h"
 #include "app/resource.h"
 #include "app/video/VideoMontageDlg.h"
 #include "classlib/ui/FrameWnd.h"

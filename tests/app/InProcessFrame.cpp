@@ -1,6 +1,6 @@
 #include "tests/app/InProcessFrame.h"
 
-#include "app/SingleDocTemplateEx.h"
+#include "app/startup/SingleDocTemplateEx.h"
 #include "app/resource.h"
 
 CCarrowfoldApp theTestApp;

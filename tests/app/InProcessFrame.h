@@ -4,8 +4,8 @@
 // and a profile key of its own that is deleted afterwards.
 #pragma once
 
-#include "app/CarrowfoldApp.h"
-#include "app/MainFrame.h"
+#include "app/startup/CarrowfoldApp.h"
+#include "app/frame/MainFrame.h"
 #include "classlib/ui/CmdUI.h"
 #include "tests/app/double/FakeEngine.h"
 

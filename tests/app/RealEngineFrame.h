@@ -2,7 +2,7 @@
 // hand), for the frame's effects commands with the test effect registered.
 #pragma once
 
-#include "app/PlayListView.h"
+#include "app/playlistview/PlayListView.h"
 #include "classlib/com/ComPtr.h"
 #include "classlib/com/UniqueBstr.h"
 #include "engine/core/mix/MixDocument.h"

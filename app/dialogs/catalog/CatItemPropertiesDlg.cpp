@@ -1,6 +1,6 @@
 #include "app/dialogs/catalog/CatItemPropertiesDlg.h"
 
-#include "app/BstrResult.h"
+#include "app/document/BstrResult.h"
 #include "app/dialogs/DialogIds.h"
 #include "app/dialogs/catalog/BpmText.h"
 #include "classlib/ui/DataExchange.h"

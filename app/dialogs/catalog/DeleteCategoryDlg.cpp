@@ -1,6 +1,6 @@
 #include "app/dialogs/catalog/DeleteCategoryDlg.h"
 
-#include "app/BstrResult.h"
+#include "app/document/BstrResult.h"
 #include "app/dialogs/DialogIds.h"
 
 CDeleteCategoryDlg::CDeleteCategoryDlg(ICategoryManager* categories, CWnd* parent)

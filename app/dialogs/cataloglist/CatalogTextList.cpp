@@ -1,6 +1,6 @@
 #include "app/dialogs/cataloglist/CatalogTextList.h"
 
-#include "app/BstrResult.h"
+#include "app/document/BstrResult.h"
 #include "classlib/com/ComPtr.h"
 #include "classlib/com/UniqueHandle.h"
 

@@ -1,6 +1,6 @@
 #include "app/dialogs/effects/AddEffectPluginDlg.h"
 
-#include "app/BstrResult.h"
+#include "app/document/BstrResult.h"
 #include "app/dialogs/effects/EffectDialogIds.h"
 
 #include <commctrl.h>

@@ -3,7 +3,7 @@
 // setters are not the dialog's business and answer E_NOTIMPL.
 #pragma once
 
-#include "app/SingleInterfaceObject.h"
+#include "app/document/SingleInterfaceObject.h"
 #include "interfaces/IBurnCdr.h"
 #include "interfaces/IProgressStatus.h"
 

@@ -1,6 +1,6 @@
 #include "app/dialogs/export/CdBurnDlg.h"
 
-#include "app/BstrResult.h"
+#include "app/document/BstrResult.h"
 #include "app/dialogs/DialogIds.h"
 
 BEGIN_MESSAGE_MAP(CCdBurnDlg, CDialog)

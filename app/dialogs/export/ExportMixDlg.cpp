@@ -1,6 +1,6 @@
 #include "app/dialogs/export/ExportMixDlg.h"
 
-#include "app/BstrResult.h"
+#include "app/document/BstrResult.h"
 #include "app/dialogs/DialogIds.h"
 #include "app/dialogs/OpenerHelpers.h"
 #include "classlib/ui/FileDialog.h"

@@ -1,6 +1,6 @@
 #include "app/dialogs/options/OptionsDlgCatUpdate.h"
 
-#include "app/PathList.h"
+#include "app/transfer/PathList.h"
 #include "classlib/com/UniqueBstr.h"
 #include "app/dialogs/options/OptionsIds.h"
 #include "app/resource.h"

@@ -1,6 +1,6 @@
 #include "app/dialogs/options/OptionsDlgNowPlaying.h"
 
-#include "app/BstrResult.h"
+#include "app/document/BstrResult.h"
 #include "app/dialogs/options/OptionsIds.h"
 #include "classlib/ui/DataExchange.h"
 #include "classlib/ui/FileDialog.h"

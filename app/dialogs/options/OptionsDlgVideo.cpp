@@ -1,6 +1,6 @@
 #include "app/dialogs/options/OptionsDlgVideo.h"
 
-#include "app/BstrResult.h"
+#include "app/document/BstrResult.h"
 #include "app/dialogs/options/OptionsDlgVideoAdvanced.h"
 #include "app/dialogs/options/OptionsIds.h"
 #include "interfaces/IHostMedia.h"

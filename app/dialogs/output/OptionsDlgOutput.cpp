@@ -1,6 +1,6 @@
 #include "app/dialogs/output/OptionsDlgOutput.h"
 
-#include "app/BstrResult.h"
+#include "app/document/BstrResult.h"
 #include "app/dialogs/OpenerHelpers.h"
 #include "app/dialogs/output/AdvancedOutputDlg.h"
 #include "app/dialogs/output/OutputDialogIds.h"

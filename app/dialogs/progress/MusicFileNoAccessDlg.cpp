@@ -1,7 +1,7 @@
 #include "app/dialogs/progress/MusicFileNoAccessDlg.h"
 
-#include "app/BstrResult.h"
-#include "app/PathList.h"
+#include "app/document/BstrResult.h"
+#include "app/transfer/PathList.h"
 #include "classlib/ui/DataExchange.h"
 
 BEGIN_MESSAGE_MAP(CMusicFileNoAccessDlg, CDialog)

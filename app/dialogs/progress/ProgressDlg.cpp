@@ -1,6 +1,6 @@
 #include "app/dialogs/progress/ProgressDlg.h"
 
-#include "app/BstrResult.h"
+#include "app/document/BstrResult.h"
 #include "app/dialogs/DialogIds.h"
 
 #include <commctrl.h>

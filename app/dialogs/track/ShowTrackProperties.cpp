@@ -1,6 +1,6 @@
 #include "app/dialogs/track/ShowTrackProperties.h"
 
-#include "app/EngineTitles.h"
+#include "app/document/EngineTitles.h"
 #include "app/dialogs/track/TrackPropertiesDlg.h"
 
 INT_PTR ShowTrackProperties(CWnd* parent, IBrennock* engine, DWORD trackId)

@@ -1,7 +1,7 @@
 #include "app/dialogs/track/TrackPropertiesDlg.h"
 
-#include "app/ItemDataSource.h"
-#include "app/ItemIdFormats.h"
+#include "app/transfer/ItemDataSource.h"
+#include "app/transfer/ItemIdFormats.h"
 #include "app/dialogs/DialogIds.h"
 #include "app/dialogs/OpenerHelpers.h"
 #include "app/dialogs/catalog/BpmText.h"

@@ -1,6 +1,6 @@
 #include "app/timeline/panes/PaneContainer.h"
 
-#include "app/PresetMenu.h"
+#include "app/menus/PresetMenu.h"
 #include "app/resource.h"
 #include "app/timeline/TimelineColors.h"
 #include "app/timeline/TimelineView.h"

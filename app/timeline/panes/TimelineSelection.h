@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "app/SingleInterfaceObject.h"
+#include "app/document/SingleInterfaceObject.h"
 #include "interfaces/IItemIdList.h"
 
 class CPaneContainer;

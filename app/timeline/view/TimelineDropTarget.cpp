@@ -1,7 +1,7 @@
 #include "app/timeline/view/TimelineDropTarget.h"
 
-#include "app/ItemDataSource.h"
-#include "app/ItemIdFormats.h"
+#include "app/transfer/ItemDataSource.h"
+#include "app/transfer/ItemIdFormats.h"
 #include "app/timeline/TimelineView.h"
 
 namespace {

@@ -4,8 +4,8 @@
 // copies on the clipboard itself.
 #include "app/timeline/TimelineView.h"
 
-#include "app/ItemDataSource.h"
-#include "app/ItemIdFormats.h"
+#include "app/transfer/ItemDataSource.h"
+#include "app/transfer/ItemIdFormats.h"
 #include "classlib/ui/CmdUI.h"
 #include "interfaces/IEfxManager.h"
 #include "interfaces/IMixManager.h"

@@ -3,8 +3,8 @@
 // as the list; an edit of an edit copy is committed as one undo step.
 #include "app/timeline/TimelineView.h"
 
-#include "app/ItemDataSource.h"
-#include "app/ItemIdFormats.h"
+#include "app/transfer/ItemDataSource.h"
+#include "app/transfer/ItemIdFormats.h"
 #include "app/resource.h"
 #include "app/timeline/marker/MarkerTypes.h"
 #include "app/timeline/track/TrackBlock.h"

@@ -2,9 +2,9 @@
 // the mix snaps, the line drawn at that time while the drag is over the view, and the insertion.
 #include "app/timeline/TimelineView.h"
 
-#include "app/ItemDataSource.h"
-#include "app/ItemIdFormats.h"
-#include "app/WaitCursorScope.h"
+#include "app/transfer/ItemDataSource.h"
+#include "app/transfer/ItemIdFormats.h"
+#include "app/document/WaitCursorScope.h"
 #include "app/timeline/ruler/BeatMapConversions.h"
 #include "interfaces/IMasterBeatMap.h"
 #include "interfaces/IMixManager.h"

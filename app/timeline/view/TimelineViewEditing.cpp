@@ -3,8 +3,8 @@
 // edit of the pane's track.
 #include "app/timeline/TimelineView.h"
 
-#include "app/ItemDataSource.h"
-#include "app/ItemIdFormats.h"
+#include "app/transfer/ItemDataSource.h"
+#include "app/transfer/ItemIdFormats.h"
 #include "app/resource.h"
 #include "interfaces/IMixManager.h"
 #include "interfaces/ITrackEditItem.h"

@@ -3,8 +3,8 @@
 // selected track's whole length with the plug-in the user picks.
 #include "app/timeline/TimelineView.h"
 
-#include "app/ItemDataSource.h"
-#include "app/ItemIdFormats.h"
+#include "app/transfer/ItemDataSource.h"
+#include "app/transfer/ItemIdFormats.h"
 #include "app/dialogs/effects/AddEffectPluginDlg.h"
 #include "app/dialogs/effects/EffectDialogIds.h"
 #include "app/dialogs/effects/ShowEffectPages.h"

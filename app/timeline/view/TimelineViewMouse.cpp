@@ -5,8 +5,8 @@
 // at the next move: the rows are rebuilt from the engine and nothing is committed.
 #include "app/timeline/TimelineView.h"
 
-#include "app/ItemDataSource.h"
-#include "app/ItemIdFormats.h"
+#include "app/transfer/ItemDataSource.h"
+#include "app/transfer/ItemIdFormats.h"
 #include "app/timeline/header/BitmapButtonPane.h"
 #include "app/timeline/track/TrackBlock.h"
 #include "interfaces/IMasterBeatMap.h"

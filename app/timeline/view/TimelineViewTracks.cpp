@@ -3,7 +3,7 @@
 // selection is marked again in every new block. The effects strip's cells are made anew with them.
 #include "app/timeline/TimelineView.h"
 
-#include "app/BrennockDoc.h"
+#include "app/document/BrennockDoc.h"
 #include "app/timeline/track/TrackBlock.h"
 #include "app/timeline/view/EffectCellPane.h"
 #include "classlib/com/UniqueBstr.h"

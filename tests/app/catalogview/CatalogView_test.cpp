@@ -3,10 +3,10 @@
 // clipboard and drops. Input goes through the windows' own messages (characters to the search
 // box's edit, clicks on the header, the commands as menus and keys send them), and what the view
 // stored is read back with Wine's reg.exe.
-#include "app/BrennockDoc.h"
-#include "app/CatalogView.h"
-#include "app/ItemIdFormats.h"
-#include "app/UiUpdateHint.h"
+#include "app/document/BrennockDoc.h"
+#include "app/catalogview/CatalogView.h"
+#include "app/transfer/ItemIdFormats.h"
+#include "app/document/UiUpdateHint.h"
 #include "app/dialogs/DialogIds.h"
 #include "app/look/ColorScheme.h"
 #include "app/resource.h"

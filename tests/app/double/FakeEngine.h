@@ -5,7 +5,7 @@
 // CreateEngine loads.
 #pragma once
 
-#include "app/BrennockDoc.h"
+#include "app/document/BrennockDoc.h"
 #include "interfaces/IBrennock.h"
 #include "interfaces/IUiUpdateQueue.h"
 #include "tests/app/double/CatalogDouble.h"

@@ -3,7 +3,7 @@
 // every progress question moves the recording on a little.
 #pragma once
 
-#include "app/SingleInterfaceObject.h"
+#include "app/document/SingleInterfaceObject.h"
 #include "interfaces/IBurnCdr.h"
 
 #include <vector>

@@ -2,7 +2,7 @@
 // index, and a catalog exported, its items deleted and the list imported again with the real
 // engine in this process (attributes and categories come back; a path the code page cannot hold is
 // left out and counted; a Python script reads the list on its own).
-#include "app/BstrResult.h"
+#include "app/document/BstrResult.h"
 #include "app/dialogs/cataloglist/CatalogListOpeners.h"
 #include "app/dialogs/cataloglist/CatalogTextList.h"
 #include "classlib/com/UniqueBstr.h"

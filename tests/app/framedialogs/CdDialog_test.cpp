@@ -1,7 +1,7 @@
 // The CD dialog and the recording's progress over a recording stand-in (no CD recording library
 // runs here): recorders listed late, the choice handed to the burner, and the recording followed
 // to its result or aborted.
-#include "app/SingleInterfaceObject.h"
+#include "app/document/SingleInterfaceObject.h"
 #include "app/dialogs/DialogIds.h"
 #include "app/dialogs/export/BurnProgress.h"
 #include "app/dialogs/export/CdBurnDlg.h"

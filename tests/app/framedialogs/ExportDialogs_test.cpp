@@ -5,7 +5,7 @@
 #include "app/dialogs/export/ExportOpeners.h"
 #include "interfaces/IMixManager.h"
 #include "interfaces/IPlayer.h"
-#include "app/BstrResult.h"
+#include "app/document/BstrResult.h"
 #include "tests/app/ProgramCatalog.h"
 #include "tests/app/dialogs/DialogTestApp.h"
 #include "tests/app/framedialogs/FrameDialogsEngine.h"

@@ -1,7 +1,7 @@
 // The effect preset dialogs as the frame runs them, over the real engine's presets in this process:
 // a name the engine refuses is said and asked again, renaming the entry of no effects is refused
 // and changes nothing, and rename, default and delete reach the engine.
-#include "app/BstrResult.h"
+#include "app/document/BstrResult.h"
 #include "app/dialogs/DialogIds.h"
 #include "app/dialogs/presets/PresetOpeners.h"
 #include "classlib/com/UniqueBstr.h"

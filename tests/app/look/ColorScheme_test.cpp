@@ -1,6 +1,6 @@
 // The colour scheme: its 82 colours for two sets of system colours, the darker faces of dark and
 // black faces, what Load gives (with and without "banner.bmp") and the index edges of its tables.
-#include "app/CarrowfoldApp.h"
+#include "app/startup/CarrowfoldApp.h"
 #include "app/look/ColorScheme.h"
 #include "app/resource.h"
 #include "tests/app/look/Pixels.h"

@@ -2,7 +2,7 @@
 // when the system colours change:
 // the display's colours are really changed (SetSysColors sends WM_SYSCOLORCHANGE to every
 // top-level window) and put back afterwards.
-#include "app/MainFrame.h"
+#include "app/frame/MainFrame.h"
 #include "app/look/ColorScheme.h"
 #include "app/resource.h"
 #include "toolkit/bars/look/GlobalData.h"

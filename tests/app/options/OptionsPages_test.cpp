@@ -2,8 +2,8 @@
 // tabs, each page's values read from and committed to the engine or the profile, the folder
 // browser and file dialogs it opens, the cache size's minimum and bounds, a missing plot folder
 // refused, and Cancel or a page never shown writing nothing.
-#include "app/BstrResult.h"
-#include "app/PathList.h"
+#include "app/document/BstrResult.h"
+#include "app/transfer/PathList.h"
 #include "app/dialogs/options/OptionsIds.h"
 #include "app/dialogs/catalog/CatalogOpeners.h"
 #include "classlib/com/UniqueBstr.h"

@@ -1,6 +1,6 @@
 #include "tests/app/options/OptionsSheetHelpers.h"
 
-#include "app/BstrResult.h"
+#include "app/document/BstrResult.h"
 #include "app/dialogs/options/OptionsDlgSheet.h"
 #include "interfaces/IPlayManager.h"
 #include "tests/app/dialogs/DialogTestApp.h"

@@ -3,8 +3,8 @@
 // height of its search bar (the playlist's strip is as high).
 #pragma once
 
-#include "app/BrennockDoc.h"
-#include "app/CatalogView.h"
+#include "app/document/BrennockDoc.h"
+#include "app/catalogview/CatalogView.h"
 
 class CEngineDoc : public CBrennockDoc {
 public:

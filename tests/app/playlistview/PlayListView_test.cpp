@@ -1,11 +1,11 @@
 // The playlist view in this process over the real engine: a mix of two click tracks laid out by
 // hand (120 and 126 BPM), its rows, images and strip, drops and pastes at a position, the
 // commands on the selection, and the strip's and the rows' pure formatting.
-#include "app/BrennockDoc.h"
-#include "app/CatalogView.h"
-#include "app/ItemIdFormats.h"
-#include "app/PlayListView.h"
-#include "app/UiUpdateHint.h"
+#include "app/document/BrennockDoc.h"
+#include "app/catalogview/CatalogView.h"
+#include "app/transfer/ItemIdFormats.h"
+#include "app/playlistview/PlayListView.h"
+#include "app/document/UiUpdateHint.h"
 #include "app/look/ColorScheme.h"
 #include "app/playlistview/RowContent.h"
 #include "classlib/com/UniqueBstr.h"

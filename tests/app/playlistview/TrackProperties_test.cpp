@@ -3,12 +3,12 @@
 // Each change is read back from the engine while the dialog is open; a typed tempo is heard as the
 // spacing of the clicks in the sound sink; the playlist view opens the dialog from its context
 // menu chosen by a real right click.
-#include "app/PlayListView.h"
+#include "app/playlistview/PlayListView.h"
 #include "app/dialogs/DialogIds.h"
 #include "app/dialogs/track/ShowTrackProperties.h"
 #include "app/dialogs/track/TrackPropertiesDlg.h"
-#include "app/ItemDataSource.h"
-#include "app/ItemIdFormats.h"
+#include "app/transfer/ItemDataSource.h"
+#include "app/transfer/ItemIdFormats.h"
 #include "app/resource.h"
 #include "classlib/com/UniqueBstr.h"
 #include "classlib/ui/FrameWnd.h"

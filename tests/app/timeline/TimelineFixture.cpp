@@ -1,7 +1,7 @@
 #include "tests/app/timeline/TimelineFixture.h"
 
-#include "app/ItemDataSource.h"
-#include "app/ItemIdFormats.h"
+#include "app/transfer/ItemDataSource.h"
+#include "app/transfer/ItemIdFormats.h"
 #include "app/look/ColorScheme.h"
 #include "classlib/com/UniqueBstr.h"
 #include "classlib/ui/FrameWnd.h"

@@ -3,7 +3,7 @@
 // and the timeline view (the owner of context menus) in a host window.
 #pragma once
 
-#include "app/BrennockDoc.h"
+#include "app/document/BrennockDoc.h"
 #include "app/timeline/TimelineView.h"
 #include "app/timeline/panes/TimelineDrawContext.h"
 #include "classlib/com/ComPtr.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/FileListReaders.h"
+#include "app/transfer/FileListReaders.h"
 #include "classlib/ole/GlobalLock.h"
 #include "classlib/ole/OleDataSource.h"
 #include "tests/support/OleThreadTest.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/ItemDataSource.h"
-#include "app/ItemIdFormats.h"
+#include "app/transfer/ItemDataSource.h"
+#include "app/transfer/ItemIdFormats.h"
 #include "tests/app/transfer/SingleInterfaceChecks.h"
 #include "tests/support/OleThreadTest.h"
 #include "tests/support/XClip.h"

@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/ItemDataSource.h"
-#include "app/ItemIdFormats.h"
+#include "app/transfer/ItemDataSource.h"
+#include "app/transfer/ItemIdFormats.h"
 #include "classlib/ole/OleDropTarget.h"
 #include "tests/support/DragInput.h"
 #include "tests/support/DragWindowsTest.h"

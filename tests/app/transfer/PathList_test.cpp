@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/PathList.h"
+#include "app/transfer/PathList.h"
 #include "tests/app/transfer/SingleInterfaceChecks.h"
 
 namespace {

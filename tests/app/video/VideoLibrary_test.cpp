@@ -2,9 +2,9 @@
 // and hands it to the engine, and every video operation the program calls on the engine object
 // lands on the library's operation of that name (the double logs each call by name). Without the
 // library the engine answers no video interface. The real engine, loaded by file name.
-#include "app/BrennockDoc.h"
-#include "app/ItemDataSource.h"
-#include "app/ItemIdFormats.h"
+#include "app/document/BrennockDoc.h"
+#include "app/transfer/ItemDataSource.h"
+#include "app/transfer/ItemIdFormats.h"
 #include "classlib/com/ComPtr.h"
 #include "interfaces/IAttachedObject.h"
 #include "interfaces/IHostMedia.h"

@@ -2,7 +2,7 @@
 // the program's library search path the frame shows the video pane beside the timeline at the
 // stored "Main Window Configuration #3" and keeps it at close; without it the pane stays hidden and
 // the timeline fills its row. Read from outside: window rectangles, the profile by Wine's reg.exe.
-#include "tests/app/FramePanes.h"
+#include "tests/app/frame/FramePanes.h"
 #include "tests/app/ProgramRun.h"
 #include "tests/app/video/SearchPathInFront.h"
 #include "tests/support/Programs.h"

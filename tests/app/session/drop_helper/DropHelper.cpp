@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "app/ItemIdFormats.h"
+#include "app/transfer/ItemIdFormats.h"
 #include "classlib/ole/OleDataSource.h"
 #include "tests/support/DragInput.h"
 

@@ -1,8 +1,8 @@
 #include "tests/app/timeline/commands/CommandFixture.h"
 #include "tests/app/timeline/commands/CommandReads.h"
 
-#include "app/ItemDataSource.h"
-#include "app/ItemIdFormats.h"
+#include "app/transfer/ItemDataSource.h"
+#include "app/transfer/ItemIdFormats.h"
 #include "app/resource.h"
 #include "app/timeline/range/SelectionRangePane.h"
 #include "classlib/core/WinApp.h"

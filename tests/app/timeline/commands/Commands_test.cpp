@@ -1,8 +1,8 @@
 // The timeline's commands by their keys while the view has the focus (real input): the engine's
 // tracks before and after, one undo step per edit; the enable rules as the view's update handlers
 // give them.
-#include "app/ItemDataSource.h"
-#include "app/ItemIdFormats.h"
+#include "app/transfer/ItemDataSource.h"
+#include "app/transfer/ItemIdFormats.h"
 #include "app/dialogs/DialogIds.h"
 #include "app/dialogs/effects/EffectDialogIds.h"
 #include "app/resource.h"

@@ -3,8 +3,8 @@
 // real input, else WM_COMMAND to the view, as a menu of the frame sends it), with the engine's
 // state read before and after, the undo steps counted by the engine, and the enable and tick
 // rules read from the view's update handlers.
-#include "app/ItemDataSource.h"
-#include "app/ItemIdFormats.h"
+#include "app/transfer/ItemDataSource.h"
+#include "app/transfer/ItemIdFormats.h"
 #include "app/resource.h"
 #include "app/timeline/marker/MarkerTypes.h"
 #include "app/timeline/range/SelectionRangePane.h"

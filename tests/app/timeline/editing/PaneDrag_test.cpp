@@ -2,8 +2,8 @@
 // as one undo step and read back from the engine's mix: a segment's crop handle, the length handle
 // of a tempo-locked segment, a volume marker taken to its row's bottom, and a tempo point that
 // lands near its track's own tempo.
-#include "app/ItemDataSource.h"
-#include "app/ItemIdFormats.h"
+#include "app/transfer/ItemDataSource.h"
+#include "app/transfer/ItemIdFormats.h"
 #include "app/timeline/marker/EnvelopeLevel.h"
 #include "app/timeline/marker/MarkerTypes.h"
 #include "app/timeline/marker/VolumeMarkerPane.h"

@@ -4,9 +4,9 @@
 // the view calls them (the pane under the point from the view's hit test, then OnMouseDown,
 // BeginDrag, DragTo, EndDrag, the button-up's OnDragNotify); what they do is read back from the
 // engine, the capture and the view's pixels at places computed from the layout's numbers.
-#include "app/BrennockDoc.h"
-#include "app/ItemDataSource.h"
-#include "app/ItemIdFormats.h"
+#include "app/document/BrennockDoc.h"
+#include "app/transfer/ItemDataSource.h"
+#include "app/transfer/ItemIdFormats.h"
 #include "app/look/BitmapCell.h"
 #include "app/look/ColorScheme.h"
 #include "app/timeline/header/TrackHeader.h"

@@ -2,8 +2,8 @@
 // BeginDrag, DragTo at pixels, EndDrag) against the real engine: the handle under the pointer is
 // found by the block's hit test at the x of the engine's times, and what the drag wrote is read
 // back from the engine's segment.
-#include "app/ItemDataSource.h"
-#include "app/ItemIdFormats.h"
+#include "app/transfer/ItemDataSource.h"
+#include "app/transfer/ItemIdFormats.h"
 #include "app/timeline/segment/SegmentHandles.h"
 #include "tests/app/timeline/segment/SegmentFixture.h"
 

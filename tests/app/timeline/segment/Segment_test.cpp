@@ -4,8 +4,8 @@
 // forwards and reversed.
 #include "app/look/BitmapCell.h"
 #include "app/look/ColorScheme.h"
-#include "app/ItemDataSource.h"
-#include "app/ItemIdFormats.h"
+#include "app/transfer/ItemDataSource.h"
+#include "app/transfer/ItemIdFormats.h"
 #include "app/timeline/segment/SegmentColors.h"
 #include "interfaces/ITrackDisplayItem.h"
 #include "interfaces/ITrackMarker.h"

@@ -2,8 +2,8 @@
 // between, each an edit copy): which markers become points and their drag limits, the points'
 // pixels at their markers' times and tempos on both axes, drags and typed tempos read back through
 // the engine, the menu as it opens, and the graph in the timeline view's slot.
-#include "app/ItemDataSource.h"
-#include "app/ItemIdFormats.h"
+#include "app/transfer/ItemDataSource.h"
+#include "app/transfer/ItemIdFormats.h"
 #include "app/resource.h"
 #include "app/timeline/TimelineColors.h"
 #include "app/timeline/panes/TrackList.h"

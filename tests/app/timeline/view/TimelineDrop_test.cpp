@@ -3,8 +3,8 @@
 // the black line read off the screen at the pixel of the snapped time on both axes, the items
 // inserted at that time (read back from the engine), the line gone when the pointer leaves; a drag
 // of data without catalog ids and a view without an axis insert nothing.
-#include "app/ItemDataSource.h"
-#include "app/ItemIdFormats.h"
+#include "app/transfer/ItemDataSource.h"
+#include "app/transfer/ItemIdFormats.h"
 #include "classlib/com/UniqueBstr.h"
 #include "classlib/ole/OleDataSource.h"
 #include "interfaces/IMasterBeatMap.h"

@@ -2,8 +2,8 @@
 // the axis and the ruler's labels as the test sets them, with the view made over a document.
 #pragma once
 
-#include "app/BrennockDoc.h"
-#include "app/UiUpdateHint.h"
+#include "app/document/BrennockDoc.h"
+#include "app/document/UiUpdateHint.h"
 #include "app/timeline/TimelineView.h"
 #include "app/timeline/view/TimelineModes.h"
 #include "classlib/ui/FrameWnd.h"

@@ -5,7 +5,7 @@
 #include "tests/app/InProcessFrame.h"
 #include "tests/app/timeline/view/TimelineHost.h"
 
-#include "app/PlayListView.h"
+#include "app/playlistview/PlayListView.h"
 #include "app/timeline/TimelineColors.h"
 #include "app/resource.h"
 

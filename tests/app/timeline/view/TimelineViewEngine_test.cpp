@@ -5,8 +5,8 @@
 // rows in view after scrolling, the rebuild rules, the play cursor while the editing play manager
 // plays into the sound sink, the hatch while the live one performs, and the ruler's double click
 // heard through wave-out against the engine's offline render.
-#include "app/ItemDataSource.h"
-#include "app/ItemIdFormats.h"
+#include "app/transfer/ItemDataSource.h"
+#include "app/transfer/ItemIdFormats.h"
 #include "app/timeline/TimelineColors.h"
 #include "app/timeline/track/TrackBlock.h"
 #include "app/timeline/ruler/RulerScale.h"

@@ -1,6 +1,6 @@
 #include "tests/app/video/windows/VideoDoubleSetup.h"
 
-#include "app/EngineBinding.h"
+#include "app/document/EngineBinding.h"
 #include "tests/app/video/saltcombe-double/VideoLibraryDouble.h"
 #include "tests/support/Programs.h"
 

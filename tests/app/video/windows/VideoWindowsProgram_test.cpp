@@ -3,7 +3,7 @@
 // library's log of the window and rectangle it was given), Esc leaving full screen and Shift+Space
 // playing the mix while it shows, the montage builder opened twice, and a close with the builder
 // and full screen open.
-#include "tests/app/FramePanes.h"
+#include "tests/app/frame/FramePanes.h"
 #include "tests/app/ProgramCatalog.h"
 #include "tests/app/ProgramRun.h"
 #include "tests/app/look/Pixels.h"

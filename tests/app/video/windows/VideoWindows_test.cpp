@@ -2,11 +2,11 @@
 // video library's double (its clip catalog, montage and update queue), the thumbnails made from the
 // library's blobs, the preview's placement of the video, and the video commands without the
 // library. The main thread is the program's single-threaded apartment (APARTMENT_MAIN).
-#include "app/BrennockDoc.h"
-#include "app/ItemDataSource.h"
-#include "app/ItemIdFormats.h"
-#include "app/VideoPreView.h"
-#include "app/PlayListView.h"
+#include "app/document/BrennockDoc.h"
+#include "app/transfer/ItemDataSource.h"
+#include "app/transfer/ItemIdFormats.h"
+#include "app/video/VideoPreView.h"
+#include "app/playlistview/PlayListView.h"
 #include "app/resource.h"
 #include "app/video/MontageThumbnails.h"
 #include "app/video/VideoMontageDlg.h"

@@ -1,3 +1,0 @@
-#include "app/UiUpdateHint.h"
-
-IMPLEMENT_DYNAMIC(CUiUpdateHint, CObject)

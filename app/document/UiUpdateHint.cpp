@@ -1,0 +1,3 @@
+#include "app/document/UiUpdateHint.h"
+
+IMPLEMENT_DYNAMIC(CUiUpdateHint, CObject)

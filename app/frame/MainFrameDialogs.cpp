@@ -1,0 +1,61 @@
+// The main frame's commands that open its dialogs: each hands the document's engine object to the
+// dialog's opener, which does nothing without the service it needs.
+#include "app/frame/MainFrame.h"
+
+#include "app/dialogs/cataloglist/CatalogListOpeners.h"
+#include "app/dialogs/effects/EffectOpeners.h"
+#include "app/dialogs/export/ExportOpeners.h"
+#include "app/dialogs/output/OutputOpeners.h"
+#include "app/dialogs/options/OptionsDlgSheet.h"
+#include "app/dialogs/presets/PresetOpeners.h"
+
+void CMainFrame::OnExportMix()
+{
+    RunExportMix(GetEngine(), this);
+}
+
+void CMainFrame::OnCreateCd()
+{
+    RunCreateCd(GetEngine(), this);
+}
+
+void CMainFrame::OnImportCatalog()
+{
+    RunImportCatalogTextList(GetEngine(), this);
+}
+
+void CMainFrame::OnExportCatalog()
+{
+    RunExportCatalogTextList(GetEngine(), this);
+}
+
+void CMainFrame::OnImportDefaultTrackSettings()
+{
+    RunImportDefaultTrackSettings(GetEngine(), this);
+}
+
+void CMainFrame::OnSaveEffectsPreset()
+{
+    RunSaveEffectsPreset(GetEngine(), this);
+}
+
+void CMainFrame::OnEffectsPresets()
+{
+    RunEffectPresets(GetEngine(), this);
+}
+
+void CMainFrame::OnAddGlobalEffectPlugIn()
+{
+    RunAddGlobalEffectPlugIn(GetEngine(), this);
+}
+
+void CMainFrame::OnAudioOutputConfiguration()
+{
+    RunAudioOutputConfiguration(GetEngine(), this);
+}
+
+void CMainFrame::OnOptions()
+{
+    COptionsDlgSheet sheet(GetEngine(), nullptr, 0);
+    sheet.DoModal();
+}

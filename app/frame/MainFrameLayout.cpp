@@ -1,0 +1,201 @@
+// The main frame's panes: the three static splitters and their views, and the proportions of
+// the panes kept in the profile, applied once, kept through resizing and stored at close.
+#include "app/startup/CarrowfoldApp.h"
+#include "app/catalogview/CatalogView.h"
+#include "app/frame/MainFrame.h"
+#include "app/playlistview/PlayListView.h"
+#include "app/video/VideoPreView.h"
+#include "app/timeline/TimelineView.h"
+#include "classlib/ui/AfxIds.h"
+#include "classlib/ui/DocTemplate.h"
+#include "classlib/ui/WindowedApp.h"
+
+namespace {
+
+constexpr wchar_t kSettings[] = L"Settings";
+constexpr int kWhole = 10000;
+constexpr int kUpperRowIdeal = 400;
+constexpr int kUpperRowMinimum = 20;
+constexpr DWORD kSplitterStyle = 2;
+constexpr DWORD kPaneSplitterStyle = WS_CHILD | WS_VISIBLE | WS_BORDER;
+
+// `part` of `whole` ten-thousandths, in integers that cannot overflow.
+int Share(int whole, int part)
+{
+    return static_cast<int>(static_cast<long long>(whole) * part / kWhole);
+}
+
+// `part` / `whole` scaled to `now`; 0 for a zero `whole`.
+int Scaled(int now, int part, int whole)
+{
+    return whole == 0 ? 0 : static_cast<int>(static_cast<long long>(now) * part / whole);
+}
+
+// A stored proportion: a 32-bit number clamped to 0..10000; a missing value or one of another
+// type gives the default. A damaged value must never size a pane outside the frame.
+int StoredShare(const wchar_t* name, int fallback)
+{
+    CWindowedApp* app = AfxGetWindowedApp();
+    if (!app)
+        return fallback;
+    HKEY section = app->GetSectionKey(kSettings);
+    if (!section)
+        return fallback;
+    DWORD type = 0;
+    DWORD value = 0;
+    DWORD size = sizeof(value);
+    const LONG read = RegQueryValueExW(section, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
+    RegCloseKey(section);
+    if (read != ERROR_SUCCESS || type != REG_DWORD || size != sizeof(value))
+        return fallback;
+    const int signedValue = static_cast<int>(value);
+    return signedValue < 0 ? 0 : signedValue > kWhole ? kWhole : signedValue;
+}
+
+int RowHeight(const CSplitterWnd& splitter, int row)
+{
+    int current = 0;
+    int minimum = 0;
+    splitter.GetRowInfo(row, current, minimum);
+    return current;
+}
+
+int ColumnWidth(const CSplitterWnd& splitter, int column)
+{
+    int current = 0;
+    int minimum = 0;
+    splitter.GetColumnInfo(column, current, minimum);
+    return current;
+}
+
+void SetRowHeight(CSplitterWnd& splitter, int row, int height)
+{
+    int current = 0;
+    int minimum = 0;
+    splitter.GetRowInfo(row, current, minimum);
+    splitter.SetRowInfo(row, height, minimum);
+    splitter.RecalcLayout();
+}
+
+void SetColumnWidth(CSplitterWnd& splitter, int column, int width)
+{
+    int current = 0;
+    int minimum = 0;
+    splitter.GetColumnInfo(column, current, minimum);
+    splitter.SetColumnInfo(column, width, minimum);
+    splitter.RecalcLayout();
+}
+
+}  // namespace
+
+BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* context)
+{
+    // The template's view class fills the playlist pane (the program's is CPlayListView).
+    CCreateContext local;
+    if (context)
+        local = *context;
+    if (!local.m_pNewViewClass)
+        local.m_pNewViewClass = RUNTIME_CLASS(CPlayListView);
+    const CRuntimeClass* playListClass = local.m_pNewViewClass;
+    const BOOL made = m_wndOuterSplitter.CreateStatic(this, 2, 1, WS_CHILD | WS_VISIBLE, AFX_IDW_PANE_FIRST) &&
+                      m_wndUpperSplitter.CreateStatic(&m_wndOuterSplitter, 1, 2, kPaneSplitterStyle,
+                                                      m_wndOuterSplitter.IdFromRowCol(0, 0)) &&
+                      m_wndUpperSplitter.CreateView(0, 0, RUNTIME_CLASS(CCatalogView), SIZE{600, 900}, &local) &&
+                      m_wndUpperSplitter.CreateView(0, 1, playListClass, SIZE{600, 900}, &local) &&
+                      m_wndLowerSplitter.CreateStatic(&m_wndOuterSplitter, 1, 2, kPaneSplitterStyle,
+                                                      m_wndOuterSplitter.IdFromRowCol(1, 0)) &&
+                      m_wndLowerSplitter.CreateView(0, 0, RUNTIME_CLASS(CTimelineView), SIZE{600, 200}, &local) &&
+                      m_wndLowerSplitter.CreateView(0, 1, RUNTIME_CLASS(CVideoPreView), SIZE{200, 200}, &local);
+    if (!made) {
+        for (CUVSplitterWnd* splitter : {&m_wndLowerSplitter, &m_wndUpperSplitter, &m_wndOuterSplitter}) {
+            if (splitter->m_hWnd)
+                splitter->DestroyWindow();
+        }
+        return FALSE;
+    }
+    m_wndOuterSplitter.SetRowInfo(0, kUpperRowIdeal, kUpperRowMinimum);
+    m_wndOuterSplitter.RecalcLayout();
+    m_wndUpperSplitter.RecalcLayout();
+    m_wndOuterSplitter.SetSplitterStyle(kSplitterStyle);
+    m_wndUpperSplitter.SetSplitterStyle(kSplitterStyle);
+    // The playlist is the document's own view: commands and updates start there.
+    if (auto* playList = dynamic_cast<CView*>(m_wndUpperSplitter.GetPane(0, 1)))
+        SetActiveView(playList, FALSE);
+    return TRUE;
+}
+
+CMainFrame::PaneSizes CMainFrame::MeasurePanes() const
+{
+    PaneSizes sizes;
+    if (!m_wndOuterSplitter.m_hWnd || !m_wndLowerSplitter.m_hWnd)
+        return sizes;
+    sizes.upperHeight = RowHeight(m_wndOuterSplitter, 0);
+    sizes.lowerHeight = RowHeight(m_wndOuterSplitter, 1);
+    sizes.catalogWidth = ColumnWidth(m_wndUpperSplitter, 0);
+    // The row's width for its panes: the client area less the splitter's edge on both sides (as
+    // far in as its first pane starts), so that a timeline alone in the row fills all of it.
+    RECT lower{};
+    ::GetClientRect(m_wndLowerSplitter.m_hWnd, &lower);
+    RECT first{};
+    if (CWnd* pane = m_wndLowerSplitter.GetPane(0, 0)) {
+        ::GetWindowRect(pane->m_hWnd, &first);
+        ::MapWindowPoints(nullptr, m_wndLowerSplitter.m_hWnd, reinterpret_cast<POINT*>(&first), 2);
+    }
+    sizes.lowerWidth = lower.right - 2 * first.left;
+    sizes.timelineWidth = ColumnWidth(m_wndLowerSplitter, 0);
+    return sizes;
+}
+
+void CMainFrame::ApplyStoredLayout()
+{
+    const PaneSizes sizes = MeasurePanes();
+    const int rows = sizes.upperHeight + sizes.lowerHeight;
+    if (rows <= 0 || sizes.lowerWidth <= 0)
+        return;  // the splitters have no size yet
+    SetRowHeight(m_wndOuterSplitter, 0, Share(rows, StoredShare(kUpperRowShare, 5500)));
+    SetColumnWidth(m_wndUpperSplitter, 0, Share(sizes.lowerWidth, StoredShare(kCatalogShare, 5000)));
+    if (m_bVideoPaneVisible)
+        SetColumnWidth(m_wndLowerSplitter, 0, Share(sizes.lowerWidth, StoredShare(kTimelineShare, 8000)));
+    m_bLayoutApplied = TRUE;
+}
+
+void CMainFrame::StoreLayout()
+{
+    CWindowedApp* app = AfxGetWindowedApp();
+    const PaneSizes sizes = MeasurePanes();
+    if (!app || sizes.lowerWidth == 0)
+        return;
+    const int rows = sizes.upperHeight + sizes.lowerHeight;
+    if (rows != 0) {
+        app->WriteProfileInt(kSettings, kUpperRowShare, Scaled(kWhole, sizes.upperHeight, rows));
+        app->WriteProfileInt(kSettings, kCatalogShare, Scaled(kWhole, sizes.catalogWidth, sizes.lowerWidth));
+    }
+    app->WriteProfileInt(kSettings, kTimelineShare, Scaled(kWhole, sizes.timelineWidth, sizes.lowerWidth));
+}
+
+void CMainFrame::OnWindowPosChanged(WINDOWPOS* position)
+{
+    // The default handling first: the frame is laid out at its new size, so the proportions are
+    // applied to the sizes the panes keep (rounded once, not again by the resize).
+    CUVFrameWnd::OnWindowPosChanged(position);
+    // Applied once the frame shows, when its bars have their places and the panes their share.
+    if (!m_bLayoutApplied && m_wndOuterSplitter.m_hWnd && (GetStyle() & WS_VISIBLE))
+        ApplyStoredLayout();
+}
+
+void CMainFrame::OnSize(UINT type, int cx, int cy)
+{
+    if (!m_wndOuterSplitter.m_hWnd || type == SIZE_MINIMIZED) {
+        CUVFrameWnd::OnSize(type, cx, cy);
+        return;
+    }
+    const PaneSizes before = MeasurePanes();
+    CUVFrameWnd::OnSize(type, cx, cy);
+    const PaneSizes after = MeasurePanes();
+    SetRowHeight(
+        m_wndOuterSplitter, 0,
+        Scaled(after.upperHeight + after.lowerHeight, before.upperHeight, before.upperHeight + before.lowerHeight));
+    SetColumnWidth(m_wndUpperSplitter, 0, Scaled(after.lowerWidth, before.catalogWidth, before.lowerWidth));
+    if (m_bVideoPaneVisible)
+        SetColumnWidth(m_wndLowerSplitter, 0, Scaled(after.lowerWidth, before.timelineWidth, before.lowerWidth));
+}
