@@ -22,4 +22,16 @@ LONGLONG SinkBytes()
     return (static_cast<LONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
+bool WaitForSinkToWriteOut(LONGLONG bytesPerSecond, DWORD timeoutMs)
+{
+    const LONGLONG target = SinkBytes() + bytesPerSecond * kSinkHeldMicroseconds / 1000000;
+    const ULONGLONG until = GetTickCount64() + timeoutMs;
+    while (SinkBytes() < target) {
+        if (GetTickCount64() > until)
+            return false;
+        Sleep(10);
+    }
+    return true;
+}
+
 }  // namespace fixtures

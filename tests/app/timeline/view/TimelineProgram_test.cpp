@@ -43,9 +43,7 @@ constexpr LONGLONG kSinkFrameBytes = 2 * 4;
 // sink's pace (about four times real time). Measured: 0.3 s of mix time on a quiet machine, 0.75 s
 // on a loaded one.
 constexpr LONGLONG kMostLagMicroseconds = 1500000;
-// How far the line may lead the audio received: ALSA's file sink writes out only what exceeds the
-// buffer it holds (a tenth of a second), so the file lags what the device has played by up to that.
-constexpr LONGLONG kSinkHeldMicroseconds = 100000;
+// The line may lead the audio received by what the sink holds back (fixtures::kSinkHeldMicroseconds).
 
 // The client area of a window as the screen shows it, row by row (top-down 32-bit pixels).
 class ScreenCapture {
@@ -184,7 +182,7 @@ TEST_F(TimelineProgram, PlayCursorLiesAtTheAudioTheSinkReceived)
     run.Kill();
     ASSERT_GE(xs.size(), 5u);
     for (size_t i = 0; i < xs.size(); ++i) {
-        EXPECT_LE(xs[i], kHeaderWidth + (heardAfter[i] + kSinkHeldMicroseconds) / kMicrosecondsPerPixel + 1)
+        EXPECT_LE(xs[i], kHeaderWidth + (heardAfter[i] + fixtures::kSinkHeldMicroseconds) / kMicrosecondsPerPixel + 1)
             << "sample " << i << ": the line is ahead of the audio received";
         EXPECT_GE(xs[i], kHeaderWidth + (heardBefore[i] - kMostLagMicroseconds) / kMicrosecondsPerPixel)
             << "sample " << i << ": the line lags the audio received";

@@ -111,6 +111,11 @@ TEST_P(EndToEnd, AMixPlaysFromStartToEndAsTheModelLaysItOut)
     if (!clean)
         GTEST_SKIP() << name << ": the renderer fell behind the sink in every attempt (machine too loaded)";
     const std::vector<UiPost> posts = stream.Ui().Take();
+    // DirectSound's device stays open after the stop and goes on feeding the sink silence: once the
+    // sink has grown by what it held, the mix's end is written out. On a loaded machine the read
+    // came before that and found the end missing.
+    if (!waveOut)
+        fixtures::WaitForSinkToWriteOut(outputtest::kMixerRate * 2 * sizeof(float));
     const std::vector<float> sink = outputtest::ReadSink(!waveOut);
     ASSERT_FALSE(sink.empty()) << name << ": nothing reached the sink";
 

@@ -25,6 +25,7 @@
 #include "interfaces/IUiUpdateQueue.h"
 #include "tests/engine/playback/output/OutputTestSupport.h"
 #include "tests/engine/playback/render/RenderFixture.h"
+#include "tests/support/SoundSink.h"
 
 namespace playmgrtest {
 
@@ -229,7 +230,7 @@ inline CPlayItem* Item(LiveStream& stream, int index)
 
 // Once a stream stops, wave-out resets its device and ALSA's file sink drops what it had taken but
 // not yet written out: a capture can end up to the sink's buffer short of what was played.
-inline constexpr LONGLONG kSinkDropFrames = 4410;
+inline constexpr LONGLONG kSinkDropFrames = fixtures::kSinkHeldMicroseconds * CMixOutput::kRate / 1000000;
 
 // Whether `capture` from frame `from` is `reference` from frame `referenceFrom` (over `frames`
 // frames, to 1 LSB) with runs of silence inserted into it. When the sound system's own threads
