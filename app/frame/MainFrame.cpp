@@ -207,6 +207,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
     CUVMenuBar& menuBar = GetMenuBar();
     if (!menuBar.CreateEx(this) || !menuBar.LoadMenuBar(IDR_MAINFRAME) || !CreateToolBars())
         return -1;
+    ListUnplacedCommands();
     // The menu bar shows the menu: the window's own would show it a second time.
     if (HMENU own = ::GetMenu(m_hWnd)) {
         ::SetMenu(m_hWnd, nullptr);

@@ -51,6 +51,7 @@ class CMainFrame : public CUVFrameWnd, public ITimelineModes {
     DECLARE_DYNCREATE(CMainFrame)
 public:
     CMainFrame();
+    ~CMainFrame() override;
 
     BOOL PreCreateWindow(CREATESTRUCTW& cs) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -101,6 +102,9 @@ public:
 
 protected:
     int OnCreate(LPCREATESTRUCT cs);
+    // Lists the commands without a menu item, button or key on the Customize sheet's Commands page
+    // (MainFrameCommandsPage.cpp) until the frame goes.
+    void ListUnplacedCommands();
     BOOL OnCreateClient(LPCREATESTRUCT cs, CCreateContext* context) override;
     BOOL CreateToolBars();
     void DockToolBarsInOneRow();

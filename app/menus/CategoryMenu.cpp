@@ -21,7 +21,13 @@ void RebuildCategoryMenu(HMENU menu, ICategoryManager* categories, IItemIdList* 
 {
     if (!menu)
         return;
-    while (::GetMenuItemCount(menu) > 1)
-        ::DeleteMenu(menu, 1, MF_BYPOSITION);
+    // From the end: the category items and the separator before them go, the menu's own stay.
+    for (int last = ::GetMenuItemCount(menu) - 1; last > 0; --last) {
+        const UINT id = ::GetMenuItemID(menu, last);
+        const bool separator = (::GetMenuState(menu, static_cast<UINT>(last), MF_BYPOSITION) & MF_SEPARATOR) != 0;
+        if (!separator && (id < ID_CATEGORY_FIRST || id > ID_CATEGORY_LAST))
+            break;
+        ::DeleteMenu(menu, static_cast<UINT>(last), MF_BYPOSITION);
+    }
     AppendCategoryItems(menu, categories, ids);
 }

@@ -12,5 +12,6 @@ inline constexpr int kMaxCategoryItems = ID_CATEGORY_LAST - ID_CATEGORY_FIRST + 
 
 // Appends the items to `menu`; nothing without the category manager or a category.
 void AppendCategoryItems(HMENU menu, ICategoryManager* categories, IItemIdList* ids);
-// Removes every item from position 1 on (the first item stays), then appends the items.
+// Removes the category items and the separator before them (the menu's own items before them
+// stay: "New Category...", "&Delete Category"), then appends the items again.
 void RebuildCategoryMenu(HMENU menu, ICategoryManager* categories, IItemIdList* ids);

@@ -5,6 +5,7 @@
 #include "app/document/BrennockDoc.h"
 #include "app/dialogs/track/ShowTrackProperties.h"
 #include "classlib/ui/CmdUI.h"
+#include "interfaces/EngineIids.h"
 
 namespace {
 
@@ -43,6 +44,31 @@ void CPlayListView::OnDelete()
 void CPlayListView::OnUpdateNeedsSelection(CCmdUI* cmdUI)
 {
     cmdUI->Enable(m_selection.GetCount() > 0);
+}
+
+BOOL CPlayListView::MayReorder()
+{
+    const ComPtr<IPlayManager> live = PlayManager(IID_IPlayManagerLive);
+    return !live || !IsYes(live->IsPerforming());
+}
+
+BOOL CPlayListView::MayRemoveSelection()
+{
+    if (m_selection.GetCount() == 0)
+        return FALSE;
+    const ComPtr<IPlayManager> live = PlayManager(IID_IPlayManagerLive);
+    if (!live || !IsYes(live->IsPerforming()))
+        return TRUE;
+    DWORD trackId = 0;
+    for (int i = 0; m_selection.GetAt(i, &trackId) == S_OK; ++i)
+        if (live->IsTrackActive(trackId) == S_OK)
+            return FALSE;
+    return TRUE;
+}
+
+void CPlayListView::OnUpdateRemoveSelection(CCmdUI* cmdUI)
+{
+    cmdUI->Enable(MayRemoveSelection());
 }
 
 void CPlayListView::OnRestoreSavedSettings()
@@ -155,10 +181,22 @@ void CPlayListView::OnSortDescending()
         mix->SortTracksByBpm(FALSE, &m_selection);
 }
 
+void CPlayListView::OnUpdateSort(CCmdUI* cmdUI)
+{
+    if (const ComPtr<IMixManager> mix = Mix())
+        cmdUI->Enable(IsYes(mix->CanSortTracks(&m_selection)) && MayReorder());
+}
+
 void CPlayListView::OnShuffle()
 {
     if (const ComPtr<IMixManager> mix = Mix())
         mix->ShuffleTracks(&m_selection);
+}
+
+void CPlayListView::OnUpdateShuffle(CCmdUI* cmdUI)
+{
+    if (const ComPtr<IMixManager> mix = Mix())
+        cmdUI->Enable(IsYes(mix->CanShuffleTracks(&m_selection)) && MayReorder());
 }
 
 void CPlayListView::OnLookUpBeatMaps()

@@ -91,9 +91,12 @@ void CPlayListView::PrepareContextMenu(CMenu* popup)
     EnableItem(popup, ID_EDIT_PASTE, CanPaste());
     IItemIdList* sel = &m_selection;
     if (m_selection.GetCount() > 0) {
-        for (UINT id : std::initializer_list<UINT>{ID_EDIT_CLEAR, ID_EDIT_COPY, ID_EDIT_CUT, ID_DEFAULT_TRACK_SETTINGS,
-                                                   ID_PLAYLIST_PRIMARY_TRACK, ID_PLAYLIST_OVERLAY_TRACK})
+        for (UINT id : std::initializer_list<UINT>{ID_EDIT_COPY, ID_DEFAULT_TRACK_SETTINGS, ID_PLAYLIST_PRIMARY_TRACK,
+                                                   ID_PLAYLIST_OVERLAY_TRACK})
             EnableItem(popup, id, TRUE);
+        const BOOL removable = MayRemoveSelection();
+        EnableItem(popup, ID_EDIT_CLEAR, removable);
+        EnableItem(popup, ID_EDIT_CUT, removable);
         EnableItem(popup, ID_PLAYLIST_RESTORE_SAVED_SETTINGS, mix->HasSavedTrackSettings(sel) == S_OK);
         EnableItem(popup, ID_PLAYLIST_INSERT_PAUSE, mix->CanInsertPauseAfterTrack(sel) == S_OK);
         EnableItem(popup, ID_PLAYLIST_CUE_TRACK, mix->CanCueTrack(sel) == S_OK);
@@ -101,10 +104,11 @@ void CPlayListView::PrepareContextMenu(CMenu* popup)
         CheckItem(popup, ID_PLAYLIST_BEAT_MIXING, mix->IsBeatMixed(sel) == S_OK);
         EnableItem(popup, ID_PLAYLIST_STANDARD_MIXING, mix->CanSetStandardMixing(sel) == S_OK);
         CheckItem(popup, ID_PLAYLIST_STANDARD_MIXING, mix->IsStandardMixed(sel) == S_OK);
-        const BOOL sortable = mix->CanSortTracks(sel) == S_OK;
+        const BOOL reorder = MayReorder();
+        const BOOL sortable = mix->CanSortTracks(sel) == S_OK && reorder;
         EnableItem(popup, ID_PLAYLIST_SORT_ASCENDING, sortable);
         EnableItem(popup, ID_PLAYLIST_SORT_DESCENDING, sortable);
-        EnableItem(popup, ID_PLAYLIST_SHUFFLE, mix->CanShuffleTracks(sel) == S_OK);
+        EnableItem(popup, ID_PLAYLIST_SHUFFLE, mix->CanShuffleTracks(sel) == S_OK && reorder);
         CheckItem(popup, ID_PLAYLIST_PRIMARY_TRACK, mix->HasPrimaryTrack(sel) == S_OK);
         CheckItem(popup, ID_PLAYLIST_OVERLAY_TRACK, mix->HasOverlayTrack(sel) == S_OK);
         EnableItem(popup, ID_PLAYLIST_LOOK_UP_BEAT_MAPS, TRUE);

@@ -82,7 +82,15 @@ protected:
     void OnUpdateBeatMixing(CCmdUI* cmdUI);
     void OnSortAscending();
     void OnSortDescending();
+    void OnUpdateSort(CCmdUI* cmdUI);
     void OnShuffle();
+    void OnUpdateShuffle(CCmdUI* cmdUI);
+    // What a performance leaves to the view, by the frame's rules for its own commands: the track
+    // on air is neither deleted nor cut (its output would stop), and nothing is sorted or
+    // shuffled while a performance runs.
+    BOOL MayRemoveSelection();
+    BOOL MayReorder();
+    void OnUpdateRemoveSelection(CCmdUI* cmdUI);
     void OnLookUpBeatMaps();
     void OnNewCategory();
     void OnUpdateNewCategory(CCmdUI* cmdUI);

@@ -9,13 +9,18 @@
 #include "tests/app/session/ProgramLists.h"
 #include "tests/engine/core/mix/DocumentFiles.h"
 #include "tests/support/DragInput.h"
+#include "tests/support/Signals.h"
+#include "tests/support/SoundSink.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WavWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -117,22 +122,24 @@ protected:
         DeleteProgramProfile();
     }
 
-    // The program started and the two files pasted into its clicked playlist by Ctrl+V: the
-    // playlist's list, or null (the failure reported).
-    HWND PasteFiles(ProgramRun& run)
+    // The program started and the files (the two click files by default) pasted into its clicked
+    // playlist by Ctrl+V: the playlist's list, or null (the failure reported).
+    HWND PasteFiles(ProgramRun& run) { return PasteFiles(run, m_files); }
+    HWND PasteFiles(ProgramRun& run, const std::vector<std::wstring>& files)
     {
         EXPECT_TRUE(run.Started());
         const HWND main = run.Started() ? run.WaitForMainWindow(kProgramMs) : nullptr;
         m_main = main;
         const HWND list = main ? FindChildById(main, IDC_PLAYLIST_LIST) : nullptr;
-        if (!list || !PutFilesOnClipboard(m_files)) {
+        if (!list || !PutFilesOnClipboard(files)) {
             ADD_FAILURE() << "no playlist, or the clipboard refused the files";
             return nullptr;
         }
         BringToFront(main);
         ClickControl(list);
         PressCtrlKey(main, 'V');
-        if (!Until([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 2; }, kProgramMs)) {
+        const auto count = static_cast<LRESULT>(files.size());
+        if (!Until([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == count; }, kProgramMs)) {
             ADD_FAILURE() << "the pasted files did not arrive";
             return nullptr;
         }
@@ -197,5 +204,86 @@ TEST_F(PlaylistProgram, ContextMenuPropertiesOpensTrackProperties)
     EXPECT_TRUE(Until([&] { return !IsWindowVisible(dialog); }, 10000)) << "Escape did not close it";
     run.Kill();
 }
+
+// F10, the Stop command's key, pressed by real input while a continuous sound plays from the
+// playlist, with the program's windows left to no window manager (the tests' default) and to one
+// (as a person runs it): the sink falls silent within 200 ms of the key and the playing row gives
+// up its picture.
+class F10Stops : public PlaylistProgram, public testing::WithParamInterface<ProgramWindows> {};
+
+// Wine's mixer format, in which DirectSound (the program's default output) reaches the sink.
+constexpr unsigned kSinkRate = 48000;
+constexpr LONGLONG kSinkFrameBytes = 2 * sizeof(float);
+
+// The sink's frames from byte `from` on (32-bit float stereo), as mono peaks.
+std::vector<float> SinkPeaksSince(LONGLONG from)
+{
+    std::vector<float> peaks;
+    HANDLE file = CreateFileW(fixtures::SinkPath().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return peaks;
+    LARGE_INTEGER at{};
+    at.QuadPart = from - from % kSinkFrameBytes;
+    std::vector<float> frames(kSinkRate * 2);
+    DWORD read = 0;
+    if (SetFilePointerEx(file, at, nullptr, FILE_BEGIN)) {
+        while (ReadFile(file, frames.data(), static_cast<DWORD>(frames.size() * sizeof(float)), &read, nullptr) &&
+               read >= kSinkFrameBytes) {
+            for (size_t i = 0; i + 1 < read / sizeof(float); i += 2)
+                peaks.push_back(std::max(std::abs(frames[i]), std::abs(frames[i + 1])));
+        }
+    }
+    CloseHandle(file);
+    return peaks;
+}
+
+TEST_P(F10Stops, TheSinkFallsSilentWithin200Ms)
+{
+    constexpr float kSilence = 0.01f;
+    const std::wstring music = m_folder.File(L"steady music.wav");
+    ASSERT_TRUE(fixtures::WriteWav16(music, fixtures::MusicLike(40.0, 44100, 2), 44100, 2));
+    m_files.push_back(music);
+    ForgetCatalogFiles(m_files);
+    ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe", L"", WelcomeDialog::Suppressed, GetParam());
+    const HWND list = PasteFiles(run, {music});
+    ASSERT_NE(list, nullptr);
+    const HWND main = m_main;
+    ASSERT_TRUE(Until([&] { return StatusText(main) == L"BPM Calculation and Plot Creation is complete"; }, 120000))
+        << testing::PrintToString(StatusText(main));
+    DoubleClickRow(list, run.ProcessId(), 0);
+    ASSERT_TRUE(Until([&] { return RowImage(list, run.ProcessId(), 0) == kPlayingImage; }, 20000))
+        << "the row does not play";
+    // A full second of steady sound in the sink: the music plays.
+    const LONGLONG playing = fixtures::SinkBytes();
+    ASSERT_TRUE(Until(
+        [&] {
+            const std::vector<float> peaks = SinkPeaksSince(playing);
+            return peaks.size() > kSinkRate &&
+                   std::count_if(peaks.end() - kSinkRate / 10, peaks.end(), [&](float p) { return p > kSilence; }) > 0;
+        },
+        20000))
+        << "no sound in the sink";
+
+    BringToFront(main);
+    const LONGLONG pressed = fixtures::SinkBytes();
+    PressKey(VK_F10);
+    EXPECT_TRUE(Until([&] { return RowImage(list, run.ProcessId(), 0) != kPlayingImage; }, 5000))
+        << "F10 did not stop the mix";
+    Sleep(1500);
+    const std::vector<float> after = SinkPeaksSince(pressed);
+    size_t lastSound = 0;
+    for (size_t i = 0; i < after.size(); ++i)
+        if (after[i] > kSilence)
+            lastSound = i;
+    EXPECT_LT(static_cast<double>(lastSound) / kSinkRate, 0.2)
+        << "sound went on " << lastSound * 1000 / kSinkRate << " ms after F10 (" << after.size() << " frames read)";
+    run.Kill();
+}
+
+INSTANTIATE_TEST_SUITE_P(WineWindows, F10Stops, testing::Values(ProgramWindows::Unmanaged, ProgramWindows::Managed),
+                         [](const testing::TestParamInfo<ProgramWindows>& info) {
+                             return info.param == ProgramWindows::Managed ? "Managed" : "Unmanaged";
+                         });
 
 }  // namespace

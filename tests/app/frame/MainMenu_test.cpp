@@ -3,6 +3,7 @@
 // handles yet grey beside the ones that work.
 #include "tests/app/ProgramRun.h"
 #include "app/resource.h"
+#include "tests/app/frame/ProgramMenus.h"
 #include "tests/app/look/Pixels.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,7 @@ const struct {
     {113, L"Import Music &File(s) to Catalog..."},
     {112, L"&Import Directory of Files to Catalog..."},
     {150, L"New Category..."},
+    {151, L"&Delete Category"},
     {59503, L"Main"},
     {59504, L"Timeline"},
     {59500, L"Play Control"},
@@ -81,6 +83,7 @@ const struct {
     {116, L"&Randomize List Order"},
     {233, L"Align Overlay Tracks"},
     {132, L"Loop Entire Mix"},
+    {191, L"Show Performed Tracks\tAlt+R"},
     {210, L"Play from Cursor Position\tSpacebar"},
     {224, L"Play from Beginning\tShift+Spacebar"},
     {225, L"Pause\tSpacebar"},
@@ -100,6 +103,7 @@ const struct {
     {186, L"Ruler in M&easures"},
     {136, L"&Options..."},
     {190, L"Audio Output Configuration..."},
+    {131, L"Monitor Webcast (requires Windows Media Player)..."},
     {180, L"Normalize Track Volume"},
     {217, L"&Add Global Effects Plug-in..."},
     {196, L"&Save Effects Preset..."},
@@ -164,7 +168,8 @@ TEST(MainMenu, KeysGiveTheirCommands)
         {FALT, 'B', 140},          {FALT, 'L', 239},        {FCONTROL, VK_NEXT, 229},
         {FCONTROL, VK_PRIOR, 230}, {FCONTROL, 'X', 57635},  {FCONTROL, 'C', 57634},
         {FCONTROL, 'V', 57637},    {0, VK_DELETE, 57632},   {FCONTROL, 'A', 57642},
-        {FCONTROL, 'T', 139},      {FCONTROL, 'B', 138},
+        {FCONTROL, 'T', 139},      {FCONTROL, 'B', 138},    {FALT, 'R', 191},
+        {FCONTROL, 'Q', 117},      {FCONTROL, 'E', 222},
     };
     EXPECT_EQ(keys.size(), std::size(kKeys));
     for (const auto& row : kKeys) {
@@ -174,6 +179,102 @@ TEST(MainMenu, KeysGiveTheirCommands)
                     ((a.fVirt & ~FNOINVERT) == (FVIRTKEY | row.modifiers) && a.key == row.key && a.cmd == row.command);
         EXPECT_TRUE(found) << "key " << row.key << " with " << int(row.modifiers) << " for " << row.command;
     }
+}
+
+// The key a menu item's key text names ("Ctrl+PgDn", "Shift+Spacebar", "F10", "V"); key 0 for a
+// text not known here.
+struct MenuKey {
+    BYTE modifiers;
+    WORD key;
+};
+MenuKey KeyOfText(std::wstring text)
+{
+    MenuKey parsed{0, 0};
+    const struct {
+        const wchar_t* prefix;
+        BYTE flag;
+    } kModifiers[] = {{L"Ctrl+", FCONTROL}, {L"Alt+", FALT}, {L"Shift+", FSHIFT}};
+    for (bool more = true; more;) {
+        more = false;
+        for (const auto& modifier : kModifiers) {
+            const std::wstring prefix = modifier.prefix;
+            if (text.compare(0, prefix.size(), prefix) == 0) {
+                parsed.modifiers |= modifier.flag;
+                text.erase(0, prefix.size());
+                more = true;
+            }
+        }
+    }
+    const struct {
+        const wchar_t* name;
+        WORD key;
+    } kNames[] = {{L"Del", VK_DELETE},     {L"PgDn", VK_NEXT},    {L"PgUp", VK_PRIOR},
+                  {L"Spacebar", VK_SPACE}, {L"Enter", VK_RETURN}, {L"Esc", VK_ESCAPE}};
+    for (const auto& name : kNames)
+        if (text == name.name)
+            parsed.key = name.key;
+    if (text.size() == 1 && ((text[0] >= L'A' && text[0] <= L'Z') || (text[0] >= L'0' && text[0] <= L'9')))
+        parsed.key = text[0];
+    if (text.size() >= 2 && text.size() <= 3 && text[0] == L'F') {
+        const int number = _wtoi(text.c_str() + 1);
+        if (number >= 1 && number <= 12)
+            parsed.key = static_cast<WORD>(VK_F1 + number - 1);
+    }
+    return parsed;
+}
+
+// Every key a menu item of the program shows after its tab is a key of the main frame's table
+// that gives the item's command. Two items share one key command, which does what either says:
+// Spacebar (195) plays from the cursor (210) or pauses (225) as the play state asks. The
+// timeline's marker and split letters are that view's own keys while it has the focus: in the
+// frame's table a letter would be taken from every edit field of the program.
+TEST(MainMenu, EveryKeyAMenuShowsIsAKeyOfTheFramesTable)
+{
+    ProgramResources program;
+    ASSERT_NE(program.Module(), nullptr);
+    const std::vector<ACCEL> keys = FrameKeys(program.Module());
+    ASSERT_FALSE(keys.empty());
+    const struct {
+        UINT item, key;
+    } kSharedKeys[] = {{210, 195}, {225, 195}};
+    const struct {
+        WORD key;
+        UINT command;
+    } kTimelineKeys[] = {{'V', ID_TIMELINE_ADD_VOLUME_MARKER},
+                         {'T', ID_TIMELINE_ADD_TREBLE_MARKER},
+                         {'B', ID_TIMELINE_ADD_BASS_MARKER},
+                         {'L', ID_TIMELINE_ADD_LABEL_MARKER},
+                         {'S', ID_TIMELINE_SPLIT_SEGMENT}};
+    int texts = 0;
+    for (const ProgramMenuItem& item : ProgramMenuItems(program.Module())) {
+        const size_t tab = item.text.find(L'\t');
+        if (tab == std::wstring::npos)
+            continue;
+        ++texts;
+        const std::wstring keyText = item.text.substr(tab + 1);
+        const MenuKey key = KeyOfText(keyText);
+        const std::string where = "menu " + std::to_string(item.menu) + ", item " + std::to_string(item.command) +
+                                  ", key text \"" + std::string(keyText.begin(), keyText.end()) + "\"";
+        ASSERT_NE(key.key, 0) << where << ": a key text not known";
+        UINT expected = item.command;
+        for (const auto& shared : kSharedKeys)
+            if (shared.item == item.command)
+                expected = shared.key;
+        const auto bound = std::find_if(keys.begin(), keys.end(), [&](const ACCEL& a) {
+            return (a.fVirt & FVIRTKEY) && a.key == key.key && (a.fVirt & (FALT | FCONTROL | FSHIFT)) == key.modifiers;
+        });
+        const bool viewKey =
+            key.modifiers == 0 && std::any_of(std::begin(kTimelineKeys), std::end(kTimelineKeys), [&](const auto& own) {
+                return own.key == key.key && own.command == item.command;
+            });
+        if (viewKey) {
+            EXPECT_TRUE(bound == keys.end()) << where << ": the timeline's letter is in the frame's table";
+            continue;
+        }
+        ASSERT_TRUE(bound != keys.end()) << where << ": no such key in the frame's table";
+        EXPECT_EQ(bound->cmd, expected) << where;
+    }
+    EXPECT_GT(texts, 40) << "the walk found too few key texts";
 }
 
 HWND FindOpenPopupMenu(DWORD pid, DWORD ms)

@@ -168,7 +168,7 @@ protected:
             tempos.push_back(Text(row, 256).GetString());
         return tempos;
     }
-    void Select(std::initializer_list<int> rows)
+    void Select(const std::vector<int>& rows)
     {
         list().SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
         for (int row : rows)
@@ -661,6 +661,64 @@ TEST_F(PlayListViewTest, ALiveTracksRowShowsImage11WhileCode17SaysAPerformanceRu
                 },
                 5000);
         EXPECT_EQ(showsLive(), step.liveImage) << step.name << ": row " << row << " image " << Image(row);
+    }
+}
+
+// While a performance runs the view keeps the frame's rules: the track on air is neither deleted
+// nor cut (by its menu or by the command the keys give), other tracks are; nothing is sorted or
+// shuffled. Once the performance ends, all is offered again.
+TEST_F(PlayListViewTest, APerformanceKeepsTheTrackOnAirAndTheOrder)
+{
+    ComPtr<IPlayManager> live;
+    ASSERT_EQ(s_engine->QueryInterface(IID_IPlayManagerLive, live.put_void()), S_OK);
+    struct Restore {
+        IPlayManager* live;
+        ~Restore() { live->StopPerformance(); }
+    } restore{live.get()};
+    ASSERT_EQ(live->StartPerformance(), S_OK);
+    ASSERT_TRUE(Until([&] { return live->IsPerforming() == S_OK; }, 5000));
+    int onAir = -1;
+    ASSERT_TRUE(Until(
+        [&] {
+            for (int row = 0; row < list().GetItemCount(); ++row)
+                if (live->IsTrackActive(TrackIdAt(row)) == S_OK)
+                    onAir = row;
+            return onAir >= 0;
+        },
+        5000));
+    const int other = 1 - onAir;
+    const struct Case {
+        const char* name;
+        std::vector<int> rows;
+        bool performing;
+        UINT removal, reorder;  // the state of Delete and Cut, and of the sorts and Randomize
+    } kCases[] = {
+        {"the track on air", {onAir}, true, MF_GRAYED, MF_GRAYED},
+        {"a track not on air", {other}, true, 0, MF_GRAYED},
+        {"both tracks", {0, 1}, true, MF_GRAYED, MF_GRAYED},
+        {"both tracks after the performance", {0, 1}, false, 0, 0},
+    };
+    for (const Case& c : kCases) {
+        if (!c.performing) {
+            live->StopPerformance();
+            ASSERT_TRUE(Until([&] { return live->IsPerforming() != S_OK; }, 5000));
+        }
+        Select(c.rows);
+        CMenu menu;
+        ASSERT_TRUE(menu.LoadMenu(IDR_PLAYLIST_MENU));
+        CMenu* popup = menu.GetSubMenu(0);
+        view->PrepareContextMenu(popup);
+        for (UINT id : {ID_EDIT_CLEAR, ID_EDIT_CUT})
+            EXPECT_EQ(MenuState(*popup, id), c.removal) << c.name << ", item " << id;
+        for (UINT id : {ID_PLAYLIST_SORT_ASCENDING, ID_PLAYLIST_SORT_DESCENDING, ID_PLAYLIST_SHUFFLE})
+            EXPECT_EQ(MenuState(*popup, id), c.reorder) << c.name << ", item " << id;
+        EXPECT_EQ(MenuState(*popup, ID_EDIT_COPY), 0u) << c.name;
+        if (c.removal) {
+            Command(ID_EDIT_CLEAR);
+            Command(ID_EDIT_CUT);
+            doc->PumpUiUpdates();
+            EXPECT_EQ(list().GetItemCount(), 2) << c.name << ": the track on air was taken out of the mix";
+        }
     }
 }
 

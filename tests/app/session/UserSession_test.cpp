@@ -166,8 +166,6 @@ void PressF10AndCheckTheStop(HWND playlist)
 {
     PressKey(VK_F10);
     EXPECT_TRUE(Until([&] { return PlayingRow(playlist) < 0; }, 10000)) << "F10 did not stop the mix";
-    // The menu bar takes F10 into its keyboard state as well: leave it.
-    PressKey(VK_ESCAPE);
 }
 
 // Saves the playlist with Ctrl+S: the untitled playlist asks for a file name.

@@ -6,7 +6,9 @@
 #include "toolkit/bars/menus/MenuState.h"
 #include "toolkit/bars/menus/PopupMenu.h"
 
+#include <algorithm>
 #include <cwctype>
+#include <vector>
 
 namespace {
 
@@ -22,6 +24,39 @@ bool IsOldSystem()
     const bool win95 = os.dwPlatformId == 1 && os.dwMajorVersion == 4 && os.dwMinorVersion <= 9;
     const bool nt4 = os.dwPlatformId == 2 && os.dwMajorVersion == 4 && os.dwMinorVersion == 0;
     return win95 || nt4;
+}
+
+// Whether `key`, with Alt as it is now (Shift and Ctrl are up), is a key of the accelerator table of
+// `owner`, the frame.
+bool IsAcceleratorOf(const CWnd* owner, WPARAM key, bool altDown)
+{
+    const auto* frame = dynamic_cast<const CFrameWnd*>(owner);
+    if (!frame || !frame->m_hAccelTable)
+        return false;
+    const int count = ::CopyAcceleratorTableW(frame->m_hAccelTable, nullptr, 0);
+    std::vector<ACCEL> keys(static_cast<size_t>(std::max(count, 0)));
+    ::CopyAcceleratorTableW(frame->m_hAccelTable, keys.data(), count);
+    const BYTE modifiers = altDown ? FALT : 0;
+    return std::any_of(keys.begin(), keys.end(), [&](const ACCEL& entry) {
+        return (entry.fVirt & FVIRTKEY) && entry.key == key && (entry.fVirt & (FALT | FCONTROL | FSHIFT)) == modifiers;
+    });
+}
+
+// The keys that keyboard selection keeps for itself, whatever the frame's table binds to them.
+bool IsSelectionKey(WPARAM key)
+{
+    switch (key) {
+    case VK_RETURN:
+    case VK_SPACE:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_ESCAPE:
+    case VK_LEFT:
+    case VK_RIGHT:
+        return true;
+    default:
+        return false;
+    }
 }
 
 }  // namespace
@@ -293,7 +328,19 @@ BOOL CUVMenuBar::TranslateFrameMessage(MSG* msg)
         Invalidate(FALSE);
     }
     const bool altDown = ::GetKeyState(VK_MENU) < 0;
-    if (message == WM_SYSKEYDOWN || message == WM_KEYDOWN) {
+    const bool keyDown = message == WM_SYSKEYDOWN || message == WM_KEYDOWN;
+    if (keyDown && key != VK_MENU && !(m_nState == stateKeyboard && IsSelectionKey(key)) &&
+        IsAcceleratorOf(GetOwnerFrame(), key, altDown)) {
+        // A key of the frame's table is the frame's command (F10 bound to Stop stops): the bar
+        // neither enters keyboard selection for it nor stays in it.
+        m_bToggleKeyAlone = FALSE;
+        if (m_nState == stateKeyboard) {
+            m_nState = stateIdle;
+            SetHotItem(-1);
+        }
+        return FALSE;
+    }
+    if (keyDown) {
         // Alt or F10 counts as pressed alone until another key goes down.
         m_bToggleKeyAlone = key == VK_MENU || (key == VK_F10 && !altDown);
         if (key == VK_MENU || key == VK_F10)

@@ -6,6 +6,8 @@
 #include "toolkit/bars/look/GlobalData.h"
 #include "toolkit/bars/look/UVColors.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -63,6 +65,59 @@ TEST_F(MenuBarTest, AltAndF10ToggleKeyboardSelection)
         PressKey(VK_ESCAPE);
         EXPECT_TRUE(PumpUntil([&] { return bar.m_nState == CUVMenuBar::stateIdle && bar.m_nHotItem == -1; }));
     }
+}
+
+// F10 and Alt+Q bound to commands in the frame's table give those commands, from idle and from
+// keyboard selection (which they end); Alt alone still enters keyboard selection, and there the
+// keys the selection moves with stay the bar's even when the table binds them.
+TEST_F(MenuBarTest, TheFramesAcceleratorsWinOverKeyboardSelection)
+{
+    constexpr WORD kStop = kFrameCommand + 1, kQuit = kFrameCommand + 2, kEnter = kFrameCommand + 3;
+    ACCEL keys[] = {{FVIRTKEY, VK_F10, kStop}, {FVIRTKEY | FALT, 'Q', kQuit}, {FVIRTKEY, VK_RETURN, kEnter}};
+    frame->m_hAccelTable = CreateAcceleratorTableW(keys, static_cast<int>(std::size(keys)));
+    struct Table {
+        CMenuBarFrame* frame;
+        ~Table()
+        {
+            DestroyAcceleratorTable(frame->m_hAccelTable);
+            frame->m_hAccelTable = nullptr;
+        }
+    } table{frame};
+    const auto gave = [&](UINT command) {
+        return PumpUntil([&] { return !frame->commands.empty() && frame->commands.back() == command; }, 3000);
+    };
+    const auto idle = [&] { return bar.m_nState == CUVMenuBar::stateIdle && bar.m_nHotItem == -1; };
+
+    PressKey(VK_F10);
+    EXPECT_TRUE(gave(kStop)) << "F10 from idle";
+    PumpInput(100);
+    EXPECT_TRUE(idle()) << "F10 entered keyboard selection: " << bar.m_nState;
+    KeyInput(VK_MENU, false);
+    PressKey('Q');
+    KeyInput(VK_MENU, true);
+    EXPECT_TRUE(gave(kQuit)) << "Alt+Q";
+
+    PressKey(VK_MENU);
+    ASSERT_TRUE(PumpUntil([&] { return bar.m_nState == CUVMenuBar::stateKeyboard; })) << "Alt alone";
+    EXPECT_EQ(EntryItem(0), bar.m_nHotItem);
+    PressKey(VK_F10);
+    EXPECT_TRUE(gave(kStop)) << "F10 in keyboard selection";
+    EXPECT_TRUE(PumpUntil(idle)) << "F10 left the bar in keyboard selection";
+
+    PressKey(VK_MENU);
+    ASSERT_TRUE(PumpUntil([&] { return bar.m_nState == CUVMenuBar::stateKeyboard; }));
+    frame->commands.clear();
+    int open = -2;
+    const bool ran = RunSteps({
+        [] { PressKey(VK_RETURN); },  // opens File
+        [&] { open = bar.m_nOpenItem; },
+        [] { PressKey(VK_ESCAPE); },
+        [] { PressKey(VK_ESCAPE); },
+        [] {},
+    });
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(EntryItem(0), open) << "Enter in keyboard selection opens the hot entry";
+    EXPECT_TRUE(std::find(frame->commands.begin(), frame->commands.end(), kEnter) == frame->commands.end());
 }
 
 TEST_F(MenuBarTest, KeysMoveBetweenPopupsAndIntoASubmenu)
