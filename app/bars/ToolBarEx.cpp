@@ -43,6 +43,10 @@ BOOL CUVToolBarEx::DrawButtonItem(CDC* dc, int index, UINT itemState)
     if (!SendMessage(TB_GETBUTTON, index, reinterpret_cast<LPARAM>(&button)) ||
         !SendMessage(TB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&item)))
         return FALSE;
+    // The control knows nothing of the texts the bar keeps (a popup dropped on the bar without an
+    // image has one): the toolkit draws such a button with its caption.
+    if (!GetButtonText(static_cast<UINT>(button.idCommand)).IsEmpty())
+        return CUVToolBar::DrawButtonItem(dc, index, itemState);
     const bool enabled = (button.fsState & TBSTATE_ENABLED) != 0;
     const bool checked = (button.fsState & TBSTATE_CHECKED) != 0;
     const bool pressed = (button.fsState & TBSTATE_PRESSED) != 0;
@@ -74,8 +78,7 @@ BOOL CUVToolBarEx::DrawButtonItem(CDC* dc, int index, UINT itemState)
         const DWORD extended = static_cast<DWORD>(SendMessage(TB_GETEXTENDEDSTYLE));
         const bool dropDown = (button.fsStyle & (BTNS_DROPDOWN | BTNS_WHOLEDROPDOWN)) != 0;
         HIMAGELIST images = reinterpret_cast<HIMAGELIST>(SendMessage(TB_GETIMAGELIST));
-        if (!((extended & TBSTYLE_EX_DRAWDDARROWS) && dropDown) && GetButtonText(button.idCommand).IsEmpty() &&
-            images && button.iBitmap >= 0) {
+        if (!((extended & TBSTYLE_EX_DRAWDDARROWS) && dropDown) && images && button.iBitmap >= 0) {
             int cx = 0;
             int cy = 0;
             ImageList_GetIconSize(images, &cx, &cy);
@@ -124,12 +127,8 @@ LRESULT CUVToolBarEx::OnCustomDraw(NMTBCUSTOMDRAW* draw)
     }
 }
 
-BOOL CUVToolBarEx::SetLabelBitmap(UINT bitmapId)
+RECT CUVToolBarEx::WidenFirstItem()
 {
-    if (!m_btnLabel.m_bitmap.m_hObject && !m_btnLabel.m_bitmap.LoadBitmap(bitmapId))
-        return FALSE;
-    if (GetButtonCount() == 0)
-        return FALSE;
     TBBUTTONINFOW info{};
     info.cbSize = sizeof(info);
     info.dwMask = TBIF_SIZE | TBIF_BYINDEX;
@@ -137,8 +136,28 @@ BOOL CUVToolBarEx::SetLabelBitmap(UINT bitmapId)
     SendMessage(TB_SETBUTTONINFOW, 0, reinterpret_cast<LPARAM>(&info));
     RECT rect{};
     SendMessage(TB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&rect));
+    return rect;
+}
+
+BOOL CUVToolBarEx::SetLabelBitmap(UINT bitmapId)
+{
+    if (!m_btnLabel.m_bitmap.m_hObject && !m_btnLabel.m_bitmap.LoadBitmap(bitmapId))
+        return FALSE;
+    if (GetButtonCount() == 0)
+        return FALSE;
     if (m_btnLabel.m_hWnd)
-        return ::MoveWindow(m_btnLabel.m_hWnd, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
-                            TRUE);
-    return m_btnLabel.Create(L"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, rect, this, bitmapId);
+        return PlaceLabel();
+    return m_btnLabel.Create(L"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, WidenFirstItem(), this, bitmapId);
+}
+
+BOOL CUVToolBarEx::PlaceLabel()
+{
+    const RECT rect = WidenFirstItem();
+    return ::MoveWindow(m_btnLabel.m_hWnd, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, TRUE);
+}
+
+void CUVToolBarEx::OnStateApplied()
+{
+    if (m_btnLabel.m_hWnd && GetButtonCount() > 0)
+        PlaceLabel();
 }

@@ -23,6 +23,9 @@ public:
     // (control id `bitmapId`) over it. FALSE when the picture or the button cannot be made.
     BOOL SetLabelBitmap(UINT bitmapId);
     HWND GetLabelButton() const { return m_btnLabel.m_hWnd; }
+    // A state keeps a separator's image, not the width the label gave it: the label is placed
+    // again over the first item.
+    void OnStateApplied() override;
 
     // Buttons are drawn by the toolkit's current painter when one exists (on at construction).
     BOOL m_bUsePainter = TRUE;
@@ -30,6 +33,10 @@ public:
 protected:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     LRESULT OnCustomDraw(NMTBCUSTOMDRAW* draw);
+    // Widens the first item to the label's width; its rectangle.
+    RECT WidenFirstItem();
+    // The label's button over the widened first item.
+    BOOL PlaceLabel();
 
     // The picture button; it keeps the label picture itself.
     CImageButton m_btnLabel;

@@ -114,6 +114,13 @@ protected:
     void OnWindowPosChanged(WINDOWPOS* position);
     // The toolkit's colours first (the toolkit frame), then the program's colour scheme.
     void OnSysColorChange();
+    // A popup whose items are made at run time (the column menus, the effect presets) is filled
+    // as it opens, from the menu or from a toolbar button it was dropped on; then the update rules.
+    void OnInitMenuPopup(HMENU popup, UINT index, BOOL sysMenu);
+    // Refills `popup` when it is the catalog's or the playlist's column menu; FALSE when it is none.
+    BOOL FillColumnMenu(HMENU popup);
+    // Refills `popup` when it is the effect presets' menu; FALSE when it is not.
+    BOOL FillPresetMenu(HMENU popup);
     void OnAppAbout();
 
     // The global commands of the menus, keys and toolbars: each queries the one engine service
@@ -268,7 +275,7 @@ protected:
     void OnUpdateShowPerformedTracks(CCmdUI* cmdUI);
     void OnCueFirstTrack();
     void OnUpdateCueFirstTrack(CCmdUI* cmdUI);
-    // Checked while the Main toolbar shows; rebuilds the catalog's and the playlist's column menus.
+    // Checked while the Main toolbar shows.
     void OnUpdateMainBar(CCmdUI* cmdUI);
     void OnCatalogColumn(UINT id);
     // The timeline's axis (237/238) and its ruler labels (186/187), read by the timeline view.

@@ -9,7 +9,9 @@
 
 namespace {
 
-// In the View menu, after "Catalog Columns" (position 6).
+// The View menu (the third of the bar) holds "Catalog Columns" (position 6) and "Playlist
+// Columns" after it.
+constexpr int kViewMenuPosition = 2;
 constexpr int kCatalogColumnsPosition = 6;
 constexpr int kPlayListColumnsPosition = 7;
 
@@ -22,13 +24,13 @@ ComPtr<IMixManager> MixOf(IBrennock* engine)
 }
 
 // All items removed, then one per column of the list's table, checked while it shows.
-void FillColumnMenu(CMenu* menu, CSortListCtrl& list, UINT firstId)
+void FillColumnItems(HMENU menu, CSortListCtrl& list, UINT firstId)
 {
-    while (menu->GetMenuItemCount() > 0)
-        menu->DeleteMenu(0, MF_BYPOSITION);
+    while (::GetMenuItemCount(menu) > 0)
+        ::DeleteMenu(menu, 0, MF_BYPOSITION);
     for (int i = 0; i < list.GetTableSize(); ++i)
-        menu->AppendMenu(MF_STRING | (list.IsColumnShown(i) ? MF_CHECKED : MF_UNCHECKED), firstId + i,
-                         list.GetTitle(i));
+        ::AppendMenuW(menu, MF_STRING | (list.IsColumnShown(i) ? MF_CHECKED : MF_UNCHECKED), firstId + i,
+                      list.GetTitle(i));
 }
 
 }  // namespace
@@ -109,17 +111,31 @@ void CMainFrame::OnUpdateMainBar(CCmdUI* cmdUI)
     CControlBar* bar = GetControlBar(kMainBarId);
     if (bar)
         cmdUI->SetCheck((bar->GetStyle() & WS_VISIBLE) != 0);
-    // The View menu that holds the item also holds the two column menus.
-    if (!cmdUI->m_pMenu)
-        return;
-    CCatalogView* catalog = GetCatalogView();
-    CMenu* catalogMenu = cmdUI->m_pMenu->GetSubMenu(kCatalogColumnsPosition);
-    if (catalog && catalog->GetListCtrl().m_hWnd && catalogMenu)
-        FillColumnMenu(catalogMenu, catalog->GetListCtrl(), ID_CATALOG_COLUMN_FIRST);
-    CPlayListView* playlist = GetPlayListView();
-    CMenu* playlistMenu = cmdUI->m_pMenu->GetSubMenu(kPlayListColumnsPosition);
-    if (playlist && playlist->GetListCtrl().m_hWnd && playlistMenu)
-        FillColumnMenu(playlistMenu, playlist->GetListCtrl(), ID_PLAYLIST_COLUMN_FIRST);
+}
+
+BOOL CMainFrame::FillColumnMenu(HMENU popup)
+{
+    HMENU view = ::GetSubMenu(GetMenuBar().GetMenu(), kViewMenuPosition);
+    if (!popup || !view)
+        return FALSE;
+    if (popup == ::GetSubMenu(view, kCatalogColumnsPosition)) {
+        if (CCatalogView* catalog = GetCatalogView(); catalog && catalog->GetListCtrl().m_hWnd)
+            FillColumnItems(popup, catalog->GetListCtrl(), ID_CATALOG_COLUMN_FIRST);
+        return TRUE;
+    }
+    if (popup == ::GetSubMenu(view, kPlayListColumnsPosition)) {
+        if (CPlayListView* playlist = GetPlayListView(); playlist && playlist->GetListCtrl().m_hWnd)
+            FillColumnItems(popup, playlist->GetListCtrl(), ID_PLAYLIST_COLUMN_FIRST);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void CMainFrame::OnInitMenuPopup(HMENU popup, UINT index, BOOL sysMenu)
+{
+    if (!sysMenu && !FillColumnMenu(popup))
+        FillPresetMenu(popup);
+    CUVFrameWnd::OnInitMenuPopup(popup, index, sysMenu);
 }
 
 void CMainFrame::OnCatalogColumn(UINT id)

@@ -24,15 +24,23 @@ constexpr int kMaxPresetItems = ID_PRESET_LAST - ID_PRESET_FIRST + 1;
 // where the catalog's column commands begin, so the list stops at kMaxPresetItems presets.
 void CMainFrame::OnUpdatePresetMenu(CCmdUI* cmdUI)
 {
-    if (!cmdUI->m_pSubMenu)
-        return;
+    if (cmdUI->m_pSubMenu)
+        FillPresetMenu(
+            ::GetSubMenu(::GetSubMenu(GetMenuBar().GetMenu(), kEffectsMenuPosition), kPresetSubmenuPosition));
+}
+
+// Also as the submenu itself opens, from the Effects menu or from a toolbar it was dropped on.
+BOOL CMainFrame::FillPresetMenu(HMENU popup)
+{
     HMENU submenu = ::GetSubMenu(::GetSubMenu(GetMenuBar().GetMenu(), kEffectsMenuPosition), kPresetSubmenuPosition);
-    const auto presets = QueryEngine<IEfxPresetMgr>(IID_IEfxPresetMgr);
-    if (!submenu || !presets)
-        return;
-    while (::GetMenuItemCount(submenu) > 0)
-        ::DeleteMenu(submenu, 0, MF_BYPOSITION);
-    AppendPresetItems(submenu, presets.get());
+    if (!popup || popup != submenu)
+        return FALSE;
+    if (const auto presets = QueryEngine<IEfxPresetMgr>(IID_IEfxPresetMgr)) {
+        while (::GetMenuItemCount(submenu) > 0)
+            ::DeleteMenu(submenu, 0, MF_BYPOSITION);
+        AppendPresetItems(submenu, presets.get());
+    }
+    return TRUE;
 }
 
 void CMainFrame::OnLoadPreset(UINT id)

@@ -1,7 +1,9 @@
 // "Customize..." in the real program over the engine double: the bar menu of a toolbar and its
 // chevron open the Customize sheet with its Toolbars and Commands pages; a toolbar made there with
-// a command dragged onto it comes back after a restart and its button reaches the engine. Read from
-// outside: windows, their texts and the engine double's log.
+// a command dragged onto it comes back after a restart and its button reaches the engine; the
+// Performing bar's label stays off its first button across restarts and a Reset; a command and a
+// popup dropped on the main bar keep the bar's widths and the popup opens with its items. Read
+// from outside: windows, their texts, toolbar rectangles and the engine double's log.
 #include "tests/app/ProgramRun.h"
 #include "tests/support/DragInput.h"
 
@@ -9,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -21,6 +25,15 @@ constexpr int kCategories = 5505;
 constexpr int kCommands = 5506;
 constexpr UINT kPlayFromBeginning = 224;
 constexpr UINT kCustomizeBar = 53782;
+constexpr int kToolbarList = 5504;
+constexpr int kResetToolbar = 5526;
+constexpr int kPerformingToolbar = 59501;
+constexpr int kPerformingLabel = 10059;
+constexpr UINT kFirstPerformingButton = 179;
+constexpr UINT kStop = 211;
+// The id a toolbar gives the first popup dropped on it, and the width of the main bars' buttons.
+constexpr UINT kFirstDroppedPopup = 100;
+constexpr int kFrameBarButtonWidth = 27;
 // Narrower than the main toolbar's buttons.
 constexpr int kNarrowFrame = 260;
 
@@ -245,6 +258,56 @@ HWND OpenCustomizeFromChevron(const ProgramRun& program, HWND frame)
     return WaitForDialogTitled(program.ProcessId(), L"Customize", 10000);
 }
 
+// How far the Performing bar's label picture reaches over its first button (negative: the gap
+// left between them), both read from outside: the label's window and TB_GETITEMRECT's button.
+// INT_MIN when either is missing.
+int LabelOverlap(HWND frame)
+{
+    const HWND bar = GetDlgItem(GetDlgItem(frame, kDockTop), kPerformingToolbar);
+    const HWND label = bar ? GetDlgItem(bar, kPerformingLabel) : nullptr;
+    RECT button{};
+    RECT picture{};
+    if (!label || !ToolbarButtonRect(bar, kFirstPerformingButton, &button) || !GetWindowRect(label, &picture))
+        return INT_MIN;
+    return picture.right - button.left;
+}
+
+// Drags `command` of `category` from the Commands page (shown by the sheet) onto `target`, a screen
+// point, with the mouse.
+bool DragCommand(HWND sheet, const std::wstring& category, const std::wstring& command, POINT target)
+{
+    SendMessageW(sheet, PSM_SETCURSEL, 1, 0);
+    HWND page = nullptr;
+    if (!WaitUntil([&] { return (page = VisiblePage(sheet)) && GetDlgItem(page, kCommands); }))
+        return false;
+    const HWND categories = GetDlgItem(page, kCategories);
+    const HWND commands = GetDlgItem(page, kCommands);
+    const int group = FindListItem(categories, category);
+    if (group < 0)
+        return false;
+    LeftClickAt(ListItemCenter(categories, group));
+    int item = -1;
+    if (!WaitUntil([&] { return (item = FindListItem(commands, command)) >= 0; }))
+        return false;
+    DragMouse(ListItemCenter(commands, item), target);
+    return true;
+}
+
+// The width of every button of a toolbar that is not a separator, by command.
+std::vector<std::pair<UINT, int>> ButtonWidths(HWND toolbar)
+{
+    std::vector<std::pair<UINT, int>> widths;
+    const auto count = static_cast<int>(SendMessageW(toolbar, TB_BUTTONCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        TBBUTTON button{};
+        RECT rect{};
+        if (SendWithRemoteBuffer(toolbar, TB_GETBUTTON, i, &button, sizeof(button)) && !(button.fsStyle & BTNS_SEP) &&
+            SendWithRemoteBuffer(toolbar, TB_GETITEMRECT, i, &rect, sizeof(rect)))
+            widths.emplace_back(static_cast<UINT>(button.idCommand), rect.right - rect.left);
+    }
+    return widths;
+}
+
 // Runs the program, opens "Customize..." with `open` (null when it fails), checks both pages and
 // closes the sheet and the program.
 void ExpectCustomizeOpensBothPages(HWND (*open)(const ProgramRun&, HWND))
@@ -377,6 +440,113 @@ TEST(CustomizeProgram, AToolbarMadeInCustomizeComesBackAndItsButtonPlays)
     SetEnvironmentVariableW(L"CARROWFOLD_DOUBLE_ANSWERS", nullptr);
     DeleteFileW(log.c_str());
     DeleteFileW(answers.c_str());
+    DeleteProgramProfile();
+}
+
+// The label picture of the Performing bar lies left of its first button from the second start on
+// and after the bar's Reset (a state keeps a separator's image, not the width the label gave it:
+// the label is placed again); the Toolbars page lists the frame's bars only, not the catalog's
+// preview toolbar.
+TEST(CustomizeProgram, ThePerformingLabelLeavesTheFirstButtonFreeAfterARestartAndAReset)
+{
+    DeleteProgramProfile();
+    {
+        ProgramRun program(DoubleFolderProgram());
+        ASSERT_TRUE(program.Started());
+        const HWND frame = program.WaitForMainWindow(kProgramMs);
+        ASSERT_TRUE(frame);
+        EXPECT_TRUE(WaitUntil([&] { return LabelOverlap(frame) <= 0; })) << "first start: " << LabelOverlap(frame);
+        const HWND sheet = OpenCustomize(program, frame);
+        ASSERT_TRUE(sheet) << "the Customize sheet opened";
+        const HWND page = VisiblePage(sheet);
+        ASSERT_TRUE(page);
+        const HWND list = GetDlgItem(page, kToolbarList);
+        EXPECT_EQ(FindListItem(list, L"Toolbar"), -1) << "no bar of a view is listed";
+        const int performing = FindListItem(list, L"Performing");
+        ASSERT_GE(performing, 0);
+        LeftClickAt(ListItemCenter(list, performing));
+        ASSERT_TRUE(WaitUntil([&] { return SendMessageW(list, LB_GETCURSEL, 0, 0) == performing; }));
+        ClickControl(GetDlgItem(page, kResetToolbar));
+        HWND question = nullptr;
+        ASSERT_TRUE(WaitUntil([&] {
+            for (HWND dialog : VisibleDialogs(program.ProcessId())) {
+                if (dialog != sheet && !(GetWindowLongW(dialog, GWL_STYLE) & WS_CHILD))
+                    question = dialog;
+            }
+            return question != nullptr;
+        })) << "Reset asks first";
+        ClickControl(GetDlgItem(question, IDYES));
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(question); }));
+        EXPECT_TRUE(WaitUntil([&] { return LabelOverlap(frame) <= 0; })) << "after Reset: " << LabelOverlap(frame);
+        ClickControl(GetDlgItem(sheet, IDCANCEL));
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(sheet); })) << "Close ends the sheet";
+        PostMessageW(frame, WM_CLOSE, 0, 0);
+        EXPECT_EQ(program.WaitForExit(kProgramMs), 0);
+    }
+    {
+        ProgramRun program(DoubleFolderProgram());
+        ASSERT_TRUE(program.Started());
+        const HWND frame = program.WaitForMainWindow(kProgramMs);
+        ASSERT_TRUE(frame);
+        EXPECT_TRUE(WaitUntil([&] { return LabelOverlap(frame) <= 0; })) << "second start: " << LabelOverlap(frame);
+        PostMessageW(frame, WM_CLOSE, 0, 0);
+        EXPECT_EQ(program.WaitForExit(kProgramMs), 0);
+    }
+    DeleteProgramProfile();
+}
+
+// Stop and the View menu's "Catalog Columns" dropped on the main toolbar: the bar draws no texts
+// beside its images, so Stop is a button as wide as the others and none widens; the popup (no
+// image, so it shows its caption) opens with a column item per column.
+TEST(CustomizeProgram, ACommandAndAColumnPopupDroppedOnTheMainBar)
+{
+    DeleteProgramProfile();
+    ProgramRun program(DoubleFolderProgram());
+    ASSERT_TRUE(program.Started());
+    const HWND frame = program.WaitForMainWindow(kProgramMs);
+    ASSERT_TRUE(frame);
+    const HWND bar = MainBarInFront(frame);
+    ASSERT_TRUE(bar);
+    const std::vector<std::pair<UINT, int>> before = ButtonWidths(bar);
+    ASSERT_FALSE(before.empty());
+    const HWND sheet = OpenCustomize(program, frame);
+    ASSERT_TRUE(sheet) << "the Customize sheet opened";
+    // Aside, so that it covers no bar.
+    SetWindowPos(sheet, nullptr, 300, 450, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const auto onBar = [&] {
+        RECT rect;
+        GetWindowRect(bar, &rect);
+        // Over the bar's second button.
+        return POINT{rect.left + 45, (rect.top + rect.bottom) / 2};
+    };
+    ASSERT_TRUE(DragCommand(sheet, L"Play", L"Stop", onBar()));
+    ASSERT_TRUE(WaitUntil([&] { return CountButtons(bar, kStop) == 1; })) << "Stop is a button of the main bar";
+    ASSERT_TRUE(DragCommand(sheet, L"View", L"Catalog Columns", onBar()));
+    ASSERT_TRUE(WaitUntil([&] { return CountButtons(bar, kFirstDroppedPopup) == 1; })) << "the popup is a button";
+    ClickControl(GetDlgItem(sheet, IDCANCEL));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(sheet); })) << "Close ends the sheet";
+
+    Sleep(500);
+    for (const auto& [command, width] : ButtonWidths(bar)) {
+        if (command != kFirstDroppedPopup) {
+            EXPECT_EQ(width, kFrameBarButtonWidth) << "button " << command;
+        }
+    }
+    RECT popup{};
+    ASSERT_TRUE(ToolbarButtonRect(bar, kFirstDroppedPopup, &popup));
+    BringToFront(frame);
+    LeftClickAt(POINT{(popup.left + popup.right) / 2, (popup.top + popup.bottom) / 2});
+    ASSERT_TRUE(WaitForPopupMenu(program.ProcessId(), 10000)) << "the popup opens";
+    HWND menu = nullptr;
+    WaitUntil([&] { return (menu = FindWindowW(L"#32768", nullptr)) && IsWindowVisible(menu); });
+    RECT shown{};
+    GetWindowRect(menu, &shown);
+    // The catalog's eight columns, one item each: far taller than the placeholder separator.
+    EXPECT_GT(shown.bottom - shown.top, 8 * 12) << "the popup holds the column items";
+    PressKey(VK_ESCAPE);
+    Sleep(200);
+    PostMessageW(frame, WM_CLOSE, 0, 0);
+    EXPECT_EQ(program.WaitForExit(kProgramMs), 0);
     DeleteProgramProfile();
 }
 

@@ -150,6 +150,8 @@ BOOL CUVExpMenuWnd::CreateToolBars()
     if (auto images = reinterpret_cast<HIMAGELIST>(m_pSource->SendMessage(TB_GETIMAGELIST)))
         m_pHidden->SetImageList(images, TRUE);
     CopyHiddenButtons();
+    // A text button as wide as its caption before the rows and the popup's size are taken.
+    m_pHidden->SizeTextButtons();
     WrapHiddenButtons();
     LendControls();
 

@@ -165,6 +165,9 @@ public:
     BOOL LoadState(const wchar_t* section, const wchar_t* entry);
     // Replaces the buttons by the state's; on any failure the old buttons stay.
     BOOL ApplyState(const UVToolBarState& state);
+    // Called after a state replaced the buttons (a saved state restored, a reset): a bar that
+    // gave a button more than its state holds (a wider item) gives it again.
+    virtual void OnStateApplied() {}
     UVToolBarState CaptureState() const;
     // Asks the user, then puts the buttons back as the bar was built; TRUE when reset.
     BOOL AskAndReset();

@@ -122,16 +122,17 @@ BOOL CUVToolBar::ApplyState(const UVToolBarState& state)
     if (!m_hWnd)
         return FALSE;
 
-    // The bar's own images, collected before its buttons are replaced.
-    CUVCommandIconMap ownIcons;
+    // The bar's own images, collected before its buttons are replaced: a command that has one
+    // keeps its index, so the image lists do not grow with every restore or reset.
+    std::map<UINT, int> ownImages;
     const int oldCount = GetButtonCount();
     std::vector<TBBUTTON> oldButtons(static_cast<size_t>(oldCount));
     for (int i = 0; i < oldCount; ++i) {
         TBBUTTON& button = oldButtons[static_cast<size_t>(i)];
         SendMessage(TB_GETBUTTON, i, reinterpret_cast<LPARAM>(&button));
-        if (!(button.fsStyle & BTNS_SEP) && button.iBitmap >= 0 && m_hImages)
-            ownIcons.SetAt(static_cast<UINT>(button.idCommand),
-                           ImageList_GetIcon(m_hImages, button.iBitmap, ILD_NORMAL), nullptr, nullptr);
+        if (!(button.fsStyle & BTNS_SEP) && button.iBitmap >= 0 && m_hImages &&
+            button.iBitmap < ImageList_GetImageCount(m_hImages))
+            ownImages.emplace(static_cast<UINT>(button.idCommand), button.iBitmap);
     }
     // The icons the core's providers (every bar among them) supply: asked for only when the bar's
     // own images lack a command.
@@ -149,6 +150,12 @@ BOOL CUVToolBar::ApplyState(const UVToolBarState& state)
 
     // Images appended for the state go again if the control refuses it.
     const int oldImageCount = m_hImages ? ImageList_GetImageCount(m_hImages) : 0;
+    // A kept image must be one of the bar's: a state that names another is damaged.
+    for (const UVToolBarState::Button& saved : state.buttons) {
+        if (!(saved.style & BTNS_SEP) && saved.record && (saved.record->flags & CUVToolBarButtonInfo::keepsImage) &&
+            saved.image != UVToolBarState::kNoImage && (saved.image < 0 || saved.image >= oldImageCount))
+            return FALSE;
+    }
     std::vector<TBBUTTON> buttons;
     std::vector<CUVToolBarButtonInfo> records;
     BOOL dropDownArrows = FALSE;
@@ -171,8 +178,8 @@ BOOL CUVToolBar::ApplyState(const UVToolBarState& state)
         HICON normal = nullptr, hot = nullptr, disabled = nullptr;
         if (saved.record && (saved.record->flags & CUVToolBarButtonInfo::keepsImage)) {
             button.iBitmap = saved.image;
-        } else if (ownIcons.Lookup(saved.command, &normal, nullptr, nullptr) && normal && m_hImages) {
-            button.iBitmap = ImageList_ReplaceIcon(m_hImages, -1, normal);
+        } else if (const auto own = ownImages.find(saved.command); own != ownImages.end()) {
+            button.iBitmap = own->second;
         } else if (provided().Lookup(saved.command, &normal, &hot, &disabled) && normal && m_hImages) {
             button.iBitmap = ImageList_ReplaceIcon(m_hImages, -1, normal);
             if (HIMAGELIST hotList = reinterpret_cast<HIMAGELIST>(SendMessage(TB_GETHOTIMAGELIST)); hotList && hot)
@@ -217,6 +224,7 @@ BOOL CUVToolBar::ApplyState(const UVToolBarState& state)
         SendMessage(TB_SETEXTENDEDSTYLE, 0, SendMessage(TB_GETEXTENDEDSTYLE) | TBSTYLE_EX_DRAWDDARROWS);
     if ((state.flags & UVToolBarState::kListStyle) && !(GetStyle() & TBSTYLE_LIST))
         SetWindowLongPtrW(m_hWnd, GWL_STYLE, GetStyle() | TBSTYLE_LIST);
+    OnStateApplied();
     PostLayoutRequest();
     return TRUE;
 }
@@ -280,8 +288,11 @@ BOOL CUVToolBar::InsertCustomButton(const CUVCommandDescriptor& descriptor, int 
         return FALSE;
     if (record)
         SetButtonInfo(*record);
+    // A bar that shows no texts beside its images (no list style) gives the caption only to a
+    // button without an image, which would be blank otherwise: a text belongs to the command, so
+    // it would widen the command's other buttons on the bar too.
     const CString text = descriptor.ShownText();
-    if (!text.IsEmpty())
+    if (!text.IsEmpty() && ((GetStyle() & TBSTYLE_LIST) || button.iBitmap < 0))
         SetButtonText(static_cast<UINT>(button.idCommand), text);
     if (CFrameWnd* frame = GetParentFrame()) {
         PostLayoutRequest();

@@ -3,6 +3,8 @@
 #include "classlib/core/Archive.h"
 #include "classlib/core/MemFile.h"
 
+#include <commctrl.h>
+
 namespace {
 
 constexpr ULONGLONG kRecordSize = sizeof(CUVToolBarButtonInfo);
@@ -59,6 +61,8 @@ BOOL ParseToolBarState(const BYTE* data, size_t size, UVToolBarState& state)
         for (UVToolBarState::Button& button : parsed.buttons) {
             uint16_t kind = 0;
             ar >> button.command >> button.style >> button.image >> kind;
+            if ((button.style & BTNS_SEP) && button.image > UVToolBarState::kMaxSeparatorWidth)
+                return FALSE;
             if (kind & kHasRecord) {
                 button.record.emplace();
                 ar.ReadExactly(&*button.record, sizeof(CUVToolBarButtonInfo));
@@ -66,8 +70,11 @@ BOOL ParseToolBarState(const BYTE* data, size_t size, UVToolBarState& state)
         }
         const ULONGLONG texts = ar.ReadCount(kMinTextBytes);
         parsed.texts.resize(static_cast<size_t>(texts));
-        for (UVToolBarState::Text& text : parsed.texts)
+        for (UVToolBarState::Text& text : parsed.texts) {
             ar >> text.command >> text.text;
+            if (text.text.GetLength() > UVToolBarState::kMaxTextLength)
+                return FALSE;
+        }
     } catch (const CException&) {
         return FALSE;
     }

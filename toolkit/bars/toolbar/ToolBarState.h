@@ -3,8 +3,9 @@
 // format (little-endian numbers, escaped counts, UTF-16 strings with the length marker).
 //
 // Reading trusts nothing: every count and string length must fit in what is left, the version
-// must be 1 and the record size 40, and the whole state must lie within the bytes given; any
-// fault fails the read and hands back nothing.
+// must be 1 and the record size 40, the whole state must lie within the bytes given, and no
+// separator may be wider, nor any text longer, than a bar can show; any fault fails the read and
+// hands back nothing.
 #pragma once
 
 #include "classlib/core/String.h"
@@ -20,6 +21,10 @@ struct UVToolBarState {
     static constexpr uint16_t kVersion = 1;
     static constexpr uint16_t kListStyle = 0x1;  // texts beside the images (TBSTYLE_LIST)
     static constexpr int32_t kNoImage = -2;
+    // A separator's image is its width: wider than a control over it could be is damage, and so
+    // is a text longer than a menu item's.
+    static constexpr int32_t kMaxSeparatorWidth = 1024;
+    static constexpr int kMaxTextLength = 256;
 
     struct Button {
         uint32_t command = 0;  // 0: a separator

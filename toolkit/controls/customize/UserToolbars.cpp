@@ -78,6 +78,16 @@ private:
     bool m_bEntered;
 };
 
+}  // namespace
+
+BOOL UVIsFrameBar(const CFrameWnd& frame, HWND toolbar)
+{
+    const auto& bars = frame.GetControlBars();
+    return std::any_of(bars.begin(), bars.end(), [toolbar](const CControlBar* bar) { return bar->m_hWnd == toolbar; });
+}
+
+namespace {
+
 struct UserToolbarCollector {
     CFrameWnd* frame;
     std::vector<UVUserToolbarRecord> toolbars;
@@ -87,10 +97,7 @@ struct UserToolbarCollector {
         auto* collector = static_cast<UserToolbarCollector*>(self);
         if (!entry.userToolbar || !entry.window)
             return;
-        const auto& bars = collector->frame->GetControlBars();
-        const bool ours =
-            std::any_of(bars.begin(), bars.end(), [&](const CControlBar* bar) { return bar->m_hWnd == entry.window; });
-        if (!ours)
+        if (!UVIsFrameBar(*collector->frame, entry.window))
             return;
         UVUserToolbarRecord record;
         record.id = static_cast<UINT>(::GetDlgCtrlID(entry.window));

@@ -12,6 +12,7 @@
 
 #include <vector>
 
+class CFrameWnd;
 class CUVCustomizeSession;
 
 inline constexpr wchar_t kUVCustomBarsValue[] = L"CustomBars-Info";
@@ -29,6 +30,9 @@ struct UVUserToolbarRecord {
 
 // Sets the session's create, float, load and save delegates to the operations of this file.
 void UVInstallUserToolbarOperations(CUVCustomizeSession& session);
+
+// Whether `toolbar` is one of the frame's control bars (not a toolbar inside one of its views).
+BOOL UVIsFrameBar(const CFrameWnd& frame, HWND toolbar);
 
 std::vector<BYTE> UVSerializeUserToolbars(const std::vector<UVUserToolbarRecord>& toolbars);
 // The whole value is checked before anything is handed out: FALSE, with `toolbars` untouched,

@@ -147,4 +147,33 @@ TEST(UVExpButton, HiddenButtonsWrapAtSixButtonsOrAt250PixelsForWideOnes)
     }
 }
 
+// A hidden button with a text comes into the popup as wide as on the bar, its caption whole.
+TEST(UVExpButton, AHiddenTextButtonKeepsItsWholeCaption)
+{
+    ToolBarFrame t(kFrameRect, 0xE881, false);
+    const UINT ids[] = {201, 202, 203, 204};
+    t.bar->SetButtons(ids, 4);
+    t.bar->SetButtonText(204, L"Jump to the Play Position");
+    t.Dock();
+    PumpInput(50);
+    const LONG onBar = t.bar->GetItemRect(3).Width();
+    ASSERT_GT(onBar, 100) << "the text widens the button on the bar";
+    t.SetWidth(80);
+    PumpInput(50);
+    ASSERT_EQ(t.bar->GetHiddenButtons().count(3), 1u) << "the text button hides";
+    ClickAt(CenterOf(ScreenRectOf(t.bar->GetExpandButton()->m_hWnd)));
+    CUVExpMenuWnd* popup = t.bar->GetExpandButton()->GetPopup();
+    ASSERT_NE(popup, nullptr);
+    CUVHiddenButtonsToolbar* hidden = popup->GetHiddenToolBar();
+    const int index = hidden->CommandToIndex(204);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(hidden->GetItemRect(index).Width(), onBar);
+    RECT client{};
+    ::GetClientRect(hidden->m_hWnd, &client);
+    EXPECT_GE(client.right, hidden->GetItemRect(index).right) << "the popup holds the whole button";
+    popup->Close();
+    PumpInput(30);
+    MouseTo(POINT{5, 1000});
+}
+
 }  // namespace

@@ -1,5 +1,5 @@
 // The saved toolbar state: what reg.exe reads back carries a CRC-32 that zlib agrees with, and
-// every damaged value is refused.
+// every damaged value is refused, a checked one out of bounds among them.
 #include "toolkit/bars/toolbar/SavedToolBarState.h"
 
 #include "tests/support/TempDir.h"
@@ -132,6 +132,13 @@ TEST_F(SavedState, DamagedValuesAreRefused)
         return Payload(state, count, snapshotCrc);
     };
     const size_t textCountAt = good.size() - (2 + 2 * (4 + 4 + 4 * 2));
+    // A state that passes every check but a bound.
+    const auto Variant = [&](void (*change)(UVToolBarState&)) {
+        UVToolBarState state = SampleState();
+        change(state);
+        const std::vector<BYTE> bytes = SerializeToolBarState(state);
+        return Payload(bytes, static_cast<uint16_t>(bytes.size()), snapshotCrc);
+    };
     struct Case {
         const char* name;
         std::vector<BYTE> payload;
@@ -157,6 +164,8 @@ TEST_F(SavedState, DamagedValuesAreRefused)
         {"archive count past the end", Payload(good, static_cast<uint16_t>(count + 1), snapshotCrc), true},
         {"archive count short of the state", Payload(good, static_cast<uint16_t>(count - 3), snapshotCrc), true},
         {"snapshot of a changed resource", Payload(good, count, snapshotCrc + 1), true},
+        {"a separator 30000 pixels wide", Variant([](UVToolBarState& s) { s.buttons[1].image = 30000; }), true},
+        {"a text of 300 characters", Variant([](UVToolBarState& s) { s.texts[0].text = CString(L'x', 300); }), true},
     };
     for (const Case& c : cases) {
         if (c.checked)

@@ -144,6 +144,8 @@ TEST(ToolBarDescriptor, ADescriptorMakesTheSameButtonOnAnotherBar)
     OffscreenToolBarFrame target(0xE8C2);  // emptied: its image list stays
     while (target.bar->GetButtonCount() > 0)
         target.bar->SendMessage(TB_DELETEBUTTON, 0);
+    // A bar that shows its buttons' texts beside their images.
+    SetWindowLongPtrW(target.bar->m_hWnd, GWL_STYLE, target.bar->GetStyle() | TBSTYLE_LIST);
     MakeDropDown(*source.bar, 2, 4300, CUVToolBarButtonInfo::hasColorSwatch, RGB(10, 20, 30));
     source.bar->SetButtonText(102, L"Send");
 

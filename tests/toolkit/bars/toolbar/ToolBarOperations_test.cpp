@@ -68,7 +68,13 @@ TEST(ToolBarOperations, CustomButtonsTakeTheDescriptorsIconTextAndRecord)
     EXPECT_EQ(button.idCommand, 120);
     EXPECT_EQ(button.iBitmap, images) << "its icon appended to the bar's images";
     EXPECT_EQ(button.fsStyle, 0);
-    EXPECT_TRUE(t.bar->GetButtonText(120) == L"Fade") << "the caption before the line break";
+    EXPECT_TRUE(t.bar->GetButtonText(120).IsEmpty()) << "a bar without texts beside its images: no caption";
+    // A bar that shows texts beside its images gives the caption.
+    SetWindowLongPtrW(t.bar->m_hWnd, GWL_STYLE, t.bar->GetStyle() | TBSTYLE_LIST);
+    plain.command = 121;
+    ASSERT_TRUE(t.bar->InsertCustomButton(plain, 1));
+    EXPECT_TRUE(t.bar->GetButtonText(121) == L"Fade") << "the caption before the line break";
+    SetWindowLongPtrW(t.bar->m_hWnd, GWL_STYLE, t.bar->GetStyle() & ~TBSTYLE_LIST);
 
     CUVCommandDescriptor popup;
     popup.text = L"Effects";
@@ -86,13 +92,14 @@ TEST(ToolBarOperations, CustomButtonsTakeTheDescriptorsIconTextAndRecord)
         t.bar->GetButton(c.index, &button);
         EXPECT_EQ(button.idCommand, c.command);
         EXPECT_EQ(button.iBitmap, -2) << "no icon: no image";
+        EXPECT_TRUE(t.bar->GetButtonText(static_cast<UINT>(c.command)) == L"Effects") << "no image: its caption";
         EXPECT_EQ(button.fsStyle, BTNS_DROPDOWN | BTNS_WHOLEDROPDOWN);
         const CUVToolBarButtonInfo* info = t.bar->FindButtonInfo(static_cast<UINT>(c.command));
         ASSERT_NE(info, nullptr);
         EXPECT_EQ(info->menuId, 4300u);
     }
     EXPECT_TRUE(t.bar->SendMessage(TB_GETEXTENDEDSTYLE) & TBSTYLE_EX_DRAWDDARROWS);
-    EXPECT_EQ(t.bar->GetButtonCount(), 8);
+    EXPECT_EQ(t.bar->GetButtonCount(), 9);
     DestroyIcon(icon);
 }
 

@@ -5,6 +5,7 @@
 #include "classlib/ui/FrameWnd.h"
 #include "classlib/ui/WindowedApp.h"
 #include "toolkit/controls/customize/CustomizeSession.h"
+#include "toolkit/controls/customize/UserToolbars.h"
 #include "toolkit/controls/customize/sheet/ToolbarNameDlg.h"
 #include "toolkit/controls/res/ControlResourceIds.h"
 #include "toolkit/controls/res/CustomizeSheetIds.h"
@@ -84,9 +85,14 @@ BOOL CUVCustToolBarPage::OnInitDialog()
 
     GetDlgItem(IDC_UV_TOOLBAR_NEW)->EnableWindow(Session().m_createUserToolbar.function != nullptr);
     m_entries.clear();
-    UVToolbarEnumerator enumerator{
-        [](void* self, const CUVToolbarEntry& entry) { static_cast<CUVCustToolBarPage*>(self)->AddEntry(entry); },
-        this};
+    // Only the frame's own bars: a toolbar inside a view (the catalog's preview bar) is the view's
+    // to show and hide.
+    UVToolbarEnumerator enumerator{[](void* self, const CUVToolbarEntry& entry) {
+                                       auto* page = static_cast<CUVCustToolBarPage*>(self);
+                                       if (!page->m_pFrame || UVIsFrameBar(*page->m_pFrame, entry.window))
+                                           page->AddEntry(entry);
+                                   },
+                                   this};
     Session().GetList(CUVCustomizeSession::enumerateToolbars).CallAllWithArg(reinterpret_cast<LPARAM>(&enumerator));
     Session().GetList(CUVCustomizeSession::toolbarCreated).Add(&OnToolbarCreated, this);
     Session().GetList(CUVCustomizeSession::toolbarVisibility).Add(&OnToolbarVisibility, this);
