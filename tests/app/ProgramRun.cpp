@@ -281,6 +281,33 @@ std::wstring WaitForTitleContaining(HWND hwnd, const std::wstring& part, DWORD m
     return title;
 }
 
+bool WaitForProgramAnalysis(HWND frame, DWORD ms)
+{
+    constexpr wchar_t kAnalysing[] = L"Calculating BPM";
+    constexpr wchar_t kAnalysisDone[] = L"BPM Calculation and Plot Creation is complete";
+    bool analysing = false;
+    DWORD doneSince = 0;
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < ms) {
+        const std::wstring text = StatusText(frame);
+        const DWORD now = GetTickCount();
+        if (text.find(kAnalysing) == 0) {
+            analysing = true;
+            doneSince = 0;
+        } else if (text == kAnalysisDone) {
+            if (!doneSince)
+                doneSince = now;
+            // Without the progress seen (an analysis quicker than the polling), a longer calm.
+            if (now - doneSince > (analysing ? 1500u : 10000u))
+                return true;
+        }
+        // Each read of the status bar is several round trips to the Wine server, which the
+        // analysis's own file reads share: a faster poll slows what it waits for.
+        Sleep(50);
+    }
+    return false;
+}
+
 bool SendWithRemoteBuffer(HWND hwnd, UINT message, WPARAM wParam, void* data, SIZE_T size, LRESULT* result)
 {
     DWORD pid = 0;

@@ -93,6 +93,11 @@ std::wstring WaitForTitleContaining(HWND hwnd, const std::wstring& part, DWORD m
 // holds it; empty without a status bar.
 std::wstring StatusText(HWND frame, int pane = 0);
 
+// Waits until the analysis the program started has ended: its progress was shown in the status bar,
+// then its completion stayed there for a while (the mix takes each result over on the update that
+// follows it). False when it did not end within `ms`.
+bool WaitForProgramAnalysis(HWND frame, DWORD ms);
+
 // Sends `message` to a window of another process with lParam pointing at a buffer of `size` bytes
 // made in that process from `data`, and copies the buffer back into `data`; false when the
 // process could not be reached or the window did not answer within 5 s.

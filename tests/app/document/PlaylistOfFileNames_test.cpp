@@ -30,8 +30,6 @@ namespace {
 
 constexpr DWORD kAnalysisMs = 240000;
 constexpr wchar_t kListTitle[] = L"clicks playlist";
-constexpr wchar_t kAnalysing[] = L"Calculating BPM";
-constexpr wchar_t kAnalysisDone[] = L"BPM Calculation and Plot Creation is complete";
 constexpr wchar_t kOpenFailed[] = L"Failed to open document.";
 constexpr wchar_t kUnableToFind[] = L"Unable to Find File";
 
@@ -73,34 +71,6 @@ std::vector<BYTE> ListBytes(const std::vector<ClickFile>& files, UINT codePage)
     for (const ClickFile& file : files)
         entries.push_back({L"Clicks - " + std::to_wstring(static_cast<int>(file.bpm)), file.entry});
     return mixtest::ExtendedM3u(entries, codePage);
-}
-
-// Waits until the analysis the program started has ended: its progress was shown, then the
-// completion stayed in the status bar for a while (the mix takes each result over on the update
-// that follows it). False on time-out.
-bool WaitForAnalysis(HWND main)
-{
-    bool analysing = false;
-    DWORD doneSince = 0;
-    const DWORD start = GetTickCount();
-    while (GetTickCount() - start < kAnalysisMs) {
-        const std::wstring text = StatusText(main);
-        const DWORD now = GetTickCount();
-        if (text.find(kAnalysing) == 0) {
-            analysing = true;
-            doneSince = 0;
-        } else if (text == kAnalysisDone) {
-            if (!doneSince)
-                doneSince = now;
-            // Without the progress seen (an analysis quicker than the polling), a longer calm.
-            if (now - doneSince > (analysing ? 1500u : 10000u))
-                return true;
-        }
-        // Each read of the status bar is several round trips to the Wine server, which the
-        // analysis's own file reads share: a faster poll slows what it waits for.
-        Sleep(50);
-    }
-    return false;
 }
 
 bool EndsMarkedModified(const std::wstring& title)
@@ -217,7 +187,7 @@ TEST_F(PlaylistOfFileNames, OpensInOrderTakesTheAnalysisOverAndSavesOnlyAsAMixDo
             ASSERT_NE(title.find(kListTitle), std::wstring::npos) << "the list was not opened under its title";
             EXPECT_FALSE(EndsMarkedModified(title));
 
-            ASSERT_TRUE(WaitForAnalysis(main))
+            ASSERT_TRUE(WaitForProgramAnalysis(main, kAnalysisMs))
                 << "the analysis never ended; status: " << testing::PrintToString(StatusText(main));
             EXPECT_FALSE(EndsMarkedModified(WindowTitle(main))) << "the take-over marked the mix modified";
 
@@ -270,7 +240,7 @@ TEST_F(PlaylistOfFileNames, ATakeOverKeepsTheMarkOfAnEditMadeBeforeIt)
     ASSERT_TRUE(ChooseInFileDialog(dialog, more));
     ASSERT_TRUE(EndsMarkedModified(WaitForTitleContaining(main, L" *", kProgramMs))) << "the append is an edit";
 
-    ASSERT_TRUE(WaitForAnalysis(main)) << "the analysis never ended";
+    ASSERT_TRUE(WaitForProgramAnalysis(main, kAnalysisMs)) << "the analysis never ended";
     EXPECT_TRUE(EndsMarkedModified(WindowTitle(main))) << "a take-over cleared the mark of the edit";
 
     std::vector<ClickFile> all = files;

@@ -1,0 +1,256 @@
+// Prints the runs of exact silence over 20 ms heard while the real program previews a six-song mix
+// in real time and the person edits it every 10 s (shuffle, sort, undo, redo in turn), with a second
+// process keeping every core busy (target: no run at all).
+// How it is taken: run by tools/bench inside tools/clocked-sink, so the program plays through Wine's
+// PulseAudio driver into a null sink that consumes audio at its own clock, and parec records what the
+// sink got. The program is the one in this folder with the real engine, started on an M3U of six
+// generated songs (a kick on every beat at 118 to 128 BPM over a steady hum, 70 s each: the hum keeps
+// every stretch of the mix away from exact zero, so a run of zeros is a dropout). Once their analysis
+// has ended, Preview from Beginning starts it; the edits are the frame's commands, posted as a menu
+// pick posts them. After the play time (300 s, or the seconds given as the first argument) the
+// capture between its first and last sound is searched for runs of zero samples on both channels.
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/resource.h"
+#include "bench/common/LayoutFigures.h"
+#include "classlib/ui/AfxIds.h"
+#include "tests/app/ProgramRun.h"
+#include "tests/support/Signals.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/WavWriter.h"
+
+namespace {
+
+constexpr unsigned kRate = 44100;
+constexpr int kSongs = 6;
+constexpr double kSongSeconds = 70.0;
+constexpr DWORD kDefaultPlaySeconds = 300;
+constexpr DWORD kEditEveryMs = 10000;
+constexpr DWORD kAnalysisMs = 600000;
+// A dropout: this many frames or more of exact zeros on both channels (20 ms).
+constexpr size_t kShortestRun = kRate / 50;
+// What counts as sound when the capture's heard stretch is looked for.
+constexpr int kSoundLevel = 64;
+constexpr UINT kEdits[] = {ID_PLAYLIST_SHUFFLE_ALL, ID_PLAYLIST_SORT_ALL_ASCENDING, ID_EDIT_UNDO, ID_EDIT_REDO};
+constexpr const char* kEditNames[] = {"shuffle", "sort", "undo", "redo"};
+
+// The load: every core kept busy by a process of its own until it is ended.
+std::atomic<unsigned long long> g_spins{0};
+
+DWORD WINAPI Spin(void*)
+{
+    for (;;)
+        g_spins.fetch_add(1, std::memory_order_relaxed);
+}
+
+int RunLoad()
+{
+    SYSTEM_INFO system{};
+    GetSystemInfo(&system);
+    for (DWORD i = 1; i < system.dwNumberOfProcessors; ++i)
+        CreateThread(nullptr, 0, Spin, nullptr, 0, nullptr);
+    Spin(nullptr);
+    return 0;
+}
+
+class LoadProcess {
+public:
+    LoadProcess()
+    {
+        wchar_t self[MAX_PATH] = {};
+        GetModuleFileNameW(nullptr, self, MAX_PATH);
+        std::wstring commandLine = L"\"" + std::wstring(self) + L"\" --load";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        if (!CreateProcessW(self, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                            &m_process))
+            m_process = {};
+        else
+            CloseHandle(m_process.hThread);
+    }
+    LoadProcess(const LoadProcess&) = delete;
+    LoadProcess& operator=(const LoadProcess&) = delete;
+    ~LoadProcess()
+    {
+        if (m_process.hProcess) {
+            TerminateProcess(m_process.hProcess, 0);
+            WaitForSingleObject(m_process.hProcess, 5000);
+            CloseHandle(m_process.hProcess);
+        }
+    }
+    bool Started() const { return m_process.hProcess != nullptr; }
+
+private:
+    PROCESS_INFORMATION m_process{};
+};
+
+bool WriteSongs(const fixtures::TempDir& folder, const std::wstring& list)
+{
+    std::string m3u;
+    for (int i = 0; i < kSongs; ++i) {
+        const double bpm = 118.0 + 2.0 * i;
+        std::vector<int16_t> samples = fixtures::ClickTrack(bpm, kSongSeconds, kRate, 2);
+        // A hum of its own per run and song, so the catalog analyses the songs afresh rather than
+        // taking a profile kept from an earlier run (its identities are the files' contents).
+        const double hum = 55.0 + i * 7.0 + (GetTickCount() % 1000) * 0.001;
+        fixtures::AddTone(samples, hum, kRate, 2, 0.05);
+        const std::wstring name = L"song" + std::to_wstring(i + 1) + L".wav";
+        if (!fixtures::WriteWav16(folder.File(name), samples, kRate, 2))
+            return false;
+        char path[MAX_PATH * 2] = {};
+        WideCharToMultiByte(CP_ACP, 0, folder.File(name).c_str(), -1, path, sizeof(path), nullptr, nullptr);
+        m3u += std::string(path) + "\r\n";
+    }
+    FILE* file = _wfopen(list.c_str(), L"wb");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(m3u.data(), 1, m3u.size(), file) == m3u.size();
+    return std::fclose(file) == 0 && written;
+}
+
+std::wstring CapturePath()
+{
+    char unixPath[MAX_PATH] = {};
+    if (!GetEnvironmentVariableA("CARROWFOLD_CLOCKED_CAPTURE", unixPath, MAX_PATH))
+        return {};
+    std::wstring path = L"Z:";
+    for (const char* c = unixPath; *c; ++c)
+        path += *c == '/' ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(*c));
+    return path;
+}
+
+std::vector<int16_t> ReadCapture(const std::wstring& path)
+{
+    std::vector<int16_t> samples;
+    FILE* file = _wfopen(path.c_str(), L"rb");
+    if (!file)
+        return samples;
+    int16_t block[8192];
+    size_t read = 0;
+    while ((read = std::fread(block, sizeof(int16_t), std::size(block), file)) > 0)
+        samples.insert(samples.end(), block, block + read);
+    std::fclose(file);
+    samples.resize(samples.size() / 2 * 2);
+    return samples;
+}
+
+struct ZeroRun {
+    size_t start;
+    size_t frames;
+};
+
+// The runs of zeros on both channels of at least kShortestRun frames between the capture's first
+// and last sound; `heard` gets the length of that stretch in frames.
+std::vector<ZeroRun> FindZeroRuns(const std::vector<int16_t>& capture, size_t* heard)
+{
+    const size_t frames = capture.size() / 2;
+    const auto loud = [&](size_t f) {
+        return std::abs(capture[f * 2]) > kSoundLevel || std::abs(capture[f * 2 + 1]) > kSoundLevel;
+    };
+    size_t first = 0;
+    while (first < frames && !loud(first))
+        ++first;
+    size_t last = frames;
+    while (last > first && !loud(last - 1))
+        --last;
+    *heard = last - first;
+    std::vector<ZeroRun> runs;
+    size_t runStart = 0;
+    size_t runLength = 0;
+    for (size_t f = first; f < last; ++f) {
+        if (capture[f * 2] == 0 && capture[f * 2 + 1] == 0) {
+            if (runLength++ == 0)
+                runStart = f;
+            continue;
+        }
+        if (runLength >= kShortestRun)
+            runs.push_back({runStart, runLength});
+        runLength = 0;
+    }
+    return runs;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], "--load") == 0)
+        return RunLoad();
+    const DWORD playSeconds = argc > 1 ? static_cast<DWORD>(std::strtoul(argv[1], nullptr, 10)) : kDefaultPlaySeconds;
+    // "quiet" after the seconds: the same preview with no edit and no load, the sink's own figure.
+    const bool quiet = argc > 2 && std::strcmp(argv[2], "quiet") == 0;
+    const std::wstring capturePath = CapturePath();
+    if (capturePath.empty()) {
+        std::printf("no clocked sink: run this benchmark through tools/bench (tools/clocked-sink)\n");
+        return 1;
+    }
+    fixtures::TempDir folder(L"dropout bench");
+    const std::wstring list = folder.File(L"six songs.m3u");
+    if (!WriteSongs(folder, list)) {
+        std::printf("the songs could not be written\n");
+        return 1;
+    }
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring program = self;
+    program = program.substr(0, program.find_last_of(L'\\') + 1) + L"Carrowfold.exe";
+
+    // A fresh profile: no start counted as unclean by an earlier run, no mix of its own to reopen.
+    DeleteProgramProfile();
+    ProgramRun run(program, L"\"" + list + L"\"");
+    const HWND main = run.WaitForMainWindow(kProgramMs);
+    if (!main) {
+        std::printf("the program did not show its window\n");
+        return 1;
+    }
+    if (!WaitForProgramAnalysis(main, kAnalysisMs)) {
+        std::printf("the analysis of the songs did not end\n");
+        return 1;
+    }
+    std::optional<LoadProcess> load;
+    if (!quiet)
+        load.emplace();
+    if (load && !load->Started()) {
+        std::printf("the load could not be started\n");
+        return 1;
+    }
+    Sleep(2000);
+    const double loadBefore = bench::MachineLoad();
+    PostMessageW(main, WM_COMMAND, ID_PLAY_FROM_START, 0);
+    int edits = 0;
+    const DWORD start = GetTickCount();
+    for (DWORD next = kEditEveryMs; !quiet && next < playSeconds * 1000; next += kEditEveryMs) {
+        Sleep(next - std::min(next, GetTickCount() - start));
+        const size_t which = static_cast<size_t>(edits++) % std::size(kEdits);
+        PostMessageW(main, WM_COMMAND, kEdits[which], 0);
+        std::printf("  %5.1f s: %s\n", (GetTickCount() - start) / 1000.0, kEditNames[which]);
+        std::fflush(stdout);
+    }
+    Sleep(playSeconds * 1000 - std::min<DWORD>(playSeconds * 1000, GetTickCount() - start));
+    const double loadAfter = bench::MachineLoad();
+    SendMessageTimeoutW(main, WM_COMMAND, ID_PLAY_STOP, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
+    Sleep(1000);
+    run.Kill();
+
+    size_t heard = 0;
+    const std::vector<ZeroRun> runs = FindZeroRuns(ReadCapture(capturePath), &heard);
+    std::printf("a six-song mix previewed for %lu s with an edit every %lu s (%d edits), every core loaded by a "
+                "second process\n",
+                static_cast<unsigned long>(playSeconds), static_cast<unsigned long>(kEditEveryMs / 1000), edits);
+    std::printf("  machine load: %.1f at the start, %.1f at the end (one-minute average)\n", loadBefore, loadAfter);
+    std::printf("  heard: %.1f s in the clocked sink's capture\n", static_cast<double>(heard) / kRate);
+    for (const ZeroRun& r : runs)
+        std::printf("  zero run at %.2f s of the capture: %.0f ms\n", static_cast<double>(r.start) / kRate,
+                    r.frames * 1000.0 / kRate);
+    std::printf("  runs of exact zeros of 20 ms or more: %zu (target: none)\n", runs.size());
+    return heard > 0 ? 0 : 1;
+}
