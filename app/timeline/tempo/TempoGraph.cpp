@@ -17,6 +17,8 @@ constexpr int kFillLeft = 102;
 constexpr int kTopLineLeft = 101;
 // A start or end point keeps this far from the points it may not pass.
 constexpr LONGLONG kPointGap = 100;
+// The least room between two tempo labels, pixels.
+constexpr int kLabelGap = 2;
 
 enum PointSlot { kStartSlot, kEndSlot, kRampInSlot, kRampOutSlot, kSlotCount };
 
@@ -263,14 +265,23 @@ void CTempoGraph::DrawLabels(CDC& dc, const CRect& fill)
     }
     std::stable_sort(labels.begin(), labels.end(),
                      [](const auto& a, const auto& b) { return a.first.left < b.first.left; });
-    // The labels written that may still reach the next one: those ending right of its left edge.
+    // The labels written that may still reach the next one: those ending right of its left edge
+    // (with the room kept between two labels).
     std::vector<CRect> written;
+    const COLORREF fillColor = TimelineColor(TimelineColorRole::TempoPointFill);
     for (const auto& [label, point] : labels) {
-        std::erase_if(written, [&](const CRect& other) { return other.right <= label.left; });
+        CRect reach = label;
+        ::InflateRect(&reach, kLabelGap, 0);
+        std::erase_if(written, [&](const CRect& other) { return other.right <= reach.left; });
         CRect common;
         if (std::any_of(written.begin(), written.end(),
-                        [&](const CRect& other) { return ::IntersectRect(&common, &other, &label); }))
+                        [&](const CRect& other) { return ::IntersectRect(&common, &other, &reach); }))
             continue;
+        // Another box's frame crossing this box's label is hidden under it, so the label reads clean.
+        CRect inside = point->GetRect();
+        ::InflateRect(&inside, -1, -1);
+        if (::IntersectRect(&common, &inside, &label))
+            dc.FillSolidRect(&common, fillColor);
         point->DrawLabel(dc, label);
         written.push_back(label);
     }
