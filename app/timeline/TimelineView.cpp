@@ -196,11 +196,23 @@ bool CTimelineView::IsPerforming() const
     return mix && mix->IsPerformanceRunning();
 }
 
+bool CTimelineView::IsEditingPlaying() const
+{
+    const auto play = Query<IPlayManager>(IID_IPlayManager);
+    return play && play->IsPlaying() == S_OK;
+}
+
 void CTimelineView::OnTimer(UINT_PTR id)
 {
     if (id != kTimelineTimer)
         return;
     m_editCursor.Tick(this);
+    // The engine reports no position change once a stream stops or pauses, so the last levels fed
+    // would stay lit: the timer lets the meters of a silent stream fall.
+    if (!IsEditingPlaying())
+        RestVuMeter(m_vuMeters[0]);
+    if (!IsPerforming())
+        RestVuMeter(m_vuMeters[1]);
     if (m_bFollowPlayPosition && m_nResumeCount < kFollowResumeTicks && ++m_nResumeCount == kFollowResumeTicks)
         m_bAutoScroll = true;
 }
@@ -330,6 +342,8 @@ void CTimelineView::OnPlayPositionTick()
             target = held;
         if (m_bShowVuMeters && IsPerforming())
             FeedVuMeter(m_vuMeters[1], *live.get());
+        else
+            RestVuMeter(m_vuMeters[1]);
     }
     if (const auto play = Query<IPlayManager>(IID_IPlayManager)) {
         LONGLONG position = 0;
@@ -341,7 +355,8 @@ void CTimelineView::OnPlayPositionTick()
             if (m_tracks.GetVisibleAt(row, &block))
                 block->RefreshRemaining(this);
         }
-        if (play->IsPlaying() == S_OK) {
+        const bool playing = play->IsPlaying() == S_OK;
+        if (playing) {
             target = m_playCursor.GetTime();
             m_bWasPlaying = true;
         } else if (m_bWasPlaying) {
@@ -349,8 +364,10 @@ void CTimelineView::OnPlayPositionTick()
             StopFollowing();
             m_bWasPlaying = false;
         }
-        if (m_bShowVuMeters)
+        if (m_bShowVuMeters && playing)
             FeedVuMeter(m_vuMeters[0], *play.get());
+        else
+            RestVuMeter(m_vuMeters[0]);
     }
     if (m_bAutoScroll && target) {
         const int64_t scrolled = GetScrollX();
@@ -371,6 +388,14 @@ void CTimelineView::FeedVuMeter(CVuMeterPane& meter, IPlayManager& play)
         return;
     meter.SetLevels(levels[0], levels[1], levels[2], levels[3]);
     meter.Repaint(this);
+}
+
+// A stopped or paused stream is silent, whatever levels its final mix still holds (or no longer
+// answers): its meter falls to the floor at once, bars and holds.
+void CTimelineView::RestVuMeter(CVuMeterPane& meter)
+{
+    if (meter.Rest())
+        meter.Repaint(this);
 }
 
 CTimelinePane* CTimelineView::HitTestPane(int x, int y)

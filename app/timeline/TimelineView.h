@@ -167,8 +167,11 @@ protected:
     // target kept in view while following.
     void OnPlayPositionTick();
     void FeedVuMeter(CVuMeterPane& meter, IPlayManager& play);
+    void RestVuMeter(CVuMeterPane& meter);
     void OnEngineUpdate(uint32_t code, uint32_t value);
     bool IsPerforming() const;
+    // The editing play manager plays: only then is the play cursor drawn and followed.
+    bool IsEditingPlaying() const;
     // The engine's video montage holds clips: the clip lane takes its room.
     bool HasVideoClips() const;
 
@@ -314,6 +317,8 @@ protected:
     std::optional<int64_t> SnappedTimeAt(int x, int y);
     // The one tool shows `text` over `rect`; nothing when both are as shown.
     void ShowToolTip(const CRect& rect, const CString& text);
+    // Takes the tip off the screen, its tool left with no text and no rectangle.
+    void HideToolTip();
     std::vector<CTimelinePane*> m_dragPanes;
     DragState m_nDragState = kIdle;
     POINT m_dragAnchor{};

@@ -1,6 +1,15 @@
 #include "app/timeline/edit/InPlaceEdit.h"
 
-CInPlaceEdit::CInPlaceEdit()
+#include <algorithm>
+
+namespace {
+
+// The text's margins inside the border, set after the font (which would set its own).
+constexpr int kTextMargin = 2;
+// The caret after the last character takes its own column, or the text scrolls by it.
+constexpr int kCaretRoom = 2;
+
+LOGFONTW EditorFont()
 {
     LOGFONTW font{};
     HDC screen = ::GetDC(nullptr);
@@ -9,18 +18,48 @@ CInPlaceEdit::CInPlaceEdit()
     font.lfWeight = FW_NORMAL;
     font.lfCharSet = DEFAULT_CHARSET;
     lstrcpynW(font.lfFaceName, L"Arial", LF_FACESIZE);
+    return font;
+}
+
+}  // namespace
+
+CInPlaceEdit::CInPlaceEdit()
+{
+    const LOGFONTW font = EditorFont();
     m_font.CreateFontIndirect(&font);
+}
+
+SIZE CInPlaceEdit::BoxSizeFor(const CString& text)
+{
+    const LOGFONTW logFont = EditorFont();
+    CFont font;
+    SIZE extent{};
+    TEXTMETRICW metrics{};
+    HDC screen = ::GetDC(nullptr);
+    if (font.CreateFontIndirect(&logFont)) {
+        HGDIOBJ old = ::SelectObject(screen, font);
+        ::GetTextExtentPoint32W(screen, text.GetString(), text.GetLength(), &extent);
+        ::GetTextMetricsW(screen, &metrics);
+        ::SelectObject(screen, old);
+    }
+    ::ReleaseDC(nullptr, screen);
+    const int border = 2 * ::GetSystemMetrics(SM_CXBORDER);
+    return SIZE{extent.cx + 2 * kTextMargin + kCaretRoom + border,
+                std::max(extent.cy, static_cast<LONG>(metrics.tmHeight)) + 2 * ::GetSystemMetrics(SM_CYBORDER)};
 }
 
 BOOL CInPlaceEdit::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
     if (!CEdit::Create(style, rect, parent, id))
         return FALSE;
+    // The font and margins before the text: selecting the text scrolls it to the caret as the font
+    // of that moment measures it, and a wider font's scroll stays when the font changes after.
+    SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(m_font)), TRUE);
+    SendMessage(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELONG(kTextMargin, kTextMargin));
     if (m_text.IsEmpty())
         m_text = L" ";
     SetWindowText(m_text);
     SetSel(0, -1);
-    SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(m_font)), TRUE);
     return TRUE;
 }
 

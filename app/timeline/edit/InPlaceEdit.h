@@ -27,6 +27,9 @@ public:
     CTimelinePane* GetPane() const { return m_pane; }
     void SetCommitRoutine(CommitRoutine commit) { m_commit = std::move(commit); }
 
+    // The least box (border included) that shows `text` whole, caret and all: a pane sizes the box
+    // it asks for by its widest value, or that value scrolls out of sight as it is typed.
+    static SIZE BoxSizeFor(const CString& text);
     // Shows the text (a single space for an empty one), all of it selected, in 8-point Arial.
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) override;
     BOOL PreTranslateMessage(MSG* msg) override;

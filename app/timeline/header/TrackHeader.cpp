@@ -23,6 +23,8 @@ constexpr ButtonSpec kButtons[] = {
 };
 constexpr int kMaxLines = 3;
 constexpr int kTextInset = 5;
+// The least room between a time line's label and its time.
+constexpr int kTextGap = 3;
 
 CString LoadText(UINT id)
 {
@@ -149,11 +151,25 @@ void CTrackHeader::DrawTimeLines(CDC& dc, const CRect* clipBox)
     int y = pause ? (m_rect.top + m_rect.bottom) / 2 - lineHeight / 2 : sliderBottom + 2;
     m_showsRemaining = lines == kMaxLines;
 
+    // The label 5 pixels in, the time ending 5 pixels inside the right edge; where the font leaves
+    // less room than that, the insets give way first, so that the time (its cells painted opaque)
+    // never covers the label: a time that still does not fit is cut at the header's edge.
     auto line = [&](const CString& label, LONGLONG time) {
-        ::TextOutW(dc, m_rect.left + kTextInset, y, label.GetString(), label.GetLength());
         const CString value = FormatTime(time);
-        CRect right(m_rect.left, y, m_rect.right - kTextInset, y + lineHeight);
-        dc.DrawText(value, &right, DT_RIGHT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+        SIZE labelSize{};
+        SIZE valueSize{};
+        ::GetTextExtentPoint32W(dc, label.GetString(), label.GetLength(), &labelSize);
+        ::GetTextExtentPoint32W(dc, value.GetString(), value.GetLength(), &valueSize);
+        const int textRight = m_rect.right - 1;  // the header's edge line
+        const int spare = textRight - m_rect.left - static_cast<int>(labelSize.cx + valueSize.cx) - kTextGap;
+        const int inset = std::clamp(spare / 2, 1, kTextInset);
+        const int labelX = m_rect.left + inset;
+        const int valueX = std::max(textRight - inset - static_cast<int>(valueSize.cx),
+                                    labelX + static_cast<int>(labelSize.cx) + kTextGap);
+        ::TextOutW(dc, labelX, y, label.GetString(), label.GetLength());
+        const CRect valueBox(valueX, y, textRight, y + lineHeight);
+        ::ExtTextOutW(dc, valueX, y, ETO_CLIPPED, &valueBox, value.GetString(), static_cast<UINT>(value.GetLength()),
+                      nullptr);
         y += lineHeight;
     };
     if (lines >= 1)

@@ -63,6 +63,14 @@ void CVuMeterPane::SetLevels(float left, float right, float leftHold, float righ
         m_levels[i] = std::max(levels[i], kVuFloor);
 }
 
+bool CVuMeterPane::Rest()
+{
+    const bool lit =
+        std::any_of(std::begin(m_levels), std::end(m_levels), [](float level) { return level > kVuFloor; });
+    std::fill(std::begin(m_levels), std::end(m_levels), kVuFloor);
+    return lit;
+}
+
 void CVuMeterPane::Draw(CTimelineDrawContext& context)
 {
     CRect common;

@@ -19,6 +19,8 @@ public:
     void SetRect(int left, int top, int right, int bottom) override;
     // Levels in dB; below -36 counts as -36.
     void SetLevels(float left, float right, float leftHold, float rightHold);
+    // Every level and hold back at the floor; true when any was above it.
+    bool Rest();
     // Paints the pane into the view window at once.
     void Repaint(CWnd* view);
 

@@ -28,15 +28,22 @@ void CCursorLinePane::SetTime(int64_t time, const CTimelineDrawContext& geometry
 {
     m_geometry = geometry;
     m_geometry.dc = nullptr;
-    if (time != m_nTime || !m_musicTime)
-        m_musicTime = TimeToMusicTime(m_pEngine, time);
     m_nTime = time;
+    UpdateMusicTime(geometry);
     const CRect line = CursorLineRect(m_geometry, time, m_musicTime);
     if (!EqualRect(line, m_rect)) {
         InvalidateLine(view, m_rect);
         InvalidateLine(view, line);
         m_rect = line;
     }
+}
+
+// An edit of the mix moves the beat map under a line that stays at its clock time: the musical time
+// is read again at each layout, never kept from an earlier one.
+void CCursorLinePane::UpdateMusicTime(const CTimelineDrawContext& geometry)
+{
+    if (geometry.timeDisplayMode == kMusicalTimeMode)
+        m_musicTime = TimeToMusicTime(m_pEngine, m_nTime);
 }
 
 void CCursorLinePane::Tick(CWnd* view)
@@ -49,6 +56,7 @@ void CCursorLinePane::Draw(CTimelineDrawContext& context)
 {
     m_geometry = context;
     m_geometry.dc = nullptr;
+    UpdateMusicTime(context);
     m_rect = CursorLineRect(context, m_nTime, m_musicTime);
     if (m_rect.IsRectEmpty() || !context.dc)
         return;

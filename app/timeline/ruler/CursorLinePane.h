@@ -35,6 +35,8 @@ public:
     COLORREF GetDrawnColor() const { return m_bShown ? m_lineColor : m_hiddenColor; }
 
 private:
+    void UpdateMusicTime(const CTimelineDrawContext& geometry);
+
     IBrennock* m_pEngine = nullptr;
     int64_t m_nTime = 0;
     std::optional<CMusicTime> m_musicTime;

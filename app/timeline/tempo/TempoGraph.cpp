@@ -5,7 +5,10 @@
 #include "app/timeline/tempo/TempoPoint.h"
 #include "app/timeline/track/TrackBlock.h"
 
+#include <algorithm>
 #include <array>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -14,6 +17,8 @@ constexpr int kFillLeft = 102;
 constexpr int kTopLineLeft = 101;
 // A start or end point keeps this far from the points it may not pass.
 constexpr LONGLONG kPointGap = 100;
+// The least room between two tempo labels, pixels.
+constexpr int kLabelGap = 2;
 
 enum PointSlot { kStartSlot, kEndSlot, kRampInSlot, kRampOutSlot, kSlotCount };
 
@@ -227,13 +232,59 @@ void CTempoGraph::Draw(CTimelineDrawContext& context)
             m_line.Add(point->GetCentre());
     }
     m_line.Draw(dc, false);
-    // The points' labels share one font and colour, set once for all of them: selecting a font
-    // for each of some hundreds of points costs more than writing their labels.
+    // A point at the content's left edge reaches into the header column: the points keep to the
+    // graph's fill.
+    const CRect fill(kFillLeft, m_rect.top, context.content.right, m_rect.bottom);
+    const int saved = ::SaveDC(dc);
+    ::IntersectClipRect(dc, fill.left, fill.top, fill.right, fill.bottom);
+    for (const auto& point : m_points)
+        point->Draw(context);
+    DrawLabels(dc, fill);
+    ::RestoreDC(dc, saved);
+}
+
+// The labels go over every box, so that no box covers part of one. Only whole labels are written:
+// not one that `fill` would cut (a point at the content's edge, its box cut there too) and, from
+// left to right, not one that would overlap a label already written. The box still shows such a
+// point, and its tooltip and editor its tempo. The labels share one font and colour, set once for
+// all of them: selecting a font for each of some hundreds of points costs more than writing
+// their labels.
+void CTempoGraph::DrawLabels(CDC& dc, const CRect& fill)
+{
     CSelectedObject font(dc, GetPointFont(dc));
     const int oldMode = dc.SetBkMode(TRANSPARENT);
     const COLORREF oldText = dc.SetTextColor(TimelineColor(TimelineColorRole::TempoPointText));
-    for (const auto& point : m_points)
-        point->Draw(context);
+    std::vector<std::pair<CRect, CTempoPoint*>> labels;
+    for (const auto& point : m_points) {
+        CRect common;
+        if (!::IntersectRect(&common, &point->GetRect(), &m_rect))
+            continue;
+        const CRect label = point->MeasureLabel(dc);
+        if (label.left >= fill.left && label.right <= fill.right)
+            labels.emplace_back(label, point.get());
+    }
+    std::stable_sort(labels.begin(), labels.end(),
+                     [](const auto& a, const auto& b) { return a.first.left < b.first.left; });
+    // The labels written that may still reach the next one: those ending right of its left edge
+    // (with the room kept between two labels).
+    std::vector<CRect> written;
+    const COLORREF fillColor = TimelineColor(TimelineColorRole::TempoPointFill);
+    for (const auto& [label, point] : labels) {
+        CRect reach = label;
+        ::InflateRect(&reach, kLabelGap, 0);
+        std::erase_if(written, [&](const CRect& other) { return other.right <= reach.left; });
+        CRect common;
+        if (std::any_of(written.begin(), written.end(),
+                        [&](const CRect& other) { return ::IntersectRect(&common, &other, &reach); }))
+            continue;
+        // Another box's frame crossing this box's label is hidden under it, so the label reads clean.
+        CRect inside = point->GetRect();
+        ::InflateRect(&inside, -1, -1);
+        if (::IntersectRect(&common, &inside, &label))
+            dc.FillSolidRect(&common, fillColor);
+        point->DrawLabel(dc, label);
+        written.push_back(label);
+    }
     dc.SetTextColor(oldText);
     dc.SetBkMode(oldMode);
 }

@@ -57,6 +57,7 @@ private:
     std::optional<TempoPlace> PlaceOf(const CTempoPoint& point) const;
     std::optional<CMusicTime> MusicTimeOf(LONGLONG time) const;
     void AppendTrackPoints(CTrackBlock& block, LONGLONG& previousRampOut);
+    void DrawLabels(CDC& dc, const CRect& fill);
 
     std::vector<std::unique_ptr<CTempoPoint>> m_points;
     CRect m_lineClip;

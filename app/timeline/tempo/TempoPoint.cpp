@@ -6,12 +6,14 @@
 #include "app/resource.h"
 #include "app/timeline/TimelineColors.h"
 #include "app/timeline/TimelineView.h"
+#include "app/timeline/edit/InPlaceEdit.h"
 #include "app/timeline/marker/EditNumber.h"
 #include "app/timeline/marker/MarkerTypes.h"
 #include "app/timeline/tempo/TempoGraph.h"
 #include "app/timeline/track/TrackBlock.h"
 #include "classlib/ui/Menu.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -99,16 +101,6 @@ void CTempoPoint::Draw(CTimelineDrawContext& context)
         return;
     CDC& dc = *context.dc;
     dc.FillSolidRect(&m_rect, TimelineColor(TimelineColorRole::TempoPointFill));
-    {
-        if (const float tempo = GetTempo(); tempo != m_labelTempo) {
-            m_label = FormatTempo(IDS_BPM_FORMAT, tempo);
-            m_labelSize = SIZE{};
-            GetTextExtentPoint32W(dc, m_label.GetString(), m_label.GetLength(), &m_labelSize);
-            m_labelTempo = tempo;
-        }
-        TextOutW(dc, m_centre.x - m_labelSize.cx / 2, m_centre.y - m_labelSize.cy / 2, m_label.GetString(),
-                 m_label.GetLength());
-    }
     CSolidPen pen(dc, TimelineColor(TimelineColorRole::TempoPointFrame));
     const int oldRop = ::SetROP2(dc, R2_COPYPEN);
     ::MoveToEx(dc, m_rect.left, m_rect.top, nullptr);
@@ -117,6 +109,23 @@ void CTempoPoint::Draw(CTimelineDrawContext& context)
     ::LineTo(dc, m_rect.left, m_rect.bottom);
     ::LineTo(dc, m_rect.left, m_rect.top);
     ::SetROP2(dc, oldRop);
+}
+
+CRect CTempoPoint::MeasureLabel(CDC& dc)
+{
+    if (const float tempo = GetTempo(); tempo != m_labelTempo) {
+        m_label = FormatTempo(IDS_BPM_FORMAT, tempo);
+        m_labelSize = SIZE{};
+        GetTextExtentPoint32W(dc, m_label.GetString(), m_label.GetLength(), &m_labelSize);
+        m_labelTempo = tempo;
+    }
+    const POINT corner{m_centre.x - m_labelSize.cx / 2, m_centre.y - m_labelSize.cy / 2};
+    return CRect(corner.x, corner.y, corner.x + m_labelSize.cx, corner.y + m_labelSize.cy);
+}
+
+void CTempoPoint::DrawLabel(CDC& dc, const CRect& label)
+{
+    TextOutW(dc, label.left, label.top, m_label.GetString(), m_label.GetLength());
 }
 
 bool CTempoPoint::GetActionName(CString& text)
@@ -181,12 +190,22 @@ int CTempoPoint::DragTo(int x, int y)
     return 0;
 }
 
+// The point's box widened by the room the editor is given, and at least as large as the widest
+// tempo needs, centred on the point.
 bool CTempoPoint::GetEditRect(RECT* rect)
 {
     if (!rect)
         return false;
-    *rect = m_rect;
-    InflateRect(rect, kEditRoom, 0);
+    CRect box = m_rect;
+    ::InflateRect(&box, kEditRoom, 0);
+    const SIZE widest = CInPlaceEdit::BoxSizeFor(FormatTempo(IDS_BPM_FORMAT, static_cast<float>(kMaxBpm)));
+    const int grow = std::max(0, static_cast<int>(widest.cx) - box.Width());
+    const int rise = std::max(0, static_cast<int>(widest.cy) - box.Height());
+    box.left -= grow / 2;
+    box.right += grow - grow / 2;
+    box.top -= rise / 2;
+    box.bottom += rise - rise / 2;
+    *rect = box;
     return true;
 }
 

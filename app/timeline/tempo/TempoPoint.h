@@ -16,8 +16,12 @@ public:
     CTempoPoint(ITrackMarker* marker, CTrackBlock* block, CTempoGraph* graph);
     ~CTempoPoint() override;
 
-    // Drawn by its graph, which selects the labels' font, colour and transparent background.
+    // The box (laid out again), without its label: the graph writes the labels over every box.
     void Draw(CTimelineDrawContext& context) override;
+    // Where the label goes as last laid out, measured in the font selected in `dc` (the graph
+    // selects the labels' font, colour and transparent background); then written there.
+    CRect MeasureLabel(CDC& dc);
+    void DrawLabel(CDC& dc, const CRect& label);
     bool GetActionName(CString& text) override;
     WORD GetKind() override;
     int OnMouseDown(UINT keyFlags, int x, int y) override;

@@ -134,7 +134,9 @@ void CTimelineView::ScrollToTime(bool keepCentre, int64_t time)
             SetScrollX(GetScrollX() - grown);
         return;
     }
-    if (m_playCursor.GetRect().IsRectEmpty() || !m_bAutoScroll) {
+    // A stopped play cursor keeps the place where playback ended (an export's too, the mix's end),
+    // hidden: following it then would take the view away from what the person works on.
+    if (m_playCursor.GetRect().IsRectEmpty() || !m_bAutoScroll || !IsEditingPlaying()) {
         const int64_t target = m_editCursor.GetRect().IsRectEmpty() ? time : m_editCursor.GetTime();
         if (const std::optional<int64_t> x = TimeToContentX(target))
             SetScrollX(std::max<int64_t>(0, *x - visible / 2 - m_nOrigin));

@@ -10,7 +10,6 @@
 #include "app/timeline/panes/SolidPen.h"
 #include "app/timeline/track/TrackBlock.h"
 #include "interfaces/IMixManager.h"
-#include "interfaces/IPlayManager.h"
 
 #include <algorithm>
 
@@ -105,8 +104,7 @@ void CTimelineView::OnDraw(CDC* windowDc)
         meter.Draw(context);
     m_tempoGraph.Draw(context);
 
-    const auto play = Query<IPlayManager>(IID_IPlayManager);
-    if (play && play->IsPlaying() == S_OK)
+    if (IsEditingPlaying())
         m_playCursor.Draw(context);
     m_livePosition.Draw(context);
     m_editCursor.Draw(context);

@@ -9,10 +9,29 @@
 #include "interfaces/IMixManager.h"
 #include "interfaces/ITrackEditItem.h"
 
+#include <commctrl.h>
+
+// The handles go with the range: the hover and a tooltip shown over one of them go too, or the
+// tip would stay on screen and come back over the place where the handle was.
 void CTimelineView::DropTimeRange()
 {
+    for (int i = 0; i < 2; ++i) {
+        CSelectionHandle& handle = m_selectionRange.GetHandle(i);
+        if (m_pHover == &handle)
+            ClearHover();
+    }
+    CString handleText;
+    if (m_selectionRange.GetHandle(0).GetActionName(handleText) && handleText == m_toolText)
+        HideToolTip();
     m_selectionRange.SetActive(false);
     Invalidate(FALSE);
+}
+
+void CTimelineView::HideToolTip()
+{
+    if (m_toolTip.GetSafeHwnd())
+        m_toolTip.SendMessage(TTM_POP);
+    ShowToolTip(CRect(), CString());
 }
 
 bool CTimelineView::HasCopySource()

@@ -19,10 +19,12 @@
 #include "tests/effects-host/TestEffectIndex.h"
 #include "tests/effects-host/dmo/TestEffect.h"
 #include "tests/support/DialogScript.h"
+#include "tests/support/DragInput.h"
 
 #include <commctrl.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -227,6 +229,81 @@ TEST_F(CommandTest, LeftAndRightMoveTheEditCursorBySnapLength)
     EXPECT_EQ(view->GetEditCursor().GetTime(), back);
     ASSERT_EQ(play->GetCursorPosition(&cursor), S_OK);
     EXPECT_EQ(cursor, back);
+}
+
+// On the musical axis a delete before the edit cursor moves the beat map under it: four seconds
+// of the 126 BPM track go, and the 100 BPM track (where the cursor stands, at its clock time) comes
+// earlier. Zoomed in four times by Ctrl+PgDn, the drawn line lies where the engine's own beat map
+// puts that clock time, within a pixel.
+TEST_F(CommandTest, TheEditCursorStaysAtItsClockTimeWhenADeleteMovesTheBeatMap)
+{
+    LONGLONG start = 0;
+    LONGLONG end = 0;
+    MixSpan(kClick100Row, &start, &end);
+    const LONGLONG cursor = (start + end) / 2;
+    Show(kMusicalTimeMode, 100000, cursor);
+    SetCursor(cursor);
+    CMusicTime before;
+    ASSERT_TRUE(SUCCEEDED(beats->TimeToMusicTime(cursor, &before)));
+    SelectTrackWithRange(kClick126Row);
+    view->SetFocus();
+    Press(VK_DELETE);
+    Rebuild();
+    CMusicTime after;
+    ASSERT_TRUE(SUCCEEDED(beats->TimeToMusicTime(cursor, &after)));
+    ASSERT_NE(before.GetTicks(), after.GetTicks()) << "the delete left the beat map as it was";
+    for (int zoom = 0; zoom < 4; ++zoom)
+        Press(VK_NEXT, true);
+    ASSERT_EQ(view->GetZoom().GetMicrosecondsPerPixel(), 6250u);
+    Paint(0, 0);
+    const CCursorLinePane& line = view->GetEditCursor();
+    ASSERT_EQ(line.GetTime(), cursor);
+    const int x = XOf(cursor);
+    ASSERT_FALSE(line.GetRect().IsRectEmpty()) << "the edit cursor left the view; its time is at x " << x;
+    EXPECT_LE(std::abs(line.GetRect().left - x), 1) << "drawn at " << line.GetRect().left << ", its time at " << x;
+    EXPECT_EQ(Pixel(line.GetRect().left, (line.GetRect().top + line.GetRect().bottom) / 2), line.GetDrawnColor());
+}
+
+// The pointer resting on a range's handle shows its tip; Delete takes the range and its handles:
+// the tip goes at once and does not come back while the pointer stays where the handle was.
+TEST_F(CommandTest, TheHandlesTipGoesWithTheDeletedRange)
+{
+    SelectTrackWithRange(kClick126Row);
+    Paint(0, 0);
+    const CRect handle = view->GetSelectionRange().GetHandle(0).GetRect();
+    ASSERT_FALSE(handle.IsRectEmpty());
+    POINT at{(handle.left + handle.right) / 2, (handle.top + handle.bottom) / 2};
+    ClientToScreen(view->GetSafeHwnd(), &at);
+    HWND tip = view->GetToolTip().GetSafeHwnd();
+    ASSERT_NE(tip, nullptr);
+    const auto tipText = [&] {
+        wchar_t text[80] = {};
+        TTTOOLINFOW info{};
+        info.cbSize = sizeof(info);
+        info.hwnd = view->GetSafeHwnd();
+        info.uId = CTimelineViewBase::kToolId;
+        info.lpszText = text;
+        SendMessageW(tip, TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&info));
+        return std::wstring(text);
+    };
+    const auto hover = [&] {
+        for (int i = 0; i < 3; ++i) {
+            fixtures::SendMouse(0, at.x, at.y + (i % 2));
+            PumpFor(40);
+        }
+        for (DWORD start = GetTickCount(); !IsWindowVisible(tip) && GetTickCount() - start < 1500;)
+            PumpFor(20);
+    };
+    hover();
+    ASSERT_TRUE(IsWindowVisible(tip)) << "no tip over the handle";
+    ASSERT_EQ(tipText(), L"Selection Adjustment");
+    Press(VK_DELETE);
+    PumpFor(100);
+    ASSERT_FALSE(view->HasTimeRange());
+    EXPECT_FALSE(IsWindowVisible(tip)) << "the tip stayed after the range went";
+    hover();
+    EXPECT_FALSE(IsWindowVisible(tip) && tipText() == L"Selection Adjustment")
+        << "the tip came back where the handle was";
 }
 
 TEST_F(CommandTest, EscapeDropsAnUncommittedEditOfTheView)

@@ -114,6 +114,45 @@ TEST_F(InPlaceEditTest, EscapeReturnAndFocusLoss)
     }
 }
 
+// The editor over a tempo point holds the widest tempo whole: opened on the point's tempo and
+// with the widest one (250.0) typed, caret at its end, its first character is the first shown and
+// the last one ends inside the box's text area.
+TEST_F(InPlaceEditTest, TheTempoEditorShowsTheWidestTempoWhole)
+{
+    OpenOnTempo();
+    const auto shownWhole = [&] {
+        const int length = ::GetWindowTextLengthW(Editor());
+        RECT area{};
+        ::SendMessageW(Editor(), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
+        const LRESULT last = ::SendMessageW(Editor(), EM_POSFROMCHAR, static_cast<WPARAM>(length - 1), 0);
+        wchar_t text[16] = {};
+        ::GetWindowTextW(Editor(), text, 16);
+        HDC dc = ::GetDC(Editor());
+        HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(Editor(), WM_GETFONT, 0, 0)));
+        SIZE lastChar{};
+        ::GetTextExtentPoint32W(dc, text + length - 1, 1, &lastChar);
+        ::SelectObject(dc, old);
+        ::ReleaseDC(Editor(), dc);
+        const int lastRight = static_cast<short>(LOWORD(last)) + lastChar.cx;
+        EXPECT_EQ(::SendMessageW(Editor(), EM_GETFIRSTVISIBLELINE, 0, 0), 0) << "scrolled: " << text;
+        EXPECT_LE(lastRight, area.right) << text;
+    };
+    {
+        SCOPED_TRACE("opened");
+        ::SendMessageW(Editor(), EM_SETSEL, 64, 64);
+        shownWhole();
+    }
+    ::SendMessageW(Editor(), EM_SETSEL, 0, -1);
+    TypeText(L"250.0");
+    ASSERT_TRUE(PumpUntil([&] { return ::GetWindowTextLengthW(Editor()) == 5; }));
+    {
+        SCOPED_TRACE("typed");
+        shownWhole();
+    }
+    PressKey(VK_ESCAPE);
+    ASSERT_TRUE(PumpUntil([&] { return !shown->IsInPlaceEditOpen(); }));
+}
+
 // A pane whose text is empty and that keeps what it is given.
 class CEmptyTextPane : public CTimelinePane {
 public:

@@ -9,12 +9,14 @@
 #include "app/transfer/ItemIdFormats.h"
 #include "app/look/BitmapCell.h"
 #include "app/look/ColorScheme.h"
+#include "app/timeline/header/HeaderLook.h"
 #include "app/timeline/header/TrackHeader.h"
 #include "app/timeline/track/TrackBlock.h"
 #include "classlib/com/UniqueBstr.h"
 #include "interfaces/IMixManager.h"
 #include "interfaces/IPlayManager.h"
 #include "tests/app/ProgramCatalog.h"
+#include "tests/app/timeline/TextStamp.h"
 #include "tests/app/timeline/header/ToneMix.h"
 #include "tests/app/timeline/view/TimelineHost.h"
 #include "tests/support/Signals.h"
@@ -29,6 +31,8 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <utility>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -130,6 +134,26 @@ bool IsLit(COLORREF p)
     return IsBar(p) && std::max(GetRValue(p), GetGValue(p)) >= 200;
 }
 
+// The first meter's left bar as the window shows it: its rows and which of them are lit.
+struct Bar {
+    int top = -1;
+    int bottom = -1;
+    std::vector<bool> lit;
+};
+
+int heightOf(const Bar& bar, double dB)
+{
+    return bar.bottom - static_cast<int>(std::lround((dB + 36) / 39 * (bar.bottom - bar.top)));
+}
+
+int firstLit(const Bar& bar)
+{
+    for (size_t i = 0; i < bar.lit.size(); ++i)
+        if (bar.lit[i])
+            return bar.top + static_cast<int>(i);
+    return -1;
+}
+
 class HeaderTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -221,6 +245,26 @@ protected:
                 return true;
         }
         return done();
+    }
+    Bar ReadLeftBar()
+    {
+        const int column = kWidth - kMeterWidth + 9;  // the left bar's middle
+        Bar bar;
+        HDC dc = GetDC(view->GetSafeHwnd());
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < kHeight; ++y)
+            pixels.push_back(GetPixel(dc, column, y));
+        ReleaseDC(view->GetSafeHwnd(), dc);
+        for (int y = 0; y < kHeight; ++y) {
+            if (!IsBar(pixels[static_cast<size_t>(y)]))
+                continue;
+            if (bar.top < 0)
+                bar.top = y;
+            bar.bottom = y + 1;
+        }
+        for (int y = std::max(0, bar.top); y < bar.bottom; ++y)
+            bar.lit.push_back(IsLit(pixels[static_cast<size_t>(y)]));
+        return bar;
     }
     int ThumbWidth()
     {
@@ -321,39 +365,7 @@ TEST_F(HeaderTest, MeterLightsToTheLevelWithTheHoldLine)
 {
     view->SetShowVuMeters(true);
     Paint();
-    const int column = kWidth - kMeterWidth + 9;  // the left bar's middle
-    struct Bar {
-        int top = -1;
-        int bottom = -1;
-        std::vector<bool> lit;
-    };
-    const auto readBar = [&] {
-        Bar bar;
-        HDC dc = GetDC(view->GetSafeHwnd());
-        std::vector<COLORREF> pixels;
-        for (int y = 0; y < kHeight; ++y)
-            pixels.push_back(GetPixel(dc, column, y));
-        ReleaseDC(view->GetSafeHwnd(), dc);
-        for (int y = 0; y < kHeight; ++y) {
-            if (!IsBar(pixels[static_cast<size_t>(y)]))
-                continue;
-            if (bar.top < 0)
-                bar.top = y;
-            bar.bottom = y + 1;
-        }
-        for (int y = std::max(0, bar.top); y < bar.bottom; ++y)
-            bar.lit.push_back(IsLit(pixels[static_cast<size_t>(y)]));
-        return bar;
-    };
-    const auto heightOf = [](const Bar& bar, double dB) {
-        return bar.bottom - static_cast<int>(std::lround((dB + 36) / 39 * (bar.bottom - bar.top)));
-    };
-    const auto firstLit = [](const Bar& bar) {
-        for (size_t i = 0; i < bar.lit.size(); ++i)
-            if (bar.lit[i])
-                return bar.top + static_cast<int>(i);
-        return -1;
-    };
+    const auto readBar = [&] { return ReadLeftBar(); };
 
     const Bar quiet = readBar();
     ASSERT_GT(quiet.bottom - quiet.top, 200) << "no bar in the meter";
@@ -387,6 +399,88 @@ TEST_F(HeaderTest, MeterLightsToTheLevelWithTheHoldLine)
     }
     EXPECT_TRUE(steady) << "the meter never read -6 dB";
     EXPECT_TRUE(parted) << "the level and the hold never parted";
+}
+
+// At the default font each time line of a header reads whole: its label ("Start", "End",
+// "Remain") and its time are each found uncut in the window, side by side without touching, inside
+// the header's text area. The remaining time's line had its time written over the label's last
+// letter.
+TEST_F(HeaderTest, TimeLinesReadWholeAtTheDefaultFont)
+{
+    Paint();
+    CTrackBlock* block = Row(0);
+    ASSERT_NE(block, nullptr);
+    const CRect header = Header(0)->GetRect();
+    HDC window = GetDC(view->GetSafeHwnd());
+    const auto pixel = [&](int x, int y) { return GetPixel(window, x, y); };
+    const COLORREF ink = HeaderColor(HeaderColorRole::Text);
+    const COLORREF paper = HeaderColor(HeaderColorRole::Background);
+    const auto timeText = [](LONGLONG microseconds) {
+        const LONGLONG seconds = microseconds / 1000000;
+        CString text;
+        text.Format(L"%.2d:%.2d:%.2d", static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
+                    static_cast<int>(seconds % 60));
+        return text;
+    };
+    const std::pair<const wchar_t*, LONGLONG> lines[] = {
+        {L"Start", block->GetStartTime()}, {L"End", block->GetEndTime()}, {L"Remain", block->GetRemainingTime()}};
+    CClientDC measure(view);
+    const HFONT font = HeaderFont(measure);
+    int top = header.top;
+    for (const auto& [label, time] : lines) {
+        SCOPED_TRACE(testing::Message() << std::wstring(label));
+        const timelinetest::TextStamp labelStamp = timelinetest::StampText(font, ink, paper, label);
+        const timelinetest::TextStamp valueStamp = timelinetest::StampText(font, ink, paper, timeText(time));
+        const RECT corners{header.left, top, header.right - labelStamp.width, header.bottom - labelStamp.height};
+        const std::optional<CRect> labelAt = timelinetest::FindText(pixel, ink, labelStamp, corners);
+        ASSERT_TRUE(labelAt) << "the label is not whole";
+        const RECT valueCorners{labelAt->left, labelAt->top - 3, header.right - valueStamp.width, labelAt->top + 3};
+        const std::optional<CRect> valueAt = timelinetest::FindText(pixel, ink, valueStamp, valueCorners);
+        ASSERT_TRUE(valueAt) << "the time is not whole";
+        EXPECT_GT(valueAt->left, labelAt->right) << "the time touches its label";
+        EXPECT_LT(valueAt->right, header.right - 1) << "the time reaches the header's edge";
+        top = labelAt->bottom;
+    }
+    ReleaseDC(view->GetSafeHwnd(), window);
+}
+
+// Stopped or paused, the editing stream is silent and the engine reports no further position
+// change: within a tick of the view's 500 ms timer the meter falls dark, bars and holds at -36 dB.
+TEST_F(HeaderTest, MeterFallsDarkWhenPlaybackStopsOrPauses)
+{
+    view->SetShowVuMeters(true);
+    Paint();
+    struct Case {
+        const char* name;
+        std::function<void()> silence;
+    };
+    const Case cases[] = {
+        {"stop", [&] { play->Stop(); }},
+        {"pause", [&] { EXPECT_EQ(play->TogglePause(), S_OK); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(play->PlayFromPosition(2000000), S_OK);
+        const CVuMeterPane& meter = view->GetVuMeter(0);
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                SendEngineUpdate(*doc, 10, 0);
+                return meter.GetLevel(0) > -10 && meter.GetLevel(2) > -10;
+            },
+            8000))
+            << "the meter never lit";
+        EXPECT_LT(firstLit(ReadLeftBar()), heightOf(ReadLeftBar(), -10.0)) << "lit while playing";
+        c.silence();
+        ASSERT_TRUE(WaitUntil([&] { return play->IsPlaying() != S_OK; }));
+        // What the engine posts no more, the test does not send either: only the view's timer runs.
+        WaitUntil([] { return false; }, 1200);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(meter.GetLevel(i), kVuFloor) << "level " << i;
+        const Bar bar = ReadLeftBar();
+        ASSERT_GT(bar.bottom - bar.top, 200) << "no bar in the meter";
+        EXPECT_GE(firstLit(bar), bar.bottom - 3) << "the silent meter stays lit";
+        play->Stop();
+    }
 }
 
 // The slider's zones through the thumb's drag on a travel of 60 pixels (six zones of 10): each x

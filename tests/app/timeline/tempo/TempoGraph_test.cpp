@@ -12,10 +12,12 @@
 #include "app/timeline/track/TrackBlock.h"
 #include "tests/app/look/Pixels.h"
 #include "tests/app/timeline/TestPanes.h"
+#include "tests/app/timeline/TextStamp.h"
 #include "tests/app/timeline/TimelineFixture.h"
 #include "tests/app/timeline/view/TimelineHost.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 namespace timelinetest {
@@ -220,12 +222,18 @@ TEST_F(TempoGraphTest, PointsAtTheirTimesAndTempos)
             centres.push_back({x, y});
         }
         // A box drawn later covers part of an earlier one (the first track's end and the second's
-        // start share a time): only the pixels no later box covers are read.
+        // start share a time), and the labels go over every box: only the pixels no later box
+        // and no other point's label covers are read.
         for (size_t i = 0; i < centres.size(); ++i) {
             const auto [x, y] = centres[i];
             const auto covered = [&](int px, int py) {
-                return std::any_of(centres.begin() + static_cast<std::ptrdiff_t>(i) + 1, centres.end(),
-                                   [&](const POINT& o) { return std::abs(px - o.x) <= 16 && std::abs(py - o.y) <= 6; });
+                const auto later = centres.begin() + static_cast<std::ptrdiff_t>(i) + 1;
+                return std::any_of(
+                           later, centres.end(),
+                           [&](const POINT& o) { return std::abs(px - o.x) <= 16 && std::abs(py - o.y) <= 6; }) ||
+                       std::any_of(centres.begin(), centres.end(), [&](const POINT& o) {
+                           return (o.x != x || o.y != y) && std::abs(px - o.x) <= 16 && std::abs(py - o.y) <= 8;
+                       });
             };
             const struct {
                 int x, y;
@@ -238,8 +246,9 @@ TEST_F(TempoGraphTest, PointsAtTheirTimesAndTempos)
             for (const auto& probe : probes) {
                 if (covered(probe.x, probe.y))
                     continue;
-                EXPECT_EQ(target.Pixel(probe.x, probe.y), TimelineColor(probe.role))
-                    << "point " << i << " at " << x << "," << y;
+                // A box at the content's left edge keeps out of the header column.
+                const COLORREF wanted = probe.x < 102 ? kPaper : TimelineColor(probe.role);
+                EXPECT_EQ(target.Pixel(probe.x, probe.y), wanted) << "point " << i << " at " << x << "," << y;
                 ++read;
             }
             EXPECT_GE(read, 2) << "point " << i;
@@ -409,6 +418,75 @@ TEST_F(TempoGraphTest, ContextMenu)
     EXPECT_EQ(tip, L"Tempo = 121.5 BPM");
 }
 
+// Where the points crowd (at the widest of these zooms every point of a track shares a few pixels;
+// at the others the first track's end and the next primary track's start share a time), every
+// text pixel of the graph belongs to one whole label, no two labels overlap, a point inside the
+// content whose label is not written has a written one over its box (the point at the mix's start,
+// on the content's edge, has none), and no box reaches into the header column.
+TEST_F(TempoGraphTest, LabelsAreWholeAndTheHeaderColumnIsLeftAlone)
+{
+    const COLORREF ink = TimelineColor(TimelineColorRole::TempoPointText);
+    for (const DWORD microsecondsPerPixel : {125000u, 400000u, 1600000u}) {
+        SCOPED_TRACE(microsecondsPerPixel);
+        looktest::PixelTarget target(640, 400, [](int, int) { return kPaper; });
+        Paint(target, kClient, 0, microsecondsPerPixel);
+        const auto pixel = [&](int x, int y) {
+            return x >= 0 && y >= 0 && x < 640 && y < 400 ? target.Pixel(x, y) : kPaper;
+        };
+        std::vector<CRect> found;
+        std::vector<bool> inked(640 * 400, false);
+        std::vector<CRect> unlabelled;
+        int written = 0;
+        for (int i = 0; i < graph.GetPointCount(); ++i) {
+            CTempoPoint* point = graph.GetPoint(i);
+            if (point->GetRect().IsRectEmpty())
+                continue;
+            CString text;
+            ASSERT_TRUE(point->GetEditText(text));
+            const TextStamp stamp =
+                StampText(graph.GetPointFont(target.DC()), ink, TimelineColor(TimelineColorRole::TempoPointFill), text);
+            ASSERT_GT(stamp.width, 0);
+            const POINT c = point->GetCentre();
+            const RECT corners{c.x - 2 * stamp.width, c.y - stamp.height, c.x + stamp.width, c.y};
+            const std::optional<CRect> label = FindText(pixel, ink, stamp, corners);
+            CRect common;
+            if (!label) {
+                // Its label would be cut at the content's edge, or lie over one already written.
+                if (c.x - stamp.width / 2 > 102 && c.x + stamp.width / 2 < 640)
+                    unlabelled.push_back(point->GetRect());
+                continue;
+            }
+            ++written;
+            if (std::any_of(found.begin(), found.end(), [&](const CRect& r) { return EqualRect(&r, &*label); }))
+                continue;
+            for (const CRect& other : found)
+                EXPECT_FALSE(IntersectRect(&common, &other, &*label)) << "labels overlap, point " << i;
+            found.push_back(*label);
+            for (int y = label->top; y < label->bottom; ++y)
+                for (int x = label->left; x < label->right; ++x)
+                    inked[static_cast<size_t>(y * 640 + x)] = true;
+        }
+        EXPECT_GT(written, 0);
+        for (const CRect& box : unlabelled) {
+            CRect common;
+            EXPECT_TRUE(std::any_of(found.begin(), found.end(), [&](const CRect& r) {
+                return IntersectRect(&common, &r, &box);
+            })) << "a point inside the content has no label and none over its box";
+        }
+        for (int y = kGraph.top; y < kGraph.bottom; ++y) {
+            for (int x = 0; x < 640; ++x) {
+                if (target.Pixel(x, y) == ink) {
+                    ASSERT_TRUE(inked[static_cast<size_t>(y * 640 + x)])
+                        << "ink of no whole label at " << x << "," << y;
+                }
+                if (x < 101) {
+                    ASSERT_EQ(target.Pixel(x, y), kPaper) << "the header column at " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
 // The view holds the graph in its layout slot, rebuilds it with its track list (its points those
 // of a graph over the same tracks), hit-tests it after the ruler and draws it.
 TEST_F(TempoGraphTest, InTheView)
@@ -433,7 +511,8 @@ TEST_F(TempoGraphTest, InTheView)
     EXPECT_EQ(shown->HitTestPane(centre.x, centre.y), first);
     EXPECT_EQ(shown->HitTestPane(owned.GetRect().right - 2, owned.GetRect().bottom - 2), &owned);
     HDC dc = GetDC(shown->GetSafeHwnd());
-    EXPECT_EQ(GetPixel(dc, first->GetRect().left + 1, first->GetRect().top + 1),
+    // Its box at the content's left edge is drawn only inside the content.
+    EXPECT_EQ(GetPixel(dc, first->GetRect().right - 2, first->GetRect().top + 1),
               TimelineColor(TimelineColorRole::TempoPointFill));
     ReleaseDC(shown->GetSafeHwnd(), dc);
     frame.DestroyWindow();

@@ -7,6 +7,7 @@
 // heard through wave-out against the engine's offline render.
 #include "app/transfer/ItemDataSource.h"
 #include "app/transfer/ItemIdFormats.h"
+#include "app/resource.h"
 #include "app/timeline/TimelineColors.h"
 #include "app/timeline/track/TrackBlock.h"
 #include "app/timeline/ruler/RulerScale.h"
@@ -33,6 +34,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -555,6 +557,77 @@ TEST_F(TimelineViewEngineTest, ScrollBarClickPausesFollowingForFortyTicks)
     SendEngineUpdate(*doc, 10, 0);
     EXPECT_LT(view->GetScrollX(), clicked) << "back at the play cursor";
     EXPECT_TRUE(view->TimeToPixel(view->GetPlayCursor().GetTime()));
+}
+
+// After playback ends (a stop, an export), following comes back on by itself 40 timer ticks later;
+// the hidden play cursor is then no reason to move the view. The edit cursor at 8 s, the play
+// cursor left at about 21 s (the stop) or at the mix's end (the export): four zooms in from
+// 100,000 microseconds per pixel keep the edit cursor in view, each one centring on it.
+TEST_F(TimelineViewEngineTest, ZoomAfterPlaybackEndsKeepsTheEditCursorInView)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> playAndEnd;
+    };
+    const auto tick = [&] {
+        SendEngineUpdate(*doc, 10, 0);
+        PumpMessages();
+    };
+    const Case cases[] = {
+        {"stop",
+         [&] {
+             ASSERT_EQ(play->PlayFromPosition(20000000), S_OK);
+             for (DWORD start = GetTickCount(); GetTickCount() - start < 1500; Sleep(25))
+                 tick();
+             play->Stop();
+         }},
+        {"export",
+         [&] {
+             const MixExportOptions wav{1, 1, FALSE};
+             ComPtr<IProgressStatus> progress;
+             ASSERT_EQ(play->ExportMix(UniqueBstr(s_mix->File(L"zoom.wav").c_str()).get(), &wav, progress.put()), S_OK);
+             for (DWORD start = GetTickCount(); progress->GetCompletion() == S_FALSE && GetTickCount() - start < 120000;
+                  Sleep(25))
+                 tick();
+             ASSERT_EQ(progress->GetCompletion(), S_OK) << "the export did not complete";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame.mode = kClockTimeMode;
+        if (!view->IsFollowingPlayPosition())
+            view->ToggleFollowPlayPosition();
+        ZoomTo(100000);
+        view->ScrollToTime(false, 0);
+        view->SetScrollX(0);
+        ASSERT_EQ(play->SetCursorPosition(8000000, FALSE), S_OK);
+        SendEngineUpdate(*doc, 11, 0);
+        Paint(0, 0);
+        ASSERT_TRUE(view->TimeToPixel(view->GetEditCursor().GetTime())) << "the edit cursor starts in view";
+        c.playAndEnd();
+        for (DWORD start = GetTickCount(); play->IsPlaying() == S_OK && GetTickCount() - start < 5000; Sleep(25))
+            tick();
+        tick();
+        ASSERT_NE(play->IsPlaying(), S_OK);
+        EXPECT_GT(view->GetPlayCursor().GetTime(), 20000000) << "where playback ended";
+        // Twenty seconds and more of the view's timer: following is back on.
+        for (int i = 0; i < 50; ++i)
+            view->SendMessage(WM_TIMER, kTimelineTimer, 0);
+        ASSERT_TRUE(view->IsAutoScrolling());
+        for (int zoom = 0; zoom < 4; ++zoom) {
+            view->SendMessage(WM_COMMAND, ID_TIMELINE_ZOOM_IN);
+            Paint(0, 0);
+            const std::optional<int> x = view->TimeToPixel(view->GetEditCursor().GetTime());
+            ASSERT_TRUE(x) << "zoom " << zoom + 1 << " lost the edit cursor";
+            // Centred, unless the view cannot scroll left of the mix's start to centre it.
+            if (view->GetScrollX() > 0) {
+                EXPECT_LE(std::abs(*x - 550), 2) << "centred, zoom " << zoom + 1;
+            }
+            EXPECT_FALSE(view->GetEditCursor().GetRect().IsRectEmpty()) << "drawn, zoom " << zoom + 1;
+        }
+        EXPECT_EQ(view->GetZoom().GetMicrosecondsPerPixel(), 6250u);
+        EXPECT_GT(view->GetScrollX(), 0) << "the last zoom centred the edit cursor";
+    }
 }
 
 // A double click on the ruler by real input plays the mix from the time under the pointer; at
