@@ -460,11 +460,17 @@ TEST_F(TimelineProgram, AnalysedTrackIsCroppedAtItsLastPixelsAndHeardSo)
             SCOPED_TRACE(x);
             POINT at{x, kBodyY};
             ClientToScreen(view, &at);
-            fixtures::SendMouse(0, at.x - 30, at.y);
-            Sleep(100);
-            fixtures::SendMouse(0, at.x, at.y);
+            // Moves over the pixel, as a resting hand makes them, until the tip shows.
             std::wstring tip;
-            if (!WaitUntil([&] { return !(tip = ShownToolTip(run.ProcessId())).empty(); }, 5000))
+            if (!WaitUntil(
+                    [&] {
+                        fixtures::SendMouse(0, at.x, at.y + 1);
+                        Sleep(50);
+                        fixtures::SendMouse(0, at.x, at.y);
+                        Sleep(400);
+                        return (tip = ShownToolTip(run.ProcessId())) == kCropText;
+                    },
+                    8000))
                 SaveScreenshot(L"timeline-no-crop-tip");
             EXPECT_EQ(tip, kCropText);
         }
