@@ -49,6 +49,7 @@ ON_MESSAGE(WM_LBUTTONDOWN, &CTimelineView::OnLButtonDown)
 ON_MESSAGE(WM_MOUSEMOVE, &CTimelineView::OnMouseMove)
 ON_MESSAGE(WM_LBUTTONUP, &CTimelineView::OnLButtonUp)
 ON_MESSAGE(WM_KILLFOCUS, &CTimelineView::OnKillFocus)
+ON_MESSAGE(WM_CAPTURECHANGED, &CTimelineView::OnCaptureChanged)
 // The context menu, the view's keys and its commands.
 ON_MESSAGE(WM_CONTEXTMENU, &CTimelineView::OnContextMenu)
 ON_MESSAGE(WM_KEYDOWN, &CTimelineView::OnKeyDown)

@@ -306,6 +306,11 @@ protected:
     LRESULT OnMouseMove(WPARAM wParam, LPARAM lParam);
     LRESULT OnLButtonUp(WPARAM wParam, LPARAM lParam);
     LRESULT OnKillFocus(WPARAM wParam, LPARAM lParam);
+    // Another window took the mouse during a press: the press is cancelled.
+    LRESULT OnCaptureChanged(WPARAM wParam, LPARAM lParam);
+    // Ends a press without its release: the dragged panes cancel and their rows are rebuilt from
+    // the engine, a swept range is dropped, the capture is let go; nothing when idle.
+    void CancelMouseDrag();
     bool IsPastDragThreshold(int x, int y) const;
     // Every pane of the drag list gets CancelDrag; the list is emptied.
     void ClearDragList();

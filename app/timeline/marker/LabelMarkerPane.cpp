@@ -42,6 +42,11 @@ bool CLabelMarkerPane::HitTestHover(int x, int y, CTimelinePane** pane)
     return m_marker && HitTest(x, y, pane);
 }
 
+bool CLabelMarkerPane::KeepsOverSegmentEdge(int x, int y) const
+{
+    return CSprocketPane::KeepsOverSegmentEdge(x, y) || (!m_box.IsRectEmpty() && PtInRect(&m_box, POINT{x, y}));
+}
+
 // The line from just below the row's top to just above its bottom, then the name in its box at
 // the line's top.
 void CLabelMarkerPane::Draw(CTimelineDrawContext& context)

@@ -12,6 +12,8 @@ public:
     void Draw(CTimelineDrawContext& context) override;
     bool GetActionName(CString& text) override;
     bool HitTestHover(int x, int y, CTimelinePane** pane) override;
+    // The line and the name's box.
+    bool KeepsOverSegmentEdge(int x, int y) const override;
     bool OnContextMenu(int screenX, int screenY, int x, int y, CTimelineView* view, UINT flags) override;
     int GetEditFlags() override;
     bool GetEditRect(RECT* rect) override;

@@ -1,6 +1,7 @@
 #include "app/timeline/marker/RangePane.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "app/resource.h"
 #include "app/timeline/marker/MarkerColors.h"
@@ -98,6 +99,31 @@ int CRangePane::DragTo(int x, int)
     return 0;
 }
 
+// The shift that keeps every point within its drag limits, each point's position and limits given
+// in one measure by `measure` (point, mix time, out; false when it cannot be had: that bound does
+// not hold the range).
+// The range moves as one: where one point reaches its limit the whole range stops.
+template <class Measure>
+LONGLONG CRangePane::HoldShift(LONGLONG shift, Measure measure) const
+{
+    LONGLONG lowest = std::numeric_limits<LONGLONG>::min();
+    LONGLONG highest = std::numeric_limits<LONGLONG>::max();
+    for (CSprocketPane* sprocket : m_sprockets) {
+        LONGLONG own = 0;
+        LONGLONG limit = 0;
+        if (!measure(*sprocket, sprocket->GetCapturedMixTime(), &own))
+            continue;
+        if (measure(*sprocket, sprocket->GetLowestTime(), &limit))
+            lowest = std::max(lowest, limit - own);
+        if (measure(*sprocket, sprocket->GetHighestTime(), &limit))
+            highest = std::min(highest, limit - own);
+    }
+    // Points already beyond their limits leave no room: the range stays.
+    if (lowest > highest)
+        return 0;
+    return std::clamp(shift, lowest, highest);
+}
+
 // Every sprocket moves by the track time between the grab and the mouse.
 void CRangePane::DragLinear(int x)
 {
@@ -106,14 +132,21 @@ void CRangePane::DragLinear(int x)
     LONGLONG now = 0;
     if (FAILED(first->ToTrackTime(m_grabTime, &grab)) || FAILED(first->ToTrackTime(m_block->XToMixTime(x), &now)))
         return;
+    const LONGLONG shift =
+        HoldShift(now - grab, [](const CSprocketPane& sprocket, LONGLONG mixTime, LONGLONG* trackTime) {
+            return SUCCEEDED(sprocket.ToTrackTime(mixTime, trackTime));
+        });
     const bool snap = m_block->IsSnapEnabled();
     for (CSprocketPane* sprocket : m_sprockets) {
         LONGLONG captured = 0;
         LONGLONG moved = 0;
         if (FAILED(sprocket->ToTrackTime(sprocket->GetCapturedMixTime(), &captured)) ||
-            FAILED(sprocket->ToMixTime(captured + now - grab, &moved)))
+            FAILED(sprocket->ToMixTime(captured + shift, &moved)))
             continue;
-        sprocket->MoveTo(snap ? m_block->SnapTrackTime(moved) : moved);
+        // A snap past a limit would shorten the range: the point keeps the unsnapped time there.
+        const LONGLONG snapped = snap ? m_block->SnapTrackTime(moved) : moved;
+        sprocket->MoveTo(snapped >= sprocket->GetLowestTime() && snapped <= sprocket->GetHighestTime() ? snapped
+                                                                                                       : moved);
     }
 }
 
@@ -130,17 +163,29 @@ void CRangePane::DragMusical(int x)
     LONGLONG time = 0;
     if (FAILED(m_block->MusicTimeToTime(target, &time)))
         return;
-    lead->MoveTo(m_block->IsSnapEnabled() ? m_block->SnapTrackTime(time) : time);
+    if (m_block->IsSnapEnabled())
+        time = m_block->SnapTrackTime(time);
     CMusicTime leadBefore;
     CMusicTime leadAfter;
     if (FAILED(m_block->MixTimeToTrackMusicTime(nullptr, lead->GetCapturedMixTime(), leadBefore)) ||
-        FAILED(m_block->MixTimeToTrackMusicTime(nullptr, lead->GetMixTime(), leadAfter)))
+        FAILED(m_block->MixTimeToTrackMusicTime(nullptr, time, leadAfter)))
         return;
-    const LONGLONG distance = leadAfter.GetTicks() - leadBefore.GetTicks();
+    const LONGLONG wanted = leadAfter.GetTicks() - leadBefore.GetTicks();
+    const LONGLONG distance = HoldShift(wanted, [this](const CSprocketPane&, LONGLONG mixTime, LONGLONG* ticks) {
+        CMusicTime music;
+        if (FAILED(m_block->MixTimeToTrackMusicTime(nullptr, mixTime, music)))
+            return false;
+        *ticks = music.GetTicks();
+        return true;
+    });
     for (CSprocketPane* sprocket : m_sprockets) {
         CMusicTime own;
         LONGLONG moved = 0;
-        if (sprocket == lead || FAILED(m_block->MixTimeToTrackMusicTime(nullptr, sprocket->GetCapturedMixTime(), own)))
+        if (sprocket == lead && distance == wanted) {
+            lead->MoveTo(time);
+            continue;
+        }
+        if (FAILED(m_block->MixTimeToTrackMusicTime(nullptr, sprocket->GetCapturedMixTime(), own)))
             continue;
         CMusicTime shifted(own.GetTicks() + distance);
         if (SUCCEEDED(m_block->TrackMusicTimeToMixTime(nullptr, shifted, &moved)))

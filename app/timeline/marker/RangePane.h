@@ -30,6 +30,10 @@ public:
 private:
     void DragLinear(int x);
     void DragMusical(int x);
+    // `shift` held so that no point passes its drag limits; `measure` gives a mix time in the
+    // measure the shift is counted in (track time or the track's musical ticks).
+    template <class Measure>
+    LONGLONG HoldShift(LONGLONG shift, Measure measure) const;
 
     LONGLONG m_grabTime = 0;
     CMusicTime m_grabMusicTime;

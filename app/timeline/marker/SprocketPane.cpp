@@ -117,6 +117,11 @@ bool CSprocketPane::GetX(int* x) const
     return m_block->MixTimeToX(x, m_mixTime) == S_OK;
 }
 
+bool CSprocketPane::KeepsOverSegmentEdge(int x, int) const
+{
+    return !m_rect.IsRectEmpty() && x == m_rect.left + m_rect.Width() / 2;
+}
+
 void CSprocketPane::LayOut()
 {
     int x = 0;

@@ -75,6 +75,9 @@ public:
 
     // The pane's x of its time in the last paint; false when the time is out of view.
     bool GetX(int* x) const;
+    // Where a segment's edge handle shares the pane's zone, the part the pane keeps beyond the
+    // segment's own pixels: its line.
+    virtual bool KeepsOverSegmentEdge(int x, int y) const;
 
 protected:
     // The time of the mouse x for a drag step, snapped as a sprocket snaps.

@@ -124,7 +124,8 @@ int64_t CSelectionRangePane::XToTime(int x, int y, int64_t otherEnd) const
     const CTimelineDrawContext& g = m_geometry;
     if (g.timeDisplayMode == kClockTimeMode) {
         const int64_t offset = static_cast<int64_t>(x - g.content.left) * static_cast<int64_t>(g.microsecondsPerPixel);
-        const int64_t time = std::min<int64_t>(g.leftTime + offset, g.rightTime);
+        // A pointer beyond either edge of the content (a sweep goes on outside the view) takes the edge's time.
+        const int64_t time = std::clamp<int64_t>(g.leftTime + offset, g.leftTime, g.rightTime);
         CTrackBlock* block = nullptr;
         if (m_pTracks && m_pTracks->HitTest(x, y, &block) && block->IsSnapEnabled())
             return block->SnapTrackLength(time, otherEnd);
@@ -135,7 +136,8 @@ int64_t CSelectionRangePane::XToTime(int x, int y, int64_t otherEnd) const
         return 0;
     CMusicTime music;
     CMusicTime::MultiplyBy(x - g.content.left, g.ticksPerPixel, music);
-    music.SetTicks(std::min(music.GetTicks() + g.leftMusicTime.GetTicks(), g.rightMusicTime.GetTicks()));
+    music.SetTicks(std::clamp(music.GetTicks() + g.leftMusicTime.GetTicks(), g.leftMusicTime.GetTicks(),
+                              g.rightMusicTime.GetTicks()));
     CMusicTime other;
     if (FAILED(beats->TimeToMusicTime(otherEnd, &other)))
         return 0;

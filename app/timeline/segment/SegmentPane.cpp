@@ -159,14 +159,21 @@ void CSegmentPane::LayOutHandles()
     split(m_cropEnd.get(), m_lengthEnd.get(), end);
 }
 
-bool CSegmentPane::HitTest(int x, int y, CTimelinePane** pane)
+bool CSegmentPane::HitTestEdgeHandles(int x, int y, CTimelinePane** pane)
 {
     if (m_rect.IsRectEmpty())
         return false;
     for (CSegmentEdgeHandle* handle : {m_cropEnd.get(), m_cropStart.get(), m_lengthEnd.get(), m_lengthStart.get()})
         if (handle && handle->HitTest(x, y, pane))
             return true;
-    if (!PtInRect(&m_rect, POINT{x, y}))
+    return false;
+}
+
+bool CSegmentPane::HitTest(int x, int y, CTimelinePane** pane)
+{
+    if (HitTestEdgeHandles(x, y, pane))
+        return true;
+    if (m_rect.IsRectEmpty() || !PtInRect(&m_rect, POINT{x, y}))
         return false;
     if (!m_position->HitTest(x, y, pane))
         *pane = this;

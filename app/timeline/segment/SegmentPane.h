@@ -46,6 +46,7 @@ public:
     ~CSegmentPane() override;
 
     bool HitTest(int x, int y, CTimelinePane** pane) override;
+    bool HitTestEdgeHandles(int x, int y, CTimelinePane** pane) override;
     void Draw(CTimelineDrawContext& context) override;
     WORD GetKind() override;
     int OnMouseDown(UINT keyFlags, int x, int y) override;

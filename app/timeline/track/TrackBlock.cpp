@@ -8,6 +8,7 @@
 #include "app/timeline/TimelineView.h"
 #include "app/timeline/header/TrackHeader.h"
 #include "app/timeline/marker/MarkerPanes.h"
+#include "app/timeline/marker/SprocketPane.h"
 #include "app/timeline/segment/SegmentPane.h"
 #include "classlib/ui/Menu.h"
 #include "interfaces/ICatalog.h"
@@ -110,14 +111,38 @@ bool CTrackBlock::HitTest(int x, int y, CTimelinePane** pane)
 {
     if (m_rect.IsRectEmpty() || !PtInRect(&m_rect, POINT{x, y}))
         return false;
-    if (HitTestBackwards(m_envelopeMarkers, x, y, pane) || HitTestBackwards(m_ranges, x, y, pane) ||
-        HitTestBackwards(m_markers, x, y, pane) || HitTestBackwards(m_objectSprockets, x, y, pane) ||
-        HitTestBackwards(m_segments, x, y, pane))
+    if (HitTestBackwards(m_envelopeMarkers, x, y, pane) || HitTestBackwards(m_ranges, x, y, pane))
+        return true;
+    CTimelinePane* marker = nullptr;
+    if (HitTestBackwards(m_markers, x, y, &marker) || HitTestBackwards(m_objectSprockets, x, y, &marker)) {
+        // A mix point where analysis puts one, on a segment's end, would cover the crop handle
+        // there: inside a segment's edge zone the handle wins, the marker keeps its line beyond
+        // the segment's own pixels and the rest of its zone.
+        const auto* sprocket = dynamic_cast<const CSprocketPane*>(marker);
+        if (!sprocket || !HitTestSegmentEdges(x, y, sprocket->KeepsOverSegmentEdge(x, y), pane))
+            *pane = marker;
+        return true;
+    }
+    if (HitTestBackwards(m_segments, x, y, pane))
         return true;
     if (m_header && m_header->HitTest(x, y, pane))
         return true;
     *pane = this;
     return true;
+}
+
+bool CTrackBlock::HitTestSegmentEdges(int x, int y, bool markerLine, CTimelinePane** pane)
+{
+    for (auto it = m_segments.rbegin(); it != m_segments.rend(); ++it) {
+        CTimelinePane* handle = nullptr;
+        if (!(*it)->HitTestEdgeHandles(x, y, &handle))
+            continue;
+        if (markerLine && !PtInRect(&(*it)->GetRect(), POINT{x, y}))
+            return false;
+        *pane = handle;
+        return true;
+    }
+    return false;
 }
 
 void CTrackBlock::Draw(CTimelineDrawContext& context)

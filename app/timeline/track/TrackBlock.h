@@ -137,6 +137,9 @@ private:
     using PaneList = std::vector<std::unique_ptr<CTimelinePane>>;
     PaneList& ListOf(TrackBlockList list);
     void MarkObject(LONG objectId, bool on);
+    // The segments' edge handles under the point, the frontmost segment first; on a marker's line
+    // (`markerLine`) only over the segment's own pixels, the marker keeping it beyond them.
+    bool HitTestSegmentEdges(int x, int y, bool markerLine, CTimelinePane** pane);
     void DrawPauseLine(CDC& dc);
     void MeasureSegmentExtent(const CTimelineDrawContext& context);
     template <class T>

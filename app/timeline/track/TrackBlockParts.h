@@ -13,6 +13,8 @@ class CTrackSegmentBase : public CTimelinePane {
 public:
     // Sets the pane's rectangle for this paint; an empty one when the segment is out of view.
     virtual void LayOut(const CTimelineDrawContext& context) = 0;
+    // The hit test of the handles on the segment's edges alone (crop and length); none by default.
+    virtual bool HitTestEdgeHandles(int /*x*/, int /*y*/, CTimelinePane** /*pane*/) { return false; }
 };
 
 class CTrackHeaderBase : public CTimelinePane {

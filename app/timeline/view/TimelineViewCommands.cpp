@@ -250,9 +250,11 @@ void CTimelineView::OnUpdateNeedsTimeRange(CCmdUI* cmdUI)
     cmdUI->Enable(HasTimeRange());
 }
 
-// Escape drops what a drag left half done, then the frame leaves full-screen video.
+// Escape cancels a press in progress and drops what a drag left half done, then the frame leaves
+// full-screen video.
 void CTimelineView::OnEscape()
 {
+    CancelMouseDrag();
     RebuildTracks(false);
     OnPassToFrame(ID_VIDEO_EXIT_FULL_SCREEN);
 }

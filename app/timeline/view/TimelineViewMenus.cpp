@@ -120,6 +120,11 @@ LRESULT CTimelineView::OnContextMenu(WPARAM, LPARAM lParam)
 
 LRESULT CTimelineView::OnKeyDown(WPARAM wParam, LPARAM)
 {
+    // Escape during a press cancels it also where no accelerator turns the key into the command.
+    if (wParam == VK_ESCAPE && m_nDragState != kIdle) {
+        CancelMouseDrag();
+        return 0;
+    }
     if (const UINT id = CommandOfKey(wParam)) {
         // Through WM_COMMAND, so that a command its update rule disables is not carried out.
         SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);

@@ -1,8 +1,10 @@
 // CTimelineView's mouse: a press selects the pane under it, starts a time range or prepares a
 // drag; a move past the threshold sweeps the range or drags the pressed panes, the engine's edit
 // copies following each step; the release commits a drag as one edit of the dragged tracks, or
-// after a click moves the edit cursor. A drag whose button went up outside the view is cancelled
-// at the next move: the rows are rebuilt from the engine and nothing is committed.
+// after a click moves the edit cursor. The view holds the mouse from the press to the release, so a
+// release outside it ends the press as one inside does (a drag commits what its panes showed at the
+// last step, a sweep keeps its range); Escape or a capture taken away cancels: the rows are rebuilt
+// from the engine and nothing is committed.
 #include "app/timeline/TimelineView.h"
 
 #include "app/transfer/ItemDataSource.h"
@@ -101,9 +103,11 @@ LRESULT CTimelineView::OnLButtonDown(WPARAM wParam, LPARAM lParam)
     // The rows' panes are laid out by the paint: rows built anew since the last one are painted first,
     // or the press would find only their blocks.
     UpdateWindow();
-    // Without mouse capture, a button pressed and let go outside the view is still pending: one
-    // pointer makes one press, so this one ends it.
+    // One pointer makes one press: one still pending (its release lost with a capture taken away)
+    // ends with this one.
     CBitmapButtonPane::EndPress();
+    // Every move and the release reach the view until the button goes up, wherever the pointer is.
+    ::SetCapture(m_hWnd);
     CTimelinePane* pane = HitTestPane(x, y);
     InvalidatePane(*this, pane);
     const int action = pane->OnMouseDown(keyFlags, x, y);
@@ -151,10 +155,8 @@ LRESULT CTimelineView::OnMouseMove(WPARAM wParam, LPARAM lParam)
             ShowToolTip(pane->GetRect(), text);
     }
     if (m_nDragState == kDragging && !(keyFlags & (MK_LBUTTON | MK_RBUTTON))) {
-        // The button went up outside the view: the drag is cancelled.
-        ClearDragList();
-        m_nDragState = kIdle;
-        RebuildTracks(false);
+        // The button went up where the view did not hear it: the drag is cancelled.
+        CancelMouseDrag();
         return 0;
     }
     if (m_nDragState == kRangeMayStart && IsPastDragThreshold(x, y))
@@ -231,10 +233,38 @@ LRESULT CTimelineView::OnLButtonUp(WPARAM wParam, LPARAM lParam)
         CollectOwner(*pane, editIds, nullptr);
     }
     m_nDragState = kIdle;
+    // Idle first: the release of the capture is no loss of it.
+    if (::GetCapture() == m_hWnd)
+        ::ReleaseCapture();
     if (editIds.GetCount() > 0)
         if (const auto mix = Query<IMixManager>(IID_IMixManager))
             mix->CommitTrackEdits(&editIds, TRUE);
     Invalidate(FALSE);
+    return 0;
+}
+
+void CTimelineView::CancelMouseDrag()
+{
+    const DragState state = m_nDragState;
+    if (state == kIdle)
+        return;
+    m_nDragState = kIdle;
+    ClearDragList();
+    CBitmapButtonPane::EndPress();
+    if (::GetCapture() == m_hWnd)
+        ::ReleaseCapture();
+    if (state == kRangeSweeping)
+        DropTimeRange();
+    // The dragged tracks' edit copies hold the steps: their rows are made again from the mix.
+    if (state == kDragging)
+        RebuildTracks(false);
+    Invalidate(FALSE);
+}
+
+LRESULT CTimelineView::OnCaptureChanged(WPARAM, LPARAM lParam)
+{
+    if (reinterpret_cast<HWND>(lParam) != m_hWnd)
+        CancelMouseDrag();
     return 0;
 }
 

@@ -101,6 +101,16 @@ POINT MouseTest::CaptionPoint()
     return POINT{caption.left + 150, (caption.top + caption.bottom) / 2};
 }
 
+LONGLONG MouseTest::ContentTime(CSegmentPane* pane)
+{
+    LONGLONG start = 0;
+    LONGLONG end = 0;
+    LONGLONG source = 0;
+    if (!pane || !pane->ReadMixSpan(&start, &end) || FAILED(pane->GetRange()->GetTime(1, &source)))
+        return -1;
+    return start - source;
+}
+
 int MouseTest::Undos()
 {
     int count = 0;

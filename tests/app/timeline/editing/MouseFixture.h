@@ -34,6 +34,10 @@ protected:
     // A body point of `segment`, below its caption and clear of its handles.
     POINT BodyPoint(int offset);
     POINT CaptionPoint();
+    // Where a segment's content lies in the mix: the mix time its file's start would play at (its
+    // mix start less its source start), -1 when it cannot be read. A caption drag moves it; the
+    // engine's commit keeps it within 10 microseconds, though it may place the segment's start anew.
+    static LONGLONG ContentTime(CSegmentPane* pane);
     // The engine's undo steps, counted by undoing them all and redoing them.
     int Undos();
 

@@ -1,8 +1,8 @@
 // The view's mouse driven by SendInput over the real engine: a 6-pixel move is a click that moves
 // the edit cursor, 7 starts a drag or a sweep; sweeps from right to left; Ctrl-click toggles a
 // selection and a click on another kind empties it; a range handle dragged past the other swaps
-// the ends; a caption drag is one undo step; a drag released outside the view is cancelled; the
-// header's slider and buttons by real input.
+// the ends; a caption drag is one undo step; a drag released outside the view is committed, one
+// cancelled by Escape or a lost capture is not; the header's slider and buttons by real input.
 #include "app/timeline/header/BitmapButtonPane.h"
 #include "app/timeline/header/SkinSlider.h"
 #include "app/timeline/tempo/TempoPoint.h"
@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 namespace timelinetest {
 namespace {
@@ -167,9 +168,10 @@ TEST_F(MouseTest, RangeHandlesAndSnappedSweep)
     }
 }
 
-// The button let go outside the view: the next move over it cancels the drag, the rows are built
-// again from the engine and nothing is committed.
-TEST_F(MouseTest, DragReleasedOutsideIsCancelled)
+// The button let go outside the view: the view holds the mouse from the press, so the release ends
+// the drag as one inside does, committed as the drag showed it, one undo step; the pointer coming
+// back over the view moves nothing.
+TEST_F(MouseTest, DragReleasedOutsideIsCommitted)
 {
     const int undosBefore = Undos();
     const LONGLONG startBefore = FirstTrackStart();
@@ -181,15 +183,69 @@ TEST_F(MouseTest, DragReleasedOutsideIsCancelled)
     Input(0, at.x + 40, at.y);
     Paint();
     EXPECT_NEAR(segment->GetCaptionRect().left - captionBefore, 40, 1) << "the drag shows";
+    const LONGLONG contentBefore = ContentTime(segment);
     Input(0, at.x + 40, 500);
+    const LONGLONG dragged = ContentTime(segment);
+    EXPECT_NEAR(dragged - contentBefore, 40 * (TimeAt(1) - TimeAt(0)), 10) << "the drag shows";
     Input(MOUSEEVENTF_LEFTUP, at.x + 40, 500);
-    Input(0, at.x + 40, at.y);
+    WaitForRelease();
+    Input(0, at.x, at.y);
     PumpMessages();
-    CTrackBlock* now = nullptr;
-    ASSERT_TRUE(shown->GetTrackList().GetAt(0, &now));
-    EXPECT_NE(now, block) << "the row was built again";
-    EXPECT_EQ(FirstTrackStart(), startBefore);
-    EXPECT_EQ(Undos(), undosBefore);
+    EXPECT_NE(FirstTrackStart(), startBefore);
+    EXPECT_NEAR(ContentTime(segment), dragged, 10) << "committed where the drag showed it";
+    EXPECT_EQ(Undos(), undosBefore + 1);
+}
+
+// Escape, or another window taking the mouse, during a drag cancels it: the row is built again from
+// the engine, the moves still made with the button held and the release change nothing; a sweep's
+// range is dropped.
+TEST_F(MouseTest, EscapeOrALostCaptureCancelsADrag)
+{
+    const auto takeCapture = [] {
+        const HWND other = fixtures::CreatePressWindow(1100, 900);
+        ::SetCapture(other);
+        fixtures::PumpMessagesFor(60);
+        ::ReleaseCapture();
+        ::DestroyWindow(other);
+    };
+    struct Case {
+        const char* name;
+        bool caption;
+        std::function<void()> cancel;
+    };
+    const Case cases[] = {
+        {"caption, Escape", true, [] { fixtures::PressEscape(); }},
+        {"caption, capture taken", true, takeCapture},
+        {"sweep, Escape", false, [] { fixtures::PressEscape(); }},
+        {"sweep, capture taken", false, takeCapture},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shown->DropTimeRange();
+        const int undosBefore = Undos();
+        const LONGLONG startBefore = FirstTrackStart();
+        const POINT at = c.caption ? CaptionPoint() : BodyPoint(0);
+        Input(0, at.x, at.y);
+        Press(at.x, at.y);
+        Input(0, at.x + 20, at.y);
+        Input(0, at.x + 40, at.y);
+        if (c.caption) {
+            LONGLONG dragged = -1;
+            ASSERT_EQ(segment->GetRange()->GetStart(&dragged), S_OK);
+            EXPECT_NE(dragged, startBefore) << "the drag shows";
+        } else {
+            EXPECT_TRUE(shown->HasTimeRange()) << "the sweep shows";
+        }
+        c.cancel();
+        fixtures::PumpMessagesFor(60);
+        Input(0, at.x + 60, at.y);
+        Input(MOUSEEVENTF_LEFTUP, at.x + 60, at.y);
+        WaitForRelease();
+        PumpMessages();
+        EXPECT_FALSE(shown->HasTimeRange());
+        EXPECT_EQ(FirstTrackStart(), startBefore);
+        EXPECT_EQ(Undos(), undosBefore);
+    }
 }
 
 // The first pane of type T that the view's hit test finds in the header column of row `index`.

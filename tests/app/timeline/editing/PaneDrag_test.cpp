@@ -1,7 +1,8 @@
 // The track panes' drags by SendInput over the real engine, each committed by the view's release
 // as one undo step and read back from the engine's mix: a segment's crop handle, the length handle
 // of a tempo-locked segment, a volume marker taken to its row's bottom, and a tempo point that
-// lands near its track's own tempo.
+// lands near its track's own tempo; each of those drags, the volume thumb's and a range sweep let go
+// outside the view.
 #include "app/transfer/ItemDataSource.h"
 #include "app/transfer/ItemIdFormats.h"
 #include "app/timeline/marker/EnvelopeLevel.h"
@@ -9,11 +10,16 @@
 #include "app/timeline/marker/VolumeMarkerPane.h"
 #include "app/timeline/tempo/TempoGraph.h"
 #include "app/timeline/tempo/TempoPoint.h"
+#include "app/timeline/header/SkinSlider.h"
 #include "tests/app/timeline/editing/MouseFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace timelinetest {
 namespace {
@@ -225,6 +231,217 @@ TEST_F(PaneDragTest, TempoPointNearTheTrackTempo)
             EXPECT_NEAR(tempo, c.expected, 1);
         else
             EXPECT_GT(tempo - static_cast<LONG>(own * 1000), 3000) << "kept away from the track's tempo";
+    }
+}
+
+// What a drag changes, read from the rows as they are: while the button is held the dragged edit
+// copy's values, after the rows are built again the mix's.
+using Reading = std::vector<LONGLONG>;
+
+testing::AssertionResult Near(const Reading& read, const Reading& expected, LONGLONG tolerance)
+{
+    bool within = read.size() == expected.size();
+    for (size_t i = 0; within && i < read.size(); ++i)
+        within = std::abs(read[i] - expected[i]) <= tolerance;
+    if (within)
+        return testing::AssertionSuccess();
+    auto failure = testing::AssertionFailure() << "read";
+    for (const LONGLONG value : read)
+        failure << " " << value;
+    failure << ", expected";
+    for (const LONGLONG value : expected)
+        failure << " " << value;
+    return failure << " (within " << tolerance << ")";
+}
+
+// Each pane's drag let go inside the view and 5 or 50 pixels outside it on every side (the test
+// frame moved away from the screen's edges): the view held the mouse, so the release commits what
+// the drag showed at its last step (the panes' clamped values), one undo step taking it back; a
+// range sweep ends there, and the pointer coming back over the view changes nothing.
+TEST_F(PaneDragTest, DragsLetGoOutsideTheViewCommitWhatTheyShowed)
+{
+    ::SetWindowPos(frame.GetSafeHwnd(), nullptr, 150, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    PumpMessages();
+    CRect client;
+    shown->GetClientRect(&client);
+    DWORD tempoTrack = 0;
+    ASSERT_EQ(mix->GetTrackIdAt(2, &tempoTrack), S_OK);
+    const auto row0 = [&]() -> CTrackBlock* {
+        CTrackBlock* at = nullptr;
+        return shown->GetTrackList().GetAt(0, &at) ? at : nullptr;
+    };
+    const auto firstSegment = [&]() -> CSegmentPane* {
+        CTrackSegmentBase* first = nullptr;
+        return row0() && row0()->GetSegment(0, &first) ? dynamic_cast<CSegmentPane*>(first) : nullptr;
+    };
+    const auto segmentSpan = [&]() -> Reading {
+        LONGLONG start = -1;
+        LONGLONG end = -1;
+        if (CSegmentPane* pane = firstSegment(); pane && pane->GetRange()) {
+            pane->GetRange()->GetStart(&start);
+            pane->GetRange()->GetEnd(&end);
+        }
+        return {start, end};
+    };
+    const auto markerValues = [](CSprocketPane* pane, int valueIndex) -> Reading {
+        LONGLONG position = -1;
+        LONG value = -1;
+        if (pane && pane->GetMarker()) {
+            pane->GetMarker()->GetPosition(&position);
+            pane->GetMarker()->GetValue(valueIndex, &value);
+        }
+        return {position, value};
+    };
+    LONG markerId = -1;
+    const auto volumeMarker = [&]() -> CSprocketPane* {
+        CTimelinePane* pane = nullptr;
+        return row0() && row0()->FindObject(markerId, &pane) ? dynamic_cast<CSprocketPane*>(pane) : nullptr;
+    };
+    const auto tempoPoint = [&]() -> CTempoPoint* {
+        CTempoGraph& graph = shown->GetTempoGraph();
+        for (int i = 0; i < graph.GetPointCount(); ++i)
+            if (CTempoPoint* p = graph.GetPoint(i); p->GetMarkerType() == 0x100000 && p->GetBlock() &&
+                                                    p->GetBlock()->GetTrackId() == static_cast<LONG>(tempoTrack))
+                return p;
+        return nullptr;
+    };
+
+    struct Kind {
+        const char* name;
+        POINT move;  // the drag's step inside the view before the pointer leaves it
+        bool undoable;
+        LONGLONG tolerance;  // how far the committed reading may lie from the shown one
+        // Whether a release left of the view is tried: the mix's first track cannot start before
+        // the mix (its caption taken there shows it so while dragged; the engine places it at 0).
+        bool left;
+        std::function<std::optional<POINT>()> press;
+        std::function<Reading()> read;
+    };
+    const Kind kinds[] = {
+        {"volume thumb",
+         {-20, 0},
+         true,
+         0,
+         true,
+         [&]() -> std::optional<POINT> {
+             for (int y = block->GetRect().top; y < block->GetRect().bottom; ++y)
+                 for (int x = 2; x < 98; ++x)
+                     if (dynamic_cast<CSliderThumb*>(shown->HitTestPane(x, y)))
+                         return POINT{x + 1, y};
+             return std::nullopt;
+         },
+         [&]() -> Reading {
+             LONG level = -1;
+             if (row0())
+                 row0()->GetTrack()->GetVolumeOffset(&level);
+             return {level};
+         }},
+        {"caption",
+         {30, 0},
+         true,
+         10,
+         false,
+         [&]() -> std::optional<POINT> { return CaptionPoint(); },
+         [&]() -> Reading { return {ContentTime(firstSegment())}; }},
+        {"crop handle",
+         {-30, 0},
+         true,
+         0,
+         true,
+         [&]() {
+             return FindAt(segment->GetRect().right - 1,
+                           [](CTimelinePane& pane) { return pane.GetKind() == kCropEndKind; });
+         },
+         segmentSpan},
+        {"envelope marker",
+         {-20, 10},
+         true,
+         0,
+         true,
+         [&]() -> std::optional<POINT> {
+             for (int x = block->GetRect().left + 100; x < block->GetRect().right; ++x)
+                 if (auto found = FindAt(x, [](CTimelinePane& pane) {
+                         auto* volume = dynamic_cast<CVolumeMarkerPane*>(&pane);
+                         return volume && volume->GetMarkerType() == 0x200;
+                     })) {
+                     markerId = shown->HitTestPane(found->x, found->y)->GetObjectId();
+                     return dynamic_cast<CVolumeMarkerPane*>(shown->HitTestPane(found->x, found->y))->GetPoint();
+                 }
+             return std::nullopt;
+         },
+         [&] { return markerValues(volumeMarker(), kMarkerValueLevel); }},
+        {"tempo point",
+         {20, -10},
+         true,
+         0,
+         true,
+         [&]() -> std::optional<POINT> {
+             if (CTempoPoint* point = tempoPoint())
+                 return point->GetCentre();
+             return std::nullopt;
+         },
+         [&] { return markerValues(tempoPoint(), kTempoValue); }},
+        {"range sweep",
+         {30, 0},
+         false,
+         0,
+         true,
+         [&]() -> std::optional<POINT> { return BodyPoint(0); },
+         [&]() -> Reading {
+             const CSelectionRangePane& range = shown->GetSelectionRange();
+             return {shown->HasTimeRange() ? 1 : 0, range.GetStart(), range.GetEnd()};
+         }},
+    };
+    enum Side { kInside, kLeft, kRight, kTop, kBottom };
+    for (const Kind& kind : kinds) {
+        for (const Side side : {kInside, kLeft, kRight, kTop, kBottom}) {
+            for (const int distance : {5, 50}) {
+                if ((side == kInside && distance == 50) || (side == kLeft && !kind.left))
+                    continue;
+                SCOPED_TRACE(testing::Message() << kind.name << ", side " << side << ", " << distance << " px out");
+                shown->DropTimeRange();
+                RowStart(0);
+                const std::optional<POINT> from = kind.press();
+                ASSERT_TRUE(from);
+                const Reading before = kind.read();
+                const POINT step{from->x + kind.move.x, from->y + kind.move.y};
+                POINT out = step;
+                switch (side) {
+                case kLeft:
+                    out.x = client.left - distance;
+                    break;
+                case kRight:
+                    out.x = client.right - 1 + distance;
+                    break;
+                case kTop:
+                    out.y = client.top - distance;
+                    break;
+                case kBottom:
+                    out.y = client.bottom - 1 + distance;
+                    break;
+                case kInside:
+                    break;
+                }
+                Input(0, from->x, from->y);
+                Press(from->x, from->y);
+                Input(0, (from->x + step.x) / 2, (from->y + step.y) / 2);
+                Input(0, step.x, step.y);
+                Input(0, out.x, out.y);
+                const Reading shownAtRelease = kind.read();
+                EXPECT_NE(shownAtRelease, before) << "the drag shows";
+                Input(MOUSEEVENTF_LEFTUP, out.x, out.y);
+                ASSERT_TRUE(WaitForRelease());
+                Input(0, from->x, from->y);
+                PumpMessages();
+                RowStart(0);
+                EXPECT_TRUE(Near(kind.read(), shownAtRelease, kind.tolerance)) << "committed as shown";
+                if (!kind.undoable)
+                    continue;
+                ASSERT_EQ(mix->Undo(), S_OK);
+                RowStart(0);
+                EXPECT_TRUE(Near(kind.read(), before, kind.tolerance)) << "one undo step takes the drag back";
+            }
+        }
     }
 }
 

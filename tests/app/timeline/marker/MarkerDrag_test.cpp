@@ -2,12 +2,15 @@
 // at pixels, EndDrag), read back through the engine: limits, ranges moved whole or following a
 // moved segment, beat frames placing new points, envelope levels from the mouse's height and from
 // typed texts, the tooltips that report them and the panes' context menus.
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/resource.h"
 #include "app/timeline/marker/MarkerTypes.h"
 #include "app/timeline/marker/SprocketPane.h"
+#include "app/timeline/segment/SegmentPane.h"
 #include "tests/app/look/Pixels.h"
 #include "tests/app/timeline/marker/MarkerFixture.h"
 
@@ -15,6 +18,9 @@ namespace timelinetest {
 namespace {
 
 constexpr int kIntroBand = kRow.bottom - 3;
+// Cursor kinds of a segment's crop handles.
+constexpr WORD kCursorCropStart = 6;
+constexpr WORD kCursorCropEnd = 7;
 
 class MarkerDragTest : public MarkerTest {
 protected:
@@ -112,24 +118,34 @@ TEST_F(MarkerDragTest, SnappedPointKeepsWholeUnitsFromItsRangesOtherPoint)
 
 // The intro range is grabbed by its band only (the rest of the row is the segments'); dragged, both
 // intro points move by the mouse's distance (on the musical axis: 96 pixels of 1152 ticks, one
-// measure of the 120 BPM track) and the outro points stay.
+// measure of the 120 BPM track) and the outro points stay. Dragged past the outro it moves as one:
+// where its last point reaches the outro (less 1 microsecond) the whole range stops, its length kept
+// (on the musical axis six measures, four past the outro).
 TEST_F(MarkerDragTest, RangeMovesItsPointsTogether)
 {
     struct Case {
         const char* name;
         LONGLONG ticks;
         int pixels;
-        LONGLONG moved;
+        LONGLONG moved;      // 0: as far as the outro allows
+        LONGLONG tolerance;  // the musical axis converts through ticks of 18 microseconds
     };
     const Case cases[] = {
-        {"clock axis", 0, 10, 10 * 100000},
-        {"musical axis", 1152, 96, 2 * kSecond},
+        {"clock axis", 0, 10, 10 * 100000, 1},
+        {"musical axis", 1152, 96, 2 * kSecond, 40},
+        {"clock axis, against the outro", 0, 200, 0, 1},
+        {"musical axis, against the outro", 1152, 288, 0, 40},
     };
+    ITrackEditItem* track = Track(0);
+    const auto intro = Markers(track, kMarkerTypeIntro);
+    const auto outro = Markers(track, kMarkerTypeOutro);
+    LONGLONG positions[2] = {};
+    ASSERT_EQ(intro[0]->GetPosition(&positions[0]), S_OK);
+    ASSERT_EQ(intro[1]->GetPosition(&positions[1]), S_OK);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ITrackEditItem* track = Track(0);
-        const auto intro = Markers(track, kMarkerTypeIntro);
-        const auto outro = Markers(track, kMarkerTypeOutro);
+        for (int i = 0; i < 2; ++i)
+            ASSERT_EQ(intro[i]->SetPosition(positions[i]), S_OK);
         const LONGLONG before[] = {MixTime(track, intro[0].get()), MixTime(track, intro[1].get())};
         const LONGLONG outroBefore = MixTime(track, outro[0].get());
         auto block = Block(track, 100000, 0, c.ticks);
@@ -144,10 +160,78 @@ TEST_F(MarkerDragTest, RangeMovesItsPointsTogether)
 
         ASSERT_EQ(Drag(*block, {x, kIntroBand}, {x + c.pixels, kIntroBand}), range);
         EXPECT_EQ(range->GetKind(), kCursorSizeWestEast);
-        EXPECT_NEAR(MixTime(track, intro[0].get()), before[0] + c.moved, 1);
-        EXPECT_NEAR(MixTime(track, intro[1].get()), before[1] + c.moved, 1);
+        const LONGLONG moved = c.moved ? c.moved : outroBefore - 1 - before[1];
+        EXPECT_NEAR(MixTime(track, intro[0].get()), before[0] + moved, c.tolerance);
+        EXPECT_NEAR(MixTime(track, intro[1].get()), before[1] + moved, c.tolerance);
+        EXPECT_NEAR(MixTime(track, intro[1].get()) - MixTime(track, intro[0].get()), before[1] - before[0], c.tolerance)
+            << "the range keeps its length";
         EXPECT_EQ(MixTime(track, outro[0].get()), outroBefore);
     }
+}
+
+// Mix points over a segment's edges. An outro point on the track's end, where analysis puts one:
+// over the segment's last 3 pixels the crop handle answers ("Crop or Extend Segment") and a crop
+// taken there moves the segment's end. The intro point 3 pixels before the segment's start (the
+// view scrolled so that the start shows): its line, beyond the segment's pixels, and the part of its
+// zone outside the start zone stay its own, the start zone's other pixels the crop handle's. A point away from the
+// edges keeps its whole zone.
+TEST_F(MarkerDragTest, SegmentEdgeHandlesWinOverAMixPointOnTheEdge)
+{
+    ITrackEditItem* track = Track(0);
+    LONGLONG end = 0;
+    ASSERT_EQ(track->GetEndTime(&end), S_OK);
+    ASSERT_EQ(track->AddMarker(end, kMarkerTypeOutro), S_OK);
+    const auto outro = Markers(track, kMarkerTypeOutro);
+    ASSERT_TRUE(std::any_of(outro.begin(), outro.end(), [&](const ComPtr<ITrackMarker>& m) {
+        return std::abs(MixTime(track, m.get()) - end) <= 1;
+    })) << "no outro point at the end";
+    const DWORD scale = 200000;
+    const auto intro = Markers(track, kMarkerTypeIntro);
+    LONGLONG before = 0;
+    ASSERT_EQ(track->MixTimeToTrackTime(-3 * static_cast<LONGLONG>(scale), &before), S_OK);
+    ASSERT_EQ(intro[0]->SetPosition(before), S_OK);
+    const LONGLONG scroll = -50;
+    auto block = Block(track, scale, scroll);
+    CTrackSegmentBase* first = nullptr;
+    ASSERT_TRUE(block->GetSegment(0, &first));
+    auto* segment = dynamic_cast<CSegmentPane*>(first);
+    ASSERT_NE(segment, nullptr);
+    const CRect edges = segment->GetRect();
+    ASSERT_EQ(edges.left, ClockX(0, scale, scroll));
+    ASSERT_EQ(edges.right, ClockX(end, scale, scroll));
+    const auto hit = [&](int x) {
+        CTimelinePane* pane = nullptr;
+        EXPECT_TRUE(block->HitTest(x, kMiddle, &pane));
+        return pane;
+    };
+    CString cropText;
+    ASSERT_TRUE(cropText.LoadString(IDS_SEGMENT_CROP));
+    for (int x = edges.right - 3; x < edges.right; ++x) {
+        SCOPED_TRACE(x);
+        CString text;
+        EXPECT_EQ(hit(x)->GetKind(), kCursorCropEnd);
+        EXPECT_TRUE(hit(x)->GetActionName(text));
+        EXPECT_EQ(std::wstring(text.GetString()), std::wstring(cropText.GetString()));
+    }
+    const int line = static_cast<int>(edges.left) - 3;
+    EXPECT_EQ(hit(line)->GetEditFlags(), kSelectSprocket) << "the intro point keeps its line";
+    for (const int x : {line - 6, line - 4})
+        EXPECT_EQ(hit(x)->GetEditFlags(), kSelectSprocket) << "and the rest of its zone: " << x;
+    for (const int x : {line - 1, line + 1, line + 3, line + 5})
+        EXPECT_EQ(hit(x)->GetKind(), kCursorCropStart) << x;
+    const int inside = ClockX(MixTime(track, intro[1].get()), scale, scroll);
+    for (int x = inside - 5; x <= inside + 5; ++x)
+        EXPECT_EQ(hit(x)->GetEditFlags(), kSelectSprocket) << "away from the edges, the whole zone: " << x;
+
+    CTimelinePane* handle = hit(edges.right - 2);
+    EXPECT_EQ(handle->OnMouseDown(MK_LBUTTON, edges.right - 2, kMiddle), 3);
+    handle->BeginDrag();
+    EXPECT_EQ(handle->DragTo(edges.right - 22, kMiddle), 1);
+    handle->EndDrag();
+    LONGLONG start = 0;
+    LONGLONG cropped = 0;
+    ASSERT_TRUE(segment->ReadMixSpan(&start, &cropped));
+    EXPECT_NEAR(cropped, end - 22 * static_cast<LONGLONG>(scale), scale) << "the segment ends at the release's time";
 }
 
 // A segment drag tells the ranges: the outro points on the moved segment follow it by the same

@@ -4,7 +4,8 @@
 // its start by clicks on the scroll bar, played by a click on the Play Control bar's "Preview from
 // Beginning"; the green play-cursor line read off the screen lies at the x of the audio the sound
 // sink has received and moves right. Editing by real input: a catalog row dropped on a track, a
-// segment dragged by its caption, saved, undone and saved again.
+// segment dragged by its caption, saved, undone and saved again; an analysed track cropped at its
+// last pixels, the pointer let go below the view, saved and heard.
 #include "interfaces/IMixManager.h"
 #include "tests/app/ProgramCatalog.h"
 #include "tests/app/ProgramRun.h"
@@ -23,6 +24,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <cstdlib>
@@ -369,4 +371,138 @@ TEST_F(TimelineProgram, DraggedSegmentIsSavedAndUndoneByteForByte)
     const LONGLONG end = FirstTrackEnd(dragged);
     EXPECT_NEAR(static_cast<double>(end - original), kDragPixels * kMicrosecondsPerPixel, 500000.0)
         << "the segment ends at " << end << ", was " << original;
+}
+
+namespace {
+
+// Two zooms out from the tracks' clock axis: 100,000 microseconds per pixel, the first track's
+// end (40 s) inside the view.
+constexpr int kZoomOuts = 2;
+constexpr LONGLONG kWideMicrosecondsPerPixel = kMicrosecondsPerPixel << kZoomOuts;
+// A point of the first row's body just under its caption, above the fade-out's markers.
+constexpr int kBodyY = kCaptionY + 12;
+constexpr int kCropPixels = 80;
+constexpr wchar_t kCropText[] = L"Crop or Extend Segment";
+
+// The text of the program's tooltip shown now; empty when none shows.
+std::wstring ShownToolTip(DWORD pid)
+{
+    struct Search {
+        DWORD pid;
+        std::wstring text;
+    } search{pid, {}};
+    EnumWindows(
+        [](HWND window, LPARAM param) {
+            auto& s = *reinterpret_cast<Search*>(param);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            wchar_t name[64]{};
+            GetClassNameW(window, name, 64);
+            if (owner != s.pid || !IsWindowVisible(window) || std::wstring(name) != TOOLTIPS_CLASSW)
+                return TRUE;
+            wchar_t text[256]{};
+            DWORD_PTR length = 0;
+            SendMessageTimeoutW(window, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000,
+                                &length);
+            s.text = text;
+            return s.text.empty() ? TRUE : FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.text;
+}
+
+// Where, from the first sound, the first stretch of 1.5 s without any (the pause after the first
+// track) begins, in microseconds; -1 when the sink holds none.
+LONGLONG FirstPauseStart(const std::vector<float>& sink)
+{
+    const LONGLONG first = FirstSoundFrame(sink);
+    if (first < 0)
+        return -1;
+    LONGLONG lastSound = first;
+    for (LONGLONG frame = first; frame * 2 + 1 < static_cast<LONGLONG>(sink.size()); ++frame) {
+        if (std::abs(sink[frame * 2]) > 0.01f || std::abs(sink[frame * 2 + 1]) > 0.01f)
+            lastSound = frame;
+        else if (frame - lastSound > kSinkRate * 3 / 2)
+            return (lastSound - first) * 1000000 / kSinkRate;
+    }
+    return -1;
+}
+
+}  // namespace
+
+// Analysis puts the first track's outro point on its end, whose zone covered the crop handle there.
+// On the clock axis at 100,000 microseconds per pixel, hovering the segment's last pixels offers
+// "Crop or Extend Segment"; pressed there and dragged 80 pixels earlier, the pointer let go below
+// the view, the crop is committed: the saved mix's first track ends that much earlier, and played
+// from the beginning the pause after it is heard there.
+TEST_F(TimelineProgram, AnalysedTrackIsCroppedAtItsLastPixelsAndHeardSo)
+{
+    ASSERT_TRUE(AnalyseBeforeTheRun(Document(), Files())) << "the click files' analysis was not stored";
+    const LONGLONG original = FirstTrackEnd(Document());
+    ASSERT_GT(original, 0) << "the first track cannot be read";
+    LONGLONG sinkBefore = 0;
+    {
+        ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe", L"\"" + Document() + L"\"");
+        ASSERT_TRUE(run.Started());
+        const HWND main = OpenOnTheClockAxis(run);
+        ASSERT_NE(main, nullptr) << "the mix did not open in the timeline";
+        const HWND view = FindTimelineView(main);
+        for (int zoom = 0; zoom < kZoomOuts; ++zoom)
+            PressCtrlKey(main, VK_PRIOR);
+        ClickScrollBarPageLeft(view, kPageLeftClicks);
+        RECT client{};
+        GetClientRect(view, &client);
+        const int end = static_cast<int>(kHeaderWidth + original / kWideMicrosecondsPerPixel);
+        ASSERT_LT(end, client.right) << "the first track's end is out of view";
+        for (int x = end - 3; x < end; ++x) {
+            SCOPED_TRACE(x);
+            POINT at{x, kBodyY};
+            ClientToScreen(view, &at);
+            // Moves over the pixel, as a resting hand makes them, until the tip shows.
+            std::wstring tip;
+            if (!WaitUntil(
+                    [&] {
+                        fixtures::SendMouse(0, at.x, at.y + 1);
+                        Sleep(50);
+                        fixtures::SendMouse(0, at.x, at.y);
+                        Sleep(400);
+                        return (tip = ShownToolTip(run.ProcessId())) == kCropText;
+                    },
+                    8000))
+                SaveScreenshot(L"timeline-no-crop-tip");
+            EXPECT_EQ(tip, kCropText);
+        }
+        POINT from{end - 2, kBodyY};
+        POINT to{end - 2 - kCropPixels, client.bottom + 20};
+        ClientToScreen(view, &from);
+        ClientToScreen(view, &to);
+        DragInProgram(from, to);
+        const std::vector<BYTE> cropped = SaveAndRead(main, Document());
+        ASSERT_FALSE(cropped.empty()) << "Ctrl+S after the crop wrote nothing";
+
+        const HWND playControl = GetDlgItem(GetDlgItem(main, kDockTop), kPlayControlBar);
+        RECT button{};
+        ASSERT_TRUE(ToolbarButtonRect(playControl, kPlayFromStart, &button));
+        const int bx = (button.left + button.right) / 2;
+        const int by = (button.top + button.bottom) / 2;
+        sinkBefore = fixtures::SinkBytes();
+        fixtures::SendMouse(0, bx, by);
+        fixtures::SendMouse(MOUSEEVENTF_LEFTDOWN, bx, by);
+        fixtures::SendMouse(MOUSEEVENTF_LEFTUP, bx, by);
+        // Past the first track's original end and the pause after it.
+        const LONGLONG wanted = sinkBefore + (original / 1000000 + 4) * kSinkRate * kSinkFrameBytes;
+        EXPECT_TRUE(outputtest::WaitForSinkBytes(wanted, 60000)) << "the mix did not play on";
+        run.Kill();
+    }
+    const LONGLONG end = FirstTrackEnd(Document());
+    EXPECT_NEAR(static_cast<double>(end), static_cast<double>(original - kCropPixels * kWideMicrosecondsPerPixel),
+                1000000.0)
+        << "the first track ends at " << end << ", was " << original;
+    // The sink keeps what earlier runs played: this run's audio follows it.
+    const std::vector<float> sink = outputtest::ReadSink(true);
+    const size_t from = std::min(sink.size(), static_cast<size_t>(sinkBefore / sizeof(float)));
+    const LONGLONG pause = FirstPauseStart(std::vector<float>(sink.begin() + from, sink.end()));
+    // The fade-out's last clicks may lie under the threshold of silence.
+    EXPECT_NEAR(static_cast<double>(pause), static_cast<double>(end), 1500000.0)
+        << "the pause after the first track is heard at " << pause;
 }
