@@ -14,8 +14,11 @@
 #include "classlib/ui/ToolTipCtrl.h"
 #include "toolkit/bars/toolbar/ToolBar.h"
 
+#include <unordered_set>
+
 class CCmdUI;
 class CPathList;
+struct ICatDisplayItemMgr;
 
 // The selection list holds catalog item ids.
 class CCatalogView : public CTrackListView {
@@ -31,8 +34,8 @@ public:
     // The preview toolbar and its strip, shown or hidden and kept in the profile.
     void ShowPreviewBar(BOOL show);
     BOOL IsPreviewBarShown() const { return m_bPreviewBarShown; }
-    // The sort the user left, applied once after start-up; a stored column that names no
-    // column of the list is not applied.
+    // The sort the user left, applied once after start-up, whether its column is shown or not; a
+    // stored column that names no entry of the column table is not applied.
     void ApplyStoredSort();
     // The files of a file list imported into the current category: each path handed to the
     // catalog, then the import run under the progress dialog. FALSE when nothing was imported.
@@ -68,12 +71,14 @@ protected:
     void RebuildSelection() override;
     void SetPreviewItemFromSelection();
     void RefreshRows(BOOL clearSearch);
+    // Selects the rows (of the first `count`) whose items have these ids, the first one focused.
+    void SelectRowsOfItems(ICatDisplayItemMgr* items, int count, const std::unordered_set<DWORD>& ids);
     void RedrawItemById(DWORD id);
     int GetRowImage(int row);
 
     // Sorting, searching and the category box (catalogview/CatalogViewSort.cpp).
     void OnColumnClick(NMHDR* header, LRESULT* result);
-    void SortByColumn(int subItem, BOOL ascending);
+    void SortBySubItem(int subItem, BOOL ascending);
     void OnSearchChanged(BOOL fromList);
     void OnSearchKillFocus();
     void OnCategoryChanged();

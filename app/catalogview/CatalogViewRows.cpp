@@ -8,6 +8,9 @@
 
 #include <commctrl.h>
 
+#include <unordered_set>
+#include <vector>
+
 namespace {
 
 // Display item flag of a video item.
@@ -114,19 +117,46 @@ void CCatalogView::OnBeginDrag(NMHDR*, LRESULT* result)
     m_selection.DoDragDrop();
 }
 
+// The list keeps its row states by row number, and after a search or a rebuild another item may
+// sit under a selected row: the selection follows the items instead (the rows whose items are
+// still shown are selected, the others dropped), and the previewer is told the selected item
+// again, so that Preview, Delete and Properties act on what the person sees selected.
 void CCatalogView::RefreshRows(BOOL clearSearch)
 {
     const ComPtr<ICatDisplayItemMgr> items = QueryEngine<ICatDisplayItemMgr>(IID_ICatDisplayItemMgr);
     int count = 0;
     if (!items || FAILED(items->GetCount(&count)) || count < 0)
         count = 0;
+    std::unordered_set<DWORD> selected;
+    for (INT_PTR index = 0; index < m_selection.GetCount(); ++index)
+        selected.insert(m_selection.ElementAt(index));
+    m_bSelectionUpdates = FALSE;
+    if (!selected.empty())
+        m_wndList.ClearAllSelection();
     m_wndList.SetRowCount(count, LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
+    SelectRowsOfItems(items.get(), count, selected);
+    m_bSelectionUpdates = TRUE;
     m_wndList.RedrawAllRows();
     // A new count may bring or take the scroll bar: the columns fit the width left.
     m_wndList.FitLayout(FALSE);
     RebuildSelection();
+    if (!selected.empty())
+        SetPreviewItemFromSelection();
     if (clearSearch)
         m_wndSearchBox.SetWindowText(L"");
+}
+
+// The walk stops at the last item looked for: a large catalog is walked only as far as needed.
+void CCatalogView::SelectRowsOfItems(ICatDisplayItemMgr* items, int count, const std::unordered_set<DWORD>& ids)
+{
+    std::vector<int> rows;
+    for (int row = 0; items && row < count && rows.size() < ids.size(); ++row) {
+        ComPtr<ICatDisplayItem> item;
+        DWORD id = 0;
+        if (SUCCEEDED(items->GetItemAt(row, item.put())) && item && SUCCEEDED(item->GetId(&id)) && ids.count(id))
+            rows.push_back(row);
+    }
+    m_wndList.SelectRows(rows);
 }
 
 // Only the rows on screen are looked at: a walk of the whole list for each changed item costs

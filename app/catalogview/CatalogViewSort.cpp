@@ -25,35 +25,34 @@ CString WindowText(const CWnd& wnd)
 void CCatalogView::OnColumnClick(NMHDR* header, LRESULT* result)
 {
     *result = 0;
-    const int column = reinterpret_cast<NMLISTVIEW*>(header)->iSubItem;
-    SortByColumn(column, m_wndList.IsSortAscending());
+    // The notification names the column by position; the column's sub-item names its table entry.
+    LVCOLUMNW info{};
+    info.mask = LVCF_SUBITEM;
+    if (m_wndList.GetColumn(reinterpret_cast<NMLISTVIEW*>(header)->iSubItem, &info))
+        SortBySubItem(info.iSubItem, m_wndList.IsSortAscending());
 }
 
+// "Catalog Sort Column" holds the column's entry in the column table (its sub-item - 1), which
+// names the same column whichever columns are shown; a value that names no entry is not applied.
 void CCatalogView::ApplyStoredSort()
 {
     CWindowedApp* app = AfxGetWindowedApp();
     if (!app || !m_wndList.m_hWnd)
         return;
-    const int column = static_cast<int>(app->GetProfileInt(kCatalogSettings, kCatalogSortColumn, 0));
+    const int tableIndex = static_cast<int>(app->GetProfileInt(kCatalogSettings, kCatalogSortColumn, 0));
     const BOOL ascending = app->GetProfileInt(kCatalogSettings, kCatalogSortAscending, 1) != 0;
-    // A damaged or foreign value would otherwise sort by whatever column 0 holds and store that.
-    if (column < 0 || column >= m_wndList.GetColumnCount())
+    if (tableIndex < 0 || tableIndex >= m_wndList.GetTableSize())
         return;
-    m_wndList.SetSortState(column, ascending);
-    SortByColumn(column, ascending);
+    SortBySubItem(tableIndex + 1, ascending);
 }
 
-void CCatalogView::SortByColumn(int column, BOOL ascending)
+void CCatalogView::SortBySubItem(int subItem, BOOL ascending)
 {
-    LVCOLUMNW info{};
-    info.mask = LVCF_SUBITEM;
-    if (!m_wndList.GetColumn(column, &info))
-        return;
-    const WORD attribute = m_wndList.GetAttributeCode(info.iSubItem);
+    const WORD attribute = m_wndList.GetAttributeCode(subItem);
     const ComPtr<ICatDisplayItemMgr> items = QueryEngine<ICatDisplayItemMgr>(IID_ICatDisplayItemMgr);
     if (!attribute || !items)
         return;
-    m_wndList.SetSortImage(column, ascending);
+    m_wndList.SetSortState(subItem, ascending);
     const BOOL hadSelection = m_selection.GetCount() > 0;
     const DWORD selectedId = hadSelection ? m_selection.ElementAt(0) : 0;
     int selectedRow = -1;
@@ -88,7 +87,7 @@ void CCatalogView::SortByColumn(int column, BOOL ascending)
     m_wndList.RedrawAllRows();
     RebuildSelection();
     if (CWindowedApp* app = AfxGetWindowedApp()) {
-        app->WriteProfileInt(kCatalogSettings, kCatalogSortColumn, column);
+        app->WriteProfileInt(kCatalogSettings, kCatalogSortColumn, subItem - 1);
         app->WriteProfileInt(kCatalogSettings, kCatalogSortAscending, ascending ? 1 : 0);
     }
 }
@@ -186,6 +185,7 @@ void CCatalogView::SelectCurrentCategory()
                 m_wndCategoryBox.SetCurSel(static_cast<int>(found));
         }
     }
+    // The selection is left as it is: the rows may still be those of the category before, and
+    // the rebuilt list that comes with the change keeps the selected items selected.
     m_wndSearchBox.SetWindowText(L"");
-    RebuildSelection();
 }

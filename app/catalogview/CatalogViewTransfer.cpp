@@ -2,29 +2,65 @@
 // a drag over it scrolls the list near its edges.
 #include "app/document/BrennockDoc.h"
 #include "app/catalogview/CatalogView.h"
+#include "app/document/BstrResult.h"
 #include "app/transfer/FileListReaders.h"
+#include "app/transfer/FileListWriter.h"
+#include "app/transfer/ItemIdFormats.h"
 #include "app/transfer/PathList.h"
 #include "app/dialogs/DialogIds.h"
 #include "app/dialogs/catalog/CatalogOpeners.h"
 #include "app/dialogs/progress/ProgressDlg.h"
 #include "classlib/com/UniqueBstr.h"
 #include "classlib/ui/CmdUI.h"
+#include "interfaces/ICatDisplayItemMgr.h"
 #include "interfaces/ICatalog.h"
 #include "interfaces/ICategoryManager.h"
 
 #include <shellapi.h>
+
+namespace {
+
+// The catalog item's attribute that holds its music file's path.
+constexpr WORD kFilePathAttribute = 8;
+
+}  // namespace
 
 void CCatalogView::OnCopy()
 {
     m_selection.CopyToClipboard();
 }
 
-// Items leave the catalog only once they are on the clipboard: a cut whose copy failed would
-// delete items (and perhaps their files) that nothing holds any more.
+// A cut moves songs out of the catalog, never off the disk: the clipboard gets the items' music
+// files, which the catalog's and the playlist's Paste import again (the ids of deleted items
+// would name nothing), and the items leave the catalog with their files kept, whatever the delete
+// question was last answered. Only items whose file reached the clipboard leave.
 void CCatalogView::OnCut()
 {
-    if (m_selection.CopyToClipboard())
-        DeleteSelection();
+    const ComPtr<ICatDisplayItemMgr> items = QueryEngine<ICatDisplayItemMgr>(IID_ICatDisplayItemMgr);
+    const ComPtr<ICatalog> catalog = QueryEngine<ICatalog>(EngineIid::Catalog);
+    if (!items || !catalog)
+        return;
+    CPathList files;
+    CItemDataSource cut(kCatalogItemIdsFormat);
+    for (INT_PTR index = 0; index < m_selection.GetCount(); ++index) {
+        const DWORD id = m_selection.ElementAt(index);
+        ComPtr<ICatDisplayItem> item;
+        BstrResult path;
+        if (FAILED(items->GetItemById(id, item.put())) || !item ||
+            FAILED(item->GetAttribute(kFilePathAttribute, path.put())) || !*path.text())
+            continue;
+        files.m_paths.Add(path.text());
+        cut.Add(id);
+    }
+    auto* dataSource = new COleDataSource;
+    if (!CacheFileList(*dataSource, files)) {
+        dataSource->Release();
+        return;
+    }
+    if (FAILED(dataSource->SetClipboard()))
+        return;
+    catalog->DeleteItems(&cut, FALSE);
+    ClearSelectionAndRebuild();
 }
 
 void CCatalogView::OnDelete()

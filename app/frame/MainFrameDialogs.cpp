@@ -2,6 +2,7 @@
 // dialog's opener, which does nothing without the service it needs.
 #include "app/frame/MainFrame.h"
 
+#include "app/catalogview/CatalogView.h"
 #include "app/dialogs/cataloglist/CatalogListOpeners.h"
 #include "app/dialogs/effects/EffectOpeners.h"
 #include "app/dialogs/export/ExportOpeners.h"
@@ -26,7 +27,10 @@ void CMainFrame::OnImportCatalog()
 
 void CMainFrame::OnExportCatalog()
 {
-    RunExportCatalogTextList(GetEngine(), this);
+    CString search;
+    if (CCatalogView* view = GetCatalogView(); view && view->GetSearchBox().m_hWnd)
+        view->GetSearchBox().GetWindowText(search);
+    RunExportCatalogTextList(GetEngine(), this, search);
 }
 
 void CMainFrame::OnImportDefaultTrackSettings()

@@ -228,6 +228,7 @@ void CSortListCtrl::FitLayout(BOOL force)
             if (InsertColumn(static_cast<int>(i), &info) != -1)
                 m_bLayoutRestored = TRUE;
         }
+        PlaceSortColumn();
     }
     int64_t sum = 0;
     for (const StoredColumnRecord& record : *records)
@@ -320,6 +321,23 @@ void CSortListCtrl::ClearAllSelection()
         SetItemState(-1, 0, LVIS_SELECTED);
 }
 
+void CSortListCtrl::SelectRows(const std::vector<int>& rows)
+{
+    if (rows.empty())
+        return;
+    if (static_cast<int>(rows.size()) >= GetItemCount()) {
+        SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED);
+    } else if (static_cast<int>(rows.size()) > GetCountPerPage()) {
+        const CPaintingHeld held(*this);
+        for (int row : rows)
+            SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+    } else {
+        for (int row : rows)
+            SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+    }
+    SetItemState(rows.front(), LVIS_FOCUSED, LVIS_FOCUSED);
+}
+
 void CSortListCtrl::SetRowCount(int count, DWORD flags)
 {
     if (count != GetItemCount())
@@ -355,6 +373,33 @@ int CSortListCtrl::FindColumn(const wchar_t* title)
     return -1;
 }
 
+int CSortListCtrl::FindSubItem(int subItem)
+{
+    const int count = GetColumnCount();
+    for (int column = 0; subItem > 0 && column < count; ++column) {
+        LVCOLUMNW info{};
+        info.mask = LVCF_SUBITEM;
+        if (GetColumn(column, &info) && info.iSubItem == subItem)
+            return column;
+    }
+    return -1;
+}
+
+void CSortListCtrl::SetSortState(int subItem, BOOL ascending)
+{
+    m_nSortSubItem = subItem;
+    m_bSortAscending = ascending;
+    PlaceSortColumn();
+}
+
+void CSortListCtrl::PlaceSortColumn()
+{
+    if (m_nSortSubItem == 0 && m_nSortColumn == -1)
+        return;
+    m_nSortColumn = FindSubItem(m_nSortSubItem);
+    SetSortImage(m_nSortColumn, m_bSortAscending);
+}
+
 int CSortListCtrl::ShownColumnCount()
 {
     return std::max(GetColumnCount(), 0);
@@ -370,6 +415,7 @@ void CSortListCtrl::ShowColumn(const wchar_t* title)
                      i + 1);
         break;
     }
+    PlaceSortColumn();
     SaveLayout();
     FitLayout(TRUE);
 }
@@ -379,6 +425,7 @@ void CSortListCtrl::HideColumn(const wchar_t* title)
     const int column = FindColumn(title);
     if (column != -1 && ShownColumnCount() > 1)
         DeleteColumn(column);
+    PlaceSortColumn();
     SaveLayout();
     FitLayout(TRUE);
 }
@@ -459,8 +506,20 @@ BOOL CSortListCtrl::SubclassHeader()
 
 BOOL CSortListCtrl::OnHeaderNotify(NMHDR* header, LRESULT* result)
 {
+    const bool click = header->code == HDN_ITEMCLICKA || header->code == HDN_ITEMCLICKW;
+    if (click && !m_bHeaderSort)
+        return FALSE;
+    // The base toggles the direction when the click is on its sort column: that must be where
+    // the sort column is now, not where it was before columns were shown or hidden.
+    if (click)
+        PlaceSortColumn();
     if (CUVListCtrl::OnHeaderNotify(header, result))
         return TRUE;
+    if (click) {
+        LVCOLUMNW info{};
+        info.mask = LVCF_SUBITEM;
+        m_nSortSubItem = GetColumn(m_nSortColumn, &info) ? info.iSubItem : 0;
+    }
     switch (header->code) {
     case HDN_ENDTRACKA:
     case HDN_ENDTRACKW:

@@ -12,6 +12,8 @@
 #include "classlib/ui/ImageList.h"
 #include "toolkit/controls/list/ListCtrl.h"
 
+#include <vector>
+
 struct SortListColumn {
     UINT titleId;      // string resource of the title
     int defaultWidth;  // pixels; 0: not shown until the user adds it
@@ -47,6 +49,9 @@ public:
     int GetDropMark() const { return m_nDropMark; }
     void ClearDropMark();
     void ClearAllSelection();
+    // Selects these rows (ascending, none past the last row) and focuses the first; many rows
+    // without a paint for each.
+    void SelectRows(const std::vector<int>& rows);
     // The list's row count, set only when it changed: Wine's list view updates and paints its
     // scroll bar at every count it is given (8-15 ms under load).
     void SetRowCount(int count, DWORD flags);
@@ -67,13 +72,15 @@ public:
     CString GetTitle(int tableIndex) const;
     BOOL IsColumnShown(int tableIndex);
     void ToggleColumn(int tableIndex);
-    // The sort the list shows and a header click toggles, set by the owner (a stored sort).
-    void SetSortState(int column, BOOL ascending)
-    {
-        m_nSortColumn = column;
-        m_bSortAscending = ascending;
-        SetSortImage(column, ascending);
-    }
+    // The sort the list shows and a header click toggles, set by the owner. It is kept by the
+    // column's sub-item (0: none), so that it stays with its column while columns are shown,
+    // hidden or moved: the arrow follows the column, and a click on another column sorts it
+    // ascending. A hidden sort column shows no arrow, and shows it again when it comes back.
+    void SetSortState(int subItem, BOOL ascending);
+    int GetSortSubItem() const { return m_nSortSubItem; }
+    // Whether a header click sorts (the owner then sorts by LVN_COLUMNCLICK); a list whose rows
+    // keep their own order shows no sort arrow. On by default.
+    void EnableHeaderSort(BOOL enable) { m_bHeaderSort = enable; }
 
     // The table entry of a column's sub-item, or null outside the table.
     const SortListColumn* GetColumnEntry(int subItem) const;
@@ -108,6 +115,10 @@ private:
     std::optional<std::vector<StoredColumnRecord>> ReadLayout() const;
     // The position of the column titled `title` among the first 20, or -1.
     int FindColumn(const wchar_t* title);
+    // The position of the column with this sub-item, or -1.
+    int FindSubItem(int subItem);
+    // The base's sort column and the header's arrow put on the sort sub-item's position again.
+    void PlaceSortColumn();
     int ShownColumnCount();
     void DrawMark(CDC* dc, int index, COLORREF colour);
     void DrawRow(NMLVCUSTOMDRAW* draw);
@@ -118,6 +129,8 @@ private:
     CRowImageCache m_rowImages;
     CString m_strRegValue;
     int m_nDropMark = -1;
+    int m_nSortSubItem = 0;
+    BOOL m_bHeaderSort = TRUE;
     int m_nLastFitWidth = -1;
     BOOL m_bLayoutRestored = FALSE;
     BOOL m_bFitting = FALSE;

@@ -5,8 +5,13 @@
 #include "app/transfer/ItemIdFormats.h"
 #include "app/document/UiUpdateHint.h"
 #include "app/playlistview/RowContent.h"
+#include "app/lists/TrackColumns.h"
 #include "app/resource.h"
 #include "interfaces/EngineIids.h"
+#include "interfaces/ICatDisplayItemMgr.h"
+
+#include <algorithm>
+#include <vector>
 
 IMPLEMENT_DYNCREATE(CPlayListView, CTrackListView)
 
@@ -19,6 +24,11 @@ constexpr uint32_t kUpdatePosition = 10;
 constexpr uint32_t kUpdateTrack = 12;
 constexpr uint32_t kUpdatePerformedTracks = 13;
 constexpr uint32_t kUpdatePerformance = 17;
+
+// The column whose text is the track's own tempo rather than its song's.
+constexpr WORD kTempoAttribute = 256;
+// What a cell takes beside its text: the list's label inset and the row's text margins.
+constexpr int kCellPadding = 14;
 
 }  // namespace
 
@@ -77,7 +87,38 @@ int CPlayListView::OnCreate(LPCREATESTRUCT cs)
     if (CView::OnCreate(cs) == -1)
         return -1;
     m_dropTarget.Register(this);
-    return CreateList(IDC_PLAYLIST_LIST, kPlayListLayoutValue, IDB_ROW_IMAGES) ? 0 : -1;
+    // The mix keeps its own order: a header click sorts nothing, so it shows no sort arrow.
+    m_wndList.EnableHeaderSort(FALSE);
+    if (!CreateList(IDC_PLAYLIST_LIST, kPlayListLayoutValue, IDB_ROW_IMAGES))
+        return -1;
+    WidenTempoColumn();
+    return 0;
+}
+
+// The tempo cell ("124.0 (100.0%)") is wider than the column table's 60 pixels: the playlist's
+// default layout gives the column room for its widest text. A stored layout, read at the first
+// fit, keeps the user's own widths.
+void CPlayListView::WidenTempoColumn()
+{
+    TRACKITEM_INFO wide{};
+    wide.tempo = 100.0f;
+    wide.playbackTempo = 188.8f;
+    TRACKITEM_INFO narrow{};
+    narrow.tempo = 10.0f;
+    narrow.playbackTempo = 88.8f;
+    int textWidth = 0;
+    for (const TRACKITEM_INFO& info : {wide, narrow}) {
+        const CString text = FormatTempoCell(info);
+        textWidth = std::max(textWidth, static_cast<int>(m_wndList.SendMessage(
+                                            LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text.GetString()))));
+    }
+    for (int column = 0; column < m_wndList.GetColumnCount(); ++column) {
+        LVCOLUMNW info{};
+        info.mask = LVCF_SUBITEM;
+        if (m_wndList.GetColumn(column, &info) && m_wndList.GetAttributeCode(info.iSubItem) == kTempoAttribute &&
+            m_wndList.GetColumnWidth(column) < textWidth + kCellPadding)
+            m_wndList.SetColumnWidth(column, textWidth + kCellPadding);
+    }
 }
 
 void CPlayListView::OnSize(UINT, int cx, int cy)
@@ -194,12 +235,30 @@ void CPlayListView::RefreshRows()
     int count = 0;
     if (!mix || !m_wndList.m_hWnd || FAILED(mix->GetVisibleTrackCount(&count)))
         return;
+    KeepSongTexts(mix.get(), count);
     m_wndList.SetRowCount(count, LVSICF_NOSCROLL);
     // A new count may bring or take the scroll bar: the columns fit the width left.
     m_wndList.FitLayout(FALSE);
     m_wndList.RedrawAllRows();
     RebuildSelection();
     RepaintStrip();
+}
+
+void CPlayListView::KeepSongTexts(IMixManager* mix, int count)
+{
+    std::vector<DWORD> songs;
+    for (int row = 0; row < count; ++row) {
+        ComPtr<ITrackEditItem> track;
+        LONG catalogId = -1;
+        if (SUCCEEDED(mix->GetVisibleTrack(row, track.put())) && track &&
+            SUCCEEDED(track->GetCatalogItemId(&catalogId)) && catalogId >= 0)
+            songs.push_back(static_cast<DWORD>(catalogId));
+    }
+    std::vector<WORD> attributes;
+    for (const SortListColumn& column : kTrackColumns)
+        if (column.attribute != kTempoAttribute)
+            attributes.push_back(column.attribute);
+    m_songTexts.KeepOnly(QueryEngine<ICatDisplayItemMgr>(IID_ICatDisplayItemMgr).get(), songs, attributes);
 }
 
 void CPlayListView::RedrawTrackRow(DWORD id, BOOL byCatalogItem)
@@ -255,15 +314,17 @@ void CPlayListView::RowText(int row, int column, wchar_t* buffer, int size)
     if (!m_wndList.GetColumn(column, &info))
         return;
     const WORD attribute = m_wndList.GetAttributeCode(info.iSubItem);
-    if (attribute == 256) {
+    if (attribute == kTempoAttribute) {
         TRACKITEM_INFO info{};
         info.size = sizeof(info);
         if (SUCCEEDED(track->GetInfo(&info)))
             lstrcpynW(buffer, FormatTempoCell(info), size);
         return;
     }
-    if (CBrennockDoc* doc = GetDocument())
-        doc->GetCatalogItemText(static_cast<DWORD>(catalogId), attribute, buffer, size);
+    CString text;
+    if (m_songTexts.Get(QueryEngine<ICatDisplayItemMgr>(IID_ICatDisplayItemMgr).get(), static_cast<DWORD>(catalogId),
+                        attribute, &text))
+        lstrcpynW(buffer, text, size);
 }
 
 int CPlayListView::ImageOfRow(int row, BOOL lit)

@@ -9,6 +9,7 @@
 
 #include "app/lists/TrackListView.h"
 #include "app/playlistview/PlayListDropTarget.h"
+#include "app/playlistview/SongTexts.h"
 #include "app/playlistview/SummaryStrip.h"
 #include "classlib/ui/Menu.h"
 #include "interfaces/ICategoryManager.h"
@@ -121,8 +122,12 @@ protected:
     BOOL CanPaste();
     void RowText(int row, int column, wchar_t* buffer, int size);
     int ImageOfRow(int row, BOOL lit);
+    // The texts of the mix's songs kept, so that a song that left the catalog still shows them.
+    void KeepSongTexts(IMixManager* mix, int count);
+    void WidenTempoColumn();
 
     CPlayListDropTarget m_dropTarget;
+    CSongTexts m_songTexts;
     int m_nStripHeight = 0;
     BOOL m_bNoPerformance = TRUE;
 

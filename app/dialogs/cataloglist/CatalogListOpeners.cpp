@@ -10,6 +10,8 @@
 #include "interfaces/EngineIids.h"
 #include "interfaces/ICatDisplayItemMgr.h"
 #include "interfaces/ICatalog.h"
+#include "interfaces/ICategoryManager.h"
+#include "app/resource.h"
 
 namespace {
 
@@ -48,7 +50,7 @@ void RunImportCatalogTextList(IUnknown* engine, CWnd* parent)
     RunProgressDialog(status.get(), IDS_IMPORT_TITLE, parent);
 }
 
-void RunExportCatalogTextList(IUnknown* engine, CWnd* parent)
+void RunExportCatalogTextList(IUnknown* engine, CWnd* parent, const wchar_t* searchText)
 {
     const ComPtr<ICatDisplayItemMgr> items = QueryEngineService<ICatDisplayItemMgr>(engine, IID_ICatDisplayItemMgr);
     if (!items)
@@ -61,13 +63,34 @@ void RunExportCatalogTextList(IUnknown* engine, CWnd* parent)
         AfxMessageBox(FormatString(IDS_CATALOG_EXPORT_FAILED, path), MB_ICONEXCLAMATION);
         return;
     }
+    // The engine lists only what the catalog view shows: a narrowed list is not the whole catalog.
+    CString category;
+    if (const ComPtr<ICategoryManager> categories =
+            QueryEngineService<ICategoryManager>(engine, EngineIid::CategoryManager)) {
+        UniqueBstr name;
+        if (SUCCEEDED(categories->GetCurrentCategory(name.put())))
+            category = name.get() ? name.get() : L"";
+    }
+    const CString search = searchText ? searchText : L"";
+    CString message;
+    if (!category.IsEmpty() || !search.IsEmpty()) {
+        CString format;
+        format.LoadString(IDS_CATALOG_EXPORT_SHOWN);
+        if (category.IsEmpty())
+            category.LoadString(IDS_ENTIRE_CATALOG);
+        message.Format(format, counts.written, category.GetString(), search.GetString());
+    }
     if (counts.skipped > 0) {
         CString format;
         format.LoadString(IDS_CATALOG_EXPORT_SKIPPED);
-        CString message;
-        message.Format(format, counts.skipped);
-        AfxMessageBox(message, MB_ICONINFORMATION);
+        CString skipped;
+        skipped.Format(format, counts.skipped);
+        if (!message.IsEmpty())
+            message += L"\n\n";
+        message += skipped;
     }
+    if (!message.IsEmpty())
+        AfxMessageBox(message, MB_ICONINFORMATION);
 }
 
 void RunImportDefaultTrackSettings(IUnknown* engine, CWnd* parent)

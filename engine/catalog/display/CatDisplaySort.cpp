@@ -1,7 +1,6 @@
 #include "engine/catalog/display/CatDisplaySort.h"
 
-#include <cwchar>
-#include <cwctype>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -18,10 +17,28 @@ int ComparePositions(DWORD a, DWORD b)
     return a < b ? -1 : 1;
 }
 
+// The title's collation key under the user's locale with case ignored: byte strings whose order
+// is the order the system's locale-aware comparison (CompareStringW with NORM_IGNORECASE) gives
+// the titles, so that "\u00dcber" sorts beside "\u00fcber" and an accented title beside its plain
+// letters. A title without a key (which the system refuses) sorts first.
+std::string CollationKey(const wchar_t* text)
+{
+    constexpr DWORD kFlags = LCMAP_SORTKEY | NORM_IGNORECASE;
+    const int size = LCMapStringW(LOCALE_USER_DEFAULT, kFlags, text, -1, nullptr, 0);
+    if (size <= 0)
+        return std::string();
+    std::string key(static_cast<size_t>(size), '\0');
+    if (LCMapStringW(LOCALE_USER_DEFAULT, kFlags, text, -1, reinterpret_cast<wchar_t*>(key.data()), size) != size)
+        return std::string();
+    // The key ends in a zero byte, and holds none before it.
+    key.resize(std::strlen(key.c_str()));
+    return key;
+}
+
 int CompareKeys(const CCatDisplaySortItem& a, const CCatDisplaySortItem& b, bool byText)
 {
     if (byText) {
-        const int order = _wcsicmp(a.text, b.text);
+        const int order = CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.text, -1, b.text, -1) - CSTR_EQUAL;
         if (order != 0)
             return order;
     } else if (a.number != b.number) {
@@ -51,51 +68,31 @@ void ShellSort(std::vector<Entry>& entries, Before before, std::vector<size_t>* 
     }
 }
 
-// _wcsicmp folds each character on its own with the C runtime's towlower (under the current
-// locale) and stops at the first terminator. Folding each title once the same way, then comparing
-// the folded code units as _wcsicmp compares its folded ones, gives the same sign for every pair:
-// a sort of 50,000 titles makes about a million comparisons, and folding in each of them was most
-// of its time.
-std::wstring FoldLikeWcsicmp(const wchar_t* text)
-{
-    std::wstring folded(text);
-    for (wchar_t& c : folded)
-        c = static_cast<wchar_t>(towlower(c));
-    return folded;
-}
-
-int CompareFolded(const wchar_t* a, const wchar_t* b)
-{
-    while (*a != 0 && *a == *b) {
-        ++a;
-        ++b;
-    }
-    return static_cast<int>(*a) - static_cast<int>(*b);
-}
-
-// A row as the text sort moves it: its folded title, its position before the sort and its index
-// in the caller's list.
-struct FoldedRow {
-    const wchar_t* folded;
+// A row as the text sort moves it: its title's collation key, its position before the sort and its
+// index in the caller's list.
+struct KeyedRow {
+    const std::string* key;
     DWORD position;
     size_t row;
 };
 
+// Each title's key is made once: a sort of 50,000 titles makes about a million comparisons, and
+// collating the titles in each of them would be most of its time.
 void ShellSortByText(std::vector<CCatDisplaySortItem>& items, bool ascending, std::vector<size_t>* gaps)
 {
-    std::vector<std::wstring> folded;
-    folded.reserve(items.size());
+    std::vector<std::string> keys;
+    keys.reserve(items.size());
     for (const CCatDisplaySortItem& item : items)
-        folded.push_back(FoldLikeWcsicmp(item.text));
-    // The rows point into the folded titles, which no longer move.
-    std::vector<FoldedRow> rows;
+        keys.push_back(CollationKey(item.text));
+    // The rows point at the keys, which no longer move.
+    std::vector<KeyedRow> rows;
     rows.reserve(items.size());
     for (size_t i = 0; i < items.size(); ++i)
-        rows.push_back({folded[i].c_str(), items[i].position, i});
+        rows.push_back({&keys[i], items[i].position, i});
     ShellSort(
         rows,
-        [ascending](const FoldedRow& a, const FoldedRow& b) {
-            int order = CompareFolded(a.folded, b.folded);
+        [ascending](const KeyedRow& a, const KeyedRow& b) {
+            int order = a.key->compare(*b.key);
             if (order == 0)
                 order = ComparePositions(a.position, b.position);
             return ascending ? order < 0 : order > 0;
@@ -103,7 +100,7 @@ void ShellSortByText(std::vector<CCatDisplaySortItem>& items, bool ascending, st
         gaps);
     std::vector<CCatDisplaySortItem> sorted;
     sorted.reserve(items.size());
-    for (const FoldedRow& row : rows)
+    for (const KeyedRow& row : rows)
         sorted.push_back(std::move(items[row.row]));
     items = std::move(sorted);
 }

@@ -221,6 +221,60 @@ TEST_F(CatalogViewTest, EveryKeystrokeInTheSearchBoxFiltersAndItsKeysStayWithIt)
     m_frame->accelerators = nullptr;
 }
 
+// Fault: the list kept its selection by row number, so after a search the selected row held
+// another item, and Preview, Delete and Properties acted on that one. The selection follows the
+// items: those still shown stay selected, the others drop out, and the previewer hears the item.
+TEST_F(CatalogViewTest, TheSelectionFollowsItsItemsWhenASearchChangesTheRows)
+{
+    SetStored(L"Catalog Delete Repeat", 1);
+    Open();
+    for (const auto& [id, title] : std::vector<std::pair<DWORD, std::wstring>>{
+             {100, L"alpha"}, {101, L"beta"}, {102, L"gamma"}, {103, L"delta"}, {104, L"zeta"}})
+        m_engine.items.AddItem(id, title);
+    Update(1);
+    struct Case {
+        const wchar_t* search;
+        std::vector<int> selectedRows;  // before the search
+        std::vector<DWORD> selectedAfter;
+        int focusedRowAfter;
+    } cases[] = {
+        {L"ta", {1}, {101}, 0},          // beta moves up; delta comes under its row
+        {L"ta", {1, 4}, {101, 104}, 0},  // beta and zeta: rows 0 and 2
+        {L"ta", {0, 2}, {}, -1},         // alpha and gamma are not shown: nothing stays selected
+        {L"elt", {3}, {103}, 0},         // delta
+    };
+    CComboBox& search = m_view->GetSearchBox();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "search " << std::wstring(c.search).size() << " chars, first row "
+                                        << c.selectedRows.front());
+        search.SetWindowText(L"");
+        m_view->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SEARCH_BOX, CBN_EDITCHANGE),
+                            reinterpret_cast<LPARAM>(search.m_hWnd));
+        Update(2);
+        Select({});
+        for (int row : c.selectedRows)
+            m_view->GetListCtrl().SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        Pump();
+        m_engine.previewer.calls.clear();
+
+        search.SetWindowText(c.search);
+        m_view->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SEARCH_BOX, CBN_EDITCHANGE),
+                            reinterpret_cast<LPARAM>(search.m_hWnd));
+        Update(2);
+        Pump();
+        EXPECT_EQ(Selection(), c.selectedAfter);
+        EXPECT_EQ(m_view->GetListCtrl().GetNextItem(-1, LVNI_FOCUSED), c.focusedRowAfter);
+        if (c.selectedAfter.empty())
+            EXPECT_TRUE(m_engine.previewer.calls.empty());
+        else
+            EXPECT_EQ(m_engine.previewer.calls, (Calls{L"SetItem " + std::to_wstring(c.selectedAfter.front())}));
+    }
+    // Delete acts on the item the person sees selected.
+    m_engine.catalog.calls.clear();
+    Command(ID_EDIT_CLEAR);
+    EXPECT_EQ(m_engine.catalog.calls, (Calls{L"DeleteItems 103 files=0"}));
+}
+
 TEST_F(CatalogViewTest, TheCategoryBoxListsTheCategoriesAndSetsTheCurrentOne)
 {
     Open(2);
@@ -329,6 +383,79 @@ TEST_F(CatalogViewTest, AChangedItemRepaintsItsRowOnlyWhileItIsShown)
     }
 }
 
+// Fault: the sort column was kept as a column position, so after a column was shown or hidden the
+// arrow went to another column or vanished, and a click on another column sorted it descending.
+// The sort stays with its column: the arrow follows it, and a new column always sorts ascending.
+TEST_F(CatalogViewTest, TheSortStaysWithItsColumnWhileColumnsAreShownOrHidden)
+{
+    Open(3);
+    CSortListCtrl& list = m_view->GetListCtrl();
+    const auto title = [](UINT id) {
+        CString text;
+        text.LoadString(id);
+        return text;
+    };
+    const auto position = [&](UINT id) {
+        HWND header = list.GetHeaderCtrl();
+        for (int i = 0; i < Header_GetItemCount(header); ++i) {
+            wchar_t text[64] = L"";
+            HDITEMW item{};
+            item.mask = HDI_TEXT;
+            item.pszText = text;
+            item.cchTextMax = 64;
+            if (Header_GetItem(header, i, &item) && title(id) == text)
+                return i;
+        }
+        return -1;
+    };
+    const auto click = [&](UINT id) {
+        HWND header = list.GetHeaderCtrl();
+        RECT rect{};
+        Header_GetItemRect(header, position(id), &rect);
+        const LPARAM at = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        SendMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageW(header, WM_LBUTTONUP, 0, at);
+        Pump();
+    };
+    enum Action { kClick, kHide, kShow };
+    struct Step {
+        Action action;
+        UINT column;
+        const wchar_t* sorted;  // the engine's sort after a click
+        UINT arrow;             // the column that shows the arrow, 0: none
+        bool ascending;
+    } steps[] = {
+        {kClick, IDS_COLUMN_BPM, L"Sort 256 ascending", IDS_COLUMN_BPM, true},
+        {kHide, IDS_COLUMN_TITLE, nullptr, IDS_COLUMN_BPM, true},
+        {kClick, IDS_COLUMN_ALBUM, L"Sort 2 ascending", IDS_COLUMN_ALBUM, true},
+        {kClick, IDS_COLUMN_ALBUM, L"Sort 2 descending", IDS_COLUMN_ALBUM, false},
+        {kShow, IDS_COLUMN_TITLE, nullptr, IDS_COLUMN_ALBUM, false},
+        {kShow, IDS_COLUMN_YEAR, nullptr, IDS_COLUMN_ALBUM, false},
+        {kHide, IDS_COLUMN_ALBUM, nullptr, 0, false},
+        {kClick, IDS_COLUMN_ARTIST, L"Sort 4 ascending", IDS_COLUMN_ARTIST, true},
+        {kShow, IDS_COLUMN_ALBUM, nullptr, IDS_COLUMN_ARTIST, true},
+        {kClick, IDS_COLUMN_ARTIST, L"Sort 4 descending", IDS_COLUMN_ARTIST, false},
+    };
+    int index = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << "step " << index++);
+        m_engine.items.calls.clear();
+        if (step.action == kClick)
+            click(step.column);
+        else if (step.action == kHide)
+            list.HideColumn(title(step.column));
+        else
+            list.ShowColumn(title(step.column));
+        EXPECT_EQ(m_engine.items.calls, step.sorted ? Calls{step.sorted} : Calls{});
+        EXPECT_EQ(list.GetFlatHeader().GetSortColumn(), step.arrow ? position(step.arrow) : -1);
+        EXPECT_EQ(list.GetSortColumn(), step.arrow ? position(step.arrow) : -1);
+        EXPECT_EQ(list.GetFlatHeader().IsSortAscending() != FALSE, step.ascending);
+    }
+    // The stored column names the table's ARTIST whichever columns are shown.
+    EXPECT_EQ(StoredSetting(L"Catalog Sort Column"), "0x1");
+    EXPECT_EQ(StoredSetting(L"Catalog Sort Ascending"), "0x0");
+}
+
 TEST_F(CatalogViewTest, TheStoredSortIsAppliedOnlyWhenItNamesAColumn)
 {
     struct Case {
@@ -338,7 +465,8 @@ TEST_F(CatalogViewTest, TheStoredSortIsAppliedOnlyWhenItNamesAColumn)
     } cases[] = {
         {1, 0, {L"Sort 4 descending"}},
         {4, 1, {L"Sort 1024 ascending"}},
-        {5, 1, {}},  // five columns are shown
+        {5, 1, {L"Sort 16 ascending"}},  // YEAR, not shown: the rows keep the order they had
+        {7, 0, {L"Sort 8 descending"}},
         {42, 1, {}},
         {0xFFFFFFFF, 1, {}},
     };
@@ -391,11 +519,51 @@ TEST_F(CatalogViewTest, DeleteAsksUnlessToldNotToAgain)
               (Calls{L"DeleteItems 101 103 files=0", L"DeleteItems 104 files=1", L"DeleteItems 100 files=1"}));
 }
 
+// Fault: a cut deleted the music files when "delete the file" was the stored answer, and left the
+// ids of deleted items on the clipboard, which nothing could paste. Whatever the stored answer, a
+// cut asks nothing, keeps the files, and leaves them on the clipboard for the catalog's Paste.
+TEST_F(CatalogViewTest, CutKeepsTheFilesWhateverTheStoredDeleteChoiceAndPastesBack)
+{
+    struct Case {
+        DWORD repeat;
+        DWORD deleteFile;
+    } cases[] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "repeat " << c.repeat << ", delete file " << c.deleteFile);
+        SetStored(L"Catalog Delete Repeat", c.repeat);
+        SetStored(L"Catalog Delete Music File", c.deleteFile);
+        Open(4);
+        for (const auto& item : m_engine.items.all)
+            item->attributes[8] = L"C:\\music\\song " + std::to_wstring(item->id) + L".mp3";
+        m_engine.items.all[3]->attributes[8] = L"";  // an item without a file stays
+        Select({1, 2, 3});
+        {
+            DialogScript none({});
+            Command(ID_EDIT_CUT);
+            EXPECT_FALSE(none.SawCaption(L"Catalog Delete Options"));
+        }
+        EXPECT_EQ(m_engine.catalog.calls, (Calls{L"DeleteItems 101 102 files=0"}));
+        EXPECT_TRUE(Selection().empty());
+        EXPECT_FALSE(IsClipboardFormatAvailable(RegisterClipboardFormatW(L"Carrowfold Catalog Item Ids")))
+            << "ids of items the cut deleted";
+
+        m_engine.catalog.calls.clear();
+        Command(ID_EDIT_PASTE);
+        EXPECT_EQ(m_engine.catalog.calls, (Calls{L"AddImportFile C:\\music\\song 101.mp3",
+                                                 L"AddImportFile C:\\music\\song 102.mp3", L"StartImportFiles  1"}));
+        m_engine.catalog.calls.clear();
+        m_engine.items.all.clear();
+        m_frame->DestroyWindow();
+        m_frame = nullptr;
+    }
+}
+
 // Fault: a cut removed the items even when they never reached the clipboard.
 TEST_F(CatalogViewTest, CutDeletesOnlyWhatReachedTheClipboard)
 {
     SetStored(L"Catalog Delete Repeat", 1);
     Open(4);
+    m_engine.items.all[2]->attributes[8] = L"C:\\music\\two.mp3";
     Select({2});
     CWnd holder;
     ASSERT_TRUE(holder.CreateEx(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr));
@@ -404,13 +572,6 @@ TEST_F(CatalogViewTest, CutDeletesOnlyWhatReachedTheClipboard)
     CloseClipboard();
     EXPECT_TRUE(m_engine.catalog.calls.empty()) << "deleted although the copy failed";
     EXPECT_EQ(Selection(), (std::vector<DWORD>{102}));
-
-    Command(ID_EDIT_CUT);
-    EXPECT_EQ(m_engine.catalog.calls, (Calls{L"DeleteItems 102 files=0"}));
-    CItemDataSource pasted(L"Carrowfold Catalog Item Ids");
-    ASSERT_TRUE(pasted.PasteFromClipboard());
-    ASSERT_EQ(pasted.GetCount(), 1);
-    EXPECT_EQ(pasted.ElementAt(0), 102u);
     holder.DestroyWindow();
 }
 

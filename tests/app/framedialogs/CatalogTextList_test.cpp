@@ -207,12 +207,18 @@ TEST(CatalogTextList, ExportedCatalogComesBackAfterItsItemsWereDeleted)
         TheDialogTestApp().prompts.clear();
         {
             DialogScript script({{L"Export Catalog", [&](HWND d) { EXPECT_TRUE(ChooseFile(d, list)); }}});
-            RunExportCatalogTextList(engine.get(), nullptr);
+            RunExportCatalogTextList(engine.get(), nullptr, token.c_str());
             EXPECT_TRUE(script.Done() && !script.TimedOut());
         }
-        EXPECT_EQ(TheDialogTestApp().prompts,
-                  (std::vector<std::wstring>{L"Files left out of the list: 1. Their paths cannot be written in this "
-                                             L"computer's code page."}));
+        // The list the engine gave is the one the search narrowed (to this test's files): the
+        // user hears that it is not the whole catalog.
+        EXPECT_EQ(
+            TheDialogTestApp().prompts,
+            (std::vector<std::wstring>{
+                L"Only the 3 items the catalog shows were written (category \"(Entire Catalog)\", search \"" + token +
+                L"\").\n\nTo export the whole catalog, choose \"(Entire Catalog)\" and clear the search box, "
+                L"then export again.\n\nFiles left out of the list: 1. Their paths cannot be written in this "
+                L"computer's code page."}));
 
         // Python's own reading of the list: its lines, columns and code page.
         if (fixtures::HaveUnixTools()) {

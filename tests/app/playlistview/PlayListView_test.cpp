@@ -7,6 +7,8 @@
 #include "app/playlistview/PlayListView.h"
 #include "app/document/UiUpdateHint.h"
 #include "app/look/ColorScheme.h"
+#include "app/lists/ColumnLayout.h"
+#include "app/lists/TrackColumns.h"
 #include "app/playlistview/RowContent.h"
 #include "classlib/com/UniqueBstr.h"
 #include "classlib/ole/GlobalLock.h"
@@ -15,6 +17,8 @@
 #include "engine/core/mix/MixDocument.h"
 #include "engine/core/mix/MixManagerInternal.h"
 #include "engine/core/server/Factory.h"
+#include "interfaces/EngineIids.h"
+#include "interfaces/ICatalog.h"
 #include "interfaces/IUiUpdateQueue.h"
 #include "tests/app/dialogs/DialogTestApp.h"
 #include "app/resource.h"
@@ -28,6 +32,7 @@
 
 #include <shlobj.h>
 
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -304,6 +309,69 @@ TEST_F(PlayListViewTest, RowsShowTheTracksSongsAndTempos)
     EXPECT_EQ(Image(0), PlayListImage::PrimaryStandard);
     const SummaryTexts texts = view->GetSummaryTexts();
     EXPECT_NE(texts.total.Find(L"(2)"), -1) << texts.total.GetString();
+}
+
+// Fault: a song deleted from the catalog while its track stayed in the mix left a row with only
+// its tempo. The row keeps the song's texts, as the timeline keeps its block's title, also for a
+// row not drawn before the song went.
+TEST_F(PlayListViewTest, ARowKeepsItsSongsTextsAfterTheSongLeftTheCatalog)
+{
+    ComPtr<ITrackEditItem> track;
+    LONG catalogId = -1;
+    ASSERT_EQ(mix->GetVisibleTrack(1, track.put()), S_OK);
+    ASSERT_EQ(track->GetCatalogItemId(&catalogId), S_OK);
+    ComPtr<ICatalog> catalog;
+    ASSERT_EQ(s_engine->QueryInterface(EngineIid::Catalog, catalog.put_void()), S_OK);
+    CItemDataSource song(kCatalogItemIdsFormat);
+    song.Add(static_cast<DWORD>(catalogId));
+    ASSERT_EQ(catalog->DeleteItems(&song, FALSE), S_OK);
+    doc->PumpUiUpdates();
+    EXPECT_EQ(Text(1, 1), L"click126");
+    EXPECT_EQ(Text(1, 256), L"126.0 (100.0%)");
+    EXPECT_EQ(Text(0, 1), L"click120");
+}
+
+// Fault: the tempo column had the column table's 60 pixels, too few for "120.0 (100.0%)". The
+// playlist's default layout, stored when none was, gives the column room for its text.
+TEST_F(PlayListViewTest, TheDefaultLayoutGivesTheTempoColumnRoomForItsText)
+{
+    host.DestroyWindow();
+    // An empty value counts as no stored layout.
+    BYTE none = 0;
+    ASSERT_TRUE(AfxGetApp()->WriteProfileBinary(L"Settings", L"Playlist Window Settings", &none, 0));
+    host.CreateEx(0, AfxRegisterWndClass(0, LoadCursorW(nullptr, IDC_ARROW), GetSysColorBrush(COLOR_WINDOW)),
+                  L"Playlist", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 640, 400, nullptr, nullptr);
+    view = static_cast<CTestView*>(RUNTIME_CLASS(CPlayListView)->CreateObject());
+    CCreateContext context;
+    context.m_pCurrentDoc = doc;
+    ASSERT_TRUE(view->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 640, 400), &host, 1, &context));
+    BYTE* data = nullptr;
+    UINT size = 0;
+    ASSERT_TRUE(AfxGetApp()->GetProfileBinary(L"Settings", L"Playlist Window Settings", &data, &size));
+    const std::unique_ptr<BYTE[]> owned(data);
+    const auto records = ParseColumnLayout(data, size, kTrackColumnCount);
+    ASSERT_TRUE(records.has_value());
+    int tempoWidth = 0;
+    for (const StoredColumnRecord& record : *records)
+        if (record.subItem == 3)
+            tempoWidth = record.width;
+    const int textWidth =
+        static_cast<int>(list().SendMessage(LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(L"120.0 (100.0%)")));
+    EXPECT_GE(tempoWidth, textWidth + 6) << "the row draws its text 2 pixels in and stops 4 short of the edge";
+}
+
+// Fault: a click on the playlist's header showed a sort arrow, although the mix keeps its order.
+TEST_F(PlayListViewTest, AClickOnTheHeaderShowsNoSortArrow)
+{
+    HWND header = list().GetHeaderCtrl();
+    RECT title{};
+    Header_GetItemRect(header, 0, &title);
+    const LPARAM at = MAKELPARAM((title.left + title.right) / 2, (title.top + title.bottom) / 2);
+    SendMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(header, WM_LBUTTONUP, 0, at);
+    EXPECT_EQ(list().GetFlatHeader().GetSortColumn(), -1);
+    EXPECT_EQ(list().GetSortColumn(), -1);
+    EXPECT_EQ(Text(0, 1), L"click120") << "the rows keep the mix's order";
 }
 
 TEST_F(PlayListViewTest, AnIdleViewPaintsOnce)

@@ -5,18 +5,39 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <clocale>
 #include <random>
 #include <string>
 
 namespace {
 
-// Rows with mixed case, non-ASCII letters and many equal keys, in list order.
+// Rows with mixed case, non-ASCII letters and many equal keys, in list order: the sort's collation
+// keys must order them as the system's comparison of the titles does.
 std::vector<CCatDisplaySortItem> RandomRows(size_t count, unsigned seed)
 {
-    static const wchar_t* const kWords[] = {
-        L"alpha", L"Alpha", L"ALPHA", L"beta", L"Zulu", L"zulu", L"\u00e9t\u00e9", L"\u00c9t\u00e9", L"\u00fcber",
-        L"Ober",  L"",      L"10",    L"9",    L"a b",  L"a-b"};
+    static const wchar_t* const kWords[] = {L"alpha",
+                                            L"Alpha",
+                                            L"ALPHA",
+                                            L"beta",
+                                            L"Zulu",
+                                            L"zulu",
+                                            L"\u00e9t\u00e9",
+                                            L"\u00c9t\u00e9",
+                                            L"\u00fcber",
+                                            L"Ober",
+                                            L"",
+                                            L"10",
+                                            L"9",
+                                            L"a b",
+                                            L"a-b",
+                                            L"\u00c4pfel",
+                                            L"\u03a3\u03bf",
+                                            L"\u03c3\u03bf",
+                                            L"\u0414\u0430",
+                                            L"\u0434\u0430",
+                                            L"\uff21",
+                                            L"\uff41",
+                                            L"_under",
+                                            L"[bracket"};
     std::mt19937 random(seed);
     std::vector<CCatDisplaySortItem> rows(count);
     for (size_t i = 0; i < count; ++i) {
@@ -50,80 +71,35 @@ TEST(CatDisplaySort, MatchesStableSortOnFiftyThousandRows)
     }
 }
 
-// Puts the C runtime's locale back when a test changed it.
-class LocaleScope {
-public:
-    LocaleScope() : m_saved(_wsetlocale(LC_ALL, nullptr)) {}
-    ~LocaleScope() { _wsetlocale(LC_ALL, m_saved.c_str()); }
-    LocaleScope(const LocaleScope&) = delete;
-    LocaleScope& operator=(const LocaleScope&) = delete;
-
-private:
-    std::wstring m_saved;
-};
-
-// The sort folds titles before it compares them: under each locale its order must be the order of
-// _wcsicmp itself. The words hold the code units between the two cases of ASCII letters (they sort
-// after "Z" only once "Z" is folded), letters that only a full locale folds (Latin-1, Greek,
-// Cyrillic, fullwidth), letters without a one-unit fold, and surrogate pairs.
-TEST(CatDisplaySort, FoldedTitlesSortAsWcsicmpOrdersThemUnderEachLocale)
+// Fault: titles were folded as the C runtime folds ASCII letters only, so "\u00dcber" and "\u00fcber" sorted
+// apart and every accented title came after "Zulu". The sort collates under the user's locale.
+TEST(CatDisplaySort, TitlesSortByTheLocalesCollationWithCaseIgnored)
 {
-    static const wchar_t* const kWords[] = {L"Zebra",
-                                            L"zebra",
-                                            L"_under",
-                                            L"[bracket",
-                                            L"`tick",
-                                            L"\u00c9t\u00e9",
-                                            L"\u00e9t\u00e9",
-                                            L"\u00dcber",
-                                            L"\u00fcber",
-                                            L"\u00df",
-                                            L"\u00ff",
-                                            L"\u0178",
-                                            L"\u03a3\u03bf",
-                                            L"\u03c3\u03bf",
-                                            L"\u03c2",
-                                            L"\u0414\u0430",
-                                            L"\u0434\u0430",
-                                            L"\u0130",
-                                            L"\u0131",
-                                            L"\uff21",
-                                            L"\uff41",
-                                            L"\U00010400",
-                                            L"\U00010428",
-                                            L"",
-                                            L"a",
-                                            L"A"};
+    const wchar_t* const titles[] = {L"Zulu",   L"\u00fcber",     L"Apfel", L"\u00dcber",     L"\u00c4pfel",
+                                     L"banane", L"\u00e9t\u00e9", L"Eta",   L"\u00c9T\u00c9", L"ober"};
     const struct {
-        const wchar_t* locale;
-        bool foldsAccents;
+        bool ascending;
+        std::vector<std::wstring> order;
     } cases[] = {
-        {L"C", false},
-        {L"French_France.1252", true},
+        {true,
+         {L"Apfel", L"\u00c4pfel", L"banane", L"Eta", L"\u00e9t\u00e9", L"\u00c9T\u00c9", L"ober", L"\u00fcber",
+          L"\u00dcber", L"Zulu"}},
+        {false,
+         {L"Zulu", L"\u00dcber", L"\u00fcber", L"ober", L"\u00c9T\u00c9", L"\u00e9t\u00e9", L"Eta", L"banane",
+          L"\u00c4pfel", L"Apfel"}},
     };
-    for (const auto& row : cases) {
-        LocaleScope restore;
-        ASSERT_NE(_wsetlocale(LC_ALL, row.locale), nullptr) << row.locale;
-        EXPECT_EQ(_wcsicmp(L"\u00c9", L"\u00e9") == 0, row.foldsAccents) << row.locale;
-        std::mt19937 random(23);
-        std::vector<CCatDisplaySortItem> rows(20000);
-        for (size_t i = 0; i < rows.size(); ++i) {
-            rows[i].id = static_cast<DWORD>(i);
-            rows[i].position = static_cast<DWORD>(i);
-            for (int w = 0; w < 3; ++w)
-                rows[i].text += kWords[random() % std::size(kWords)];
+    for (const auto& c : cases) {
+        std::vector<CCatDisplaySortItem> rows(std::size(titles));
+        for (DWORD i = 0; i < rows.size(); ++i) {
+            rows[i].id = i;
+            rows[i].position = i;
+            rows[i].text = titles[i];
         }
-        for (bool ascending : {true, false}) {
-            std::vector<CCatDisplaySortItem> sorted = rows;
-            std::vector<CCatDisplaySortItem> expected = rows;
-            std::stable_sort(expected.begin(), expected.end(),
-                             [&](const auto& a, const auto& b) { return CatDisplaySortBefore(a, b, true, ascending); });
-            ShellSortDisplayItems(sorted, true, ascending);
-            size_t mismatches = 0;
-            for (size_t i = 0; i < sorted.size(); ++i)
-                mismatches += sorted[i].id != expected[i].id;
-            EXPECT_EQ(mismatches, 0u) << row.locale << (ascending ? " ascending" : " descending");
-        }
+        ShellSortDisplayItems(rows, true, c.ascending);
+        std::vector<std::wstring> order;
+        for (const auto& row : rows)
+            order.push_back(row.text.GetString());
+        EXPECT_EQ(order, c.order) << (c.ascending ? "ascending" : "descending");
     }
 }
 
@@ -165,10 +141,10 @@ TEST(CatDisplaySort, EqualTitlesKeepTheirOrderAscendingAndAreReversedDescending)
     EXPECT_EQ((std::vector<DWORD>{rows[0].id, rows[1].id, rows[2].id}), (std::vector<DWORD>{2, 0, 1}));
 }
 
-// Orders written out by hand from the rule: titles compared with their letters folded to lower
-// case (so "_" and "[" come before every letter, which they would not with upper case), code
-// unit by code unit (so "10" before "9", the empty title first); equal titles and equal numbers
-// by their position before the sort; numbers as unsigned values; descending the exact reverse.
+// Orders written out by hand from the rule: titles collated as text under the user's locale with
+// case ignored (the empty title first, then punctuation, digits and letters; "10" before "9";
+// "Alpha" and "alpha" equal); equal titles and equal numbers by their position before the sort;
+// numbers as unsigned values; descending the exact reverse.
 TEST(CatDisplaySort, KnownOrders)
 {
     const wchar_t* titles[] = {L"beta", L"Alpha", L"_under", L"alpha", L"10", L"9", L"", L"Zebra", L"[x"};
@@ -179,8 +155,8 @@ TEST(CatDisplaySort, KnownOrders)
         bool ascending;
         std::vector<DWORD> positions;
     } rows[] = {
-        {"titles ascending", true, true, {6, 4, 5, 8, 2, 1, 3, 0, 7}},
-        {"titles descending", true, false, {7, 0, 3, 1, 2, 8, 5, 4, 6}},
+        {"titles ascending", true, true, {6, 8, 2, 4, 5, 1, 3, 0, 7}},
+        {"titles descending", true, false, {7, 0, 3, 1, 5, 4, 2, 8, 6}},
         {"numbers ascending", false, true, {2, 5, 0, 1, 3, 4}},
         {"numbers descending", false, false, {4, 3, 1, 0, 5, 2}},
     };
