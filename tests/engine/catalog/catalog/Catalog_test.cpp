@@ -255,6 +255,45 @@ TEST_F(CatalogTest, AnalysisFillsWhatTheUserLeftUnsetAndStoresTheResults)
     reloaded->Release();
 }
 
+// A byte copy of a file shares its identity: once the first is analysed the copy's own job is
+// never needed, but the copy must still get the tempo, length and key of that analysis. Here the
+// program stops after the first job, while the copy's job runs.
+TEST_F(CatalogTest, AByteCopyOfAnAnalysedFileTakesItsResultsAtTheNextStart)
+{
+    const std::wstring original = m_music.File(L"a1.wav");
+    ASSERT_TRUE(fixtures::WriteWav16(original, fixtures::ClickTrack(120, 12, 44100, 2), 44100, 2));
+    const std::wstring copy = m_music.File(L"z_dup_of_a1.wav");
+    ASSERT_TRUE(CopyFileW(original.c_str(), copy.c_str(), TRUE));
+    CCatItem* first = Add(original);
+    CCatItem* second = Add(copy);
+    ASSERT_TRUE(first && second);
+    first->Release();
+    second->Release();
+    bool firstDone = false;
+    for (int tick = 0; tick < 6000 && !firstDone; ++tick) {
+        m_fixture.Catalog()->ProcessProfileQueue();
+        firstDone = !m_fixture.engine.EnginePosts().empty();
+        Sleep(10);
+    }
+    ASSERT_TRUE(firstDone) << "the first file was analysed";
+
+    m_fixture.Reopen();
+    CCatItem* reloaded = nullptr;
+    ASSERT_TRUE(m_fixture.Catalog()->GetItemById(1, &reloaded));
+    CProfileResults results;
+    ASSERT_TRUE(m_fixture.Catalog()->LoadProfile(reloaded->GetMusicFileId(), &results));
+    EXPECT_GT(results.GetTempo(), 0.0f);
+    EXPECT_FLOAT_EQ(reloaded->GetBpm(), results.GetTempo()) << "the copy has the analysed tempo";
+    EXPECT_FALSE(m_fixture.Catalog()->NeedsProfile(reloaded));
+    reloaded->Release();
+
+    // Taken over for good: the record was saved, a further start finds it so.
+    m_fixture.Reopen();
+    ASSERT_TRUE(m_fixture.Catalog()->GetItemById(1, &reloaded));
+    EXPECT_FLOAT_EQ(reloaded->GetBpm(), results.GetTempo());
+    reloaded->Release();
+}
+
 TEST_F(CatalogTest, AnMp3sFrameTableComesBackFromItsPlotFile)
 {
     if (!fixtures::HaveUnixTools())
