@@ -192,7 +192,11 @@ BOOL WriteMixFile(IVideoClipList* video, CFVR_RECORD* record, LPCWSTR path, cons
     }
     if (!written)
         riff.Abandon();
-    return riff.Close() && written;
+    const BOOL closed = riff.Close();
+    if (closed && written)
+        return TRUE;
+    SetLastError(riff.GetDiskError());
+    return FALSE;
 }
 
 BOOL ReadMixFile(CFVR_RECORD* record, LPCWSTR path, CTrackInfoContainer& tracks, CMixGlobals& globals,
