@@ -146,6 +146,8 @@ protected:
     LRESULT OnSysCommand(WPARAM command, LPARAM position);
     // Files and bars that wait for the performance's end (MainFrameFiles.cpp).
     void OnUpdateNotWhilePerforming(CCmdUI* cmdUI);
+    // Not while performing, and only while the mix has a track: an empty mix has nothing to write.
+    void OnUpdateExportMix(CCmdUI* cmdUI);
     void OnUpdatePlayControlBar(CCmdUI* cmdUI);
     void OnUpdatePerformanceBars(CCmdUI* cmdUI);
     // The timeline view's commands, forwarded to it, and the timeline's display values
