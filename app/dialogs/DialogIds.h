@@ -118,6 +118,7 @@
 #define IDS_CATALOG_IMPORT_REFUSED 40485  // StartImportTextList refused
 #define IDS_EXPORT_REPLACE 40486          // a typed target that exists
 #define IDS_PRESET_DELETE_ASK 40487       // before a preset is deleted
+#define IDS_EXPORT_CANNOT_WRITE 40488     // the target cannot be written: the system's reason
 
 // Track Properties (template in res/TrackProperties.rc; its tempo text is IDS_BPM_FORMAT).
 #define IDD_TRACK_PROPERTIES 10044

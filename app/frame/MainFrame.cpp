@@ -252,6 +252,7 @@ BOOL CMainFrame::CompleteStartUp(BOOL reopenLastPlaylist)
     m_placement.LoadWindowPos(m_hWnd);
     ShowWindow(m_placement.m_record.placement.showCmd);
     OnUpdateFrameTitle(TRUE);
+    ReportUnreadStores();
     OfferSampleMix(doc);
     return TRUE;
 }

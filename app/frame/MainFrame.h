@@ -229,6 +229,9 @@ protected:
     // The welcome dialog and what its answer asks for: its show-again flag kept in the profile,
     // the sample mix from the program folder opened.
     void OfferSampleMix(CBrennockDoc* doc);
+    // Once at start: what the engine's stores could not read, and where the damaged files were
+    // kept (MainFrameStores.cpp).
+    void ReportUnreadStores();
     // The video pane shows when the profile asks for it and the engine has a video player.
     void ShowVideoPaneAsStored();
     // The video commands, enabled only when the engine has a video player (MainFrameVideo.cpp).
