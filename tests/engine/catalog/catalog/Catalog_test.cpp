@@ -255,9 +255,9 @@ TEST_F(CatalogTest, AnalysisFillsWhatTheUserLeftUnsetAndStoresTheResults)
     reloaded->Release();
 }
 
-// A byte copy of a file shares its identity: once the first is analysed the copy's own job is
-// never needed, but the copy must still get the tempo, length and key of that analysis. Here the
-// program stops after the first job, while the copy's job runs.
+// A byte copy of a file shares its identity: once one of the two is analysed the other's job is
+// never needed, but that item must still get the tempo, length and key of the analysis. Here the
+// program stops after the first job, while the second runs; it is started twice.
 TEST_F(CatalogTest, AByteCopyOfAnAnalysedFileTakesItsResultsAtTheNextStart)
 {
     const std::wstring original = m_music.File(L"a1.wav");
@@ -277,21 +277,20 @@ TEST_F(CatalogTest, AByteCopyOfAnAnalysedFileTakesItsResultsAtTheNextStart)
     }
     ASSERT_TRUE(firstDone) << "the first file was analysed";
 
-    m_fixture.Reopen();
-    CCatItem* reloaded = nullptr;
-    ASSERT_TRUE(m_fixture.Catalog()->GetItemById(1, &reloaded));
+    // Whichever of the two ran first, the other's job was cut off: every row has the tempo.
     CProfileResults results;
-    ASSERT_TRUE(m_fixture.Catalog()->LoadProfile(reloaded->GetMusicFileId(), &results));
-    EXPECT_GT(results.GetTempo(), 0.0f);
-    EXPECT_FLOAT_EQ(reloaded->GetBpm(), results.GetTempo()) << "the copy has the analysed tempo";
-    EXPECT_FALSE(m_fixture.Catalog()->NeedsProfile(reloaded));
-    reloaded->Release();
-
-    // Taken over for good: the record was saved, a further start finds it so.
-    m_fixture.Reopen();
-    ASSERT_TRUE(m_fixture.Catalog()->GetItemById(1, &reloaded));
-    EXPECT_FLOAT_EQ(reloaded->GetBpm(), results.GetTempo());
-    reloaded->Release();
+    for (int start = 0; start < 2; ++start) {
+        m_fixture.Reopen();
+        for (DWORD id = 0; id < 2; ++id) {
+            CCatItem* reloaded = nullptr;
+            ASSERT_TRUE(m_fixture.Catalog()->GetItemById(id, &reloaded));
+            ASSERT_TRUE(m_fixture.Catalog()->LoadProfile(reloaded->GetMusicFileId(), &results));
+            EXPECT_GT(results.GetTempo(), 0.0f);
+            EXPECT_FLOAT_EQ(reloaded->GetBpm(), results.GetTempo()) << "start " << start << ", item " << id;
+            EXPECT_FALSE(m_fixture.Catalog()->NeedsProfile(reloaded));
+            reloaded->Release();
+        }
+    }
 }
 
 TEST_F(CatalogTest, AnMp3sFrameTableComesBackFromItsPlotFile)
