@@ -182,8 +182,10 @@ BOOL WriteMixFile(IVideoClipList* video, CFVR_RECORD* record, LPCWSTR path, cons
     if (!record || !IsMixDocumentPath(path))
         return FALSE;
     CRiffFile riff;
-    if (!riff.OpenReplacing(path, kMixDocumentFormId))
+    if (!riff.OpenReplacing(path, kMixDocumentFormId)) {
+        SetLastError(riff.GetDiskError());
         return FALSE;
+    }
     BOOL written = FALSE;
     try {
         written = WriteDocument(riff, video, record, tracks, globals, flat);

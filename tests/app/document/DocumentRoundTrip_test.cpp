@@ -143,7 +143,7 @@ TEST_F(DocumentRoundTrip, AFailedSaveNamesTheFileAndTheReason)
     std::wstring reason = message.substr(std::min(start.size(), message.size()));
     for (wchar_t& c : reason)
         c = static_cast<wchar_t>(towlower(c));
-    EXPECT_NE(reason.find(L"denied"), std::wstring::npos) << "the system's reason";
+    EXPECT_NE(reason.find(L"denied"), std::wstring::npos) << "the system's reason: " << message.c_str();
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     for (DWORD waited = 0; IsWindow(box) && waited < 10000; waited += 50)
         Sleep(50);

@@ -453,7 +453,16 @@ TEST(MixDocument, AFailedSaveLeavesTheOldFileAndNoTemporaryFile)
         if (row.kind == heldOpen)
             held = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
 
-        EXPECT_FALSE(Save(path, mix.tracks, globals, &video));
+        const BOOL saved = Save(path, mix.tracks, globals, &video);
+        const DWORD reason = GetLastError();
+        EXPECT_FALSE(saved);
+        // The system's reason travels with a failure to write; the writer's own failures have none.
+        if (row.kind == readOnly) {
+            EXPECT_EQ(reason, static_cast<DWORD>(ERROR_ACCESS_DENIED));
+        }
+        if (row.kind == heldOpen) {
+            EXPECT_NE(reason, 0u);
+        }
 
         if (held != INVALID_HANDLE_VALUE)
             CloseHandle(held);
