@@ -11,6 +11,12 @@
 #define IDS_ENGINE_LOAD_FAILED 40152
 #define IDS_ENGINE_INIT_FAILED 40153
 #define IDS_ASK_SAVE_PLAYLIST 40126
+#define IDS_SAVE_PLAYLIST_FAILED 40193  // the file and the system's reason
+// Said once at start when a store of the engine could not be read whole.
+#define IDS_CATALOG_UNREAD 40194
+#define IDS_CATEGORIES_UNREAD 40195
+#define IDS_DAMAGED_COPY 40196
+#define IDS_DAMAGED_NOT_COPIED 40197
 #define IDS_OPEN_PLAYLIST_TITLE 40053
 #define IDS_APPEND_PLAYLIST_TITLE 40057
 #define IDS_PLAYLIST_FILTER 40054

@@ -1,5 +1,6 @@
 #include "winmedia/WmWriteFile.h"
 
+#include "engine/core/storage/ReplacementFile.h"
 #include "winmedia/WmAttributeNames.h"
 #include "winmedia/WmMediaTypes.h"
 
@@ -33,25 +34,6 @@ HRESULT SetStringAttribute(IWMHeaderInfo* header, const wchar_t* name, const std
 HRESULT SetQwordAttribute(IWMHeaderInfo* header, const wchar_t* name, QWORD value)
 {
     return header->SetAttribute(0, name, WMT_TYPE_QWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
-}
-
-// An empty new file in the folder of `target`, for the runtime to write the export into. A
-// read-only target is refused before anything is written: the rename at the end would replace it.
-HRESULT CreateFileBeside(const wchar_t* target, std::wstring* created)
-{
-    const DWORD attributes = GetFileAttributesW(target);
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
-        return E_ACCESSDENIED;
-    std::wstring folder(target);
-    const size_t slash = folder.find_last_of(L"\\/");
-    folder = slash == std::wstring::npos ? std::wstring(L".") : folder.substr(0, slash + 1);
-    wchar_t temp[MAX_PATH];
-    if (!GetTempFileNameW(folder.c_str(), L"cfw", 0, temp)) {
-        const DWORD error = GetLastError();
-        return error ? HRESULT_FROM_WIN32(error) : E_FAIL;
-    }
-    *created = temp;
-    return S_OK;
 }
 
 }  // namespace
@@ -154,7 +136,7 @@ HRESULT CWmWriteFile::StartFile(LPCWSTR path, int)
         m_totalBytes = 0;
 
     m_path = path;
-    const HRESULT created = CreateFileBeside(path, &m_tempPath);
+    const HRESULT created = CreateReplacementFile(path, &m_tempPath);
     if (FAILED(created))
         return created;
     const HRESULT named = m_writer->SetOutputFilename(m_tempPath.c_str());

@@ -3,6 +3,7 @@
 #include "app/document/BstrResult.h"
 #include "app/document/EngineBinding.h"
 #include "app/document/EngineTitles.h"
+#include "app/document/FailureMessage.h"
 #include "app/frame/MainFrame.h"
 #include "app/document/UiUpdateHint.h"
 #include "app/resource.h"
@@ -181,7 +182,7 @@ BOOL CBrennockDoc::OnSaveDocument(const wchar_t* path)
         return TRUE;
     const HRESULT hr = m_pEngine->SavePlaylist(UniqueBstr(path).get());
     if (FAILED(hr)) {
-        AfxMessageBox(AFX_IDP_FAILED_TO_SAVE_DOC, MB_OK);
+        AfxMessageBox(FileFailureMessage(IDS_SAVE_PLAYLIST_FAILED, path, hr), MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
     // A text export writes the file but does not save the document.

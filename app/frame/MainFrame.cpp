@@ -140,7 +140,7 @@ ON_COMMAND(ID_HELP_SUPPORT, &CMainFrame::OnMailSupport)
 ON_NOTIFY_RANGE(TTN_NEEDTEXTW, 0, UINT_MAX, &CMainFrame::OnToolTipTextW)
 ON_NOTIFY_RANGE(TTN_NEEDTEXTA, 0, UINT_MAX, &CMainFrame::OnToolTipTextA)
 ON_COMMAND(ID_FILE_EXPORT_MIX, &CMainFrame::OnExportMix)
-ON_UPDATE_COMMAND_UI(ID_FILE_EXPORT_MIX, &CMainFrame::OnUpdateNotWhilePerforming)
+ON_UPDATE_COMMAND_UI(ID_FILE_EXPORT_MIX, &CMainFrame::OnUpdateExportMix)
 ON_COMMAND(ID_FILE_CREATE_CD, &CMainFrame::OnCreateCd)
 ON_UPDATE_COMMAND_UI(ID_FILE_CREATE_CD, &CMainFrame::OnUpdateNotWhilePerforming)
 ON_COMMAND(ID_FILE_IMPORT_CATALOG, &CMainFrame::OnImportCatalog)
@@ -254,6 +254,7 @@ BOOL CMainFrame::CompleteStartUp(BOOL reopenLastPlaylist)
     m_placement.LoadWindowPos(m_hWnd);
     ShowWindow(m_placement.m_record.placement.showCmd);
     OnUpdateFrameTitle(TRUE);
+    ReportUnreadStores();
     OfferSampleMix(doc);
     return TRUE;
 }

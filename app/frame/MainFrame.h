@@ -157,6 +157,8 @@ protected:
     LRESULT OnSysCommand(WPARAM command, LPARAM position);
     // Files and bars that wait for the performance's end (MainFrameFiles.cpp).
     void OnUpdateNotWhilePerforming(CCmdUI* cmdUI);
+    // Not while performing, and only while the mix has a track: an empty mix has nothing to write.
+    void OnUpdateExportMix(CCmdUI* cmdUI);
     void OnUpdatePlayControlBar(CCmdUI* cmdUI);
     void OnUpdatePerformanceBars(CCmdUI* cmdUI);
     // The timeline view's commands, forwarded to it, and the timeline's display values
@@ -238,6 +240,9 @@ protected:
     // The welcome dialog and what its answer asks for: its show-again flag kept in the profile,
     // the sample mix from the program folder opened.
     void OfferSampleMix(CBrennockDoc* doc);
+    // Once at start: what the engine's stores could not read, and where the damaged files were
+    // kept (MainFrameStores.cpp).
+    void ReportUnreadStores();
     // The video pane shows when the profile asks for it and the engine has a video player.
     void ShowVideoPaneAsStored();
     // The video commands, enabled only when the engine has a video player (MainFrameVideo.cpp).

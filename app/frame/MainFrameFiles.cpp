@@ -10,6 +10,17 @@ void CMainFrame::OnUpdateNotWhilePerforming(CCmdUI* cmdUI)
     cmdUI->Enable(!IsPerforming());
 }
 
+void CMainFrame::OnUpdateExportMix(CCmdUI* cmdUI)
+{
+    int tracks = 0;
+    const auto mix = QueryEngine<IMixManager>(IID_IMixManager);
+    if (mix && SUCCEEDED(mix->GetTrackCount(&tracks)) && tracks == 0) {
+        cmdUI->Enable(FALSE);
+        return;
+    }
+    OnUpdateNotWhilePerforming(cmdUI);
+}
+
 // Shown or hidden by the class library's bar command; only its enabled state is the frame's.
 void CMainFrame::OnUpdatePlayControlBar(CCmdUI* cmdUI)
 {

@@ -5,6 +5,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -203,8 +204,9 @@ void ProgramRun::Kill()
 
 std::wstring WindowTitle(HWND hwnd)
 {
-    wchar_t text[512] = L"";
-    GetWindowTextW(hwnd, text, 512);
+    // As long as the window's text is: a message box's may be longer than any fixed buffer.
+    std::wstring text(static_cast<size_t>(std::max(GetWindowTextLengthW(hwnd), 0)) + 512, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
     return text;
 }
 

@@ -96,3 +96,15 @@ std::vector<BYTE> QueryRegistryBinary(const std::wstring& key, const std::wstrin
         bytes.push_back(static_cast<BYTE>(std::stoi(hex.substr(i, 2), nullptr, 16)));
     return bytes;
 }
+
+int RunThisTestAgain(const std::string& filter, const wchar_t* variable, const std::wstring& value, std::string* output)
+{
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    SetEnvironmentVariableW(variable, value.c_str());
+    const int result = RunProgram(L"\"" + std::wstring(self) + L"\" --gtest_also_run_disabled_tests --gtest_filter=" +
+                                      std::wstring(filter.begin(), filter.end()),
+                                  output);
+    SetEnvironmentVariableW(variable, nullptr);
+    return result;
+}

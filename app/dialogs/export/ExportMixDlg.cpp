@@ -125,16 +125,24 @@ void CExportMixDlg::OnBrowse()
         return;
     const Type& chosen = m_types[type];
     const CString filter = chosen.name + L" (*." + chosen.extension + L")|*." + chosen.extension + L"||";
-    CFileDialog dialog(FALSE, chosen.extension, TargetText(),
-                       OFN_EXPLORER | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST, filter, this);
+    CFileDialog dialog(FALSE, chosen.extension, TargetText(), OFN_EXPLORER | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST,
+                       filter, this);
     CString title;
     title.LoadString(IDS_EXPORT_SAVE_TITLE);
     dialog.m_ofn.lpstrTitle = title;
-    if (dialog.DoModal() == IDOK) {
-        // The system's dialog has asked about replacing it already.
-        m_strConfirmed = dialog.GetPathName();
-        ::SetDlgItemTextW(m_hWnd, IDC_EXPORT_PATH, m_strConfirmed);
-    }
+    if (dialog.DoModal() != IDOK)
+        return;
+    // Asked here rather than by the system's dialog, whose question does not name the file.
+    const CString picked = dialog.GetPathName();
+    if (::PathFileExistsW(picked) && !AskToReplace(picked))
+        return;
+    m_strConfirmed = picked;
+    ::SetDlgItemTextW(m_hWnd, IDC_EXPORT_PATH, m_strConfirmed);
+}
+
+bool CExportMixDlg::AskToReplace(const CString& target)
+{
+    return AfxMessageBox(FormatString(IDS_EXPORT_REPLACE, target), MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 void CExportMixDlg::OnOK()
@@ -151,8 +159,7 @@ void CExportMixDlg::OnOK()
     }
     if (ExtensionStart(target) == target.GetLength())
         target = WithExtension(target, m_types[type].extension);
-    if (target.CompareNoCase(m_strConfirmed) != 0 && ::PathFileExistsW(target) &&
-        AfxMessageBox(FormatString(IDS_EXPORT_REPLACE, target), MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (target.CompareNoCase(m_strConfirmed) != 0 && ::PathFileExistsW(target) && !AskToReplace(target))
         return;
     m_strPath = target;
     m_options.exportType = m_types[type].id;

@@ -28,6 +28,8 @@ protected:
     // The formats of the chosen type, and the target's extension made the type's.
     void ShowFormats();
     void OnBrowse();
+    // The question whether an existing target may be replaced, naming it; true for Yes.
+    bool AskToReplace(const CString& target);
     int SelectedType() const;
     CString TargetText() const;
 
@@ -42,5 +44,5 @@ protected:
         std::vector<Format> formats;
     };
     std::vector<Type> m_types;
-    CString m_strConfirmed;  // the target the Save As dialog chose (and asked about replacing)
+    CString m_strConfirmed;  // the target chosen through Browse (and asked about replacing)
 };

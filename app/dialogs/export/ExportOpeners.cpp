@@ -6,6 +6,7 @@
 #include "app/dialogs/export/CdBurnDlg.h"
 #include "app/dialogs/export/ExportMixDlg.h"
 #include "app/dialogs/progress/ProgressDlg.h"
+#include "app/document/FailureMessage.h"
 #include "classlib/com/UniqueBstr.h"
 #include "classlib/ui/WindowedApp.h"
 #include "interfaces/IPlayManager.h"
@@ -26,8 +27,14 @@ void RunExportMix(IUnknown* engine, CWnd* parent)
         return;
     UniqueBstr path(dialog.m_strPath);
     ComPtr<IProgressStatus> status;
-    if (FAILED(playManager->ExportMix(path.get(), &dialog.m_options, status.put())) || !status) {
-        AfxMessageBox(FormatString(IDS_EXPORT_REFUSED, dialog.m_strPath), MB_ICONEXCLAMATION);
+    const HRESULT started = playManager->ExportMix(path.get(), &dialog.m_options, status.put());
+    if (FAILED(started) || !status) {
+        // A target the system would not let the writer make names the system's reason; the
+        // engine's own refusals (E_FAIL) name what it asks for.
+        AfxMessageBox(HRESULT_FACILITY(started) == FACILITY_WIN32
+                          ? FileFailureMessage(IDS_EXPORT_CANNOT_WRITE, dialog.m_strPath, started)
+                          : FormatString(IDS_EXPORT_REFUSED, dialog.m_strPath),
+                      MB_ICONEXCLAMATION);
         return;
     }
     RunProgressDialog(status.get(), IDS_EXPORT_TITLE, parent);
@@ -35,11 +42,7 @@ void RunExportMix(IUnknown* engine, CWnd* parent)
     HRESULT error = S_OK;
     if (status->GetCompletion() == E_FAIL && status->IsCancelRequested() != S_OK) {
         status->GetError(&error);
-        CString format;
-        format.LoadString(IDS_EXPORT_FAILED);
-        CString message;
-        message.Format(format, dialog.m_strPath.GetString(), static_cast<unsigned>(error));
-        AfxMessageBox(message, MB_ICONEXCLAMATION);
+        AfxMessageBox(FileFailureMessage(IDS_EXPORT_FAILED, dialog.m_strPath, error), MB_ICONEXCLAMATION);
     }
 }
 

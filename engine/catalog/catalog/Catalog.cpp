@@ -185,8 +185,18 @@ void CCatalog::LoadItems()
 
 void CCatalog::QueueIfNeeded(CCatItem* item)
 {
-    if (m_queue && NeedsProfile(item))
-        m_queue->QueueLow(item);
+    if (!(item->GetFlagWord() & CCatItem::kFlagAudio))
+        return;
+    if (!HasProfile(item)) {
+        if (m_queue)
+            m_queue->QueueLow(item);
+        return;
+    }
+    // A byte copy of an analysed file shares its identity and so its stored profile, and its own
+    // job is never run: an item without a tempo takes the stored results here.
+    CProfileResults results;
+    if (item->GetBpm() == 0.0f && LoadProfile(item->GetMusicFileId(), &results) && results.GetTempo() != 0.0f)
+        item->ApplyProfileResults(results);
 }
 
 INT_PTR CCatalog::FindPathPosition(const CString& folded, bool* found) const

@@ -157,6 +157,8 @@ private:
     // Position of a path folded by FoldPathCase in the path index.
     INT_PTR FindPathPosition(const CString& folded, bool* found) const;
     void RemoveFromPathIndex(CCatItem* item);
+    // An audio item whose identity has no stored profile is queued; one whose identity has a
+    // profile and that has no tempo takes that profile's results.
     void QueueIfNeeded(CCatItem* item);
     void PostToQueueGroup(int code, int value);
     bool ReadDefaultMix(const CMusicFileId& id, CTrackInfo* into);

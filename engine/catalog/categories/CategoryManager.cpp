@@ -79,6 +79,17 @@ void CCategoryManager::RefreshDisplayLists()
         ::RefreshDisplayLists(GetOuter());
 }
 
+int CCategoryManager::GetUnreadCount(CString* copyPath)
+{
+    CSingleThreadLock hold(&m_lock);
+    if (!m_file) {
+        copyPath->Empty();
+        return 0;
+    }
+    *copyPath = m_file->GetDamagedCopyPath();
+    return m_file->GetUnreadCount();
+}
+
 bool CCategoryManager::IsCurrent(const CString& name)
 {
     CSingleThreadLock hold(&m_lock);
@@ -89,7 +100,8 @@ BOOL CCategoryManager::Load(const CString& dataFolder)
 {
     {
         CSingleThreadLock hold(&m_lock);
-        m_file = std::make_unique<CItemFile>(dataFolder + kCategoryListFileName, CItemFile::flagAllowRepair);
+        m_file = std::make_unique<CItemFile>(dataFolder + kCategoryListFileName,
+                                             CItemFile::flagAllowRepair | CItemFile::flagKeepDamaged);
         if (!m_file->IsOpen()) {
             m_file.reset();
             return FALSE;

@@ -5,10 +5,13 @@
 #include "classlib/core/Exception.h"
 #include "engine/catalog/items/CatItem.h"
 
-CCatStore::CCatStore(const wchar_t* path) : m_file(std::make_unique<CItemFile>(path, CItemFile::flagAllowRepair)) {}
+CCatStore::CCatStore(const wchar_t* path)
+    : m_file(std::make_unique<CItemFile>(path, CItemFile::flagAllowRepair | CItemFile::flagKeepDamaged))
+{}
 
 CCatStore::CCatStore(std::unique_ptr<CFile> file, const wchar_t* path)
-    : m_file(std::make_unique<CItemFile>(std::move(file), path, CItemFile::flagAllowRepair))
+    : m_file(
+          std::make_unique<CItemFile>(std::move(file), path, CItemFile::flagAllowRepair | CItemFile::flagKeepDamaged))
 {}
 
 CCatStore::~CCatStore()
@@ -21,6 +24,18 @@ bool CCatStore::IsOpen()
 {
     CSingleThreadLock hold(&m_lock);
     return m_file->IsOpen();
+}
+
+int CCatStore::GetUnreadCount()
+{
+    CSingleThreadLock hold(&m_lock);
+    return m_file->GetUnreadCount();
+}
+
+CString CCatStore::GetDamagedCopyPath()
+{
+    CSingleThreadLock hold(&m_lock);
+    return m_file->GetDamagedCopyPath();
 }
 
 int CCatStore::GetRecordCount()

@@ -1,5 +1,6 @@
 // CCatStore: the catalog file "catalog.dat", one record per catalog item, opened with its repair
-// scan (damaged records are skipped, the rest load).
+// scan (damaged records are skipped, the rest load; a damaged file is first copied to
+// "catalog.dat.damaged").
 //
 // Threads: catalog workers, the service thread and the user-interface thread write items; each
 // operation takes the item's lock first, then the store's. Items are serialised under their own
@@ -33,6 +34,10 @@ public:
 
     bool IsOpen();
     int GetRecordCount();
+    // The records that could not be read at open and at ReadAllItems (at least so many items were
+    // lost), and the copy of the damaged file (empty when none was made).
+    int GetUnreadCount();
+    CString GetDamagedCopyPath();
     // Loads the record into the item and sets its record index; FALSE when it cannot be read.
     BOOL ReadItem(int record, CCatItem* item);
     // Every record that can be read, as a new item (outer as given) with its record index, in

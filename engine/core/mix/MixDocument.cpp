@@ -182,8 +182,10 @@ BOOL WriteMixFile(IVideoClipList* video, CFVR_RECORD* record, LPCWSTR path, cons
     if (!record || !IsMixDocumentPath(path))
         return FALSE;
     CRiffFile riff;
-    if (!riff.OpenReplacing(path, kMixDocumentFormId))
+    if (!riff.OpenReplacing(path, kMixDocumentFormId)) {
+        SetLastError(riff.GetDiskError());
         return FALSE;
+    }
     BOOL written = FALSE;
     try {
         written = WriteDocument(riff, video, record, tracks, globals, flat);
@@ -192,7 +194,11 @@ BOOL WriteMixFile(IVideoClipList* video, CFVR_RECORD* record, LPCWSTR path, cons
     }
     if (!written)
         riff.Abandon();
-    return riff.Close() && written;
+    const BOOL closed = riff.Close();
+    if (closed && written)
+        return TRUE;
+    SetLastError(riff.GetDiskError());
+    return FALSE;
 }
 
 BOOL ReadMixFile(CFVR_RECORD* record, LPCWSTR path, CTrackInfoContainer& tracks, CMixGlobals& globals,

@@ -39,8 +39,9 @@ BOOL IsMixDocumentPath(LPCWSTR path);
 
 // Writes the current form to path (flat: every layer's objects in one run, as the oldest
 // readers expect). TRUE only when the new file is complete and in place; on any failure the
-// file at path is as it was. A path that is not a mix document path fails before anything is
-// written.
+// file at path is as it was, and the thread's last error is the system's reason when the file
+// could not be made, written or put in place (0 when the document itself could not be built). A
+// path that is not a mix document path fails before anything is written.
 BOOL WriteMixFile(IVideoClipList* video, CFVR_RECORD* record, LPCWSTR path, const CTrackInfoContainer& tracks,
                   const CMixGlobals& globals, BOOL flat);
 

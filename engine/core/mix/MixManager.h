@@ -113,11 +113,12 @@ public:
     void ConvertLoadedTracks(CTrackInfoContainer& tracks, DWORD version);
     void SetMixGlobals(const CMixGlobals& globals, BOOL edit);
     LONGLONG GetMixEndTime() const;
-    // Writes the mix as a mix document (only to a "cfp" path); FALSE when it was not written.
-    BOOL WriteMix(const wchar_t* path);
+    // Writes the mix as a mix document (only to a "cfp" path); FALSE when it was not written,
+    // with the system's reason in *error when given (0 when there is none).
+    BOOL WriteMix(const wchar_t* path, DWORD* error = nullptr);
     // Writes the mix as the user's document: once written it is no longer modified, and the user
     // interface hears so after any change it was told of before.
-    BOOL SaveMix(const wchar_t* path);
+    BOOL SaveMix(const wchar_t* path, DWORD* error = nullptr);
 
     BOOL IsModified() const { return m_modified; }
     const CTrackInfoContainer& Tracks() const { return m_tracks; }

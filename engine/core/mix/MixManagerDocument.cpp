@@ -188,8 +188,10 @@ HRESULT CMixManager::SaveUndoSnapshot(BOOL markModified)
     return S_OK;
 }
 
-BOOL CMixManager::WriteMix(const wchar_t* path)
+BOOL CMixManager::WriteMix(const wchar_t* path, DWORD* error)
 {
+    if (error)
+        *error = 0;
     CLiveAndPendingMixSingleThreadAccess lock;
     CFVR_RECORD record{sizeof(CFVR_RECORD), 0, 0, 0};
     ComPtr<IBrennock> engine;
@@ -203,13 +205,17 @@ BOOL CMixManager::WriteMix(const wchar_t* path)
     ComPtr<IVideoClipList> video;
     if (SUCCEEDED(AcquireVideo(montage.put())))
         montage->GetVideoState(video.put());
-    return WriteMixFile(video.get(), &record, path, m_tracks, m_globals, FALSE);
+    if (WriteMixFile(video.get(), &record, path, m_tracks, m_globals, FALSE))
+        return TRUE;
+    if (error)
+        *error = GetLastError();
+    return FALSE;
 }
 
-BOOL CMixManager::SaveMix(const wchar_t* path)
+BOOL CMixManager::SaveMix(const wchar_t* path, DWORD* error)
 {
     CLiveAndPendingMixSingleThreadAccess lock;
-    if (!WriteMix(path))
+    if (!WriteMix(path, error))
         return FALSE;
     // Left set, the flag would come back with the next rebuild (an undo, a pending stream) and
     // mark the saved document modified again.

@@ -92,6 +92,8 @@ HRESULT CBrennockMain::NonDelegatingQueryInterface(REFIID iid, void** object)
         return E_POINTER;
     if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IBrennock))
         return GetInterface(static_cast<IBrennock*>(this), object);
+    if (IsEqualIID(iid, IID_IStoreDamage))
+        return GetInterface(static_cast<IStoreDamage*>(this), object);
     if (INondelegatingUnknown* member = RoutedMember(iid))
         return member->NonDelegatingQueryInterface(iid, object);
     // Everything else belongs to the video montage library, when one is attached. The out-pointer
@@ -324,7 +326,36 @@ HRESULT CBrennockMain::SavePlaylist(BSTR path)
     // names would destroy it and leave a file that never opens again.
     if (!path || !IsMixDocumentPath(path))
         return E_INVALIDARG;
-    return m_mixManager->SaveMix(path) ? S_OK : E_FAIL;
+    // The system's reason travels with the failure, so that the user hears why.
+    DWORD error = 0;
+    if (m_mixManager->SaveMix(path, &error))
+        return S_OK;
+    return error ? HRESULT_FROM_WIN32(error) : E_FAIL;
+}
+
+HRESULT CBrennockMain::GetUnreadRecords(int store, int* count, BSTR* copyPath)
+{
+    if (!count || !copyPath)
+        return E_POINTER;
+    *count = 0;
+    *copyPath = nullptr;
+    CString copy;
+    if (store == kCatalog) {
+        if (m_catalog) {
+            *count = m_catalog->GetStore().GetUnreadCount();
+            copy = m_catalog->GetStore().GetDamagedCopyPath();
+        }
+    } else if (store == kCategories) {
+        if (m_categoryManager)
+            *count = m_categoryManager->GetUnreadCount(&copy);
+    } else {
+        return E_INVALIDARG;
+    }
+    if (*count == 0)
+        return S_FALSE;
+    if (!copy.IsEmpty())
+        *copyPath = SysAllocString(copy);
+    return S_OK;
 }
 
 HRESULT CBrennockMain::NewMix()

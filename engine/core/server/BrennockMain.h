@@ -22,6 +22,7 @@
 #include "engine/core/server/Unknown.h"
 #include "interfaces/IAttachedObject.h"
 #include "interfaces/IBrennock.h"
+#include "interfaces/IStoreDamage.h"
 
 #include <vector>
 
@@ -33,7 +34,7 @@ class CFileMapper;
 class CMixManager;
 class CPlayer;
 
-class CBrennockMain : public CUnknown, public IBrennock {
+class CBrennockMain : public CUnknown, public IBrennock, public IStoreDamage {
 public:
     // A new main object with count 1 (not aggregated); NULL when it cannot be allocated.
     static CBrennockMain* Create();
@@ -54,6 +55,8 @@ public:
     HRESULT STDMETHODCALLTYPE ClearFileMapperCallback() override;
     HRESULT STDMETHODCALLTYPE CreateCatDisplayItemMgr(ICatDisplayItemMgr** out) override;
     HRESULT STDMETHODCALLTYPE GetInitValues(DWORD* value1, DWORD* value2) override;
+
+    HRESULT STDMETHODCALLTYPE GetUnreadRecords(int store, int* count, BSTR* copyPath) override;
 
 private:
     CBrennockMain();

@@ -18,7 +18,8 @@ constexpr SIZE_T kBulkWindow = 0x100000;
 CItemFile::CItemFile(LPCWSTR path, int flags) : CItemFile(std::make_unique<CFile>(), path, flags) {}
 
 CItemFile::CItemFile(std::unique_ptr<CFile> file, LPCWSTR path, int flags)
-    : m_path(path), m_file(file ? std::move(file) : std::make_unique<CFile>()), m_readOnly((flags & flagReadOnly) != 0)
+    : m_path(path), m_keepDamaged((flags & flagKeepDamaged) != 0),
+      m_file(file ? std::move(file) : std::make_unique<CFile>()), m_readOnly((flags & flagReadOnly) != 0)
 {
     if (m_buffer.Allocate(kWorkBufferSize) == nullptr || path == nullptr)
         return;
@@ -142,10 +143,13 @@ void CItemFile::Scan(bool allowRepair)
         ReadAt(p, header, sizeof(header));
         if (IsValidHeader(header, p, length)) {
             const DWORD checksum = ChecksumOfBody(p, header[1] - kHeaderSize);
-            if (checksum == header[2])
+            if (checksum == header[2]) {
                 m_index.push_back({header[0], header[1], header[2], header[3]});
-            else
+            } else {
                 m_damaged = true;
+                if (header[3] == stateLive)
+                    NoteUnread();
+            }
             p += header[1];
             continue;
         }
@@ -154,7 +158,46 @@ void CItemFile::Scan(bool allowRepair)
             return;
         }
         m_damaged = true;
+        // An append stopped before its header was written leaves the placeholder header; a
+        // compaction stopped after moving an item leaves its old header zeroed. Neither lost
+        // anything.
+        const bool placeholder = header[0] == p && header[1] == kHeaderSize && header[2] == 0 && header[3] == 0;
+        const bool moved = header[0] == 0 && header[1] == 0 && header[2] == 0 && header[3] == 0;
+        if (!placeholder && !moved)
+            NoteUnread();
         p = FindCandidate(p + 1, limit);
+    }
+}
+
+void CItemFile::NoteUnread()
+{
+    ++m_unreadCount;
+    if (!m_keepDamaged || m_readOnly || m_unreadCount > 1)
+        return;
+    const CString copyPath = m_path + L".damaged";
+    if (CopyDamagedFile(copyPath))
+        m_damagedCopyPath = copyPath;
+    else
+        DeleteFileW(copyPath);
+}
+
+bool CItemFile::CopyDamagedFile(const CString& copyPath)
+{
+    try {
+        CFile copy;
+        if (!copy.Open(copyPath, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive))
+            return false;
+        const ULONGLONG length = m_file->GetLength();
+        for (ULONGLONG done = 0; done < length;) {
+            const UINT piece = static_cast<UINT>(std::min<ULONGLONG>(m_buffer.Size(), length - done));
+            ReadAt(done, m_buffer.Get(), piece);
+            copy.Write(m_buffer.Get(), piece);
+            done += piece;
+        }
+        copy.Close();
+        return true;
+    } catch (const CException&) {
+        return false;
     }
 }
 
@@ -267,6 +310,7 @@ void CItemFile::ForEachItem(const std::function<void(int, CArchive&)>& visit)
             visit(static_cast<int>(i), archive);
         } catch (const CException&) {
             // A damaged body or a read error loses this item only.
+            NoteUnread();
         }
     }
 }

@@ -35,6 +35,10 @@ public:
         // Only read: a missing file is not created, nothing is appended, freed or compacted, and
         // damage found by the scan is skipped in memory but left on disk.
         flagReadOnly = 0x4,
+        // Before the first write to a file whose records could not all be read, its bytes are
+        // copied to "<path>.damaged" (replacing an older copy), so that nothing of it is lost
+        // for good; the count of unread records and the copy's path are kept for the user.
+        flagKeepDamaged = 0x8,
     };
 
     enum State : DWORD { stateFree = 0, stateLive = 1 };
@@ -57,6 +61,14 @@ public:
     bool IsOpen() const { return m_open; }
     // Set when the scan met an invalid header or a wrong checksum.
     bool IsDamaged() const { return m_damaged; }
+    // How many records could not be read (at least: a damaged stretch counts once, whatever it
+    // held): records whose checksum is wrong, damaged stretches, and live records the visitor of
+    // ForEachItem could not read. The left-overs of a write that was stopped (the placeholder of
+    // an unfinished append, the old place of an item a compaction moved) are not counted: the
+    // item is whole elsewhere.
+    int GetUnreadCount() const { return m_unreadCount; }
+    // The copy of the damaged file (flagKeepDamaged); empty when there is none.
+    const CString& GetDamagedCopyPath() const { return m_damagedCopyPath; }
     int GetItemCount() const;
     const ITEMFILE_INDEX& GetIndexEntry(int index) const { return m_index[static_cast<size_t>(index)]; }
 
@@ -83,6 +95,11 @@ public:
 
 private:
     void Scan(bool allowRepair);
+    // Counts one unread record and, the first time and with flagKeepDamaged, copies the file
+    // beside itself; called before anything is written.
+    void NoteUnread();
+    // The file's bytes into "<path>.damaged"; false when the copy could not be made whole.
+    bool CopyDamagedFile(const CString& copyPath);
     // The next position from `from` (below limit) where a header's offset field could match.
     ULONGLONG FindCandidate(ULONGLONG from, ULONGLONG limit);
     bool IsValidHeader(const DWORD header[4], ULONGLONG position, ULONGLONG fileLength) const;
@@ -97,6 +114,9 @@ private:
 
     CString m_path;
     bool m_damaged = false;
+    bool m_keepDamaged = false;
+    int m_unreadCount = 0;
+    CString m_damagedCopyPath;
     std::unique_ptr<CFile> m_file;
     std::unique_ptr<CArchive> m_archive;
     ULONGLONG m_appendPosition = 0;

@@ -16,6 +16,12 @@ constexpr ULONGLONG kMaxOffset = 0xFFFFFFFFULL;
 constexpr SIZE_T kCopyBufferSize = 0x10000;
 constexpr UINT kReplacingGrowBytes = 0x10000;
 
+// The system's error a file exception carries, or a general one when it carries none.
+DWORD SystemError(const CFileException& e)
+{
+    return e.m_lOsError > 0 ? static_cast<DWORD>(e.m_lOsError) : ERROR_GEN_FAILURE;
+}
+
 }  // namespace
 
 CRiffFile::~CRiffFile()
@@ -51,14 +57,21 @@ BOOL CRiffFile::OpenReplacing(LPCWSTR path, FOURCC formType)
 {
     if (m_file || path == nullptr || *path == 0)
         return FALSE;
-    CString temp;
-    if (FAILED(CreateReplacementFile(path, L"cfw", &temp)))
+    m_diskError = 0;
+    std::wstring created;
+    const HRESULT hr = CreateReplacementFile(path, &created);
+    if (FAILED(hr)) {
+        m_diskError = HRESULT_FACILITY(hr) == FACILITY_WIN32 ? HRESULT_CODE(hr) : ERROR_GEN_FAILURE;
         return FALSE;
+    }
+    const CString temp(created.c_str());
     // The form is built in memory and reaches the disk in one piece at Close: under Wine every
     // system call costs microseconds, and writing chunk by chunk with its size patches made a
     // 500-track mix take hundreds of them per track.
     auto disk = std::make_unique<CFile>();
-    if (!disk->Open(temp, CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive)) {
+    CFileException openError;
+    if (!disk->Open(temp, CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive, &openError)) {
+        m_diskError = SystemError(openError);
         DeleteFileW(temp);
         return FALSE;
     }
@@ -438,6 +451,9 @@ BOOL CRiffFile::Close()
                 m_diskFile->Flush();
             }
             m_file->Close();
+        } catch (const CFileException& e) {
+            ok = false;
+            m_diskError = SystemError(e);
         } catch (const CException&) {
             ok = false;
         }
@@ -446,6 +462,9 @@ BOOL CRiffFile::Close()
     if (m_diskFile) {
         try {
             m_diskFile->Close();
+        } catch (const CFileException& e) {
+            ok = false;
+            m_diskError = m_diskError ? m_diskError : SystemError(e);
         } catch (const CException&) {
             ok = false;
         }
@@ -455,8 +474,11 @@ BOOL CRiffFile::Close()
     m_index.clear();
     m_current = -1;
     if (written) {
-        if (ok && !m_replacedPath.IsEmpty())
+        if (ok && !m_replacedPath.IsEmpty()) {
             ok = MoveFileExW(m_writtenPath, m_replacedPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+            if (!ok)
+                m_diskError = GetLastError();
+        }
         if (!ok)
             DeleteFileW(m_writtenPath);
     }

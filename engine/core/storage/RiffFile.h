@@ -62,6 +62,10 @@ public:
     // For a writer whose own step failed: the file being written is discarded at Close, and a
     // replacing write leaves its target as it was.
     void Abandon() { Fail(); }
+    // Why a replacing write did not reach its target: the system's error of the step that failed
+    // (making the file beside it, writing, renaming); 0 when none failed or the failure was the
+    // writer's own.
+    DWORD GetDiskError() const { return m_diskError; }
 
     BOOL STDMETHODCALLTYPE GetChildId(int n, FOURCC* id) override;
     BOOL STDMETHODCALLTYPE OpenChunk(int n, IArchive** archive, DWORD* size) override;
@@ -104,4 +108,5 @@ private:
     // A replacing write builds the form in memory (m_file) and fills this temporary file with it
     // at Close.
     std::unique_ptr<CFile> m_diskFile;
+    DWORD m_diskError = 0;
 };

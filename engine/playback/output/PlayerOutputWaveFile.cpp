@@ -12,7 +12,6 @@ constexpr WORD kChannels = 2;
 constexpr WORD kBitsPerSample = 16;
 constexpr DWORD kRate = 44100;
 constexpr WORD kBlockAlign = kChannels * kBitsPerSample / 8;
-constexpr wchar_t kTempPrefix[] = L"cfx";
 
 // The canonical 44-byte header of a PCM WAV file: the RIFF form, its "fmt " chunk and the header
 // of its "data" chunk.
@@ -58,6 +57,16 @@ HRESULT LastError()
     return error ? HRESULT_FROM_WIN32(error) : E_FAIL;
 }
 
+// Writes all of `count` bytes; else why not. A write to a file that takes only part of it has
+// met a full disk, and the system may report that as a success with fewer bytes written.
+HRESULT WriteWhole(HANDLE file, const void* data, DWORD count)
+{
+    DWORD written = 0;
+    if (!WriteFile(file, data, count, &written, nullptr))
+        return LastError();
+    return written == count ? S_OK : HRESULT_FROM_WIN32(ERROR_DISK_FULL);
+}
+
 }  // namespace
 
 HRESULT CPlayerOutputWaveFile::SetFormat(int formatId)
@@ -83,22 +92,22 @@ HRESULT CPlayerOutputWaveFile::StartFile(LPCWSTR path, int)
         return HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE);
     if (!m_piece.Get() && !m_piece.Allocate(kPieceBytes))
         return E_OUTOFMEMORY;
-    HRESULT hr = CreateReplacementFile(path, kTempPrefix, &m_tempPath);
+    std::wstring temp;
+    HRESULT hr = CreateReplacementFile(path, &temp);
     if (FAILED(hr))
         return hr;
-    const LPCWSTR temp = m_tempPath.GetString();
-    m_file.reset(CreateFileW(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    m_tempPath = temp.c_str();
+    m_file.reset(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!m_file) {
         hr = LastError();
-        DeleteFileW(temp);
+        DeleteFileW(temp.c_str());
         return hr;
     }
     const WaveFileHeader header = MakeHeader(static_cast<uint32_t>(total));
-    DWORD written = 0;
-    if (!WriteFile(m_file.get(), &header, sizeof(header), &written, nullptr) || written != sizeof(header)) {
-        hr = LastError();
+    hr = WriteWhole(m_file.get(), &header, sizeof(header));
+    if (FAILED(hr)) {
         m_file.reset();
-        DeleteFileW(temp);
+        DeleteFileW(temp.c_str());
         return hr;
     }
     m_path = path;
@@ -108,7 +117,7 @@ HRESULT CPlayerOutputWaveFile::StartFile(LPCWSTR path, int)
     if (!StartDeviceThread()) {
         InterlockedExchange(&m_open, 0);
         m_file.reset();
-        DeleteFileW(temp);
+        DeleteFileW(temp.c_str());
         return E_FAIL;
     }
     return S_OK;
@@ -162,9 +171,9 @@ HRESULT CPlayerOutputWaveFile::WriteAll(IPlayerInput& input)
         const unsigned piece = static_cast<unsigned>(std::min<ULONGLONG>(m_total - done, kPieceBytes));
         if (FAILED(input.Read(m_piece.Get(), piece)))
             return E_FAIL;
-        DWORD written = 0;
-        if (!WriteFile(m_file.get(), m_piece.Get(), piece, &written, nullptr) || written != piece)
-            return LastError();
+        const HRESULT written = WriteWhole(m_file.get(), m_piece.Get(), piece);
+        if (FAILED(written))
+            return written;
         done += piece;
         // Nothing written here is waiting to be heard: the stream's position is what was read.
         input.SetBufferedBytes(0);

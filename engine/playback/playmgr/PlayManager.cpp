@@ -462,6 +462,10 @@ HRESULT CPlayManager::ExportMix(BSTR path, const MixExportOptions* options, IPro
     if (FAILED(AcquireMixManager(mixManager.put())) ||
         FAILED(mixManager->BuildExportTrackList(CPlayerOutputExportInfo::kTrackEnds, &tracks)))
         return E_FAIL;
+    // A mix without a track has nothing to write: an export would replace the target with an
+    // empty file.
+    if (m_playList.GetLatestEndTime() <= 0)
+        return E_FAIL;
     if (options->perTrackInfo) {
         CString title;
         CString artist;

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cwctype>
 #include <string>
 #include <vector>
 
@@ -119,6 +121,42 @@ TEST_F(DocumentRoundTrip, DamagedDocumentIsReportedAndTheProgramStartsUntitled)
     EXPECT_TRUE(mixtest::ReadFileBytes(damaged) == before) << "the damaged file was changed";
     EXPECT_EQ(mixtest::FolderNames(m_folder.Path()),
               (std::vector<std::wstring>{L"click120.wav", L"click126.wav", L"damaged.cfp", L"two clicks.cfp"}))
+        << "a file was left beside the document";
+}
+
+// A save the system refuses names the document and the system's reason, and the file stays.
+TEST_F(DocumentRoundTrip, AFailedSaveNamesTheFileAndTheReason)
+{
+    const std::vector<BYTE> before = mixtest::ReadFileBytes(DocumentPath());
+    ASSERT_TRUE(SetFileAttributesW(DocumentPath().c_str(), FILE_ATTRIBUTE_READONLY));
+    ProgramRun run(Program(), L"\"" + DocumentPath() + L"\"");
+    ASSERT_TRUE(run.Started());
+    const HWND main = run.WaitForMainWindow(kProgramMs);
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(WaitForTitleContaining(main, L"two clicks", kProgramMs).find(L"two clicks"), std::wstring::npos);
+    PressCtrlKey(main, 'S');
+    const HWND box = WaitForBox(run.ProcessId(), kProgramMs);
+    ASSERT_NE(box, nullptr) << "the failed save was not reported";
+    const std::wstring message = BoxMessage(box);
+    const std::wstring start = L"The playlist could not be saved to \"" + DocumentPath() + L"\": ";
+    EXPECT_EQ(message.rfind(start, 0), 0u) << std::string(message.begin(), message.end());
+    std::wstring reason = message.substr(std::min(start.size(), message.size()));
+    for (wchar_t& c : reason)
+        c = static_cast<wchar_t>(towlower(c));
+    EXPECT_NE(reason.find(L"denied"), std::wstring::npos) << "the system's reason: " << message.c_str();
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    for (DWORD waited = 0; IsWindow(box) && waited < 10000; waited += 50)
+        Sleep(50);
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    // A close that asks about unsaved changes is answered No.
+    const HWND question = WaitForBox(run.ProcessId(), 5000);
+    if (question)
+        PostMessageW(question, WM_COMMAND, IDNO, 0);
+    EXPECT_EQ(run.WaitForExit(kProgramMs), 0);
+    SetFileAttributesW(DocumentPath().c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_TRUE(mixtest::ReadFileBytes(DocumentPath()) == before);
+    EXPECT_EQ(mixtest::FolderNames(m_folder.Path()),
+              (std::vector<std::wstring>{L"click120.wav", L"click126.wav", L"two clicks.cfp"}))
         << "a file was left beside the document";
 }
 

@@ -356,28 +356,29 @@ std::vector<UINT> TextItems(HMENU popup)
     return ids;
 }
 
-// Opened by Alt and the menu's letter, as a user opens it; each item's state is read from the
-// open popup on the screen.
-TEST(MainMenu, CommandsNothingHandlesAreGreyInTheOpenMenu)
+struct DrawnRow {
+    WORD letter;
+    int position;
+    UINT id;
+    bool enabled;
+};
+
+// Starts the program over the engine double, whose mix reports `tracks` tracks, opens each menu of
+// the rows by Alt and its letter, as a user opens it, and reads each item's state from the open
+// popup on the screen.
+void ExpectDrawnStates(const wchar_t* tracks, const std::vector<DrawnRow>& rows)
 {
     ProgramResources program;
     ASSERT_NE(program.Menu(), nullptr);
+    SetEnvironmentVariableW(L"CARROWFOLD_DOUBLE_TRACK_COUNT", tracks);
     ProgramRun run(DoubleFolderProgram());
+    SetEnvironmentVariableW(L"CARROWFOLD_DOUBLE_TRACK_COUNT", nullptr);
     const HWND main = run.WaitForMainWindow(kProgramMs);
     ASSERT_NE(main, nullptr);
-    const struct {
-        WORD letter;
-        int position;
-        UINT id;
-        bool enabled;
-    } kRows[] = {
-        {'F', 0, 57601, true}, {'F', 0, 141, true}, {'F', 0, 134, true}, {'F', 0, 189, true},
-        {'F', 0, 169, true},   {'H', 8, 118, true}, {'H', 8, 128, true}, {'Y', 4, 211, false},
-    };
     WORD open = 0;
     std::vector<bool> drawn;
     std::vector<UINT> ids;
-    for (const auto& row : kRows) {
+    for (const DrawnRow& row : rows) {
         if (row.letter != open) {
             if (open) {
                 PressKey(VK_ESCAPE);
@@ -403,6 +404,26 @@ TEST(MainMenu, CommandsNothingHandlesAreGreyInTheOpenMenu)
     PressKey(VK_ESCAPE);
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(run.WaitForExit(kProgramMs), 0);
+}
+
+TEST(MainMenu, CommandsNothingHandlesAreGreyInTheOpenMenu)
+{
+    ExpectDrawnStates(L"2", {
+                                {'F', 0, 57601, true},
+                                {'F', 0, 141, true},
+                                {'F', 0, 134, true},
+                                {'F', 0, 189, true},
+                                {'F', 0, 169, true},
+                                {'H', 8, 118, true},
+                                {'H', 8, 128, true},
+                                {'Y', 4, 211, false},
+                            });
+}
+
+// An empty mix has nothing to export: the command is grey until a track is added.
+TEST(MainMenu, ExportIsGreyWhileTheMixHasNoTrack)
+{
+    ExpectDrawnStates(L"0", {{'F', 0, 57601, true}, {'F', 0, 134, false}, {'F', 0, 170, true}});
 }
 
 }  // namespace

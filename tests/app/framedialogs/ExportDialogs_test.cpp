@@ -11,12 +11,15 @@
 #include "tests/app/framedialogs/FrameDialogsEngine.h"
 #include "tests/app/framedialogs/DialogItems.h"
 #include "tests/support/DialogScript.h"
+#include "tests/support/MountedFolder.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UnixTools.h"
 #include "tests/support/WavWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cwctype>
 #include <map>
 #include <sstream>
 #include <string>
@@ -149,6 +152,76 @@ TEST(ExportDialogs, ExportWritesTheMixOrLeavesNoFile)
                                                     L"written.wav"}));
     }
     ForgetCatalogFiles(tracks);
+}
+
+// An export that the system will not let through names the target and the system's reason: a
+// file system that fills up part way, and a folder nothing can be written into.
+TEST(ExportDialogs, AFullDiskOrAReadOnlyFolderIsNamedWithItsReason)
+{
+    fixtures::TempDir folder(L"export reasons");
+    const std::vector<std::wstring> tracks = WriteToneWavs(folder.Path(), L"reasontone", 2, 20.0);
+    ASSERT_EQ(tracks.size(), 2u);
+    {
+        FrameDialogsEngine engine;
+        ASSERT_TRUE(engine.get());
+        ASSERT_EQ(engine.LoadPlaylist(folder.Path(), tracks), 2);
+        const struct {
+            const char* options;
+            const wchar_t* message;  // up to the reason
+            std::vector<std::wstring> reasons;
+        } cases[] = {
+            {"size=256k", L"The export to \"%s\" failed and no file was written: ", {L"full"}},
+            {"ro,size=64k", L"The mix could not be exported to \"%s\": ", {L"denied", L"protected"}},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.options);
+            fixtures::MountedFolder mounted(folder, c.options);
+            if (!mounted.Mounted())
+                GTEST_SKIP() << "no tmpfs could be mounted here (not root?): the full disk and the read-only folder "
+                                "are not tried";
+            const std::wstring target = mounted.File(L"mix.wav");
+            TheDialogTestApp().prompts.clear();
+            DialogScript script({{kExportCaption, [&](HWND d) {
+                                      SetDlgItemTextW(d, IDC_EXPORT_PATH, target.c_str());
+                                      Click(d, IDOK);
+                                  }}});
+            RunExportMix(engine.get(), nullptr);
+            EXPECT_TRUE(script.Done() && !script.TimedOut());
+            ASSERT_EQ(TheDialogTestApp().prompts.size(), 1u);
+            const std::wstring& prompt = TheDialogTestApp().prompts[0];
+            std::wstring start = c.message;
+            start.replace(start.find(L"%s"), 2, target);
+            EXPECT_EQ(prompt.rfind(start, 0), 0u) << std::string(prompt.begin(), prompt.end());
+            const std::wstring reason = prompt.substr(std::min(start.size(), prompt.size()));
+            std::wstring lower = reason;
+            for (wchar_t& ch : lower)
+                ch = static_cast<wchar_t>(towlower(ch));
+            EXPECT_TRUE(std::any_of(c.reasons.begin(), c.reasons.end(),
+                                    [&](const std::wstring& word) { return lower.find(word) != std::wstring::npos; }))
+                << "the system's reason: " << std::string(reason.begin(), reason.end());
+            EXPECT_EQ(FileExists(target), false);
+        }
+    }
+    ForgetCatalogFiles(tracks);
+}
+
+// An existing file chosen through Browse is asked about by name (the system's own question names
+// no file); answered No, the dialog keeps no confirmed target.
+TEST(ExportDialogs, TheReplaceQuestionNamesTheFile)
+{
+    fixtures::TempDir folder(L"export replace");
+    const std::wstring target = folder.File(L"earlier.wav");
+    ASSERT_TRUE(fixtures::WriteWav16(target, std::vector<int16_t>(8, 7), 44100, 2));
+    FrameDialogsEngine engine;
+    ASSERT_TRUE(engine.get());
+    TheDialogTestApp().prompts.clear();
+    DialogScript script({{kExportCaption, [&](HWND d) { Click(d, IDC_EXPORT_BROWSE); }},
+                         {kExportCaption, [&](HWND d) { ChooseFile(d, target); }},
+                         {kExportCaption, [&](HWND d) { Click(d, IDCANCEL); }}});
+    RunExportMix(engine.get(), nullptr);
+    EXPECT_TRUE(script.Done() && !script.TimedOut());
+    EXPECT_EQ(TheDialogTestApp().prompts,
+              std::vector<std::wstring>{L"\"" + target + L"\" already exists. Do you want to replace it?"});
 }
 
 TEST(ExportDialogs, CdWithoutTheRecordingLibrarySaysSoOnce)

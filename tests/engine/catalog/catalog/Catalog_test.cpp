@@ -255,6 +255,44 @@ TEST_F(CatalogTest, AnalysisFillsWhatTheUserLeftUnsetAndStoresTheResults)
     reloaded->Release();
 }
 
+// A byte copy of a file shares its identity: once one of the two is analysed the other's job is
+// never needed, but that item must still get the tempo, length and key of the analysis. Here the
+// program stops after the first job, while the second runs; it is started twice.
+TEST_F(CatalogTest, AByteCopyOfAnAnalysedFileTakesItsResultsAtTheNextStart)
+{
+    const std::wstring original = m_music.File(L"a1.wav");
+    ASSERT_TRUE(fixtures::WriteWav16(original, fixtures::ClickTrack(120, 12, 44100, 2), 44100, 2));
+    const std::wstring copy = m_music.File(L"z_dup_of_a1.wav");
+    ASSERT_TRUE(CopyFileW(original.c_str(), copy.c_str(), TRUE));
+    CCatItem* first = Add(original);
+    CCatItem* second = Add(copy);
+    ASSERT_TRUE(first && second);
+    first->Release();
+    second->Release();
+    bool firstDone = false;
+    for (int tick = 0; tick < 6000 && !firstDone; ++tick) {
+        m_fixture.Catalog()->ProcessProfileQueue();
+        firstDone = !m_fixture.engine.EnginePosts().empty();
+        Sleep(10);
+    }
+    ASSERT_TRUE(firstDone) << "the first file was analysed";
+
+    // Whichever of the two ran first, the other's job was cut off: every row has the tempo.
+    CProfileResults results;
+    for (int start = 0; start < 2; ++start) {
+        m_fixture.Reopen();
+        for (DWORD id = 0; id < 2; ++id) {
+            CCatItem* reloaded = nullptr;
+            ASSERT_TRUE(m_fixture.Catalog()->GetItemById(id, &reloaded));
+            ASSERT_TRUE(m_fixture.Catalog()->LoadProfile(reloaded->GetMusicFileId(), &results));
+            EXPECT_GT(results.GetTempo(), 0.0f);
+            EXPECT_FLOAT_EQ(reloaded->GetBpm(), results.GetTempo()) << "start " << start << ", item " << id;
+            EXPECT_FALSE(m_fixture.Catalog()->NeedsProfile(reloaded));
+            reloaded->Release();
+        }
+    }
+}
+
 TEST_F(CatalogTest, AnMp3sFrameTableComesBackFromItsPlotFile)
 {
     if (!fixtures::HaveUnixTools())

@@ -155,6 +155,41 @@ TEST_F(CategoryManagerTest, ACategoryLeftInTwoRecordsLoadsOnce)
     EXPECT_EQ(LiveBodies(ListFile()), (std::vector<Bytes>{CategoryBody(L"Funk", L"1"), CategoryBody(L"Soul", L"0")}));
 }
 
+// Three flipped bits, one in each of three of the four records: the fourth loads, the three are
+// counted, and the file as it was is kept beside it before anything is written; a second copy
+// replaces the first. After the close the file holds only what could be read: no word at the
+// next start.
+TEST_F(CategoryManagerTest, FlippedBitsLoseOnlyTheirCategoriesWhichAreCountedAndKept)
+{
+    m.CloseManagers();
+    const std::wstring copy = ListFile() + L".damaged";
+    WriteBytes(copy, Bytes{'o', 'l', 'd'});
+    const std::vector<Bytes> bodies = {CategoryBody(L"Soul", L"0"), CategoryBody(L"Funk", L"1"),
+                                       CategoryBody(L"Jazz", L"2"), CategoryBody(L"Rock", L"3")};
+    Bytes file = RecordFile(bodies);
+    size_t at = 0;
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        if (i > 0)
+            file[at + 16 + 5] ^= 0x10;  // a bit of the name, inside the body
+        at += 16 + bodies[i].size();
+    }
+    WriteBytes(ListFile(), file);
+    m.OpenManagers();
+    EXPECT_EQ(Names(), (std::vector<std::wstring>{L"Soul"}));
+    CString kept;
+    EXPECT_EQ(m.categories->GetUnreadCount(&kept), 3);
+    EXPECT_EQ(std::wstring(kept.GetString()), copy);
+    EXPECT_EQ(fixtures::ReadFileBytes(copy), file) << "the damaged file as it was";
+    ASSERT_EQ(m.categories->AddCategory(Text(L"new")), S_OK);
+    m.CloseManagers();
+    EXPECT_EQ(fixtures::ReadFileBytes(copy), file) << "no later write reaches the copy";
+
+    m.OpenManagers();
+    EXPECT_EQ(Names(), (std::vector<std::wstring>{L"new", L"Soul"}));
+    EXPECT_EQ(m.categories->GetUnreadCount(&kept), 0);
+    EXPECT_TRUE(kept.IsEmpty());
+}
+
 TEST_F(CategoryManagerTest, MembershipComesBackFromTheItemTextsAfterARestart)
 {
     const DWORD first = m.AddWav(L"a.wav");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "classlib/core/Archive.h"
@@ -135,6 +136,64 @@ TEST(CatStore, RestartKeepsIdsAttributesKeyAndDateAndSkipsADamagedRecord)
     EXPECT_FALSE(fixture.Catalog()->FindItemByPath(paths[1].c_str(), &found));
     EXPECT_TRUE(fixture.Catalog()->FindItemByPath(paths[3].c_str(), &found));
     found->Release();
+}
+
+// A damaged catalog file: what can be read loads, the loss is counted, and the file as it was is
+// copied beside it before the catalog writes anything; after the next close the file holds only
+// what could be read, and the next start has nothing to report.
+TEST(CatStore, ADamagedFileIsKeptBesideItAndItsLossCounted)
+{
+    fixtures::TempDir music(L"damaged");
+    catalog_test::CatalogFixture fixture;
+    std::vector<std::wstring> paths;
+    for (int i = 0; i < 4; ++i) {
+        paths.push_back(music.File(L"song" + std::to_wstring(i) + L".wav"));
+        ASSERT_TRUE(fixtures::WriteWav16(paths.back(), fixtures::Tone(300 + 100 * i, 0.3, 44100, 2), 44100, 2));
+        ASSERT_TRUE(fixture.Catalog()->AddItemFromFile(paths.back().c_str(), nullptr, FALSE));
+    }
+    fixture.Close();
+    const std::wstring store = fixture.DataFile(L"catalog.dat");
+    const std::wstring copy = store + L".damaged";
+    const Bytes whole = fixtures::ReadFileBytes(store);
+    ASSERT_GT(whole.size(), 400u);
+    DWORD firstLength = 0;
+    memcpy(&firstLength, &whole[4], 4);
+    Bytes random(whole.size());
+    for (size_t i = 0; i < random.size(); ++i)
+        random[i] = static_cast<BYTE>((i * 2654435761u) >> 13);
+    const struct {
+        const char* name;
+        Bytes damaged;
+        int loaded;  // the first items, in record order
+    } cases[] = {
+        {"random bytes", random, 0},
+        // The records are of one size: the cut goes through the third.
+        {"truncated past half",
+         Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2 + firstLength / 2)), 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LT(firstLength, c.damaged.size()) << "the first record is whole in the truncated file";
+        ASSERT_TRUE(profiler_test::WriteBytes(store, c.damaged));
+        fixture.Open();
+        EXPECT_EQ(fixture.Catalog()->GetItemCount(), c.loaded);
+        for (int i = 0; i < 4; ++i) {
+            CCatItem* found = nullptr;
+            EXPECT_EQ(fixture.Catalog()->FindItemByPath(paths[i].c_str(), &found), i < c.loaded) << i;
+            if (found)
+                found->Release();
+        }
+        EXPECT_GE(fixture.Catalog()->GetStore().GetUnreadCount(), 1);
+        EXPECT_EQ(std::wstring(fixture.Catalog()->GetStore().GetDamagedCopyPath().GetString()), copy);
+        EXPECT_EQ(fixtures::ReadFileBytes(copy), c.damaged) << "the file as it was, replacing an older copy";
+        ASSERT_TRUE(fixture.Catalog()->AddItemFromFile(paths[3].c_str(), nullptr, FALSE));
+        fixture.Close();
+        EXPECT_EQ(fixtures::ReadFileBytes(copy), c.damaged) << "no later write reaches the copy";
+        fixture.Open();
+        EXPECT_EQ(fixture.Catalog()->GetStore().GetUnreadCount(), 0) << "nothing to report at the next start";
+        fixture.Close();
+        ASSERT_TRUE(profiler_test::WriteBytes(store, whole));
+    }
 }
 
 TEST(CatStore, AFailedWriteKeepsTheItemsOldRecord)

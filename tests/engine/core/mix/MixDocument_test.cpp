@@ -21,6 +21,7 @@
 #include "tests/engine/core/mix/DocumentFiles.h"
 #include "tests/engine/core/mix/SampleMix.h"
 #include "tests/engine/core/mix/OlderDocuments.h"
+#include "tests/support/Programs.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -452,7 +453,16 @@ TEST(MixDocument, AFailedSaveLeavesTheOldFileAndNoTemporaryFile)
         if (row.kind == heldOpen)
             held = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
 
-        EXPECT_FALSE(Save(path, mix.tracks, globals, &video));
+        const BOOL saved = Save(path, mix.tracks, globals, &video);
+        const DWORD reason = GetLastError();
+        EXPECT_FALSE(saved);
+        // The system's reason travels with a failure to write; the writer's own failures have none.
+        if (row.kind == readOnly) {
+            EXPECT_EQ(reason, static_cast<DWORD>(ERROR_ACCESS_DENIED));
+        }
+        if (row.kind == heldOpen) {
+            EXPECT_NE(reason, 0u);
+        }
 
         if (held != INVALID_HANDLE_VALUE)
             CloseHandle(held);
@@ -464,6 +474,59 @@ TEST(MixDocument, AFailedSaveLeavesTheOldFileAndNoTemporaryFile)
             EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::wstring>{row.file});
         }
     }
+}
+
+// The second process of the test below: ends itself while its save is being written.
+constexpr wchar_t kEndedSaveTarget[] = L"CARROWFOLD_TEST_ENDED_SAVE_TARGET";
+constexpr int kEndedAtTheWrite = 77;
+
+class EndingVideoList : public CFakeVideoList {
+public:
+    HRESULT STDMETHODCALLTYPE WriteVideoList(IRiffStream*) override
+    {
+        TerminateProcess(GetCurrentProcess(), kEndedAtTheWrite);
+        return E_FAIL;
+    }
+};
+
+TEST(MixDocument, DISABLED_EndsDuringASave)
+{
+    wchar_t target[MAX_PATH] = {};
+    if (!GetEnvironmentVariableW(kEndedSaveTarget, target, MAX_PATH))
+        GTEST_SKIP() << "run by ASaveAfterEndedOnesLeavesNoTemporaryFileOfOurs";
+    Mix mix;
+    CMixGlobals globals;
+    BuildSampleMix(mix, globals);
+    EndingVideoList video;
+    Save(target, mix.tracks, globals, &video);
+}
+
+// A program ended during a save leaves the file it was writing beside the target, named after it;
+// the next save to that target removes such files and leaves the old document until it replaces it.
+TEST(MixDocument, ASaveAfterEndedOnesLeavesNoTemporaryFileOfOurs)
+{
+    fixtures::TempDir dir(L"mixdoc ended");
+    const std::wstring path = dir.File(L"mix.cfp");
+    const Bytes old = {'o', 'l', 'd', ' ', 'm', 'i', 'x'};
+    WriteFileBytes(path, old);
+    WriteFileBytes(dir.File(L"other.cfp.carrowfold-00000001.tmp"), old);
+    for (int run = 0; run < 2; ++run)
+        ASSERT_EQ(RunThisTestAgain("MixDocument.DISABLED_EndsDuringASave", kEndedSaveTarget, path), kEndedAtTheWrite);
+    // The second ended save removed what the first left: one file of ours beside the target.
+    std::vector<std::wstring> left = FolderNames(dir.Path());
+    ASSERT_EQ(left.size(), 3u);
+    for (const std::wstring& name : left)
+        EXPECT_TRUE(name == L"mix.cfp" || name.rfind(L"mix.cfp.carrowfold-", 0) == 0 ||
+                    name == L"other.cfp.carrowfold-00000001.tmp")
+            << std::string(name.begin(), name.end()) << ": named after its target";
+    EXPECT_EQ(ReadFileBytes(path), old);
+
+    Mix mix;
+    CMixGlobals globals;
+    BuildSampleMix(mix, globals);
+    ASSERT_TRUE(Save(path, mix.tracks, globals));
+    EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::wstring>{L"mix.cfp", L"other.cfp.carrowfold-00000001.tmp"}))
+        << "another target's file stays";
 }
 
 TEST(MixDocument, OnlyPathsEndingInCfpAreMixDocuments)

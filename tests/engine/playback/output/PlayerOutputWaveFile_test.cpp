@@ -9,6 +9,8 @@
 #include "engine/core/server/ProgressStatus.h"
 #include "engine/playback/output/PlayerOutputWaveFile.h"
 #include "tests/engine/core/mix/DocumentFiles.h"
+#include "tests/support/MountedFolder.h"
+#include "tests/support/Programs.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UnixTools.h"
 #include "tests/support/WavWriter.h"
@@ -155,6 +157,94 @@ TEST_F(WaveFileTest, SoxReadsTheStreamBackSampleForSampleAfterWaitingForData)
     }
 }
 
+// The second process of the test below: its export ends the process at its second piece, when
+// the file beside the target holds the first.
+constexpr wchar_t kEndedExportTarget[] = L"CARROWFOLD_TEST_ENDED_EXPORT_TARGET";
+constexpr int kEndedAtTheWrite = 77;
+
+class EndingSource : public RampSource {
+public:
+    using RampSource::RampSource;
+    HRESULT STDMETHODCALLTYPE Read(BYTE* buffer, unsigned bytes) override
+    {
+        if (reads.load() == 1)
+            TerminateProcess(GetCurrentProcess(), kEndedAtTheWrite);
+        return RampSource::Read(buffer, bytes);
+    }
+};
+
+TEST_F(WaveFileTest, DISABLED_EndsDuringAnExport)
+{
+    wchar_t target[MAX_PATH] = {};
+    if (!GetEnvironmentVariableW(kEndedExportTarget, target, MAX_PATH))
+        GTEST_SKIP() << "run by AnExportAfterEndedOnesLeavesNoTemporaryFileOfOurs";
+    EndingSource source(CPlayerOutputWaveFile::kPieceBytes * 4);
+    auto status = ComPtr<CProgressStatus>::attach(new CProgressStatus());
+    auto output = ComPtr<CPlayerOutputWaveFile>::attach(new CPlayerOutputWaveFile());
+    ASSERT_EQ(Start(*output.get(), &source, status.get(), target), S_OK);
+    WaitForCompletion(*status.get());
+}
+
+// An export ended with its program leaves the file beside the target, named after it; the next
+// export to that target removes such files.
+TEST_F(WaveFileTest, AnExportAfterEndedOnesLeavesNoTemporaryFileOfOurs)
+{
+    const std::wstring target = m_folder.File(L"mix.wav");
+    ASSERT_TRUE(fixtures::WriteWav16(target, std::vector<int16_t>(8, 7), 44100, 2));
+    for (int run = 0; run < 2; ++run)
+        ASSERT_EQ(RunThisTestAgain("WaveFileTest.DISABLED_EndsDuringAnExport", kEndedExportTarget, target),
+                  kEndedAtTheWrite);
+    // The second ended export removed what the first left: one file of ours beside the target.
+    const std::vector<std::wstring> left = Entries();
+    ASSERT_EQ(left.size(), 2u);
+    for (const std::wstring& name : left)
+        EXPECT_TRUE(name == L"mix.wav" || name.rfind(L"mix.wav.carrowfold-", 0) == 0)
+            << std::string(name.begin(), name.end()) << ": named after its target";
+
+    RampSource source(CPlayerOutputWaveFile::kPieceBytes);
+    auto status = ComPtr<CProgressStatus>::attach(new CProgressStatus());
+    auto output = ComPtr<CPlayerOutputWaveFile>::attach(new CPlayerOutputWaveFile());
+    ASSERT_EQ(Start(*output.get(), &source, status.get(), target), S_OK);
+    ASSERT_TRUE(WaitForCompletion(*status.get()));
+    EXPECT_EQ(status->GetCompletion(), S_OK);
+    output->Close();
+    EXPECT_EQ(Entries(), std::vector<std::wstring>{L"mix.wav"});
+}
+
+// What the writer reports is the system's own reason, which the program shows: the file system
+// that runs out of room part way (a short write is a full disk, never a bare failure), and a folder
+// nothing can be written into.
+TEST_F(WaveFileTest, AFullDiskOrAReadOnlyFolderIsReportedWithTheSystemsReason)
+{
+    {
+        fixtures::MountedFolder full(m_folder, "size=256k");
+        if (!full.Mounted())
+            GTEST_SKIP() << "no tmpfs could be mounted here (not root?): the full disk is not tried";
+        RampSource source(CPlayerOutputWaveFile::kPieceBytes * 8);
+        auto status = ComPtr<CProgressStatus>::attach(new CProgressStatus());
+        auto output = ComPtr<CPlayerOutputWaveFile>::attach(new CPlayerOutputWaveFile());
+        ASSERT_EQ(Start(*output.get(), &source, status.get(), full.File(L"mix.wav")), S_OK);
+        ASSERT_TRUE(WaitForCompletion(*status.get()));
+        HRESULT error = S_OK;
+        status->GetError(&error);
+        EXPECT_EQ(error, HRESULT_FROM_WIN32(ERROR_DISK_FULL));
+        output->Close();
+        EXPECT_EQ(GetFileAttributesW(full.File(L"mix.wav").c_str()), INVALID_FILE_ATTRIBUTES);
+    }
+    {
+        fixtures::MountedFolder readOnly(m_folder, "ro,size=64k");
+        ASSERT_TRUE(readOnly.Mounted());
+        RampSource source(CPlayerOutputWaveFile::kPieceBytes);
+        auto status = ComPtr<CProgressStatus>::attach(new CProgressStatus());
+        auto output = ComPtr<CPlayerOutputWaveFile>::attach(new CPlayerOutputWaveFile());
+        const HRESULT started = Start(*output.get(), &source, status.get(), readOnly.File(L"mix.wav"));
+        EXPECT_EQ(HRESULT_FACILITY(started), FACILITY_WIN32) << std::hex << started;
+        EXPECT_TRUE(started == HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED) ||
+                    started == HRESULT_FROM_WIN32(ERROR_WRITE_PROTECT))
+            << std::hex << started;
+    }
+}
+
 TEST_F(WaveFileTest, RefusalsAtTheStartLeaveNoFile)
 {
     const std::wstring readOnly = m_folder.File(L"read-only.wav");
@@ -180,7 +270,7 @@ TEST_F(WaveFileTest, RefusalsAtTheStartLeaveNoFile)
         {"no progress status", 44100, 2, true, false, target, E_FAIL},
         {"a mono stream", 44100, 1, true, true, target, E_FAIL},
         {"a folder that does not exist", 44100, 2, true, true, m_folder.File(L"missing\\x.wav"),
-         HRESULT_FROM_WIN32(ERROR_DIRECTORY)},
+         HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND)},
     };
     for (const Case& c : cases) {
         RampSource source(c.bytes, c.channels);

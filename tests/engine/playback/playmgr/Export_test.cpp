@@ -209,6 +209,36 @@ TEST_F(Export, RefusedExportsWriteNothingAndLeaveTheStreamOnItsDevice)
     manager.Stop();
 }
 
+TEST_F(Export, AMixWithoutTracksIsNotExportedOverAnExistingFile)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(Device::WaveOut));
+    CPlayManager& manager = Manager();
+    {
+        // As the mix manager empties the play list when the last track leaves the mix.
+        CLiveAndPendingMixSingleThreadAccess lock;
+        CPlayItem* item = nullptr;
+        while (manager.GetPlayList().GetLast(&item)) {
+            manager.GetPlayList().Remove(item);
+            manager.DetachItem(item);
+            item->Release();
+        }
+        manager.UpdateEndPosition();
+    }
+    const std::wstring target = Folder().File(L"earlier export.wav");
+    ASSERT_TRUE(fixtures::WriteWav16(target, std::vector<int16_t>(44100 * 2, 2345), 44100, 2));
+    const std::vector<uint8_t> earlier = fixtures::ReadFileBytes(target);
+    const std::vector<std::wstring> before = mixtest::FolderNames(Folder().Path());
+
+    ComPtr<IProgressStatus> progress;
+    EXPECT_EQ(StartExport(manager, target, kWav, progress), E_FAIL);
+    EXPECT_FALSE(progress);
+    if (progress)
+        WaitForExport(Stream(), *progress.get());
+    EXPECT_EQ(fixtures::ReadFileBytes(target), earlier) << "the earlier export is as it was";
+    EXPECT_EQ(mixtest::FolderNames(Folder().Path()), before) << "no new or temporary file";
+    EXPECT_EQ(manager.GetPlayState(), CPlayManager::kStopped);
+}
+
 TEST_F(Export, AWindowsMediaTypeWithoutFormatsFailsCleanly)
 {
     ASSERT_NO_FATAL_FAILURE(Open(Device::WaveOut));
