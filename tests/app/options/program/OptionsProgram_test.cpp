@@ -176,14 +176,15 @@ TEST(OptionsProgram, EveryPagesValuesSurviveARestart)
         DeleteEngineValue(value);
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run == 0 ? "first run" : "after the restart");
-        ProgramRun program(BuildFolder(L"bin") + L"\Carrowfold.exe");
+        ProgramRun program(BuildFolder(L"bin") + L"\\Carrowfold.exe");
         const HWND main = program.WaitForMainWindow(kProgramMs);
         ASSERT_NE(main, nullptr);
         const HWND sheet = OpenOptions(program, main);
         ASSERT_NE(sheet, nullptr);
         const HWND tabs = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
-        if (run == 0)
+        if (run == 0) {
             EXPECT_FALSE(ApplyEnabled(sheet)) << "nothing changed yet";
+        }
         for (const auto& row : rows) {
             SCOPED_TRACE(row.name);
             const HWND item = PageItem(sheet, tabs, row.tab, row.id);
