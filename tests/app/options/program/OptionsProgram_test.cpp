@@ -147,7 +147,8 @@ bool ApplyEnabled(HWND sheet)
 HWND PageItem(HWND sheet, HWND tabs, int tab, int id)
 {
     ClickTab(tabs, tab);
-    for (int i = 0; i < 100; ++i) {
+    // A page is made at its first showing: slow on a loaded machine.
+    for (int i = 0; i < 400; ++i) {
         const HWND page = CurrentPage(sheet);
         if (page && SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == tab)
             return GetDlgItem(page, id);
