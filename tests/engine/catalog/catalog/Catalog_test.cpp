@@ -379,8 +379,12 @@ TEST_F(CatalogTest, InterfaceSlotsAnswerAsTheirTableSays)
         int value;
         DWORD type;
     } starts[] = {
-        {"standard mixing chosen", true, 1, 1}, {"beat mixing chosen", true, 2, 2}, {"nothing stored", false, 0, 2},
-        {"zero", true, 0, 2},                   {"three", true, 3, 2},              {"all bits", true, -1, 2},
+        {"standard mixing chosen", true, 1, 1},
+        {"beat mixing chosen", true, 2, 2},
+        {"nothing stored", false, 0, 2},
+        {"zero", true, 0, 2},
+        {"three", true, 3, 2},
+        {"all bits", true, -1, 2},
     };
     for (const auto& start : starts) {
         SCOPED_TRACE(start.name);
