@@ -216,8 +216,8 @@ TEST_F(OptionsPages, PlotCacheSizeThatIsNoNumberIsRefusedAndChangesNothing)
         const wchar_t* typed;
         WORD last;  // Tab leaves the field, Enter presses OK
     } cases[] = {
-        {"letters, then Tab", L"abc", VK_TAB},
-        {"letters, then Enter", L"lots", VK_RETURN},
+        {"letters, then Tab", L"ABC", VK_TAB},
+        {"letters, then Enter", L"LOTS", VK_RETURN},
         {"empty, then Tab", L"", VK_TAB},
         {"empty, then Enter", L"", VK_RETURN},
     };

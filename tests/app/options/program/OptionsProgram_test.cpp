@@ -133,6 +133,19 @@ TEST(OptionsProgram, SettingsChangedInTheSheetReachTheEngine)
 }
 
 // The engine's values the restart test changes, removed before and after it.
+// The engine keeps a now-playing flag only beside its paths: the paths are stored first.
+constexpr const wchar_t* kEnginePaths[][2] = {
+    {L"Now Playing Source File", L"C:\\template.htm"},
+    {L"Now Playing Destination File", L"C:\\now-playing.htm"},
+    {L"Now Playing Log File Directory", L"C:\\windows"},
+};
+
+void WriteEngineString(const wchar_t* value, const wchar_t* data)
+{
+    RunProgram(L"reg.exe add \"" + std::wstring(kEngineSettings) + L"\" /v \"" + value + L"\" /t REG_SZ /d \"" + data +
+               L"\" /f");
+}
+
 constexpr const wchar_t* kEngineValuesChanged[] = {
     L"Profile Cache Max Size",       L"Default Mix Type",         L"Modify Music Files",
     L"Automatically Update Catalog", L"Now Playing File Enabled", L"Now Playing Log Enabled",
@@ -175,6 +188,8 @@ TEST(OptionsProgram, EveryPagesValuesSurviveARestart)
     DeleteProgramProfile();
     for (const wchar_t* value : kEngineValuesChanged)
         DeleteEngineValue(value);
+    for (const auto& path : kEnginePaths)
+        WriteEngineString(path[0], path[1]);
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run == 0 ? "first run" : "after the restart");
         ProgramRun program(BuildFolder(L"bin") + L"\\Carrowfold.exe");
@@ -206,6 +221,8 @@ TEST(OptionsProgram, EveryPagesValuesSurviveARestart)
     DeleteProgramProfile();
     for (const wchar_t* value : kEngineValuesChanged)
         DeleteEngineValue(value);
+    for (const auto& path : kEnginePaths)
+        DeleteEngineValue(path[0]);
 }
 
 // The item texts of a combo box in the program (the system carries CB_GETLBTEXT's text across
