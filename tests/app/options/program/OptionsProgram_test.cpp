@@ -159,13 +159,16 @@ bool ApplyEnabled(HWND sheet)
 // The check box or radio button `id` of the page at `tab`, shown by a real click on its tab.
 HWND PageItem(HWND sheet, HWND tabs, int tab, int id)
 {
-    ClickTab(tabs, tab);
-    // A page is made at its first showing: slow on a loaded machine.
-    for (int i = 0; i < 400; ++i) {
-        const HWND page = CurrentPage(sheet);
-        if (page && SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == tab)
-            return GetDlgItem(page, id);
-        Sleep(50);
+    // A page is made at its first showing, slow on a loaded machine; a click that came while the
+    // sheet was busy is given again.
+    for (int click = 0; click < 4; ++click) {
+        ClickTab(tabs, tab);
+        for (int i = 0; i < 100; ++i) {
+            const HWND page = CurrentPage(sheet);
+            if (page && SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == tab && GetDlgItem(page, id))
+                return GetDlgItem(page, id);
+            Sleep(50);
+        }
     }
     return nullptr;
 }
