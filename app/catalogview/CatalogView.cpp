@@ -208,6 +208,8 @@ BOOL CCatalogView::OnCommand(WPARAM wParam, LPARAM lParam)
         }
         if (code == CBN_KILLFOCUS) {
             OnSearchKillFocus();
+            // The flat box lowers its border when it hears of the focus leaving.
+            CView::OnCommand(wParam, lParam);
             return TRUE;
         }
         return CView::OnCommand(wParam, lParam);
@@ -215,6 +217,8 @@ BOOL CCatalogView::OnCommand(WPARAM wParam, LPARAM lParam)
     if (lParam && control == IDC_CATEGORY_BOX) {
         if (code == CBN_SELCHANGE)
             OnCategoryChanged();
+        else
+            CView::OnCommand(wParam, lParam);  // the flat box's focus and close-up
         return TRUE;
     }
     return CView::OnCommand(wParam, lParam);

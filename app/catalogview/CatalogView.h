@@ -10,6 +10,7 @@
 #include "app/lists/TrackListView.h"
 #include "classlib/ole/OleDropTarget.h"
 #include "classlib/ui/ComboBox.h"
+#include "toolkit/controls/combo/FlatComboBox.h"
 #include "classlib/ui/ImageList.h"
 #include "classlib/ui/ToolTipCtrl.h"
 #include "toolkit/bars/toolbar/ToolBar.h"
@@ -122,8 +123,8 @@ protected:
         BOOL OnDrop(CWnd* wnd, COleDataObject* dataObject, DWORD dropEffect, POINT point) override;
     };
 
-    CComboBox m_wndCategoryBox;
-    CComboBox m_wndSearchBox;
+    CUVFlatComboBox m_wndCategoryBox;
+    CUVFlatComboBox m_wndSearchBox;
     CUVToolBar m_wndPreviewBar;
     CImageList m_previewImages;
     CImageList m_previewHotImages;

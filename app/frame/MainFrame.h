@@ -45,6 +45,8 @@ inline constexpr wchar_t kCatalogShare[] = L"Main Window Configuration #1";
 inline constexpr wchar_t kUpperRowShare[] = L"Main Window Configuration #2";
 inline constexpr wchar_t kTimelineShare[] = L"Main Window Configuration #3";
 inline constexpr wchar_t kVideoPaneVisible[] = L"Video Preview Visible";
+// The least width of the video pane while it shows, in pixels.
+inline constexpr int kVideoPaneMinimum = 120;
 inline constexpr wchar_t kBarStateProfile[] = L"Control Bar State";
 
 class CMainFrame : public CUVFrameWnd, public ITimelineModes {
@@ -256,6 +258,8 @@ protected:
     // The stored proportions, applied once the splitters have their first size.
     void ApplyStoredLayout();
     void StoreLayout();
+    // A shown video pane keeps at least kVideoPaneMinimum pixels: the timeline gives them up.
+    void KeepVideoPaneWidth();
 
     // Sizes of the panes now (client heights and widths of the splitter rows and columns).
     struct PaneSizes {

@@ -10,6 +10,8 @@
 #include "classlib/ui/DocTemplate.h"
 #include "classlib/ui/WindowedApp.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr wchar_t kSettings[] = L"Settings";
@@ -156,7 +158,21 @@ void CMainFrame::ApplyStoredLayout()
     SetColumnWidth(m_wndUpperSplitter, 0, Share(sizes.lowerWidth, StoredShare(kCatalogShare, 5000)));
     if (m_bVideoPaneVisible)
         SetColumnWidth(m_wndLowerSplitter, 0, Share(sizes.lowerWidth, StoredShare(kTimelineShare, 8000)));
+    KeepVideoPaneWidth();
     m_bLayoutApplied = TRUE;
+}
+
+void CMainFrame::KeepVideoPaneWidth()
+{
+    if (!m_bVideoPaneVisible || !m_wndLowerSplitter.m_hWnd || m_wndLowerSplitter.GetColumnCount() < 2)
+        return;
+    // The splitter gives the last column what the timeline leaves: taking the shortfall from the
+    // timeline's width gives it to the video pane.
+    const int video = ColumnWidth(m_wndLowerSplitter, 1);
+    if (video >= kVideoPaneMinimum)
+        return;
+    const int timeline = ColumnWidth(m_wndLowerSplitter, 0);
+    SetColumnWidth(m_wndLowerSplitter, 0, std::max(timeline - (kVideoPaneMinimum - video), 0));
 }
 
 void CMainFrame::StoreLayout()
@@ -170,7 +186,10 @@ void CMainFrame::StoreLayout()
         app->WriteProfileInt(kSettings, kUpperRowShare, Scaled(kWhole, sizes.upperHeight, rows));
         app->WriteProfileInt(kSettings, kCatalogShare, Scaled(kWhole, sizes.catalogWidth, sizes.lowerWidth));
     }
-    app->WriteProfileInt(kSettings, kTimelineShare, Scaled(kWhole, sizes.timelineWidth, sizes.lowerWidth));
+    // The timeline's share of the row only means something beside the video pane: alone it has
+    // all of it, which would leave a pane shown later no room.
+    if (m_bVideoPaneVisible)
+        app->WriteProfileInt(kSettings, kTimelineShare, Scaled(kWhole, sizes.timelineWidth, sizes.lowerWidth));
 }
 
 void CMainFrame::OnWindowPosChanged(WINDOWPOS* position)
@@ -198,4 +217,5 @@ void CMainFrame::OnSize(UINT type, int cx, int cy)
     SetColumnWidth(m_wndUpperSplitter, 0, Scaled(after.lowerWidth, before.catalogWidth, before.lowerWidth));
     if (m_bVideoPaneVisible)
         SetColumnWidth(m_wndLowerSplitter, 0, Scaled(after.lowerWidth, before.timelineWidth, before.lowerWidth));
+    KeepVideoPaneWidth();
 }

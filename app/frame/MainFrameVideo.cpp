@@ -30,6 +30,7 @@ void CMainFrame::OnVideoPane()
         m_wndLowerSplitter.ShowColumn();
     else
         m_wndLowerSplitter.HideColumn(1);
+    KeepVideoPaneWidth();
     if (CVideoPreView* view = GetVideoPreView())
         view->LayoutVideo();
     if (CWindowedApp* app = AfxGetWindowedApp())

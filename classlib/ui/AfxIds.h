@@ -62,3 +62,4 @@ inline constexpr UINT AFX_IDP_FAILED_TO_SAVE_DOC = 0xF102;
 inline constexpr UINT AFX_IDP_PARSE_INT = 0xF110;
 inline constexpr UINT AFX_IDP_PARSE_REAL = 0xF111;
 inline constexpr UINT AFX_IDP_PARSE_INT_RANGE = 0xF112;
+inline constexpr UINT AFX_IDP_PARSE_REAL_RANGE = 0xF113;

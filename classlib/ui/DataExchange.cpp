@@ -158,13 +158,18 @@ void DDV_MinMaxInt(CDataExchange* dx, int value, int minValue, int maxValue)
 {
     if (!dx->m_bSaveAndValidate || (value >= minValue && value <= maxValue))
         return;
-    CString prompt;
-    prompt.LoadString(AFX_IDP_PARSE_INT_RANGE);
     CString low, high;
     low.Format(L"%d", minValue);
     high.Format(L"%d", maxValue);
+    AfxRangeMessage(AFX_IDP_PARSE_INT_RANGE, low, high);
+    dx->Fail();
+}
+
+void AfxRangeMessage(UINT promptId, const wchar_t* low, const wchar_t* high)
+{
+    CString prompt;
+    prompt.LoadString(promptId);
     prompt.Replace(L"%1", low);
     prompt.Replace(L"%2", high);
-    AfxMessageBox(prompt, MB_ICONEXCLAMATION, AFX_IDP_PARSE_INT_RANGE);
-    dx->Fail();
+    AfxMessageBox(prompt, MB_ICONEXCLAMATION, promptId);
 }

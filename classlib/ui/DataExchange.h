@@ -51,3 +51,7 @@ void DDX_Radio(CDataExchange* dx, int idc, int& value);
 
 // Refuses a value outside min..max with "Please enter an integer between min and max.".
 void DDV_MinMaxInt(CDataExchange* dx, int value, int minValue, int maxValue);
+
+// Tells the user a field takes only values from `low` to `high`: the class library's range message
+// `promptId` (AFX_IDP_PARSE_INT_RANGE or AFX_IDP_PARSE_REAL_RANGE) with both filled in.
+void AfxRangeMessage(UINT promptId, const wchar_t* low, const wchar_t* high);

@@ -1,16 +1,45 @@
 #include "app/dialogs/catalog/BpmText.h"
 
 #include "app/dialogs/DialogIds.h"
+#include "classlib/ui/AfxIds.h"
+#include "classlib/ui/DataExchange.h"
 
 #include <cmath>
 #include <cwchar>
 #include <cwctype>
+
+namespace {
+
+CString FormatBpmBound(double bpm)
+{
+    CString text;
+    text.Format(L"%g", bpm);
+    return text;
+}
+
+}  // namespace
 
 double ClampBpm(double bpm)
 {
     if (std::isnan(bpm) || bpm < kMinBpm)
         return kMinBpm;
     return bpm > kMaxBpm ? kMaxBpm : bpm;
+}
+
+bool ReadBpmText(const wchar_t* text, double* bpm)
+{
+    const wchar_t* start = text ? text : L"";
+    wchar_t* end = nullptr;
+    const double value = std::wcstod(start, &end);
+    if (end == start || std::isnan(value))
+        return false;
+    *bpm = value;
+    return true;
+}
+
+void TellBpmRange()
+{
+    AfxRangeMessage(AFX_IDP_PARSE_REAL_RANGE, FormatBpmBound(kMinBpm), FormatBpmBound(kMaxBpm));
 }
 
 CString FormatBpm(double bpm)

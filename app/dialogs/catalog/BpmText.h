@@ -8,6 +8,11 @@ inline constexpr double kMinBpm = 40.0;
 inline constexpr double kMaxBpm = 250.0;
 
 double ClampBpm(double bpm);
+// The leading decimal number of `text` (spaces before it allowed) into `bpm`, unclamped; false when
+// the text holds no number (empty, or letters first).
+bool ReadBpmText(const wchar_t* text, double* bpm);
+// Tells the user the field takes tempos from 40 to 250 (the class library's range message).
+void TellBpmRange();
 // A tempo as the dialogs show it: "%.1f" (format string 40042).
 CString FormatBpm(double bpm);
 // The field's text scaled by `factor` (1, 2 or 0.5), clamped and written as "%.1f" (format

@@ -14,7 +14,7 @@ void RunAddGlobalEffectPlugIn(IUnknown* engine, CWnd* parent)
     CAddEffectPluginDlg dialog(chain.get(), parent);
     if (dialog.DoModal() != IDOK)
         return;
-    // The engine answers E_FAIL only when the plug-in could not be inserted or faulted.
-    if (chain->AddChainPlugIn(dialog.GetChosenIndex()) == E_FAIL)
+    // Any failure leaves the chain as it was: the user hears of each, whatever code it carries.
+    if (FAILED(chain->AddChainPlugIn(dialog.GetChosenIndex())))
         AfxMessageBox(IDS_PLUGIN_LOAD_FAILED, MB_ICONEXCLAMATION);
 }

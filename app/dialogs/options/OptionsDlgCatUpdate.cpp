@@ -60,7 +60,7 @@ void COptionsDlgCatUpdate::EnableRemove()
     EnableItem(IDC_WATCH_REMOVE, SendDlgItemMessageW(m_hWnd, IDC_WATCH_FOLDERS, LB_GETCURSEL, 0, 0) != LB_ERR);
 }
 
-BOOL COptionsDlgCatUpdate::OnCommand(WPARAM wParam, LPARAM lParam)
+BOOL COptionsDlgCatUpdate::OnPageCommand(WPARAM wParam, LPARAM lParam)
 {
     if (IsClick(wParam, IDC_WATCH_ENABLED))
         EnableByCheck();
@@ -71,7 +71,7 @@ BOOL COptionsDlgCatUpdate::OnCommand(WPARAM wParam, LPARAM lParam)
     else if (IsClick(wParam, IDC_WATCH_REMOVE))
         OnRemoveFolder();
     else
-        return COptionsDlgPage::OnCommand(wParam, lParam);
+        return COptionsDlgPage::OnPageCommand(wParam, lParam);
     return TRUE;
 }
 
@@ -82,20 +82,24 @@ void COptionsDlgCatUpdate::OnAddFolder()
     const CString start = ReadSettingsString(kImportFolder);
     FolderBrowser browser(m_hWnd, title, start.IsEmpty() ? nullptr : start.GetString());
     browser.m_info.ulFlags |= BIF_RETURNONLYFSDIRS;
-    if (browser.Browse() == FolderBrowser::chosen)
+    if (browser.Browse() == FolderBrowser::chosen) {
         SendDlgItemMessageW(m_hWnd, IDC_WATCH_FOLDERS, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(browser.Path()));
+        SetModified(TRUE);
+    }
     EnableRemove();
 }
 
 void COptionsDlgCatUpdate::OnRemoveFolder()
 {
     const LRESULT selected = SendDlgItemMessageW(m_hWnd, IDC_WATCH_FOLDERS, LB_GETCURSEL, 0, 0);
-    if (selected != LB_ERR)
+    if (selected != LB_ERR) {
         SendDlgItemMessageW(m_hWnd, IDC_WATCH_FOLDERS, LB_DELETESTRING, static_cast<WPARAM>(selected), 0);
+        SetModified(TRUE);
+    }
     EnableRemove();
 }
 
-BOOL COptionsDlgCatUpdate::OnApply()
+BOOL COptionsDlgCatUpdate::Commit()
 {
     const ComPtr<ICatalog> catalog = Query<ICatalog>(EngineIid::Catalog);
     if (!catalog)

@@ -14,8 +14,8 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    BOOL OnApply() override;
+    BOOL OnPageCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL Commit() override;
     // The list and the second flag follow the enabled check; "Remove" the list's selection.
     void EnableByCheck();
     void EnableRemove();

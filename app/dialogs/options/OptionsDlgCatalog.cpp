@@ -33,7 +33,7 @@ void COptionsDlgCatalog::DoDataExchange(CDataExchange* dx)
     DDX_Radio(dx, IDC_MUSIC_KEEP, m_nDeleteChoice);
 }
 
-BOOL COptionsDlgCatalog::OnApply()
+BOOL COptionsDlgCatalog::Commit()
 {
     if (const ComPtr<ICatalog> catalog = Query<ICatalog>(EngineIid::Catalog))
         catalog->SetModifyMusicFiles(m_bModifyFiles);

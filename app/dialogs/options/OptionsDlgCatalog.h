@@ -18,5 +18,5 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;
-    BOOL OnApply() override;
+    BOOL Commit() override;
 };

@@ -60,7 +60,7 @@ void COptionsDlgNowPlaying::EnableLogFields()
     EnableItem(IDC_PLAY_LOG_BROWSE, enabled);
 }
 
-BOOL COptionsDlgNowPlaying::OnCommand(WPARAM wParam, LPARAM lParam)
+BOOL COptionsDlgNowPlaying::OnPageCommand(WPARAM wParam, LPARAM lParam)
 {
     if (IsClick(wParam, IDC_PLAY_PAGE_ENABLED))
         EnablePageFields();
@@ -73,7 +73,7 @@ BOOL COptionsDlgNowPlaying::OnCommand(WPARAM wParam, LPARAM lParam)
     else if (IsClick(wParam, IDC_PLAY_LOG_BROWSE))
         OnBrowseLogFolder();
     else
-        return COptionsDlgPage::OnCommand(wParam, lParam);
+        return COptionsDlgPage::OnPageCommand(wParam, lParam);
     return TRUE;
 }
 
@@ -112,7 +112,7 @@ void COptionsDlgNowPlaying::OnBrowseLogFolder()
         ::SetDlgItemTextW(m_hWnd, IDC_PLAY_LOG_FOLDER, browser.Path());
 }
 
-BOOL COptionsDlgNowPlaying::OnApply()
+BOOL COptionsDlgNowPlaying::Commit()
 {
     const ComPtr<IPlayManager> live = Query<IPlayManager>(IID_IPlayManagerLive);
     if (!live)

@@ -18,8 +18,8 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    BOOL OnApply() override;
+    BOOL OnPageCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL Commit() override;
     void EnablePageFields();
     void EnableLogFields();
     void OnBrowseTemplate();

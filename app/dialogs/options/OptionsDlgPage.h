@@ -2,6 +2,10 @@
 // it (held without a reference: the document outlives the modal sheet), asked for one service per
 // use, and the small control helpers of the pages. A page without the engine, or whose service is
 // missing, does nothing on that path.
+// A change the user makes on a page (an edit's text, a check box or radio button clicked, a combo
+// box's choice, or what a page reports through SetModified itself) enables the sheet's Apply; the
+// controls the page fills itself (its initialisation, an activation) do not. A page that committed
+// (OK or Apply) greys Apply again.
 #pragma once
 
 #include "app/dialogs/OpenerHelpers.h"
@@ -13,7 +17,16 @@ public:
 
     void SetEngine(IUnknown* engine) { m_pEngine = engine; }
 
+    BOOL OnSetActive() final;
+    BOOL OnApply() final;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) final;
+
 protected:
+    // The page's commit: its values to the engine or the profile; FALSE keeps the sheet open.
+    virtual BOOL Commit() = 0;
+    // The page's own command handling, after a change was noted.
+    virtual BOOL OnPageCommand(WPARAM wParam, LPARAM lParam) { return CPropertyPage::OnCommand(wParam, lParam); }
+
     template <class T>
     ComPtr<T> Query(REFIID iid) const
     {
@@ -26,6 +39,10 @@ protected:
     static BOOL IsClick(WPARAM wParam, int id) { return LOWORD(wParam) == id && HIWORD(wParam) == BN_CLICKED; }
 
     IUnknown* m_pEngine = nullptr;
+
+private:
+    // Changes count once the page has been filled and shown.
+    BOOL m_bTakesChanges = FALSE;
 };
 
 // The program's "Settings" section of the profile; `fallback` without an application.

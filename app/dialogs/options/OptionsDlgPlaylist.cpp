@@ -21,7 +21,7 @@ void COptionsDlgPlaylist::DoDataExchange(CDataExchange* dx)
     DDX_Radio(dx, IDC_PLAYLIST_STANDARD, m_nMixChoice);
 }
 
-BOOL COptionsDlgPlaylist::OnApply()
+BOOL COptionsDlgPlaylist::Commit()
 {
     if (const ComPtr<ICatalog> catalog = Query<ICatalog>(EngineIid::Catalog))
         catalog->SetDefaultMixType(m_nMixChoice == standardMixing ? 1 : 2);

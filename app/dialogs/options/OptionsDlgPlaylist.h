@@ -15,5 +15,5 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;
-    BOOL OnApply() override;
+    BOOL Commit() override;
 };

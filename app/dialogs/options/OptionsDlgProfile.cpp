@@ -2,6 +2,7 @@
 
 #include "app/document/BstrResult.h"
 #include "app/dialogs/options/OptionsIds.h"
+#include "classlib/ui/AfxIds.h"
 #include "classlib/ui/DataExchange.h"
 #include "classlib/ui/WindowedApp.h"
 #include "interfaces/EngineIids.h"
@@ -32,6 +33,23 @@ int CacheSizeFromText(const wchar_t* text)
     return static_cast<int>(value);
 }
 
+bool IsWholeNumberText(const wchar_t* text)
+{
+    const wchar_t* at = text ? text : L"";
+    while (std::iswspace(*at))
+        ++at;
+    if (*at == L'-' || *at == L'+')
+        ++at;
+    const wchar_t* digits = at;
+    while (*at >= L'0' && *at <= L'9')
+        ++at;
+    if (at == digits)
+        return false;
+    while (std::iswspace(*at))
+        ++at;
+    return *at == L'\0';
+}
+
 COptionsDlgProfile::COptionsDlgProfile() : COptionsDlgPage(IDD_OPTIONS_PLOT_FILES) {}
 
 BOOL COptionsDlgProfile::OnInitDialog()
@@ -54,8 +72,30 @@ BOOL COptionsDlgProfile::OnInitDialog()
 void COptionsDlgProfile::DoDataExchange(CDataExchange* dx)
 {
     DDX_Text(dx, IDC_PLOT_FOLDER, m_strFolder);
-    DDX_Text(dx, IDC_PLOT_SIZE, m_strSize);
     DDX_Check(dx, IDC_PLOT_UNLIMITED, m_bUnlimited);
+    DDX_Text(dx, IDC_PLOT_SIZE, m_strSize);
+    if (dx->m_bSaveAndValidate && !m_bUnlimited && !IsWholeNumberText(m_strSize)) {
+        RefuseSizeText();
+        dx->Fail();
+    }
+}
+
+void COptionsDlgProfile::SetSizeText(const wchar_t* text)
+{
+    m_strShownSize = text;
+    ::SetDlgItemTextW(m_hWnd, IDC_PLOT_SIZE, text);
+}
+
+void COptionsDlgProfile::RefuseSizeText()
+{
+    // The text goes back first: the message box takes the focus from the field, and its leaving
+    // must find nothing more to refuse.
+    ::SetDlgItemTextW(m_hWnd, IDC_PLOT_SIZE, m_strShownSize);
+    CString low;
+    CString high;
+    low.Format(L"%d", kMinCacheSize);
+    high.Format(L"%d", INT_MAX);
+    AfxRangeMessage(AFX_IDP_PARSE_INT_RANGE, low, high);
 }
 
 void COptionsDlgProfile::ShowSize(int size)
@@ -63,11 +103,14 @@ void COptionsDlgProfile::ShowSize(int size)
     const BOOL unlimited = size == -1;
     ::CheckDlgButton(m_hWnd, IDC_PLOT_UNLIMITED, unlimited ? BST_CHECKED : BST_UNCHECKED);
     EnableItem(IDC_PLOT_SIZE, !unlimited);
-    if (!unlimited)
-        ::SetDlgItemInt(m_hWnd, IDC_PLOT_SIZE, static_cast<UINT>(size), TRUE);
+    if (!unlimited) {
+        CString text;
+        text.Format(L"%d", size);
+        SetSizeText(text);
+    }
 }
 
-BOOL COptionsDlgProfile::OnCommand(WPARAM wParam, LPARAM lParam)
+BOOL COptionsDlgProfile::OnPageCommand(WPARAM wParam, LPARAM lParam)
 {
     if (IsClick(wParam, IDC_PLOT_UNLIMITED))
         OnUnlimited();
@@ -78,7 +121,7 @@ BOOL COptionsDlgProfile::OnCommand(WPARAM wParam, LPARAM lParam)
     else if (IsClick(wParam, IDC_PLOT_DEFAULTS))
         OnRestoreDefaults();
     else
-        return COptionsDlgPage::OnCommand(wParam, lParam);
+        return COptionsDlgPage::OnPageCommand(wParam, lParam);
     return TRUE;
 }
 
@@ -86,16 +129,23 @@ void COptionsDlgProfile::OnUnlimited()
 {
     const BOOL unlimited = IsChecked(IDC_PLOT_UNLIMITED);
     EnableItem(IDC_PLOT_SIZE, !unlimited);
-    ::SetDlgItemTextW(m_hWnd, IDC_PLOT_SIZE, unlimited ? L"" : L"100");
+    SetSizeText(unlimited ? L"" : L"100");
 }
 
 void COptionsDlgProfile::OnSizeLeft()
 {
     const CString text = ItemText(IDC_PLOT_SIZE);
+    if (!IsWholeNumberText(text)) {
+        if (!IsChecked(IDC_PLOT_UNLIMITED))
+            RefuseSizeText();
+        return;
+    }
     CString size;
     size.Format(L"%d", CacheSizeFromText(text));
     if (size != text)
-        ::SetDlgItemTextW(m_hWnd, IDC_PLOT_SIZE, size);
+        SetSizeText(size);
+    else
+        m_strShownSize = size;
 }
 
 void COptionsDlgProfile::OnBrowse()
@@ -117,9 +167,10 @@ void COptionsDlgProfile::OnRestoreDefaults()
         return;
     ::SetDlgItemTextW(m_hWnd, IDC_PLOT_FOLDER, folder.text());
     ShowSize(size);
+    SetModified(TRUE);
 }
 
-BOOL COptionsDlgProfile::OnApply()
+BOOL COptionsDlgProfile::Commit()
 {
     const ComPtr<ICatalog> catalog = Query<ICatalog>(EngineIid::Catalog);
     if (!catalog)

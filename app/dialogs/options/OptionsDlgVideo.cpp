@@ -30,10 +30,10 @@ BOOL COptionsDlgVideo::OnInitDialog()
     return TRUE;
 }
 
-BOOL COptionsDlgVideo::OnCommand(WPARAM wParam, LPARAM lParam)
+BOOL COptionsDlgVideo::OnPageCommand(WPARAM wParam, LPARAM lParam)
 {
     if (!IsClick(wParam, IDC_VIDEO_ADVANCED))
-        return COptionsDlgPage::OnCommand(wParam, lParam);
+        return COptionsDlgPage::OnPageCommand(wParam, lParam);
     OnAdvanced();
     return TRUE;
 }
@@ -50,7 +50,7 @@ void COptionsDlgVideo::OnAdvanced()
         player->SetRendererFlags(dialog.Flags());
 }
 
-BOOL COptionsDlgVideo::OnApply()
+BOOL COptionsDlgVideo::Commit()
 {
     const HWND monitors = ::GetDlgItem(m_hWnd, IDC_VIDEO_MONITOR);
     const LRESULT selected = ::SendMessageW(monitors, CB_GETCURSEL, 0, 0);

@@ -13,7 +13,7 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    BOOL OnApply() override;
+    BOOL OnPageCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL Commit() override;
     void OnAdvanced();
 };

@@ -94,12 +94,21 @@ void CTrackPropertiesDlg::ShowTempo(BOOL moveSlider)
                               static_cast<LPARAM>(std::trunc(percent - 100.0)));
 }
 
-void CTrackPropertiesDlg::TakeTypedTempo()
+bool CTrackPropertiesDlg::TakeTypedTempo()
 {
     wchar_t text[64] = {};
     ::GetDlgItemTextW(m_hWnd, IDC_TRACK_PLAYBACK_BPM, text, static_cast<int>(std::size(text)));
-    m_playbackTempo = static_cast<float>(ClampBpm(std::wcstod(text, nullptr)));
+    double typed = 0;
+    if (!ReadBpmText(text, &typed)) {
+        // The shown tempo goes back before the message box takes the focus from the field, so
+        // that its leaving finds nothing to take.
+        ::SetDlgItemTextW(m_hWnd, IDC_TRACK_PLAYBACK_BPM, m_strShownTempo);
+        TellBpmRange();
+        return false;
+    }
+    m_playbackTempo = static_cast<float>(ClampBpm(typed));
     ShowTempo();
+    return true;
 }
 
 LRESULT CTrackPropertiesDlg::OnHScroll(WPARAM, LPARAM lParam)
@@ -129,10 +138,8 @@ BOOL CTrackPropertiesDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     const UINT id = LOWORD(wParam);
     const UINT code = HIWORD(wParam);
     if (id == IDC_TRACK_PLAYBACK_BPM && code == EN_KILLFOCUS) {
-        if (m_bCanApply && !m_bClosing) {
-            TakeTypedTempo();
+        if (m_bCanApply && !m_bClosing && IsTempoTyped() && TakeTypedTempo())
             Apply(FALSE);
-        }
         return TRUE;
     }
     if (id == IDC_TRACK_ORIGINAL_TEMPO && code == BN_CLICKED) {
@@ -147,15 +154,18 @@ void CTrackPropertiesDlg::OnOK()
 {
     // Enter in the tempo field comes here with the focus still in it: a typed tempo counts as it
     // would when the focus left.
-    if (m_bCanApply && !m_bClosing) {
-        wchar_t text[64] = {};
-        ::GetDlgItemTextW(m_hWnd, IDC_TRACK_PLAYBACK_BPM, text, static_cast<int>(std::size(text)));
-        if (m_strShownTempo != text)
-            TakeTypedTempo();
-    }
+    if (m_bCanApply && !m_bClosing && IsTempoTyped() && !TakeTypedTempo())
+        return;
     m_bClosing = TRUE;
     CDialog::OnOK();
     Apply(TRUE);
+}
+
+bool CTrackPropertiesDlg::IsTempoTyped() const
+{
+    wchar_t text[64] = {};
+    ::GetDlgItemTextW(m_hWnd, IDC_TRACK_PLAYBACK_BPM, text, static_cast<int>(std::size(text)));
+    return m_strShownTempo != text;
 }
 
 void CTrackPropertiesDlg::OnCancel()

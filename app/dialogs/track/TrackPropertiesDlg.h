@@ -29,8 +29,11 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     LRESULT OnHScroll(WPARAM wParam, LPARAM lParam);
 
-    // The playback tempo from the typed text (no number reads as 0), kept within 40..250, shown.
-    void TakeTypedTempo();
+    // The playback tempo from the typed text, kept within 40..250, shown; false for a text that is
+    // no number, which gets the field's range message and the shown tempo back, and changes nothing.
+    bool TakeTypedTempo();
+    // The tempo field holds other text than the dialog showed there.
+    bool IsTempoTyped() const;
     void OnOriginalTempoClicked();
     // The playback tempo, its percentage of the original and, unless the user moves it, the slider.
     void ShowTempo(BOOL moveSlider = TRUE);

@@ -94,14 +94,13 @@ void CTimelineView::OnAddEffectClip(UINT id)
         const CSelectionRangePane& range = GetSelectionRange();
         const HRESULT hr = mix->AddEffectClipToTracks(&m_selection, plugIn, range.GetStart(), range.GetEnd());
         DropTimeRange();
-        if (FAILED(hr)) {
-            CString text;
-            text.LoadString(IDS_PLUGIN_LOAD_FAILED);
-            AfxMessageBox(text, MB_ICONEXCLAMATION);
-        }
+        if (FAILED(hr))
+            AfxMessageBox(IDS_PLUGIN_LOAD_FAILED, MB_ICONEXCLAMATION);
         return;
     }
-    // Over each selected track's whole length; a track whose clip cannot be made is left as it was.
+    // Over each selected track's whole length; a track whose clip cannot be made is left as it was,
+    // and the user is told once.
+    bool failed = false;
     DWORD trackId = 0;
     for (int i = 0; m_selection.GetAt(i, &trackId) == S_OK; ++i) {
         CTrackBlock* block = nullptr;
@@ -109,6 +108,9 @@ void CTimelineView::OnAddEffectClip(UINT id)
             continue;
         CItemDataSource track(kTrackIdsFormat);
         track.Add(trackId);
-        mix->AddEffectClipToTracks(&track, plugIn, block->GetStartTime(), block->GetEndTime());
+        if (FAILED(mix->AddEffectClipToTracks(&track, plugIn, block->GetStartTime(), block->GetEndTime())))
+            failed = true;
     }
+    if (failed)
+        AfxMessageBox(IDS_PLUGIN_LOAD_FAILED, MB_ICONEXCLAMATION);
 }

@@ -97,9 +97,22 @@ void CCatalog::FinalRelease()
     m_plotFiles.reset();
 }
 
+namespace {
+
+// The mix type the user chose last (1 standard, 2 beat mixing); anything else stored, or nothing,
+// gives beat mixing.
+DWORD StoredDefaultMixType()
+{
+    CWinApp* app = AfxGetApp();
+    const auto stored = app ? static_cast<DWORD>(app->GetProfileInt(kSettings, kDefaultMixTypeValue, 0)) : 0;
+    return stored == 1 || stored == 2 ? stored : CCatalog::kDefaultMixTypeAtStart;
+}
+
+}  // namespace
+
 BOOL CCatalog::Init(const CString& dataFolder)
 {
-    m_defaultMixType = kDefaultMixTypeAtStart;
+    m_defaultMixType = StoredDefaultMixType();
     m_extensions = L"wav;";
     if (CanCreateReader(PluginClsid::Mp3Decoder))
         m_extensions += L"mp3;";

@@ -16,6 +16,7 @@
 #include "tests/support/DialogScript.h"
 #include "tests/support/DragInput.h"
 #include "tests/support/Programs.h"
+#include "toolkit/controls/combo/FlatComboBox.h"
 
 #include <gtest/gtest.h>
 
@@ -273,6 +274,25 @@ TEST_F(CatalogViewTest, TheSelectionFollowsItsItemsWhenASearchChangesTheRows)
     m_engine.catalog.calls.clear();
     Command(ID_EDIT_CLEAR);
     EXPECT_EQ(m_engine.catalog.calls, (Calls{L"DeleteItems 103 files=0"}));
+}
+
+// Both boxes are the toolkit's flat combo box: each raises its border while it has the focus and
+// lowers it when the focus leaves, though the view hears of the same focus changes.
+TEST_F(CatalogViewTest, TheBoxesAreFlatAndFollowTheFocus)
+{
+    Open(2);
+    for (CComboBox* box : {&m_view->GetCategoryBox(), &m_view->GetSearchBox()}) {
+        auto* flat = dynamic_cast<CUVFlatComboBox*>(box);
+        ASSERT_NE(flat, nullptr) << "the toolkit's flat combo box";
+        EXPECT_TRUE(flat->m_bFlatLook);
+        HWND edit = GetWindow(box->m_hWnd, GW_CHILD);
+        SetFocus(edit && (GetWindowLongW(edit, GWL_STYLE) & WS_VISIBLE) ? edit : box->m_hWnd);
+        Pump();
+        EXPECT_TRUE(flat->m_bHasFocus) << "focused: raised";
+        SetFocus(m_view->GetListCtrl().m_hWnd);
+        Pump();
+        EXPECT_FALSE(flat->m_bHasFocus) << "the focus left: flat again";
+    }
 }
 
 TEST_F(CatalogViewTest, TheCategoryBoxListsTheCategoriesAndSetsTheCurrentOne)

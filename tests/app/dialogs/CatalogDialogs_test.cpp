@@ -246,6 +246,59 @@ TEST(CatalogDialogs, DeleteItemsRemembersTheAnswerWhenAskedTo)
     RegDeleteTreeW(HKEY_CURRENT_USER, kDialogTestProfileKey);
 }
 
+// The two delete choices are one group of auto radio buttons: a click on one clears the other, and
+// the choice OK hands over is the one shown (both were checked at once when the texts between them
+// started groups of their own).
+// A real click in the middle of a dialog's button, taken before it returns.
+void RealClick(HWND button)
+{
+    SetForegroundWindow(GetParent(button));
+    RECT rect{};
+    GetWindowRect(button, &rect);
+    const int x = rect.left + 12;
+    const int y = (rect.top + rect.bottom) / 2;
+    fixtures::SendMouse(0, x, y);
+    fixtures::SendMouse(MOUSEEVENTF_LEFTDOWN, x, y);
+    fixtures::SendMouse(MOUSEEVENTF_LEFTUP, x, y);
+    const DWORD start = GetTickCount();
+    while (SendMessageW(button, BM_GETCHECK, 0, 0) != BST_CHECKED && GetTickCount() - start < 3000)
+        fixtures::PumpMessagesFor(20);
+    fixtures::PumpMessagesFor(100);
+}
+
+TEST(CatalogDialogs, TheTwoDeleteChoicesAreOneRadioGroup)
+{
+    RegDeleteTreeW(HKEY_CURRENT_USER, kDialogTestProfileKey);
+    FakeEngine engine;
+    FakeIdList ids;
+    ids.ids = {4};
+    std::vector<std::string> seen;
+    const auto state = [&](HWND d, const char* after) {
+        seen.push_back(std::string(after) + ": keep " + std::to_string(Checked(d, IDC_DELETE_KEEP_FILE)) + " delete " +
+                       std::to_string(Checked(d, IDC_DELETE_FILE_TOO)));
+    };
+    DWORD keepStyle = 0, deleteStyle = 0;
+    {
+        DialogScript script(
+            {{L"Catalog Delete Options", [&](HWND d) {
+                  keepStyle = static_cast<DWORD>(GetWindowLongW(GetDlgItem(d, IDC_DELETE_KEEP_FILE), GWL_STYLE));
+                  deleteStyle = static_cast<DWORD>(GetWindowLongW(GetDlgItem(d, IDC_DELETE_FILE_TOO), GWL_STYLE));
+                  RealClick(GetDlgItem(d, IDC_DELETE_FILE_TOO));
+                  state(d, "delete clicked");
+                  RealClick(GetDlgItem(d, IDC_DELETE_KEEP_FILE));
+                  state(d, "keep clicked");
+                  Click(d, IDOK);
+              }}});
+        RunDeleteCatalogItems(&engine, &ids, nullptr);
+        EXPECT_TRUE(script.Done() && !script.TimedOut());
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"delete clicked: keep 0 delete 1", "keep clicked: keep 1 delete 0"}));
+    EXPECT_EQ(keepStyle & (WS_GROUP | BS_TYPEMASK), static_cast<DWORD>(WS_GROUP | BS_AUTORADIOBUTTON));
+    EXPECT_EQ(deleteStyle & (WS_GROUP | BS_TYPEMASK), static_cast<DWORD>(BS_AUTORADIOBUTTON));
+    EXPECT_EQ(engine.catalog.calls, (Calls{L"DeleteItems 4 files=0"})) << "the choice shown is the one taken";
+    RegDeleteTreeW(HKEY_CURRENT_USER, kDialogTestProfileKey);
+}
+
 // The properties dialog's owner: records every command that reaches it.
 class CRecordingOwner : public CWnd {
 public:

@@ -20,7 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
 #include <climits>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,8 @@ namespace {
 
 constexpr wchar_t kDeleteMusicFile[] = L"Catalog Delete Music File";
 constexpr wchar_t kDeleteRepeat[] = L"Catalog Delete Repeat";
+// The system sheet's "Apply" button.
+constexpr int kApplyButton = 0x3021;
 
 struct CacheSettings {
     std::wstring folder;
@@ -75,6 +80,23 @@ void Key(WORD key)
     input[0].ki.wVk = input[1].ki.wVk = key;
     input[1].ki.dwFlags = KEYEVENTF_KEYUP;
     SendInput(2, input, sizeof(INPUT));
+}
+
+// Pumps this thread's messages until `done` holds; false when `ms` passed first.
+bool PumpUntil(const std::function<bool()>& done, DWORD ms)
+{
+    const DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start > ms)
+            return false;
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        Sleep(10);
+    }
+    return true;
 }
 
 // The field focused with its text selected, then `typed` and `last` as real keys.
@@ -150,12 +172,6 @@ TEST_F(OptionsPages, PlotCacheSizeCommitsWithinItsBounds)
              Click(GetParent(page), IDOK);
          },
          INT_MAX},
-        {"no number",
-         [](HWND page) {
-             SetDlgItemTextW(page, IDC_PLOT_SIZE, L"lots");
-             Click(GetParent(page), IDOK);
-         },
-         20},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -187,6 +203,136 @@ TEST_F(OptionsPages, PlotCacheSizeLeftBelowTheMinimumShowsTheMinimum)
                          300)});
     EXPECT_EQ(shown, L"20");
     EXPECT_EQ(Cache(catalog.get()).size, 300) << "Cancel writes nothing";
+}
+
+// A size that is no number is refused with the field's range message, when the field is left and
+// at OK, and the field shows the size it had: nothing changes.
+TEST_F(OptionsPages, PlotCacheSizeThatIsNoNumberIsRefusedAndChangesNothing)
+{
+    KeptCache kept(catalog.get());
+    const std::wstring message = L"Please enter an integer between 20 and 2147483647.";
+    const struct {
+        const char* name;
+        const wchar_t* typed;
+        WORD last;  // Tab leaves the field, Enter presses OK
+    } cases[] = {
+        {"letters, then Tab", L"ABC", VK_TAB},
+        {"letters, then Enter", L"LOTS", VK_RETURN},
+        {"empty, then Tab", L"", VK_TAB},
+        {"empty, then Enter", L"", VK_RETURN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetCache(catalog.get(), {kept.Kept().folder, 300});
+        TheDialogTestApp().prompts.clear();
+        std::wstring shown;
+        bool open = false;
+        const INT_PTR result = RunOptionsSheet(
+            engine.get(), {OnSheet([&](HWND sheet) {
+                               const HWND page = CurrentPage(sheet);
+                               if (*c.typed)
+                                   TypeIntoField(page, IDC_PLOT_SIZE, c.typed, c.last);
+                               else
+                                   TypeIntoField(page, IDC_PLOT_SIZE, std::wstring(1, static_cast<wchar_t>(VK_BACK)),
+                                                 c.last);
+                           }),
+                           OnSheet(
+                               [&](HWND sheet) {
+                                   // The keys arrive late on a loaded machine: the refusal is waited for.
+                                   PumpUntil([] { return !TheDialogTestApp().prompts.empty(); }, 10000);
+                                   shown = ItemText(CurrentPage(sheet), IDC_PLOT_SIZE);
+                                   open = IsWindowVisible(sheet);
+                                   Click(sheet, IDCANCEL);
+                               },
+                               400)});
+        EXPECT_TRUE(open) << "the sheet stayed open";
+        EXPECT_EQ(TheDialogTestApp().prompts, std::vector<std::wstring>{message});
+        EXPECT_EQ(shown, L"300") << "the size shown before is back";
+        EXPECT_EQ(result, IDCANCEL);
+        EXPECT_EQ(Cache(catalog.get()).size, 300);
+    }
+}
+
+// The sheet's Apply: grey while nothing changed (showing pages changes nothing), enabled by a
+// change on any page, and grey again once it committed what the page holds.
+TEST_F(OptionsPages, ApplyEnablesOnAChangeCommitsAndGreysAgain)
+{
+    KeptCache kept(catalog.get());
+    DWORD keptMix = 0;
+    catalog->GetDefaultMixType(&keptMix);
+    BOOL keptWatch = FALSE;
+    BOOL keptSecond = FALSE;
+    catalog->GetAutoUpdate(&keptWatch, &keptSecond);
+    const ComPtr<IPlayManager> live = engine.Query<IPlayManager>(IID_IPlayManagerLive);
+    ASSERT_TRUE(live);
+    const NowPlaying keptPlaying = ReadNowPlaying(live.get());
+    const struct {
+        const char* name;
+        int page;
+        std::function<void(HWND)> change;
+        std::function<bool()> committed;
+    } cases[] = {
+        {"cache size typed", 0, [](HWND page) { TypeIntoField(page, IDC_PLOT_SIZE, L"150", VK_END); },
+         [&] { return Cache(catalog.get()).size == 150; }},
+        {"Unlimited", 0, [](HWND page) { Click(page, IDC_PLOT_UNLIMITED); },
+         [&] { return Cache(catalog.get()).size == -1; }},
+        {"delete the file", 1, [](HWND page) { Click(page, IDC_MUSIC_DELETE); },
+         [] { return TestSettingsDword(kDeleteMusicFile) == 1u && TestSettingsDword(kDeleteRepeat) == 1u; }},
+        {"watching", 2, [](HWND page) { Click(page, IDC_WATCH_ENABLED); },
+         [&] {
+             BOOL watching = FALSE;
+             catalog->GetAutoUpdate(&watching, nullptr);
+             return watching != keptWatch;
+         }},
+        {"the log", 3, [](HWND page) { Click(page, IDC_PLAY_LOG_ENABLED); },
+         [&] { return ReadNowPlaying(live.get()).log != keptPlaying.log; }},
+        {"standard mixing", 4, [](HWND page) { Click(page, IDC_PLAYLIST_STANDARD); },
+         [&] {
+             DWORD type = 0;
+             catalog->GetDefaultMixType(&type);
+             return type == 1;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetCache(catalog.get(), {kept.Kept().folder, 300});
+        catalog->SetDefaultMixType(2);
+        WriteTestSettingsDword(kDeleteMusicFile, 0);
+        WriteTestSettingsDword(kDeleteRepeat, 0);
+        bool greyAtFirst = false, greyAfterShowing = false, enabledByChange = false, greyAfterApply = false;
+        bool committed = false;
+        RunOptionsSheet(engine.get(),
+                        {OnSheet([&](HWND sheet) {
+                             greyAtFirst = !Enabled(sheet, kApplyButton);
+                             for (int page = 1; page <= 4; ++page)
+                                 ShowPage(sheet, page);
+                             greyAfterShowing = !Enabled(sheet, kApplyButton);
+                             SetForegroundWindow(sheet);
+                             c.change(ShowPage(sheet, c.page));
+                         }),
+                         OnSheet(
+                             [&](HWND sheet) {
+                                 enabledByChange = PumpUntil([&] { return Enabled(sheet, kApplyButton); }, 10000);
+                                 PropSheet_PressButton(sheet, PSBTN_APPLYNOW);
+                             },
+                             300),
+                         OnSheet(
+                             [&](HWND sheet) {
+                                 greyAfterApply = PumpUntil([&] { return !Enabled(sheet, kApplyButton); }, 5000);
+                                 committed = c.committed();
+                                 Click(sheet, IDCANCEL);
+                             },
+                             200)});
+        EXPECT_TRUE(greyAtFirst);
+        EXPECT_TRUE(greyAfterShowing) << "showing the pages changed nothing";
+        EXPECT_TRUE(enabledByChange);
+        EXPECT_TRUE(committed) << "Apply committed the page";
+        EXPECT_TRUE(greyAfterApply);
+        catalog->SetAutoUpdate(keptWatch, keptSecond);
+        live->SetNowPlayingSettings(keptPlaying.page, keptPlaying.source.c_str(), keptPlaying.destination.c_str(),
+                                    keptPlaying.log, keptPlaying.logFolder.c_str());
+    }
+    catalog->SetDefaultMixType(keptMix);
 }
 
 // A folder typed that does not exist is said at OK, from whichever page, and the sheet stays on

@@ -221,7 +221,8 @@ TEST_F(TrackPropertiesTest, TypedTempoAndEnterAreHeardAt132)
 }
 
 // Typed tempos leave the field by a click elsewhere: each is shown and applied at once, kept
-// within 40..250.
+// within 40..250. A text that is no number (letters, an empty field) gets the field's range message
+// and changes nothing: the tempo shown before comes back and the mix keeps it.
 TEST_F(TrackPropertiesTest, TypedTemposAreClampedAndAppliedWhenTheFieldLosesTheFocus)
 {
     struct Case {
@@ -229,8 +230,12 @@ TEST_F(TrackPropertiesTest, TypedTemposAreClampedAndAppliedWhenTheFieldLosesTheF
         const wchar_t* shown;
         float tempo;
     };
-    const Case cases[] = {
-        {L"300", L"250.0", 250.0f}, {L"20", L"40.0", 40.0f}, {L"abc", L"40.0", 40.0f}, {L"132", L"132.0", 132.0f}};
+    const Case cases[] = {{L"300", L"250.0", 250.0f},
+                          {L"abc", L"250.0", 250.0f},
+                          {L"20", L"40.0", 40.0f},
+                          {L"", L"40.0", 40.0f},
+                          {L"132", L"132.0", 132.0f}};
+    TheDialogTestApp().prompts.clear();
     std::vector<std::function<void(HWND)>> acts;
     for (size_t i = 0; i <= std::size(cases); ++i)
         acts.push_back([&, i](HWND d) {
@@ -247,6 +252,29 @@ TEST_F(TrackPropertiesTest, TypedTemposAreClampedAndAppliedWhenTheFieldLosesTheF
             }
         });
     Run(first, std::move(acts));
+    const std::wstring message = L"Please enter a number between 40 and 250.";
+    EXPECT_EQ(TheDialogTestApp().prompts, (std::vector<std::wstring>{message, message}));
+}
+
+// Letters and Enter: OK takes nothing; the range message, the tempo shown before, and the dialog
+// stays open with the mix as it was.
+TEST_F(TrackPropertiesTest, ANonNumberAndEnterIsRefusedAndTheDialogStays)
+{
+    const float opening = Playback(first);
+    TheDialogTestApp().prompts.clear();
+    std::wstring shown;
+    bool open = false;
+    const INT_PTR result = Run(first, {[&](HWND d) { TypeIntoTempo(d, L"abc", VK_RETURN); },
+                                       [&](HWND d) {
+                                           open = IsWindowVisible(d) != FALSE;
+                                           shown = ItemText(d, IDC_TRACK_PLAYBACK_BPM);
+                                           Click(d, IDCANCEL);
+                                       }});
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_TRUE(open) << "Enter did not close the dialog";
+    EXPECT_EQ(TheDialogTestApp().prompts, std::vector<std::wstring>{L"Please enter a number between 40 and 250."});
+    EXPECT_NE(shown, L"abc");
+    EXPECT_FLOAT_EQ(Playback(first), opening);
 }
 
 // With an original tempo of 120: the slider moved by keys to either end gives 60.0 and 180.0 and

@@ -89,6 +89,7 @@ BOOL CUVColorPageCustom::OnInitDialog()
     m_spectrum.SubclassDlgItem(IDC_UV_SPECTRUM, this);
     m_luminance.SubclassDlgItem(IDC_UV_LUMINANCE, this);
     for (size_t i = 0; i < kValues.size(); ++i) {
+        m_edits[i].SubclassDlgItem(kValues[i].edit, this);
         if (!m_spins[i].SubclassDlgItem(kValues[i].spin, this))
             continue;
         m_spins[i].SetBuddy(GetDlgItem(static_cast<int>(kValues[i].edit)));
@@ -107,10 +108,10 @@ void CUVColorPageCustom::DoDataExchange(CDataExchange* dx)
     }
 }
 
-void CUVColorPageCustom::ShowValues(COLORREF color)
+void CUVColorPageCustom::ShowValues(COLORREF color, UINT typed)
 {
     SetValues(color);
-    WriteValues();
+    WriteValues(typed);
 }
 
 void CUVColorPageCustom::SetValues(COLORREF color)
@@ -127,12 +128,22 @@ void CUVColorPageCustom::SetValues(COLORREF color)
     m_nLuminance = Scaled(luminance);
 }
 
-void CUVColorPageCustom::WriteValues()
+void CUVColorPageCustom::WriteValues(UINT typed)
 {
     // Text set here must not run the change handlers: one typed value would otherwise cascade
     // through the HLS round trip into the others.
+    const int values[] = {m_nHue, m_nSaturation, m_nLuminance, m_nRed, m_nGreen, m_nBlue};
     m_bWriting = TRUE;
-    UpdateData(FALSE);
+    for (size_t i = 0; i < kValues.size(); ++i) {
+        if (kValues[i].edit == typed)
+            continue;
+        CString text;
+        text.Format(L"%d", values[i]);
+        wchar_t shown[16] = {};
+        ::GetDlgItemTextW(m_hWnd, static_cast<int>(kValues[i].edit), shown, static_cast<int>(std::size(shown)));
+        if (text != shown)
+            ::SetDlgItemTextW(m_hWnd, static_cast<int>(kValues[i].edit), text);
+    }
     m_bWriting = FALSE;
 }
 
@@ -162,7 +173,7 @@ BOOL CUVColorPageCustom::OnSetActive()
     return active;
 }
 
-void CUVColorPageCustom::OnRgbChange()
+void CUVColorPageCustom::OnRgbChange(UINT typed)
 {
     int red = 0;
     int green = 0;
@@ -175,7 +186,7 @@ void CUVColorPageCustom::OnRgbChange()
     m_luminance.SetColor(color, TRUE);
     if (m_pDialog)
         m_pDialog->SetNewColor(color, FALSE);
-    ShowValues(color);
+    ShowValues(color, typed);
 }
 
 void CUVColorPageCustom::OnLumChange()
@@ -185,7 +196,7 @@ void CUVColorPageCustom::OnLumChange()
         return;
     m_nLuminance = lum;
     m_luminance.SetLuminance(lum / 255.0);
-    ShareColor(m_spectrum, m_luminance.GetColor());
+    ShareColor(m_spectrum, m_luminance.GetColor(), IDC_UV_LUM);
 }
 
 void CUVColorPageCustom::OnHueOrSatChange(BOOL hue)
@@ -200,10 +211,10 @@ void CUVColorPageCustom::OnHueOrSatChange(BOOL hue)
         m_nSaturation = value;
         m_spectrum.SetSaturation(value / 255.0);
     }
-    ShareColor(m_luminance, m_spectrum.GetColor());
+    ShareColor(m_luminance, m_spectrum.GetColor(), hue ? IDC_UV_HUE : IDC_UV_SAT);
 }
 
-void CUVColorPageCustom::ShareColor(CUVColorWnd& other, COLORREF color)
+void CUVColorPageCustom::ShareColor(CUVColorWnd& other, COLORREF color, UINT typed)
 {
     other.SetColor(color, FALSE);
     if (m_pDialog)
@@ -211,7 +222,7 @@ void CUVColorPageCustom::ShareColor(CUVColorWnd& other, COLORREF color)
     m_nRed = GetRValue(color);
     m_nGreen = GetGValue(color);
     m_nBlue = GetBValue(color);
-    WriteValues();
+    WriteValues(typed);
 }
 
 BOOL CUVColorPageCustom::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -221,7 +232,7 @@ BOOL CUVColorPageCustom::OnCommand(WPARAM wParam, LPARAM lParam)
         case IDC_UV_RED:
         case IDC_UV_GREEN:
         case IDC_UV_BLUE:
-            OnRgbChange();
+            OnRgbChange(LOWORD(wParam));
             return TRUE;
         case IDC_UV_LUM:
             OnLumChange();
@@ -257,6 +268,6 @@ LRESULT CUVColorPageCustom::OnColorPicked(WPARAM wParam, LPARAM)
     }
     if (m_pDialog)
         m_pDialog->SetNewColor(color, FALSE);
-    ShowValues(color);
+    ShowValues(color, 0);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "classlib/ui/SpinButtonCtrl.h"
 #include "toolkit/controls/colour/ColorHex.h"
 #include "toolkit/controls/colour/ColorWnd.h"
+#include "toolkit/controls/edit/Edit.h"
 
 class CUVColorDialog;
 
@@ -51,18 +52,21 @@ protected:
     // Data exchange checks the range: a value out of it gets its message when the page is left
     // (the base's OnKillActive), and the page stays.
     void DoDataExchange(CDataExchange* dx) override;
-    // The six values of `color` into the members and the edits.
-    void ShowValues(COLORREF color);
+    // The six values of `color` into the members and the edits but `typed`.
+    void ShowValues(COLORREF color, UINT typed);
     // The six values of `color` into the members only.
     void SetValues(COLORREF color);
-    // Writes the members into the edits without running the change handlers again.
-    void WriteValues();
+    // Writes the members into the edits without running the change handlers again: only the texts
+    // that differ, and never `typed`, the edit the user is typing in (a new text puts its caret at
+    // the start, so the next digit would go in front).
+    void WriteValues(UINT typed);
     BOOL ReadValue(UINT id, int* value) const;
-    void OnRgbChange();
+    void OnRgbChange(UINT typed);
     void OnLumChange();
     void OnHueOrSatChange(BOOL hue);
-    // After a typed H, S or L: the other control and the dialog take the colour, R, G, B show it.
-    void ShareColor(CUVColorWnd& other, COLORREF color);
+    // After a typed H, S or L (`typed`): the other control and the dialog take the colour, R, G, B
+    // show it.
+    void ShareColor(CUVColorWnd& other, COLORREF color, UINT typed);
     LRESULT OnColorPicked(WPARAM color, LPARAM);
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
@@ -70,6 +74,7 @@ protected:
     CUVColorSpectrum m_spectrum;
     CUVColorLuminance m_luminance;
     CSpinButtonCtrl m_spins[6];
+    CUVEdit m_edits[6];       // the toolkit's edits, with their own edit menu
     BOOL m_bWriting = FALSE;  // the page sets the edits' text itself
 
     DECLARE_MESSAGE_MAP()

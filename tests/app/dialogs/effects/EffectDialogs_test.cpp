@@ -5,6 +5,7 @@
 // the page site. Dialogs are driven by real input from inside their modal loops.
 #include "app/dialogs/effects/AddEffectPluginDlg.h"
 #include "app/dialogs/effects/EffectDialogIds.h"
+#include "app/dialogs/effects/EffectOpeners.h"
 #include "app/dialogs/effects/EffectPageSite.h"
 #include "app/dialogs/effects/EffectPropertiesDlg.h"
 #include "app/dialogs/effects/ShowEffectPages.h"
@@ -167,6 +168,63 @@ TEST_F(EffectDialogs, AnEffectThatCannotBeInsertedIsSaidAndNothingIsAdded)
     EXPECT_TRUE(script.Done() && !script.TimedOut()) << "captions seen: " << script.Seen().size();
     EXPECT_EQ(said, L"Carrowfold was unable to load the specified plug-in");
     EXPECT_TRUE(ChainNames().empty());
+}
+
+// An effects manager that lists what the real one lists but fails every insertion with a code of its
+// own (not E_FAIL); it is its own engine object.
+class FailingChain : public IEfxManager {
+public:
+    FailingChain(IEfxManager& real, HRESULT failure) : m_real(real), m_failure(failure) {}
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override
+    {
+        *out = iid == IID_IEfxManager || iid == IID_IUnknown ? this : nullptr;
+        return *out ? S_OK : E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    HRESULT STDMETHODCALLTYPE GetAvailablePlugIn(int index, DWORD* plugInIndex, BSTR* name) override
+    {
+        return m_real.GetAvailablePlugIn(index, plugInIndex, name);
+    }
+    HRESULT STDMETHODCALLTYPE QueryAvailablePlugIn(int index, DWORD* plugInIndex, BSTR* name) override
+    {
+        return m_real.QueryAvailablePlugIn(index, plugInIndex, name);
+    }
+    HRESULT STDMETHODCALLTYPE GetChainPlugIn(int, BSTR*, LONG*) override { return E_FAIL; }
+    HRESULT STDMETHODCALLTYPE AddChainPlugIn(int) override
+    {
+        ++m_adds;
+        return m_failure;
+    }
+    HRESULT STDMETHODCALLTYPE RemoveChainPlugIn(LONG) override { return E_FAIL; }
+    BOOL STDMETHODCALLTYPE MoveChainPlugIn(LONG, LONG) override { return FALSE; }
+    HRESULT STDMETHODCALLTYPE GetChainPlugInObject(LONG, IUnknown**) override { return E_FAIL; }
+    HRESULT STDMETHODCALLTYPE RevertChainSettings() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE CommitChainSettings() override { return S_OK; }
+
+    int m_adds = 0;
+
+private:
+    IEfxManager& m_real;
+    HRESULT m_failure;
+};
+
+// Whatever code the engine's refusal carries, the user is told.
+TEST_F(EffectDialogs, EveryFailureToInsertIsSaid)
+{
+    for (const HRESULT failure : {E_OUTOFMEMORY, E_INVALIDARG, E_UNEXPECTED}) {
+        SCOPED_TRACE(failure);
+        FailingChain chain(*m_chain.get(), failure);
+        std::wstring said;
+        DialogScript script({ChooseTestEffectByKeys(), {kMessageCaption, [&](HWND d) {
+                                                            said = ItemText(d, 0xFFFF);
+                                                            PressKey(VK_RETURN);
+                                                        }}});
+        RunAddGlobalEffectPlugIn(&chain, frame);
+        EXPECT_TRUE(script.Done() && !script.TimedOut()) << "captions seen: " << script.Seen().size();
+        EXPECT_EQ(chain.m_adds, 1);
+        EXPECT_EQ(said, L"Carrowfold was unable to load the specified plug-in");
+    }
 }
 
 // The global chain's test effect (added by 217): its page shows inside the properties dialog at the

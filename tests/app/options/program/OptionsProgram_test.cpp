@@ -132,6 +132,102 @@ TEST(OptionsProgram, SettingsChangedInTheSheetReachTheEngine)
         DeleteEngineValue(value);
 }
 
+// The engine's values the restart test changes, removed before and after it.
+// The engine keeps a now-playing flag only beside its paths: the paths are stored first.
+constexpr const wchar_t* kEnginePaths[][2] = {
+    {L"Now Playing Source File", L"C:\\template.htm"},
+    {L"Now Playing Destination File", L"C:\\now-playing.htm"},
+    {L"Now Playing Log File Directory", L"C:\\windows"},
+};
+
+void WriteEngineString(const wchar_t* value, const wchar_t* data)
+{
+    RunProgram(L"reg.exe add \"" + std::wstring(kEngineSettings) + L"\" /v \"" + value + L"\" /t REG_SZ /d \"" + data +
+               L"\" /f");
+}
+
+constexpr const wchar_t* kEngineValuesChanged[] = {
+    L"Profile Cache Max Size",       L"Default Mix Type",         L"Modify Music Files",
+    L"Automatically Update Catalog", L"Now Playing File Enabled", L"Now Playing Log Enabled",
+};
+
+bool ApplyEnabled(HWND sheet)
+{
+    return IsWindowEnabled(GetDlgItem(sheet, 0x3021)) != FALSE;
+}
+
+// The check box or radio button `id` of the page at `tab`, shown by a real click on its tab.
+HWND PageItem(HWND sheet, HWND tabs, int tab, int id)
+{
+    // A page is made at its first showing, slow on a loaded machine; a click that came while the
+    // sheet was busy is given again.
+    for (int click = 0; click < 4; ++click) {
+        ClickTab(tabs, tab);
+        for (int i = 0; i < 100; ++i) {
+            const HWND page = CurrentPage(sheet);
+            if (page && SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == tab && GetDlgItem(page, id))
+                return GetDlgItem(page, id);
+            Sleep(50);
+        }
+    }
+    return nullptr;
+}
+
+// Every page's values changed by real clicks, OK, the program closed and started again: each page
+// shows what was chosen. Apply is grey until the first change and enabled by it.
+TEST(OptionsProgram, EveryPagesValuesSurviveARestart)
+{
+    const struct {
+        const char* name;
+        int tab;
+        int id;  // clicked in the first run; in the second, its state is read
+        LRESULT shown;
+    } rows[] = {
+        {"Unlimited", 0, 20028, BST_CHECKED},        {"update music files", 1, 20088, BST_UNCHECKED},
+        {"delete the file", 1, 20099, BST_CHECKED},  {"watch folders", 2, 20097, BST_CHECKED},
+        {"now playing page", 3, 20111, BST_CHECKED}, {"log of songs", 3, 20110, BST_CHECKED},
+        {"standard mixing", 4, 20123, BST_CHECKED},
+    };
+    DeleteProgramProfile();
+    for (const wchar_t* value : kEngineValuesChanged)
+        DeleteEngineValue(value);
+    for (const auto& path : kEnginePaths)
+        WriteEngineString(path[0], path[1]);
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "first run" : "after the restart");
+        ProgramRun program(BuildFolder(L"bin") + L"\\Carrowfold.exe");
+        const HWND main = program.WaitForMainWindow(kProgramMs);
+        ASSERT_NE(main, nullptr);
+        const HWND sheet = OpenOptions(program, main);
+        ASSERT_NE(sheet, nullptr);
+        const HWND tabs = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
+        if (run == 0) {
+            EXPECT_FALSE(ApplyEnabled(sheet)) << "nothing changed yet";
+        }
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.name);
+            const HWND item = PageItem(sheet, tabs, row.tab, row.id);
+            ASSERT_NE(item, nullptr);
+            if (run == 1) {
+                EXPECT_EQ(SendMessageW(item, BM_GETCHECK, 0, 0), row.shown);
+                continue;
+            }
+            ClickControl(item);
+            EXPECT_TRUE(WaitForCheck(item, row.shown));
+            EXPECT_TRUE(WaitUntil([&] { return ApplyEnabled(sheet); }, 3000)) << "the change enabled Apply";
+        }
+        PressKey(VK_RETURN);
+        EXPECT_TRUE(WaitForGone(sheet, 10000)) << "Enter pressed OK";
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        EXPECT_EQ(program.WaitForExit(kProgramMs), 0);
+    }
+    DeleteProgramProfile();
+    for (const wchar_t* value : kEngineValuesChanged)
+        DeleteEngineValue(value);
+    for (const auto& path : kEnginePaths)
+        DeleteEngineValue(path[0]);
+}
+
 // The item texts of a combo box in the program (the system carries CB_GETLBTEXT's text across
 // processes itself).
 std::vector<std::wstring> ComboTexts(HWND combo)

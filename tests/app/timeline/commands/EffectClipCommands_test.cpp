@@ -73,7 +73,7 @@ LONGLONG MixTimeOf(ITrackEditItem* track, LONGLONG trackTime)
 
 // Add Effect Clip from the block's menu with two tracks selected and no time range: one clip of
 // the chosen plug-in on each track over the whole of it. A plug-in that cannot be loaded adds
-// nothing, and on this path nothing is said.
+// nothing, and the user is told so once for all the tracks.
 TEST_F(CommandTest, EffectClipsWithoutARangeCoverEachSelectedTrack)
 {
     struct Row {
@@ -110,7 +110,10 @@ TEST_F(CommandTest, EffectClipsWithoutARangeCoverEachSelectedTrack)
         OpenMenu(point, 'E');
         SetEnvironmentVariableW(kTestEffectDefaultFlagsVariable, nullptr);
         EXPECT_TRUE(script.Done() && !script.TimedOut());
-        EXPECT_TRUE(TheDialogTestApp().prompts.empty()) << "a failure was reported on this path";
+        const std::vector<std::wstring> told =
+            row.added ? std::vector<std::wstring>{}
+                      : std::vector<std::wstring>{L"Carrowfold was unable to load the specified plug-in"};
+        EXPECT_EQ(TheDialogTestApp().prompts, told);
         EXPECT_EQ(view->GetSelection().GetEntryCount(), 2) << "the right-click changed the selection";
         Rebuild();
         for (size_t i = 0; i < std::size(tracks); ++i) {

@@ -410,6 +410,34 @@ TEST_F(CatalogTest, InterfaceSlotsAnswerAsTheirTableSays)
     EXPECT_EQ(catalog->SetDefaultMixType(1), S_OK);
     EXPECT_EQ(AfxGetApp()->GetProfileInt(L"Settings", L"Default Mix Type", 0), 1u);
 
+    // A catalog started again takes the stored type back: 1 or 2, anything else (or nothing) 2.
+    const struct {
+        const char* name;
+        bool stored;
+        int value;
+        DWORD type;
+    } starts[] = {
+        {"standard mixing chosen", true, 1, 1},
+        {"beat mixing chosen", true, 2, 2},
+        {"nothing stored", false, 0, 2},
+        {"zero", true, 0, 2},
+        {"three", true, 3, 2},
+        {"all bits", true, -1, 2},
+    };
+    for (const auto& start : starts) {
+        SCOPED_TRACE(start.name);
+        if (start.stored)
+            AfxGetApp()->WriteProfileInt(L"Settings", L"Default Mix Type", start.value);
+        else
+            AfxGetApp()->WriteProfileString(L"Settings", L"Default Mix Type", nullptr);
+        m_fixture.Reopen();
+        type = 0;
+        ASSERT_EQ(m_fixture.Catalog()->GetDefaultMixType(&type), S_OK);
+        EXPECT_EQ(type, start.type);
+    }
+    AfxGetApp()->WriteProfileString(L"Settings", L"Default Mix Type", nullptr);
+    catalog = m_fixture.Catalog();
+
     // A stored plot is handed out and released by the item's id.
     const std::wstring path = MakeWav(L"plotted.wav");
     CCatItem* item = Add(path);

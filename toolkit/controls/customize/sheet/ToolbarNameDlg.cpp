@@ -45,6 +45,7 @@ BOOL CUVToolbarNameDlg::OnInitDialog()
         }
     }
     m_strOpeningName = m_strName;
+    m_wndName.SubclassDlgItem(IDC_UV_TOOLBAR_NAME, this);
     CWnd* edit = GetDlgItem(IDC_UV_TOOLBAR_NAME);
     edit->SetWindowText(m_strName);
     edit->SetFocus();

@@ -7,6 +7,7 @@
 
 #include "classlib/core/String.h"
 #include "classlib/ui/Dialog.h"
+#include "toolkit/controls/edit/Edit.h"
 
 class CFrameWnd;
 
@@ -31,4 +32,5 @@ private:
 
     CFrameWnd* m_pFrame;
     CString m_strOpeningName;
+    CUVEdit m_wndName;  // the toolkit's edit, with its own edit menu
 };

@@ -1,7 +1,9 @@
 // The New Toolbar dialog: the name it proposes, the names and ids it refuses, and its limits.
 #include "SheetFixture.h"
 
+#include "tests/toolkit/controls/ControlInput.h"
 #include "toolkit/controls/customize/sheet/ToolbarNameDlg.h"
+#include "toolkit/controls/edit/Edit.h"
 
 namespace {
 
@@ -127,6 +129,39 @@ TEST_F(ToolbarNameDlg, RunningOutOfNamesOrIdsTellsTheUserAndCancels)
     const Outcome ids = Run(L"Fresh", L"Fresh");
     EXPECT_EQ(ids.result, IDCANCEL);
     EXPECT_EQ(ids.messages, (std::vector<std::wstring>{L"Sorry you have reached your limit."}));
+}
+
+// The name field is the toolkit's edit: its context menu (asked from the keyboard) is the toolkit's
+// own, with Select All under the class library's command id, not the system edit's menu.
+HWND g_nameDialog = nullptr;
+bool g_toolkitMenu = false;
+
+TEST_F(ToolbarNameDlg, TheNameFieldOpensTheToolkitsEditMenu)
+{
+    CUVToolbarNameDlg dialog(frame);
+    bool toolkitEdit = false;
+    g_toolkitMenu = false;
+    DialogScript script({{L"New Toolbar", [&](HWND window) {
+                              HWND edit = GetDlgItem(window, IDC_UV_TOOLBAR_NAME);
+                              toolkitEdit = dynamic_cast<CUVEdit*>(CWnd::FromHandlePermanent(edit)) != nullptr;
+                              g_nameDialog = window;
+                              // Read once the menu is open, then everything is closed.
+                              SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR id, DWORD) {
+                                  HMENU menu = OpenMenuHandle();
+                                  if (!menu)
+                                      return;
+                                  KillTimer(nullptr, id);
+                                  constexpr UINT kSelectAll = 57642;
+                                  g_toolkitMenu = GetMenuState(menu, kSelectAll, MF_BYCOMMAND) != 0xFFFFFFFF;
+                                  EndMenu();
+                                  PostMessageW(g_nameDialog, WM_COMMAND, IDCANCEL, 0);
+                              });
+                              PostMessageW(edit, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(edit), MAKELPARAM(-1, -1));
+                          }}});
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_TRUE(script.Done() && !script.TimedOut());
+    EXPECT_TRUE(toolkitEdit);
+    EXPECT_TRUE(g_toolkitMenu) << "the toolkit's edit menu opened";
 }
 
 }  // namespace
