@@ -43,6 +43,7 @@
 #define IDS_PLAY_CONTROL_BAR_TITLE 40169  // "Play Control"
 
 #define IDS_DEMO_MIX 115  // "demo.cfp", the sample mix in the program folder
+#define IDS_LAST_PLAYLIST_NOT_REOPENED 40531
 
 #define IDD_ABOUTBOX 10000
 #define IDD_WELCOME 10007

@@ -147,24 +147,56 @@ BOOL CBrennockDoc::OnNewDocument()
 BOOL CBrennockDoc::OnOpenDocument(const wchar_t* path)
 {
     if (!m_bEngineReady) {
-        // The command line is processed before the frame has made the engine.
-        m_strPendingPath = path;
-        return TRUE;
+        if (!m_bEngineCreationTried) {
+            // The command line is processed before the frame has made the engine.
+            m_strPendingPath = path;
+            return TRUE;
+        }
+        // Without an engine nothing opens: the mix must not take the file's name.
+        ReportNoEngine();
+        return FALSE;
     }
     BeginWaitCursor();
     const HRESULT hr = m_pEngine->LoadPlaylist(UniqueBstr(path).get(), FALSE);
     EndWaitCursor();
     // S_FALSE means the file could not be read or held no track: opening it would leave an
-    // empty mix under the file's name, which the next save would write over the file.
+    // empty mix under the file's name, which the next save would write over the file. The
+    // engine has left the mix as it was.
     if (hr != S_OK) {
-        AfxMessageBox(AFX_IDP_FAILED_TO_OPEN_DOC, MB_OK);
+        ReportOpenFailure(path);
         return FALSE;
     }
+    SetModifiedFlag(FALSE);
     return TRUE;
+}
+
+void CBrennockDoc::ReportOpenFailure(const wchar_t* path)
+{
+    CString prompt = LoadText(AFX_IDP_FAILED_TO_OPEN_DOC);
+    prompt += L"\n\n";
+    prompt += path;
+    AfxMessageBox(prompt, MB_OK, AFX_IDP_FAILED_TO_OPEN_DOC);
+}
+
+void CBrennockDoc::ReportNoEngine()
+{
+    // An engine object that is there has failed its initialisation.
+    AfxMessageBox(m_pEngine ? IDS_ENGINE_INIT_FAILED : IDS_ENGINE_LOAD_FAILED, MB_OK);
+}
+
+BOOL CBrennockDoc::IsEngineReadyOrReported()
+{
+    if (!m_bEngineReady)
+        ReportNoEngine();
+    return m_bEngineReady;
 }
 
 void CBrennockDoc::SetPathName(const wchar_t* path, BOOL addToMru)
 {
+    // A playlist named before the engine exists is only remembered: it becomes the document's
+    // path (and a recent file) once it has opened.
+    if (!m_bEngineReady && !m_strPendingPath.IsEmpty())
+        return;
     const CString name = path ? path : L"";
     if (name.GetLength() >= 4 && name.Right(4).CompareNoCase(L".cfp") == 0) {
         CDocument::SetPathName(path, addToMru);
@@ -178,8 +210,10 @@ void CBrennockDoc::SetPathName(const wchar_t* path, BOOL addToMru)
 
 BOOL CBrennockDoc::OnSaveDocument(const wchar_t* path)
 {
-    if (!m_pEngine)
-        return TRUE;
+    // Without an engine nothing can be written: a save answered as done would title the mix
+    // with a file that does not exist.
+    if (!IsEngineReadyOrReported())
+        return FALSE;
     const HRESULT hr = m_pEngine->SavePlaylist(UniqueBstr(path).get());
     if (FAILED(hr)) {
         AfxMessageBox(FileFailureMessage(IDS_SAVE_PLAYLIST_FAILED, path, hr), MB_OK | MB_ICONEXCLAMATION);
@@ -199,6 +233,20 @@ BOOL CBrennockDoc::SaveModified()
 }
 
 BOOL CBrennockDoc::CreateEngine(BOOL reopenLastPlaylist, HWND mainWindow, IUnknown* fileLocator)
+{
+    m_bEngineCreationTried = TRUE;
+    const BOOL ready = BindEngine(mainWindow, fileLocator);
+    if (ready)
+        OpenStartPlaylist(reopenLastPlaylist);
+    // A playlist named on the command line that did not open leaves a new document.
+    if (!m_strPendingPath.IsEmpty()) {
+        m_strPendingPath.Empty();
+        ForgetPath();
+    }
+    return ready;
+}
+
+BOOL CBrennockDoc::BindEngine(HWND mainWindow, IUnknown* fileLocator)
 {
     // The video montage library is installed apart from the program: when its library is missing
     // or does not create its object, the engine runs without video and nothing is reported.
@@ -222,28 +270,31 @@ BOOL CBrennockDoc::CreateEngine(BOOL reopenLastPlaylist, HWND mainWindow, IUnkno
         m_pEngine->SetFileMapperCallback(fileLocator);
     m_bEngineReady = TRUE;
     UpdateAllViews(nullptr, HINT_ENGINE_READY, nullptr);
-    if (reopenLastPlaylist) {
-        CString path = App() ? App()->GetProfileString(kSettings, kMostRecentPlayList) : CString();
-        if (!m_strPendingPath.IsEmpty())
-            path = m_strPendingPath;
-        // Nothing remembered is nothing to open (and no failure to report). An open that
-        // succeeds (S_OK) has brought at least one track.
-        if (!path.IsEmpty() && OnOpenDocument(path)) {
-            SetPathName(path, TRUE);
-            const CString title = PathFileTitle(path);
-            if (!title.IsEmpty())
-                SetTitle(title);
-            m_strPendingPath.Empty();
-            return TRUE;
+    return TRUE;
+}
+
+void CBrennockDoc::OpenStartPlaylist(BOOL reopenLastPlaylist)
+{
+    // A playlist the user named is always opened. The last playlist is not reopened after starts
+    // that did not end cleanly (it may be what brought the program down), and the user is told.
+    CString path = m_strPendingPath;
+    if (path.IsEmpty()) {
+        path = App() ? App()->GetProfileString(kSettings, kMostRecentPlayList) : CString();
+        if (!reopenLastPlaylist) {
+            if (!path.IsEmpty())
+                AfxMessageBox(IDS_LAST_PLAYLIST_NOT_REOPENED, MB_OK | MB_ICONINFORMATION);
+            return;
         }
     }
-    // A playlist named on the command line has already given the document its name; when it
-    // was not opened, the mix is empty and must not be saved under that name.
-    if (!m_strPendingPath.IsEmpty()) {
-        m_strPendingPath.Empty();
-        ForgetPath();
-    }
-    return TRUE;
+    // Nothing remembered is nothing to open (and no failure to report). An open that succeeds
+    // (S_OK) has brought at least one track.
+    if (path.IsEmpty() || !OnOpenDocument(path))
+        return;
+    m_strPendingPath.Empty();
+    SetPathName(path, TRUE);
+    const CString title = PathFileTitle(path);
+    if (!title.IsEmpty())
+        SetTitle(title);
 }
 
 void CBrennockDoc::PumpUiUpdates()
@@ -312,22 +363,14 @@ void CBrennockDoc::ActOnUiUpdate(uint32_t code, uint32_t value)
 BOOL CBrennockDoc::ConfirmSaveOnClose()
 {
     CWindowedApp* app = App();
-    if (GetPathName().IsEmpty()) {
-        if (app)
-            app->WriteProfileString(kSettings, kMostRecentPlayList, nullptr);
-        SetModifiedFlag(FALSE);
-        return TRUE;
-    }
+    // A modified mix is asked about also when it has no path (built from scratch, or opened from
+    // a playlist of file names): closing would lose it for good. Yes without a path is Save As.
     if (IsModified()) {
-        CString format;
-        format.LoadString(IDS_ASK_SAVE_PLAYLIST);
-        CString prompt;
-        prompt.Format(format, PathFileTitle(GetPathName()).GetString());
-        switch (AfxMessageBox(prompt, MB_YESNOCANCEL | MB_ICONQUESTION, 0)) {
+        switch (AfxMessageBox(SaveQuestion(), MB_YESNOCANCEL | MB_ICONQUESTION, 0)) {
         case IDCANCEL:
             return FALSE;
         case IDYES:
-            // A failed save keeps the program open, with the changes still there.
+            // A failed or cancelled save keeps the program open, with the changes still there.
             if (!DoFileSave())
                 return FALSE;
             break;
@@ -338,9 +381,30 @@ BOOL CBrennockDoc::ConfirmSaveOnClose()
             return TRUE;
         }
     }
+    if (GetPathName().IsEmpty()) {
+        if (app)
+            app->WriteProfileString(kSettings, kMostRecentPlayList, nullptr);
+        SetModifiedFlag(FALSE);
+        return TRUE;
+    }
     if (app)
         app->WriteProfileString(kSettings, kMostRecentPlayList, GetPathName());
     return TRUE;
+}
+
+CString CBrennockDoc::SaveQuestion()
+{
+    // The playlist's name: the file title of its path, or the title the mix shows (without the
+    // modified mark) when it has none.
+    CString name = PathFileTitle(GetPathName());
+    if (GetPathName().IsEmpty()) {
+        name = GetTitle();
+        if (name.Right(2) == L" *")
+            name = name.Left(name.GetLength() - 2);
+    }
+    CString prompt;
+    prompt.Format(LoadText(IDS_ASK_SAVE_PLAYLIST), name.GetString());
+    return prompt;
 }
 
 BOOL CBrennockDoc::GetMainFrame(CMainFrame** out)
@@ -358,13 +422,10 @@ BOOL CBrennockDoc::GetMainFrame(CMainFrame** out)
 void CBrennockDoc::OnFileOpen()
 {
     const CString path = AskPlaylistPath(IDS_OPEN_PLAYLIST_TITLE);
-    if (path.IsEmpty())
-        return;
-    OnNewDocument();
-    if (OnOpenDocument(path))
+    // The engine replaces the mix only with a playlist it has read: a failed open leaves the
+    // mix, its title and its modified mark as they were.
+    if (!path.IsEmpty() && OnOpenDocument(path))
         SetPathName(path);
-    else
-        ForgetPath();  // the mix was emptied for the open: a new document, under no file's name
 }
 
 void CBrennockDoc::ForgetPath()
@@ -382,7 +443,7 @@ void CBrennockDoc::OnFileAppend()
     // A list that brought no track (unreadable, empty, every file missing) is reported as a failed
     // open is; the mix stays as it was.
     if (m_pEngine->LoadPlaylist(UniqueBstr(path).get(), TRUE) != S_OK)
-        AfxMessageBox(AFX_IDP_FAILED_TO_OPEN_DOC, MB_OK);
+        ReportOpenFailure(path);
 }
 
 void CBrennockDoc::OnFileClose()
@@ -395,13 +456,16 @@ void CBrennockDoc::OnFileClose()
 
 void CBrennockDoc::OnFileSave()
 {
-    DoFileSave();
+    // Told before a save dialog asks for a name that could not be written.
+    if (IsEngineReadyOrReported())
+        DoFileSave();
 }
 
 void CBrennockDoc::OnFileSaveAs()
 {
     // The path changes only when the mix was really saved under it (not for a text export).
-    DoSave(nullptr, TRUE);
+    if (IsEngineReadyOrReported())
+        DoSave(nullptr, TRUE);
 }
 
 void CBrennockDoc::OnAltDisplay()

@@ -21,14 +21,16 @@ public:
     BOOL IsModified() override;
     void SetModifiedFlag(BOOL modified = TRUE) override;
     BOOL OnNewDocument() override;
-    // Only an engine answer of S_OK opens; anything else is reported and the open fails.
+    // Only an engine answer of S_OK opens (and clears the modified flag); anything else is
+    // reported, naming the file, and the open fails with the mix as it was. Before the engine was
+    // made the path is only remembered for it; once its making failed, every open fails.
     BOOL OnOpenDocument(const wchar_t* path) override;
     // A mix opened from a playlist of file names (anything but a mix document) takes the list's
     // title but not its path: no save is ever aimed at the list, the first one asks for a mix
     // document's name.
     void SetPathName(const wchar_t* path, BOOL addToMru = TRUE) override;
-    // Saves the mix; FALSE when the engine failed (reported) or the path is a text export, which
-    // never becomes the document's path. A saved mix clears the modified flag.
+    // Saves the mix; FALSE when there is no engine or it failed (both reported) or the path is a
+    // text export, which never becomes the document's path. A saved mix clears the modified flag.
     BOOL OnSaveDocument(const wchar_t* path) override;
     BOOL SaveModified() override;
 
@@ -37,10 +39,12 @@ public:
     // object, which answers the video interfaces through the engine.
     // The missing-file locator (none for NULL) is handed over as soon as the engine is
     // initialised, before any playlist opens, so that a reopened mix can ask for moved files.
+    // Then the playlist named on the command line opens, or else the last one when
+    // `reopenLastPlaylist` is set.
     BOOL CreateEngine(BOOL reopenLastPlaylist, HWND mainWindow, IUnknown* fileLocator = nullptr);
     void PumpUiUpdates();
-    // Asks about unsaved changes before the frame closes; FALSE when the user cancelled or the
-    // save failed.
+    // Asks about unsaved changes of a modified mix, with or without a path, before the frame
+    // closes; FALSE when the user cancelled or the save failed or was cancelled.
     BOOL ConfirmSaveOnClose();
     BOOL GetMainFrame(CMainFrame** out);
 
@@ -77,6 +81,17 @@ protected:
 
     // Makes the document a new one without a file: no path, the default title.
     void ForgetPath();
+    // Creation and initialisation of the engine; FALSE (reported) when either failed.
+    BOOL BindEngine(HWND mainWindow, IUnknown* fileLocator);
+    // The playlist a start opens: the one named on the command line, else the last one.
+    void OpenStartPlaylist(BOOL reopenLastPlaylist);
+    // "Failed to open document." with the file's path.
+    void ReportOpenFailure(const wchar_t* path);
+    // The engine's load or initialisation failure again, for a command that needs the engine.
+    void ReportNoEngine();
+    BOOL IsEngineReadyOrReported();
+    // The question of the close about the mix's changes, with the playlist's name.
+    CString SaveQuestion();
     void OnFileOpen();
     void OnFileAppend();
     void OnFileClose();
@@ -92,6 +107,7 @@ protected:
     ComPtr<IBrennock> m_pEngine;
     ComPtr<IUnknown> m_pOuterObject;
     BOOL m_bEngineReady = FALSE;
+    BOOL m_bEngineCreationTried = FALSE;  // the engine's creation was tried (opens no longer wait for it)
     BOOL m_bAltDisplay = FALSE;
     CString m_strPendingPath;
 

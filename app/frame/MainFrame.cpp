@@ -289,8 +289,8 @@ void CMainFrame::OfferSampleMix(CBrennockDoc* doc)
         return;
     CString name;
     name.LoadString(IDS_DEMO_MIX);
-    doc->OnNewDocument();
-    // A sample mix that did not open has been reported; the empty mix must not carry its name.
+    // A sample mix that did not open (or could not, without an engine) has been reported; the
+    // empty mix must not carry its name.
     if (doc->OnOpenDocument(CCarrowfoldApp::GetProgramFolder() + name))
         doc->SetTitle(name);
 }

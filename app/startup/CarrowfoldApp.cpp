@@ -28,6 +28,10 @@ constexpr wchar_t kSettings[] = L"Settings";
 constexpr wchar_t kStartCount[] = L"Application Start Count";
 constexpr int kMaxTitleChars = 260;
 constexpr WORD kMaxEnumPasses = 10000;
+// How long the single-instance search waits for a window's answer: a window that does not answer
+// in that time is no running instance of the program (which answers from its message loop at
+// once), and must not hold the start up.
+constexpr UINT kInstanceAnswerMs = 500;
 
 CCarrowfoldApp& TheApp()
 {
@@ -87,7 +91,10 @@ BOOL CALLBACK CCarrowfoldApp::FindOtherInstance(HWND hwnd, LPARAM)
     word.MakeLower();
     if (word.IsEmpty() || lowerTitle.Find(word) < 0)
         return TRUE;
-    if (static_cast<UINT>(SendMessageW(hwnd, app.m_nInstanceMsg, 0, 0)) != app.m_nInstanceMsg)
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutW(hwnd, app.m_nInstanceMsg, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, kInstanceAnswerMs,
+                             &answer) ||
+        static_cast<UINT>(answer) != app.m_nInstanceMsg)
         return TRUE;
     app.m_bOtherInstanceFound = TRUE;
     SendMessageW(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
@@ -126,6 +133,10 @@ BOOL CCarrowfoldApp::InitInstance()
     if (SearchOtherInstance())
         return FALSE;
 
+    // A playlist named by a relative path is named from the folder the program was started in.
+    CCommandLineInfo commandLine;
+    ParseCommandLine(commandLine);
+    MakeFileNameAbsolute(commandLine);
     SetCurrentDirectoryW(GetProgramFolder());
     CoInitialize(nullptr);
 
@@ -133,10 +144,8 @@ BOOL CCarrowfoldApp::InitInstance()
     const int startCount = static_cast<int>(GetProfileInt(kSettings, kStartCount, 0)) + 1;
     WriteProfileInt(kSettings, kStartCount, startCount);
 
-    CCommandLineInfo startInfo;
-    ParseCommandLine(startInfo);
-    if (startInfo.m_nShellCommand != CCommandLineInfo::FileOpen)
-        g_bShowSplash = startInfo.m_bShowSplash;
+    if (commandLine.m_nShellCommand != CCommandLineInfo::FileOpen)
+        g_bShowSplash = commandLine.m_bShowSplash;
 
     g_colorScheme.Load(GetProgramFolder());
 
@@ -146,8 +155,6 @@ BOOL CCarrowfoldApp::InitInstance()
 
     AddDocTemplate(new CSingleDocTemplateEx(IDS_DOC_STRING, IDR_MAINFRAME, RUNTIME_CLASS(CBrennockDoc),
                                             RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CPlayListView)));
-    CCommandLineInfo commandLine;
-    ParseCommandLine(commandLine);
     if (!ProcessShellCommand(commandLine))
         return FALSE;
     auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd);
@@ -155,6 +162,20 @@ BOOL CCarrowfoldApp::InitInstance()
         return FALSE;
     frame->CompleteStartUp(startCount <= 2);
     return TRUE;
+}
+
+void MakeFileNameAbsolute(CCommandLineInfo& info)
+{
+    if (info.m_nShellCommand != CCommandLineInfo::FileOpen || info.m_strFileName.IsEmpty())
+        return;
+    const DWORD size = GetFullPathNameW(info.m_strFileName, 0, nullptr, nullptr);
+    if (size == 0)
+        return;
+    CString full;
+    const DWORD length = GetFullPathNameW(info.m_strFileName, size, full.GetBuffer(static_cast<int>(size)), nullptr);
+    full.ReleaseBuffer(length < size ? static_cast<int>(length) : 0);
+    if (!full.IsEmpty())
+        info.m_strFileName = full;
 }
 
 BOOL CCarrowfoldApp::PreTranslateMessage(MSG* msg)

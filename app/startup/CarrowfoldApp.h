@@ -10,6 +10,8 @@
 
 #include "classlib/ui/WindowedApp.h"
 
+class CCommandLineInfo;
+
 class CCarrowfoldApp : public CWindowedApp {
 public:
     CCarrowfoldApp();
@@ -47,3 +49,5 @@ protected:
 UINT CarrowfoldMessageBoxType(UINT type);
 // The program folder of an executable path: up to and with its last backslash ("\" without one).
 CString ProgramFolderOf(const wchar_t* executablePath);
+// The file named on the command line as a full path, from the current folder.
+void MakeFileNameAbsolute(CCommandLineInfo& info);

@@ -384,8 +384,16 @@ void CFrameWnd::InitialUpdateFrame(CDocument* doc, BOOL makeVisible)
     }
     SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE, TRUE);
     if (makeVisible) {
+        // The program's show command is for the main window's first showing only; every later
+        // document shows the frame as it is (a start-up that hides the frame must not hide it again
+        // at each new document).
+        int showCommand = -1;
         CWindowedApp* app = AfxGetWindowedApp();
-        ActivateFrame(app && app->m_pMainWnd == this ? app->m_nCmdShow : -1);
+        if (app && app->m_pMainWnd == this) {
+            showCommand = app->m_nCmdShow;
+            app->m_nCmdShow = -1;
+        }
+        ActivateFrame(showCommand);
         if (m_pViewActive)
             m_pViewActive->OnActivateView(TRUE, m_pViewActive, m_pViewActive);
     }

@@ -52,6 +52,7 @@ public:
     BOOL SaveAllModified();
 
     CWnd* m_pMainWnd = nullptr;
+    // The show command of the main window's first showing; -1 (the frame as it is) once it was used.
     int m_nCmdShow = SW_SHOWNORMAL;
     CRecentFileList* m_pRecentFileList = nullptr;
     DWORD m_dwPromptContext = 0;

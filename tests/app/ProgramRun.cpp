@@ -111,17 +111,17 @@ UnmanagedProgramWindows::~UnmanagedProgramWindows()
 }
 
 ProgramRun::ProgramRun(const std::wstring& exe, const std::wstring& arguments, WelcomeDialog welcome,
-                       ProgramWindows windows)
+                       ProgramWindows windows, const std::wstring& folder)
 {
     if (windows == ProgramWindows::Unmanaged)
         m_unmanaged.emplace(exe);
     if (welcome == WelcomeDialog::Suppressed)
         WriteSettingsDword(L"Show Welcome Dialog", 0);
     std::wstring commandLine = L"\"" + exe + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
-    const std::wstring folder = exe.substr(0, exe.find_last_of(L'\\'));
+    const std::wstring current = folder.empty() ? exe.substr(0, exe.find_last_of(L'\\')) : folder;
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
-    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
+    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, current.c_str(), &startup,
                         &m_process))
         m_process = {};
     else
@@ -502,9 +502,11 @@ void WriteSettingsDword(const wchar_t* value, DWORD data)
     RegCloseKey(settings);
 }
 
-void WriteSettingsString(const wchar_t* value, const wchar_t* data)
+namespace {
+
+void WriteProfileText(const wchar_t* section, const wchar_t* value, const wchar_t* data)
 {
-    const std::wstring key = std::wstring(kProfileKey) + L"\\Settings";
+    const std::wstring key = std::wstring(kProfileKey) + L"\\" + section;
     HKEY settings = nullptr;
     if (RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &settings, nullptr) !=
         ERROR_SUCCESS)
@@ -512,6 +514,36 @@ void WriteSettingsString(const wchar_t* value, const wchar_t* data)
     RegSetValueExW(settings, value, 0, REG_SZ, reinterpret_cast<const BYTE*>(data),
                    static_cast<DWORD>((wcslen(data) + 1) * sizeof(wchar_t)));
     RegCloseKey(settings);
+}
+
+constexpr wchar_t kRecentFileList[] = L"Recent File List";
+
+}  // namespace
+
+void WriteSettingsString(const wchar_t* value, const wchar_t* data)
+{
+    WriteProfileText(L"Settings", value, data);
+}
+
+std::vector<std::wstring> RecentFiles()
+{
+    const std::wstring key = std::wstring(kProfileKey) + L"\\" + kRecentFileList;
+    std::vector<std::wstring> files;
+    for (int number = 1; number <= 4; ++number) {
+        wchar_t path[MAX_PATH + 1] = L"";
+        DWORD size = sizeof(path);
+        const std::wstring value = L"File" + std::to_wstring(number);
+        if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), value.c_str(), RRF_RT_REG_SZ, nullptr, path, &size) ==
+                ERROR_SUCCESS &&
+            path[0])
+            files.emplace_back(path);
+    }
+    return files;
+}
+
+void WriteRecentFile(int number, const wchar_t* path)
+{
+    WriteProfileText(kRecentFileList, (L"File" + std::to_wstring(number)).c_str(), path);
 }
 
 FILETIME LastWrite(const std::wstring& path)

@@ -46,10 +46,11 @@ enum class ProgramWindows { Unmanaged, Managed };
 
 class ProgramRun {
 public:
-    // Starts `exe` with the folder of the exe as current directory; the environment is the test's.
+    // Starts `exe` with `folder` as current directory (the folder of the exe when empty, as a
+    // shortcut starts it); the environment is the test's.
     explicit ProgramRun(const std::wstring& exe, const std::wstring& arguments = L"",
                         WelcomeDialog welcome = WelcomeDialog::Suppressed,
-                        ProgramWindows windows = ProgramWindows::Unmanaged);
+                        ProgramWindows windows = ProgramWindows::Unmanaged, const std::wstring& folder = L"");
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
     // Ends a program the test left running (TerminateProcess on the process it started).
@@ -130,6 +131,10 @@ void DeleteProgramProfile();
 bool ReadSettingsDword(const wchar_t* value, DWORD* out);
 void WriteSettingsDword(const wchar_t* value, DWORD data);
 void WriteSettingsString(const wchar_t* value, const wchar_t* data);
+// The program's recent-file list as its profile holds it ("Recent File List", "File1" to "File4"),
+// the empty entries left out; and one entry written (number 1 to 4).
+std::vector<std::wstring> RecentFiles();
+void WriteRecentFile(int number, const wchar_t* path);
 // A value of the program's "Settings" as Wine's reg.exe reads it (an independent reader): the
 // data text of a REG_DWORD ("0x1388"), or empty when the value is missing or of another type.
 std::string SettingsDwordByReg(const wchar_t* value);

@@ -109,7 +109,7 @@ TEST_F(DocumentRoundTrip, DamagedDocumentIsReportedAndTheProgramStartsUntitled)
     ASSERT_TRUE(run.Started());
     const HWND box = WaitForBox(run.ProcessId(), kProgramMs);
     ASSERT_NE(box, nullptr) << "the failed open was not reported";
-    EXPECT_EQ(BoxMessage(box), L"Failed to open document.");
+    EXPECT_EQ(BoxMessage(box), L"Failed to open document.\n\n" + damaged) << "the file is named";
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     const HWND main = run.WaitForMainWindow(kProgramMs);
     ASSERT_NE(main, nullptr);

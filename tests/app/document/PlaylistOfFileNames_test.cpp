@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -57,7 +58,7 @@ HWND WaitForOpenFailedSkippingQuestions(DWORD pid)
             PostMessageW(box, WM_COMMAND, IDOK, 0);
             for (DWORD gone = 0; gone < kProgramMs && IsWindow(box) && IsWindowVisible(box); gone += 20)
                 Sleep(20);
-        } else if (BoxMessage(box) == kOpenFailed) {
+        } else if (wcsncmp(BoxMessage(box).c_str(), kOpenFailed, wcslen(kOpenFailed)) == 0) {  // then the file
             return box;
         }
     }

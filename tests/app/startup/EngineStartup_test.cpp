@@ -87,19 +87,46 @@ TEST(EngineStartup, StartsAndClosesCleanlyWithTheRealEngine)
     DeleteProgramProfile();
 }
 
-TEST(EngineStartup, APlaylistOfFileNamesOpensUnderItsTitleAndIsNeverSavedOver)
-{
-    DeleteProgramProfile();
-    wchar_t temp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, temp);
-    const std::wstring folder = std::wstring(temp) + L"carrowfold-app-m3u-" + std::to_wstring(GetCurrentProcessId());
-    CreateDirectoryW(folder.c_str(), nullptr);
-    WriteBytes(folder + L"\\click120.wav", ClickWav(120));
-    WriteBytes(folder + L"\\click100.wav", ClickWav(100));
+// A folder of two click files and the list "two clicks.m3u" that names them relative to itself;
+// the files leave the folder and the shared catalog with the object.
+class ClickList {
+public:
+    ClickList()
+    {
+        CreateDirectoryW(folder.c_str(), nullptr);
+        WriteBytes(folder + L"\\click120.wav", ClickWav(120));
+        WriteBytes(folder + L"\\click100.wav", ClickWav(100));
+        WriteBytes(list, text);
+    }
+    ClickList(const ClickList&) = delete;
+    ClickList& operator=(const ClickList&) = delete;
+    ~ClickList()
+    {
+        ForgetCatalogFiles({folder + L"\\click120.wav", folder + L"\\click100.wav"});
+        for (const wchar_t* name : {L"\\click120.wav", L"\\click100.wav", L"\\two clicks.m3u"})
+            DeleteFileW((folder + name).c_str());
+        RemoveDirectoryW(folder.c_str());
+    }
+
+    static std::wstring TempFolder()
+    {
+        wchar_t temp[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, temp);
+        return std::wstring(temp) + L"carrowfold-app-m3u-" + std::to_wstring(GetCurrentProcessId());
+    }
+
+    const std::wstring folder = TempFolder();
     const std::wstring list = folder + L"\\two clicks.m3u";
     const std::string text =
         "#EXTM3U\r\n#EXTINF:6,Clicks - 120\r\nclick120.wav\r\n#EXTINF:6,Clicks - 100\r\nclick100.wav";
-    WriteBytes(list, text);
+};
+
+TEST(EngineStartup, APlaylistOfFileNamesOpensUnderItsTitleAndIsNeverSavedOver)
+{
+    DeleteProgramProfile();
+    const ClickList files;
+    const std::wstring& list = files.list;
+    const std::string& text = files.text;
 
     ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe", L"\"" + list + L"\"");
     ASSERT_TRUE(run.Started());
@@ -121,11 +148,26 @@ TEST(EngineStartup, APlaylistOfFileNamesOpensUnderItsTitleAndIsNeverSavedOver)
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(run.WaitForExit(60000), 0);
     EXPECT_EQ(ReadBytes(list), text);
-    // The list's files became catalog items: they leave the shared catalog with the files.
-    ForgetCatalogFiles({folder + L"\\click120.wav", folder + L"\\click100.wav"});
-    for (const wchar_t* name : {L"\\click120.wav", L"\\click100.wav", L"\\two clicks.m3u"})
-        DeleteFileW((folder + name).c_str());
-    RemoveDirectoryW(folder.c_str());
+    DeleteProgramProfile();
+}
+
+// `wine Carrowfold.exe "two clicks.m3u"` in the list's folder: the list of that folder opens,
+// although the program makes its own folder the current one.
+TEST(EngineStartup, APlaylistNamedFromItsOwnFolderOpens)
+{
+    DeleteProgramProfile();
+    const ClickList files;
+    ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe", L"\"two clicks.m3u\"", WelcomeDialog::Suppressed,
+                   ProgramWindows::Unmanaged, files.folder);
+    ASSERT_TRUE(run.Started());
+    const HWND main = run.WaitForMainWindow(kProgramMs);
+    ASSERT_NE(main, nullptr) << "no main window (a box reported a failure?)";
+    const std::wstring title = WaitForTitleContaining(main, L"two clicks", kProgramMs);
+    EXPECT_NE(title.find(L"two clicks"), std::wstring::npos) << testing::PrintToString(title);
+    EXPECT_TRUE(VisibleDialogs(run.ProcessId()).empty()) << "the open was refused";
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(run.WaitForExit(kProgramMs), 0);
+    EXPECT_EQ(RecentFiles(), std::vector<std::wstring>{files.list});
     DeleteProgramProfile();
 }
 

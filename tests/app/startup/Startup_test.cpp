@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -88,7 +89,11 @@ TEST_F(Startup, EngineGetsTheMainWindowAndProductVersionAndItsUpdatesReachTheFra
     EXPECT_NE(title.find(L" *"), std::wstring::npos) << "title: " << std::string(title.begin(), title.end());
     EXPECT_NE(title.find(L"Deckwright"), std::wstring::npos);
 
+    // The modified mix is asked about at the close; No closes without saving.
     PostMessageW(main, WM_CLOSE, 0, 0);
+    const HWND box = WaitForBox(run.ProcessId(), 30000);
+    ASSERT_NE(box, nullptr);
+    PostMessageW(box, WM_COMMAND, IDNO, 0);
     EXPECT_EQ(run.WaitForExit(30000), 0);
 
     const auto lines = ReadLines(log);
@@ -162,20 +167,133 @@ TEST_F(Startup, PlaylistOnTheCommandLineOpensOnceTheEngineExists)
     EXPECT_LT(load, lines.size());
 }
 
+// Neither the playlist named on the command line nor a recent file that fail to open stay in the
+// recent-file list (they would push the files that open out of it).
 TEST_F(Startup, PlaylistTheEngineCannotReadIsReportedAndNotTakenAsTheDocument)
 {
     SetEnvironmentVariableW(L"CARROWFOLD_DOUBLE_LOAD_RESULT", L"S_FALSE");
+    WriteRecentFile(1, L"Z:\\tmp\\gone.cfp");
     ProgramRun run(DoubleFolderProgram(), L"Z:\\tmp\\unreadable.cfp");
-    const HWND box = WaitForBox(run.ProcessId(), 30000);
+    HWND box = WaitForBox(run.ProcessId(), 30000);
     ASSERT_NE(box, nullptr) << "the failed open is reported";
     EXPECT_EQ(WindowTitle(box), L"Deckwright");
+    EXPECT_EQ(BoxMessage(box), L"Failed to open document.\n\nZ:\\tmp\\unreadable.cfp") << "the file is named";
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     const HWND main = run.WaitForMainWindow();
     ASSERT_NE(main, nullptr);
     const std::wstring title = WindowTitle(main);
     EXPECT_EQ(title.find(L"unreadable"), std::wstring::npos) << "the file did not become the document";
+
+    // The recent file, chosen in the File menu by its number.
+    BringToFront(main);
+    PressKey(VK_MENU);
+    PressKey('F');
+    ASSERT_TRUE(WaitForPopupMenu(run.ProcessId(), 10000));
+    PressKey('1');
+    box = WaitForBox(run.ProcessId(), 30000);
+    ASSERT_NE(box, nullptr) << "the failed open of the recent file is reported";
+    EXPECT_EQ(BoxMessage(box), L"Failed to open document.\n\nZ:\\tmp\\gone.cfp");
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(WindowTitle(main), title);
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(run.WaitForExit(30000), 0);
+    EXPECT_EQ(RecentFiles(), std::vector<std::wstring>{}) << "a file that did not open is a recent file";
+}
+
+// A playlist named from the folder the program was started in (as `wine Carrowfold.exe list.m3u`
+// names it) is that folder's file, although the program makes its own folder the current one.
+TEST_F(Startup, APlaylistNamedRelativeToTheStartingFolderOpensFromThere)
+{
+    const std::wstring log = FreshTempPath(L"carrowfold-double-relative.log");
+    SetEnvironmentVariableW(L"CARROWFOLD_DOUBLE_LOG", log.c_str());
+    wchar_t temp[MAX_PATH] = L"";
+    GetTempPathW(MAX_PATH, temp);
+    std::wstring folder = temp;
+    folder.pop_back();  // no trailing backslash, as a shell's current folder
+    ProgramRun run(DoubleFolderProgram(), L"\"relative list.m3u\"", WelcomeDialog::Suppressed,
+                   ProgramWindows::Unmanaged, folder);
+    const HWND main = run.WaitForMainWindow();
+    ASSERT_NE(main, nullptr);
+    EXPECT_NE(WaitForTitleContaining(main, L"relative list", 5000).find(L"relative list"), std::wstring::npos);
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(run.WaitForExit(30000), 0);
+    const std::wstring expected = L"LoadPlaylist " + folder + L"\\relative list.m3u append=0";
+    EXPECT_TRUE(Contains(ReadLines(log), std::string(expected.begin(), expected.end())))
+        << "the engine was not given the starting folder's file";
+}
+
+// After two starts that did not end cleanly the last playlist is not reopened (it may be what
+// brought the program down) and a message says so; a playlist named on the command line is opened
+// all the same.
+TEST_F(Startup, AfterTwoUncleanEndsANamedPlaylistStillOpens)
+{
+    const std::wstring log = FreshTempPath(L"carrowfold-double-unclean.log");
+    SetEnvironmentVariableW(L"CARROWFOLD_DOUBLE_LOG", log.c_str());
+    WriteSettingsString(L"Most Recent PlayList", L"Z:\\tmp\\last.cfp");
+    for (int i = 0; i < 2; ++i) {
+        ProgramRun run(DoubleFolderProgram());
+        ASSERT_NE(run.WaitForMainWindow(), nullptr);
+        run.Kill();
+    }
+    DeleteFileW(log.c_str());
+    {
+        ProgramRun run(DoubleFolderProgram());
+        const HWND box = WaitForBox(run.ProcessId(), kProgramMs);
+        ASSERT_NE(box, nullptr) << "nothing says that the last playlist was left out";
+        EXPECT_EQ(BoxMessage(box),
+                  L"The last playlist was not reopened: the program did not end normally the last two times.");
+        ClickControl(GetDlgItem(box, IDOK));
+        ASSERT_NE(run.WaitForMainWindow(), nullptr);
+        EXPECT_FALSE(Contains(ReadLines(log), "LoadPlaylist")) << "the last playlist was reopened";
+        run.Kill();
+    }
+    ProgramRun run(DoubleFolderProgram(), L"Z:\\tmp\\named.cfp");
+    const HWND main = run.WaitForMainWindow();
+    ASSERT_NE(main, nullptr);
+    EXPECT_NE(WaitForTitleContaining(main, L"named", 5000).find(L"named"), std::wstring::npos);
+    EXPECT_TRUE(Contains(ReadLines(log), "LoadPlaylist Z:\\tmp\\named.cfp append=0")) << "the named playlist";
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(run.WaitForExit(30000), 0);
+}
+
+// A window of another program whose title holds the program's word and that stops answering (its
+// thread no longer takes messages) is passed over by the single-instance search after a short
+// wait: the start goes on as the first instance. Its time is held against a start without that
+// window, with room for the load of the machine (the wait itself is half a second).
+TEST_F(Startup, AWindowThatStopsAnsweringDoesNotHoldTheStartUp)
+{
+    const auto timedStart = [](HWND* main) {
+        const DWORD start = GetTickCount();
+        ProgramRun run(DoubleFolderProgram());
+        *main = run.WaitForMainWindow(kProgramMs);
+        const DWORD shown = GetTickCount() - start;
+        if (*main) {
+            PostMessageW(*main, WM_CLOSE, 0, 0);
+            EXPECT_EQ(run.WaitForExit(30000), 0);
+        }
+        return shown;
+    };
+    HWND main = nullptr;
+    const DWORD usual = timedStart(&main);
+    ASSERT_NE(main, nullptr);
+
+    HANDLE made = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread hung([&] {
+        const HWND window = CreateWindowExW(0, L"STATIC", L"Deckwright notes (not answering)", WS_OVERLAPPEDWINDOW, 0,
+                                            0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+        SetEvent(made);
+        WaitForSingleObject(release, INFINITE);
+        DestroyWindow(window);
+    });
+    WaitForSingleObject(made, INFINITE);
+    const DWORD shown = timedStart(&main);
+    SetEvent(release);
+    hung.join();
+    CloseHandle(made);
+    CloseHandle(release);
+    EXPECT_NE(main, nullptr) << "the start waited for the window that does not answer";
+    EXPECT_LT(shown, usual + 8000) << "a start took " << shown << " ms, one without that window " << usual << " ms";
 }
 
 }  // namespace

@@ -1,0 +1,156 @@
+// The real program with the real engine, driven by real keys: the mix is replaced only by a new
+// mix or a playlist that opened, and never lost. New and Open ask nothing, the frame stays on the
+// screen and Undo gives the replaced mix back; a damaged or missing file leaves the mix, its title
+// and its mark as they were and is named in the report; a modified mix without a file is asked
+// about at the close, and Yes saves it as a document that reads back with the same tracks. Only
+// files that opened become recent files.
+#include "tests/app/ProgramCatalog.h"
+#include "tests/app/ProgramRun.h"
+
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/resource.h"
+#include "engine/core/mix/MixDocument.h"
+#include "engine/core/track/TrackInfoContainer.h"
+#include "engine/playback/effects/MixGlobals.h"
+#include "tests/engine/core/mix/DocumentFiles.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+constexpr double kClickSeconds = 24.0;
+
+int PlaylistRows(HWND list)
+{
+    return static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+}
+
+class DocumentReplace : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        DeleteProgramProfile();
+        ASSERT_TRUE(mixtest::WriteTwoClickDocument(m_folder.Path(), Document(), kClickSeconds));
+        mixtest::WriteFileBytes(OneClickList(), mixtest::ExtendedM3u({{L"Clicks - 120", L"click120.wav"}}, CP_ACP));
+        const std::vector<BYTE> whole = mixtest::ReadFileBytes(Document());
+        mixtest::WriteFileBytes(Damaged(), std::vector<BYTE>(whole.begin(), whole.begin() + whole.size() / 2));
+    }
+    void TearDown() override
+    {
+        ForgetCatalogFiles(mixtest::TwoClickDocumentTracks(m_folder.Path()));
+        DeleteProgramProfile();
+    }
+
+    std::wstring Document() const { return m_folder.File(L"two clicks.cfp"); }
+    std::wstring OneClickList() const { return m_folder.File(L"one click.m3u"); }
+    std::wstring Damaged() const { return m_folder.File(L"damaged.cfp"); }
+    std::wstring Missing() const { return m_folder.File(L"gone.cfp"); }
+    std::wstring Kept() const { return m_folder.File(L"kept.cfp"); }
+
+    // The file dialog that `open` brings up takes `path`.
+    static void Choose(DWORD pid, const std::wstring& path)
+    {
+        const HWND dialog = WaitForBox(pid, kProgramMs);
+        ASSERT_NE(dialog, nullptr) << "no file dialog";
+        ASSERT_TRUE(ChooseInFileDialog(dialog, path));
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, kProgramMs));
+    }
+
+    fixtures::TempDir m_folder{L"program replace"};
+};
+
+TEST_F(DocumentReplace, NewAndOpenReplaceOnlyWhatUndoGivesBackAndTheCloseAsksForTheRest)
+{
+    ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe", L"\"" + Document() + L"\"");
+    ASSERT_TRUE(run.Started());
+    const DWORD pid = run.ProcessId();
+    const HWND main = run.WaitForMainWindow(kProgramMs);
+    ASSERT_NE(main, nullptr);
+    const HWND list = FindChildById(main, IDC_PLAYLIST_LIST);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return PlaylistRows(list) == 2; }, kProgramMs)) << "the document did not open";
+
+    // An edit: the list of one click appended (File, Append Playlist).
+    BringToFront(main);
+    PressKey(VK_MENU);
+    PressKey('F');
+    ASSERT_TRUE(WaitForPopupMenu(pid, 10000));
+    PressKey('P');
+    Choose(pid, OneClickList());
+    ASSERT_TRUE(WaitUntil([&] { return PlaylistRows(list) == 3; }, kProgramMs)) << "the append brought no row";
+    ASSERT_NE(WaitForTitleContaining(main, L" *", kProgramMs).find(L" *"), std::wstring::npos);
+
+    PressCtrlKey(main, 'N');
+    ASSERT_TRUE(WaitUntil([&] { return PlaylistRows(list) == 0; }, kProgramMs)) << "Ctrl+N made no new mix";
+    EXPECT_TRUE(VisibleDialogs(pid).empty()) << "New asked something";
+    EXPECT_TRUE(IsWindowVisible(main)) << "the new mix hid the frame";
+    PressCtrlKey(main, 'Z');
+    EXPECT_TRUE(WaitUntil([&] { return PlaylistRows(list) == 3; }, kProgramMs)) << "Undo did not give the mix back";
+
+    PressCtrlKey(main, 'O');
+    Choose(pid, OneClickList());
+    ASSERT_TRUE(WaitUntil([&] { return PlaylistRows(list) == 1; }, kProgramMs)) << "the list did not open";
+    EXPECT_TRUE(IsWindowVisible(main));
+    PressCtrlKey(main, 'Z');
+    EXPECT_TRUE(WaitUntil([&] { return PlaylistRows(list) == 3; }, kProgramMs)) << "Undo did not give the mix back";
+    const std::wstring title = WaitForTitleContaining(main, L" *", kProgramMs);
+    ASSERT_NE(title.find(L" *"), std::wstring::npos) << "the mix given back is not marked modified";
+
+    for (const std::wstring& bad : {Damaged(), Missing()}) {
+        SCOPED_TRACE(testing::PrintToString(bad));
+        PressCtrlKey(main, 'O');
+        Choose(pid, bad);
+        const HWND box = WaitForBox(pid, kProgramMs);
+        ASSERT_NE(box, nullptr) << "the failed open was not reported";
+        EXPECT_EQ(BoxMessage(box), L"Failed to open document.\n\n" + bad);
+        ClickControl(GetDlgItem(box, IDOK));
+        ASSERT_TRUE(WaitUntil([&] { return VisibleDialogs(pid).empty(); }, kProgramMs));
+        EXPECT_EQ(PlaylistRows(list), 3) << "the failed open emptied the mix";
+        EXPECT_EQ(WindowTitle(main), title) << "the failed open changed the title or the mark";
+        EXPECT_TRUE(IsWindowVisible(main));
+    }
+
+    // The mix has no file now (the last one opened was a playlist of file names): Yes saves it
+    // where the save dialog says.
+    PressAltKey(main, VK_F4);
+    const HWND question = WaitForBox(pid, kProgramMs);
+    ASSERT_NE(question, nullptr) << "the modified mix was closed without a question";
+    EXPECT_EQ(BoxMessage(question), L"Would you like to save your changes to the \"one click\" playlist?");
+    ClickControl(GetDlgItem(question, IDYES));
+    HWND dialog = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            dialog = WaitForBox(pid, 0);
+            return dialog && dialog != question && WindowTitle(dialog).find(L"Save") == 0;
+        },
+        kProgramMs))
+        << "Yes did not ask where to save";
+    ASSERT_TRUE(ChooseInFileDialog(dialog, m_folder.File(L"kept")));
+    EXPECT_EQ(run.WaitForExit(kProgramMs), 0) << "the program did not close after the save";
+
+    CTrackInfoContainer tracks;
+    CMixGlobals globals;
+    CFVR_RECORD record{};
+    DWORD version = 0;
+    ASSERT_TRUE(ReadMixFile(&record, Kept().c_str(), tracks, globals, nullptr, &version)) << "nothing saved";
+    const std::vector<std::wstring> clicks = mixtest::TwoClickDocumentTracks(m_folder.Path());
+    const std::vector<std::wstring> expected = {clicks[0], clicks[1], clicks[0]};
+    ASSERT_EQ(tracks.GetCount(), 3);
+    for (int i = 0; i < tracks.GetCount(); ++i)
+        EXPECT_EQ(lstrcmpiW(tracks.GetAt(i)->GetFilePath(), expected[static_cast<size_t>(i)].c_str()), 0)
+            << "track " << i;
+
+    std::vector<std::wstring> recent = RecentFiles();
+    std::sort(recent.begin(), recent.end());
+    std::vector<std::wstring> opened = {Document(), OneClickList(), Kept()};
+    std::sort(opened.begin(), opened.end());
+    EXPECT_EQ(recent, opened) << "the recent files are not the files that opened";
+}
+
+}  // namespace
