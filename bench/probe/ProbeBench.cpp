@@ -2,20 +2,26 @@
 // real engine, a fresh profile, no welcome dialog, its windows left to no window manager as the
 // tests leave them) started and driven from outside by real input (SendInput), under Wine on Xvfb
 // (tools/bench). What a person waits for is timed from the input to the first change on the screen:
-// the region that must change (the catalog list's rows below its header) is grabbed from the screen
-// every 2 ms and compared with its picture from before the input. Each figure is the median over
-// five starts of the program, printed with the machine's one-minute load and its target.
+// the region that must change (the catalog list's rows below its header, the timeline view) is
+// grabbed from the screen every 2 ms and compared with its picture from before the input. Each
+// figure is the median over five starts of the program, printed with the machine's one-minute load
+// and its target.
 // - Start to a frame that answers: from the process's creation to the first answer of its main frame
 //   to a message round trip (WM_NULL); with 20,000 items, to the catalog list holding all 20,000
 //   rows and answering. The splash hides itself 750 ms after it shows: the end of the splash is
 //   printed apart, judged against the target plus those 750 ms.
 // - The idle program's CPU: once started and settled (splash gone, then 2 s), the user and kernel
-//   time of all its threads (GetProcessTimes on its process) over 10 s, as a share of one core.
-// - A catalog header click (the first column, ascending and descending in turn, six clicks a start)
+//   time of all its threads (GetThreadTimes summed over the process's threads: Wine answers
+//   GetProcessTimes for the calling process only) over 10 s, as a share of one core.
+// - A catalog header click (the first and the second column in turn, six clicks a start)
 //   to the sorted rows on the screen, 20,000 items.
 // - A search keystroke to the filtered rows on the screen, 20,000 items: three digits typed into the
 //   empty search box one after the other, the first keystroke after the program's start apart from
 //   the median of all; the box is emptied again with Backspace between rounds (not timed).
+// - Over a 40-track mix of ten click files (analysed beforehand, so that no analysis repaints the
+//   timeline under the probe; the program started on the document, stopped): its idle CPU as above,
+//   and zoom in (Ctrl+Page Down) and out (Ctrl+Page Up) in turn and a page right (a click on the
+//   horizontal scroll bar left of its right arrow) to the changed picture of the timeline view.
 // Sort and search are taken again with 6 of 8 cores busy: this bench starts itself a second time as
 // a load generator that spins six threads, for the runs with load (each on a start of its own, so
 // that the first keystroke is the program's first there too).
@@ -25,11 +31,15 @@
 #include "app/resource.h"
 #include "tests/app/ProgramCatalog.h"
 #include "tests/app/ProgramRun.h"
+#include "tests/app/timeline/program/ProgramTimeline.h"
+#include "tests/app/timeline/view/ClickMix.h"
 #include "tests/support/DragInput.h"
 #include "tests/support/TempDir.h"
 
-#include <commctrl.h>
 #include <windows.h>
+
+#include <commctrl.h>
+#include <tlhelp32.h>
 
 #include <cstdio>
 #include <cstring>
@@ -197,26 +207,37 @@ RECT RowsRect(HWND list)
     return client;
 }
 
-// The user and kernel time of all the process's threads, in ms; -1 when not readable.
+// The user and kernel time of all the process's threads, in ms; -1 when not readable. Wine fills
+// GetProcessTimes for the calling process only, but GetThreadTimes for any thread (from the
+// thread's Unix task): the sum over the threads living at the moment.
 double ProcessCpuMs(DWORD pid)
 {
-    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
-    if (!process)
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
         return -1;
-    FILETIME created, exited, kernel, user;
+    const auto ticks = [](const FILETIME& t) {
+        return static_cast<double>((static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime);
+    };
     double ms = -1;
-    if (GetProcessTimes(process, &created, &exited, &kernel, &user)) {
-        const auto ticks = [](const FILETIME& t) {
-            return static_cast<double>((static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime);
-        };
-        ms = (ticks(kernel) + ticks(user)) / 10000.0;
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+        if (entry.th32OwnerProcessID != pid)
+            continue;
+        const HANDLE thread = OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ThreadID);
+        if (!thread)
+            continue;
+        FILETIME created, exited, kernel, user;
+        if (GetThreadTimes(thread, &created, &exited, &kernel, &user))
+            ms = (ms < 0 ? 0 : ms) + (ticks(kernel) + ticks(user)) / 10000.0;
+        CloseHandle(thread);
     }
-    CloseHandle(process);
+    CloseHandle(snapshot);
     return ms;
 }
 
 struct Series {
-    std::vector<double> answered, splashGone, idleCpu, sorts, firstKeys, keys;
+    std::vector<double> answered, splashGone, idleCpu, sorts, firstKeys, keys, zoomIns, zoomOuts, pagesRight;
     int missed = 0;  // inputs whose change did not show within kChangeWaitMs
 };
 
@@ -231,11 +252,15 @@ void Record(std::vector<double>& into, double ms, Series& series)
 void TimeSorts(HWND list, ScreenGrab& rows, Series& series)
 {
     const HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
-    RECT item{};
-    if (!header || !SendWithRemoteBuffer(header, HDM_GETITEMRECT, 0, &item, sizeof(item)))
-        return;
-    MapWindowPoints(header, nullptr, reinterpret_cast<POINT*>(&item), 2);
+    RECT items[2]{};
+    for (int column = 0; column < 2; ++column) {
+        if (!header || !SendWithRemoteBuffer(header, HDM_GETITEMRECT, column, &items[column], sizeof(RECT)))
+            return;
+        MapWindowPoints(header, nullptr, reinterpret_cast<POINT*>(&items[column]), 2);
+    }
     for (int click = 0; click < kSortClicks; ++click) {
+        // The first two columns in turn: two clicks on one spot would make a double click.
+        const RECT& item = items[click % 2];
         const std::vector<DWORD> before = rows.Settled();
         const double start = bench::NowMs();
         Click((item.left + item.right) / 2, (item.top + item.bottom) / 2);
@@ -270,14 +295,43 @@ void TimeSearch(HWND view, ScreenGrab& rows, Series& series)
     rows.Settled();
 }
 
+// Zoom in (Ctrl+Page Down) and out (Ctrl+Page Up) in turn, then pages right by clicks on the
+// horizontal scroll bar just left of its right arrow, each timed to the view's changed picture.
+void TimeTimeline(HWND main, HWND view, Series& series)
+{
+    RECT client;
+    GetClientRect(view, &client);
+    MapWindowPoints(view, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    ScreenGrab picture(client);
+    for (int round = 0; round < 3; ++round) {
+        for (const bool in : {true, false}) {
+            const std::vector<DWORD> before = picture.Settled();
+            const double start = bench::NowMs();
+            PressCtrlKey(main, in ? VK_NEXT : VK_PRIOR);
+            Record(in ? series.zoomIns : series.zoomOuts, picture.WaitForChange(before, start), series);
+        }
+    }
+    PressCtrlKey(main, VK_NEXT);
+    PressCtrlKey(main, VK_NEXT);
+    const int x = client.right - GetSystemMetrics(SM_CXHSCROLL) - 4;
+    const int y = client.bottom + GetSystemMetrics(SM_CYHSCROLL) / 2;
+    for (int page = 0; page < 6; ++page) {
+        const std::vector<DWORD> before = picture.Settled();
+        const double start = bench::NowMs();
+        Click(x, y);
+        Record(series.pagesRight, picture.WaitForChange(before, start), series);
+    }
+}
+
 enum class Load { Idle, Busy };
 
 // One start of the program over the engine data folder as it stands: its figures go into `series`.
-bool RunOnce(const std::wstring& program, int items, Load load, Series& series)
+// With a `document`, the program opens it and its timeline is timed.
+bool RunOnce(const std::wstring& program, int items, Load load, Series& series, const std::wstring& document = L"")
 {
     DeleteProgramProfile();
     const double start = bench::NowMs();
-    ProgramRun run(program);
+    ProgramRun run(program, document.empty() ? L"" : L"\"" + document + L"\"");
     HWND main = nullptr;
     while (!main && bench::NowMs() - start < kProgramMs) {
         main = FindMainWindow(run.ProcessId());
@@ -301,6 +355,8 @@ bool RunOnce(const std::wstring& program, int items, Load load, Series& series)
     const double answered = bench::NowMs() - start;
     run.WaitForMainWindow(kProgramMs);
     const double splashGone = bench::NowMs() - start;
+    if (!document.empty())
+        WaitForTitleContaining(main, L"clicks", kProgramMs);
     if (load == Load::Idle) {
         series.answered.push_back(answered);
         series.splashGone.push_back(splashGone);
@@ -320,6 +376,16 @@ bool RunOnce(const std::wstring& program, int items, Load load, Series& series)
             busy.emplace();
         TimeSearch(GetParent(list), rows, series);
         TimeSorts(list, rows, series);
+    }
+    if (!document.empty()) {
+        if (WaitForTitleContaining(main, L"clicks", kProgramMs).find(L"clicks") == std::wstring::npos) {
+            std::printf("bench_probe: the mix did not open\n");
+            return false;
+        }
+        if (const HWND view = FindTimelineView(main)) {
+            BringToFront(main);
+            TimeTimeline(main, view, series);
+        }
     }
     PostMessageW(main, WM_CLOSE, 0, 0);
     if (run.WaitForExit(30000) != 0)
@@ -385,6 +451,38 @@ void Measure(const std::wstring& program, const fixtures::TempDir& keep, int ite
                     idle.missed + busy.missed);
 }
 
+// A 40-track mix of ten click files, 30 s each, analysed beforehand so that the program's run
+// analyses nothing that would repaint the timeline under the probe.
+void MeasureMix(const std::wstring& program, const fixtures::TempDir& keep)
+{
+    SetAsideEngineData data(keep);
+    fixtures::TempDir folder(L"bench probe mix");
+    const std::wstring document = folder.File(L"clicks.cfp");
+    constexpr int kFiles = 10;
+    std::vector<std::wstring> files;
+    for (int i = 0; i < kFiles; ++i)
+        files.push_back(folder.Path() + L"\\bench" + std::to_wstring(i) + L".wav");
+    if (!data.Ready() || !WriteRepeatedClickMix(folder.Path(), document, kFiles, 40, 30.0) ||
+        !AnalyseBeforeTheRun(document, files)) {
+        std::printf("bench_probe: the 40-track mix could not be made\n");
+        return;
+    }
+    Series idle;
+    for (int run = 0; run < kRuns; ++run) {
+        if (!RunOnce(program, 0, Load::Idle, idle, document))
+            return;
+    }
+    DeleteProgramProfile();
+    std::printf("the real program over a 40-track mix (stopped), %d starts (load at the end %.1f):\n", kRuns,
+                bench::MachineLoad());
+    PrintFigure("CPU of the idle program over 10 s, all its threads, % of one core", idle.idleCpu, 2, "%");
+    PrintFigure("timeline zoom in to the changed screen", idle.zoomIns, 40);
+    PrintFigure("timeline zoom out to the changed screen", idle.zoomOuts, 40);
+    PrintFigure("timeline page right to the changed screen", idle.pagesRight, 40);
+    if (idle.missed > 0)
+        std::printf("  inputs whose change did not reach the screen within %.0f ms: %d\n", kChangeWaitMs, idle.missed);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -398,5 +496,7 @@ int main(int argc, char** argv)
     Measure(program, keepEmpty, 0);
     fixtures::TempDir keepLarge(L"bench probe large");
     Measure(program, keepLarge, kLargeItems);
+    fixtures::TempDir keepMix(L"bench probe mix data");
+    MeasureMix(program, keepMix);
     return 0;
 }
