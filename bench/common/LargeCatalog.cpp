@@ -33,15 +33,15 @@ std::wstring LargeItemPath(const fixtures::TempDir& tree, int i)
     return tree.File(L"Artist " + std::to_wstring(i % 100) + L"\\Track " + std::to_wstring(i) + L".mp3");
 }
 
-void WriteLargeCatalog(const std::wstring& dataFolder, const fixtures::TempDir& tree)
+void WriteLargeCatalog(const std::wstring& dataFolder, const fixtures::TempDir& tree, int items)
 {
     CCatStore store((dataFolder + L"\\catalog.dat").c_str());
     CMusicFileIdObjStore profiles((dataFolder + L"\\profiles.dat").c_str(), TRUE);
-    for (int i = 0; i < kLargeCatalogItems; ++i) {
+    for (int i = 0; i < items; ++i) {
         // Each record as a stored catalog holds it: an analysed audio file with its texts.
         record_bytes::Fields fields;
         fields.texts[0] = LargeItemPath(tree, i);
-        fields.texts[1] = L"Track " + std::to_wstring((i * 7919) % kLargeCatalogItems);
+        fields.texts[1] = L"Track " + std::to_wstring((i * 7919) % items);
         fields.texts[2] = L"Artist " + std::to_wstring(i % 977);
         fields.texts[3] = L"Album " + std::to_wstring(i % 131);
         fields.thumbnails.clear();

@@ -13,8 +13,8 @@ inline constexpr int kLargeCatalogItems = 50000;
 
 // The path of the i-th item's file, in a tree of 100 folders under `tree`.
 std::wstring LargeItemPath(const fixtures::TempDir& tree, int i);
-// catalog.dat and profiles.dat of kLargeCatalogItems items in `dataFolder` (a folder without a
-// trailing backslash); their paths lie under `tree`.
-void WriteLargeCatalog(const std::wstring& dataFolder, const fixtures::TempDir& tree);
+// catalog.dat and profiles.dat of `items` items in `dataFolder` (a folder without a trailing
+// backslash); their paths lie under `tree`.
+void WriteLargeCatalog(const std::wstring& dataFolder, const fixtures::TempDir& tree, int items = kLargeCatalogItems);
 
 }  // namespace bench

@@ -1,0 +1,502 @@
+// The program's speed as a person feels it: the real program (Carrowfold.exe beside this bench, its
+// real engine, a fresh profile, no welcome dialog, its windows left to no window manager as the
+// tests leave them) started and driven from outside by real input (SendInput), under Wine on Xvfb
+// (tools/bench). What a person waits for is timed from the input to the first change on the screen:
+// the region that must change (the catalog list's rows below its header, the timeline view) is
+// grabbed from the screen every 2 ms and compared with its picture from before the input. Each
+// figure is the median over five starts of the program, printed with the machine's one-minute load
+// and its target.
+// - Start to a frame that answers: from the process's creation to the first answer of its main frame
+//   to a message round trip (WM_NULL); with 20,000 items, to the catalog list holding all 20,000
+//   rows and answering. The splash hides itself 750 ms after it shows: the end of the splash is
+//   printed apart, judged against the target plus those 750 ms.
+// - The idle program's CPU: once started and settled (splash gone, then 2 s), the user and kernel
+//   time of all its threads (GetThreadTimes summed over the process's threads: Wine answers
+//   GetProcessTimes for the calling process only) over 10 s, as a share of one core.
+// - A catalog header click (the first and the second column in turn, six clicks a start)
+//   to the sorted rows on the screen, 20,000 items.
+// - A search keystroke to the filtered rows on the screen, 20,000 items: three digits typed into the
+//   empty search box one after the other, the first keystroke after the program's start apart from
+//   the median of all; the box is emptied again with Backspace between rounds (not timed).
+// - Over a 40-track mix of ten click files (analysed beforehand, so that no analysis repaints the
+//   timeline under the probe; the program started on the document, stopped): its idle CPU as above,
+//   and zoom in (Ctrl+Page Down) and out (Ctrl+Page Up) in turn and a page right (a click on the
+//   horizontal scroll bar left of its right arrow) to the changed picture of the timeline view.
+// Sort and search are taken again with 6 of 8 cores busy: this bench starts itself a second time as
+// a load generator that spins six threads, for the runs with load (each on a start of its own, so
+// that the first keystroke is the program's first there too).
+// Between two inputs the screen is let settle (no change for 300 ms).
+#include "bench/common/LargeCatalog.h"
+#include "bench/common/LayoutFigures.h"
+#include "app/resource.h"
+#include "tests/app/ProgramCatalog.h"
+#include "tests/app/ProgramRun.h"
+#include "tests/app/timeline/program/ProgramTimeline.h"
+#include "tests/app/timeline/view/ClickMix.h"
+#include "tests/support/DragInput.h"
+#include "tests/support/TempDir.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <tlhelp32.h>
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kRuns = 5;
+constexpr int kLargeItems = 20000;
+constexpr int kBusyCores = 6;
+constexpr int kSortClicks = 6;
+constexpr wchar_t kSearchKeys[] = L"123";
+constexpr DWORD kIdleMs = 10000;
+constexpr double kSettleMs = 300;
+constexpr double kChangeWaitMs = 5000;
+
+// The load generator: this bench started again with this argument spins on kBusyCores threads.
+constexpr char kSpinArgument[] = "--spin";
+
+[[noreturn]] void Spin()
+{
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kBusyCores; ++i) {
+        threads.emplace_back([] {
+            volatile unsigned long long counter = 0;
+            for (;;)
+                counter = counter + 1;
+        });
+    }
+    for (;;)
+        Sleep(INFINITE);
+}
+
+std::wstring ThisExe()
+{
+    wchar_t exe[MAX_PATH] = L"";
+    GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    return exe;
+}
+
+// The load generator's process while it lives.
+class BusyCores {
+public:
+    BusyCores()
+    {
+        std::wstring commandLine = L"\"" + ThisExe() + L"\" --spin";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        if (CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                           &m_process))
+            CloseHandle(m_process.hThread);
+        else
+            m_process = {};
+        Sleep(500);  // its threads running
+    }
+    BusyCores(const BusyCores&) = delete;
+    BusyCores& operator=(const BusyCores&) = delete;
+    ~BusyCores()
+    {
+        if (!m_process.hProcess)
+            return;
+        TerminateProcess(m_process.hProcess, 0);
+        WaitForSingleObject(m_process.hProcess, 10000);
+        CloseHandle(m_process.hProcess);
+    }
+
+private:
+    PROCESS_INFORMATION m_process{};
+};
+
+// A rectangle of the screen, grabbed into a picture of its own.
+class ScreenGrab {
+public:
+    explicit ScreenGrab(const RECT& rect) : m_rect(rect)
+    {
+        m_screen = GetDC(nullptr);
+        m_memory = CreateCompatibleDC(m_screen);
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = Width();
+        info.bmiHeader.biHeight = -Height();
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        m_bitmap = CreateDIBSection(m_memory, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&m_bits), nullptr, 0);
+        m_old = SelectObject(m_memory, m_bitmap);
+    }
+    ScreenGrab(const ScreenGrab&) = delete;
+    ScreenGrab& operator=(const ScreenGrab&) = delete;
+    ~ScreenGrab()
+    {
+        SelectObject(m_memory, m_old);
+        DeleteObject(m_bitmap);
+        DeleteDC(m_memory);
+        ReleaseDC(nullptr, m_screen);
+    }
+
+    std::vector<DWORD> Take()
+    {
+        BitBlt(m_memory, 0, 0, Width(), Height(), m_screen, m_rect.left, m_rect.top, SRCCOPY);
+        GdiFlush();
+        return std::vector<DWORD>(m_bits, m_bits + static_cast<size_t>(Width()) * Height());
+    }
+
+    // Milliseconds from `since` to the first grab that differs from `before`; -1 after kChangeWaitMs.
+    double WaitForChange(const std::vector<DWORD>& before, double since)
+    {
+        while (bench::NowMs() - since < kChangeWaitMs) {
+            if (Take() != before)
+                return bench::NowMs() - since;
+            Sleep(2);
+        }
+        return -1;
+    }
+
+    // Waits until the region has not changed for kSettleMs (up to kChangeWaitMs); its picture then.
+    std::vector<DWORD> Settled()
+    {
+        std::vector<DWORD> last = Take();
+        double stable = bench::NowMs();
+        const double start = stable;
+        while (bench::NowMs() - stable < kSettleMs && bench::NowMs() - start < kChangeWaitMs) {
+            Sleep(10);
+            std::vector<DWORD> now = Take();
+            if (now != last) {
+                last = std::move(now);
+                stable = bench::NowMs();
+            }
+        }
+        return last;
+    }
+
+private:
+    int Width() const { return m_rect.right - m_rect.left; }
+    int Height() const { return m_rect.bottom - m_rect.top; }
+
+    RECT m_rect;
+    HDC m_screen = nullptr;
+    HDC m_memory = nullptr;
+    HBITMAP m_bitmap = nullptr;
+    HGDIOBJ m_old = nullptr;
+    DWORD* m_bits = nullptr;
+};
+
+void Click(int x, int y)
+{
+    fixtures::SendMouse(0, x, y);
+    fixtures::SendMouse(MOUSEEVENTF_LEFTDOWN, x, y);
+    fixtures::SendMouse(MOUSEEVENTF_LEFTUP, x, y);
+}
+
+// The screen rectangle of the list's rows (its client area below its header).
+RECT RowsRect(HWND list)
+{
+    RECT client;
+    GetClientRect(list, &client);
+    MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    RECT header{};
+    if (const HWND headerWindow = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0)))
+        GetWindowRect(headerWindow, &header);
+    client.top += header.bottom - header.top;
+    return client;
+}
+
+// The user and kernel time of all the process's threads, in ms; -1 when not readable. Wine fills
+// GetProcessTimes for the calling process only, but GetThreadTimes for any thread (from the
+// thread's Unix task): the sum over the threads living at the moment.
+double ProcessCpuMs(DWORD pid)
+{
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return -1;
+    const auto ticks = [](const FILETIME& t) {
+        return static_cast<double>((static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime);
+    };
+    double ms = -1;
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+        if (entry.th32OwnerProcessID != pid)
+            continue;
+        const HANDLE thread = OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ThreadID);
+        if (!thread)
+            continue;
+        FILETIME created, exited, kernel, user;
+        if (GetThreadTimes(thread, &created, &exited, &kernel, &user))
+            ms = (ms < 0 ? 0 : ms) + (ticks(kernel) + ticks(user)) / 10000.0;
+        CloseHandle(thread);
+    }
+    CloseHandle(snapshot);
+    return ms;
+}
+
+struct Series {
+    std::vector<double> answered, splashGone, idleCpu, sorts, firstKeys, keys, zoomIns, zoomOuts, pagesRight;
+    int missed = 0;  // inputs whose change did not show within kChangeWaitMs
+};
+
+void Record(std::vector<double>& into, double ms, Series& series)
+{
+    if (ms < 0)
+        ++series.missed;
+    else
+        into.push_back(ms);
+}
+
+void TimeSorts(HWND list, ScreenGrab& rows, Series& series)
+{
+    const HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+    RECT items[2]{};
+    for (int column = 0; column < 2; ++column) {
+        if (!header || !SendWithRemoteBuffer(header, HDM_GETITEMRECT, column, &items[column], sizeof(RECT)))
+            return;
+        MapWindowPoints(header, nullptr, reinterpret_cast<POINT*>(&items[column]), 2);
+    }
+    for (int click = 0; click < kSortClicks; ++click) {
+        // The first two columns in turn: two clicks on one spot would make a double click.
+        const RECT& item = items[click % 2];
+        const std::vector<DWORD> before = rows.Settled();
+        const double start = bench::NowMs();
+        Click((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+        Record(series.sorts, rows.WaitForChange(before, start), series);
+    }
+}
+
+void TimeSearch(HWND view, ScreenGrab& rows, Series& series)
+{
+    const HWND box = FindChildById(view, IDC_SEARCH_BOX);
+    if (!box)
+        return;
+    RECT rect;
+    GetWindowRect(box, &rect);
+    // The edit part of the drop-down box, left of its button.
+    Click(rect.left + 20, (rect.top + rect.bottom) / 2);
+    for (int round = 0; round < 2; ++round) {
+        for (const wchar_t key : std::wstring(kSearchKeys)) {
+            const std::vector<DWORD> before = rows.Settled();
+            const double start = bench::NowMs();
+            TypeText(std::wstring(1, key));
+            const double ms = rows.WaitForChange(before, start);
+            Record(series.keys, ms, series);
+            if (round == 0 && key == kSearchKeys[0] && ms >= 0)
+                series.firstKeys.push_back(ms);
+        }
+        for (size_t i = 0; i < std::wstring(kSearchKeys).size(); ++i) {
+            rows.Settled();
+            PressKey(VK_BACK);
+        }
+    }
+    rows.Settled();
+}
+
+// Zoom in (Ctrl+Page Down) and out (Ctrl+Page Up) in turn, then pages right by clicks on the
+// horizontal scroll bar just left of its right arrow, each timed to the view's changed picture.
+void TimeTimeline(HWND main, HWND view, Series& series)
+{
+    RECT client;
+    GetClientRect(view, &client);
+    MapWindowPoints(view, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    ScreenGrab picture(client);
+    for (int round = 0; round < 3; ++round) {
+        for (const bool in : {true, false}) {
+            const std::vector<DWORD> before = picture.Settled();
+            const double start = bench::NowMs();
+            PressCtrlKey(main, in ? VK_NEXT : VK_PRIOR);
+            Record(in ? series.zoomIns : series.zoomOuts, picture.WaitForChange(before, start), series);
+        }
+    }
+    PressCtrlKey(main, VK_NEXT);
+    PressCtrlKey(main, VK_NEXT);
+    const int x = client.right - GetSystemMetrics(SM_CXHSCROLL) - 4;
+    const int y = client.bottom + GetSystemMetrics(SM_CYHSCROLL) / 2;
+    for (int page = 0; page < 6; ++page) {
+        const std::vector<DWORD> before = picture.Settled();
+        const double start = bench::NowMs();
+        Click(x, y);
+        Record(series.pagesRight, picture.WaitForChange(before, start), series);
+    }
+}
+
+enum class Load { Idle, Busy };
+
+// One start of the program over the engine data folder as it stands: its figures go into `series`.
+// With a `document`, the program opens it and its timeline is timed.
+bool RunOnce(const std::wstring& program, int items, Load load, Series& series, const std::wstring& document = L"")
+{
+    DeleteProgramProfile();
+    const double start = bench::NowMs();
+    ProgramRun run(program, document.empty() ? L"" : L"\"" + document + L"\"");
+    HWND main = nullptr;
+    while (!main && bench::NowMs() - start < kProgramMs) {
+        main = FindMainWindow(run.ProcessId());
+        DWORD_PTR answer = 0;
+        if (!main || !SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer))
+            main = nullptr, Sleep(1);
+    }
+    if (!main) {
+        std::printf("bench_probe: the program showed no frame\n");
+        return false;
+    }
+    const HWND list = FindChildById(main, IDC_CATALOG_LIST);
+    if (items > 0) {
+        while (!(list && SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) >= items) && bench::NowMs() - start < kProgramMs)
+            Sleep(1);
+        if (!list || SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) < items) {
+            std::printf("bench_probe: the catalog list did not show the %d items\n", items);
+            return false;
+        }
+    }
+    const double answered = bench::NowMs() - start;
+    run.WaitForMainWindow(kProgramMs);
+    const double splashGone = bench::NowMs() - start;
+    if (!document.empty())
+        WaitForTitleContaining(main, L"clicks", kProgramMs);
+    if (load == Load::Idle) {
+        series.answered.push_back(answered);
+        series.splashGone.push_back(splashGone);
+        Sleep(2000);
+        const double cpuBefore = ProcessCpuMs(run.ProcessId());
+        const double idleStart = bench::NowMs();
+        Sleep(kIdleMs);
+        const double cpuAfter = ProcessCpuMs(run.ProcessId());
+        if (cpuBefore >= 0 && cpuAfter >= 0)
+            series.idleCpu.push_back(100.0 * (cpuAfter - cpuBefore) / (bench::NowMs() - idleStart));
+    }
+    if (items > 0 && list) {
+        BringToFront(main);
+        ScreenGrab rows(RowsRect(list));
+        std::optional<BusyCores> busy;
+        if (load == Load::Busy)
+            busy.emplace();
+        TimeSearch(GetParent(list), rows, series);
+        TimeSorts(list, rows, series);
+    }
+    if (!document.empty()) {
+        if (WaitForTitleContaining(main, L"clicks", kProgramMs).find(L"clicks") == std::wstring::npos) {
+            std::printf("bench_probe: the mix did not open\n");
+            return false;
+        }
+        if (const HWND view = FindTimelineView(main)) {
+            BringToFront(main);
+            TimeTimeline(main, view, series);
+        }
+    }
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    if (run.WaitForExit(30000) != 0)
+        std::printf("bench_probe: the program did not end cleanly\n");
+    return true;
+}
+
+void PrintFigure(const char* what, const std::vector<double>& values, double target, const char* unit = "ms")
+{
+    if (values.empty()) {
+        std::printf("  %s: not taken\n", what);
+        return;
+    }
+    const bench::Figures f = bench::Summarise(values);
+    std::printf("  %s: median %.1f %s, worst %.1f %s (%zu samples), target <= %.0f %s %s [load %.1f]\n", what, f.median,
+                unit, f.worst, unit, values.size(), target, unit, f.median <= target ? "[met]" : "[MISSED]",
+                bench::MachineLoad());
+}
+
+void Measure(const std::wstring& program, const fixtures::TempDir& keep, int items)
+{
+    SetAsideEngineData data(keep);
+    if (!data.Ready()) {
+        std::printf("bench_probe: the engine data folder could not be set aside\n");
+        return;
+    }
+    if (items > 0) {
+        fixtures::TempDir tree(L"bench probe tree");
+        bench::WriteLargeCatalog(data.Folder(), tree, items);
+    }
+    Series idle, busy;
+    for (int run = 0; run < kRuns; ++run) {
+        if (!RunOnce(program, items, Load::Idle, idle))
+            return;
+    }
+    if (items > 0) {
+        for (int run = 0; run < kRuns; ++run) {
+            if (!RunOnce(program, items, Load::Busy, busy))
+                return;
+        }
+    }
+    DeleteProgramProfile();
+    std::printf("the real program over %s, %d starts (load at the end %.1f on %lu processors):\n",
+                items > 0 ? "20,000 catalog items" : "an empty catalog", kRuns, bench::MachineLoad(),
+                GetActiveProcessorCount(ALL_PROCESSOR_GROUPS));
+    const double startTarget = items > 0 ? 2500 : 1500;
+    PrintFigure(items > 0 ? "start to a frame that answers with the 20,000 rows listed"
+                          : "start to a frame that answers",
+                idle.answered, startTarget);
+    PrintFigure("start to the splash gone (the splash's 750 ms counted in the target)", idle.splashGone,
+                startTarget + 750);
+    PrintFigure("CPU of the idle program over 10 s, all its threads, % of one core", idle.idleCpu, 2, "%");
+    if (items == 0)
+        return;
+    PrintFigure("header click to sorted rows on screen", idle.sorts, 50);
+    PrintFigure("first search keystroke to filtered rows on screen", idle.firstKeys, 50);
+    PrintFigure("search keystroke to filtered rows on screen", idle.keys, 50);
+    PrintFigure("header click to sorted rows on screen, 6 of 8 cores busy", busy.sorts, 50);
+    PrintFigure("first search keystroke to filtered rows on screen, 6 of 8 cores busy", busy.firstKeys, 50);
+    PrintFigure("search keystroke to filtered rows on screen, 6 of 8 cores busy", busy.keys, 50);
+    if (idle.missed + busy.missed > 0)
+        std::printf("  inputs whose change did not reach the screen within %.0f ms: %d\n", kChangeWaitMs,
+                    idle.missed + busy.missed);
+}
+
+// A 40-track mix of ten click files, 30 s each, analysed beforehand so that the program's run
+// analyses nothing that would repaint the timeline under the probe.
+void MeasureMix(const std::wstring& program, const fixtures::TempDir& keep)
+{
+    SetAsideEngineData data(keep);
+    fixtures::TempDir folder(L"bench probe mix");
+    const std::wstring document = folder.File(L"clicks.cfp");
+    constexpr int kFiles = 10;
+    std::vector<std::wstring> files;
+    for (int i = 0; i < kFiles; ++i)
+        files.push_back(folder.Path() + L"\\bench" + std::to_wstring(i) + L".wav");
+    if (!data.Ready() || !WriteRepeatedClickMix(folder.Path(), document, kFiles, 40, 30.0) ||
+        !AnalyseBeforeTheRun(document, files)) {
+        std::printf("bench_probe: the 40-track mix could not be made\n");
+        return;
+    }
+    Series idle;
+    for (int run = 0; run < kRuns; ++run) {
+        if (!RunOnce(program, 0, Load::Idle, idle, document))
+            return;
+    }
+    DeleteProgramProfile();
+    std::printf("the real program over a 40-track mix (stopped), %d starts (load at the end %.1f):\n", kRuns,
+                bench::MachineLoad());
+    PrintFigure("CPU of the idle program over 10 s, all its threads, % of one core", idle.idleCpu, 2, "%");
+    PrintFigure("timeline zoom in to the changed screen", idle.zoomIns, 40);
+    PrintFigure("timeline zoom out to the changed screen", idle.zoomOuts, 40);
+    PrintFigure("timeline page right to the changed screen", idle.pagesRight, 40);
+    if (idle.missed > 0)
+        std::printf("  inputs whose change did not reach the screen within %.0f ms: %d\n", kChangeWaitMs, idle.missed);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], kSpinArgument) == 0)
+        Spin();
+    std::wstring program = ThisExe();
+    program = program.substr(0, program.find_last_of(L'\\') + 1) + L"Carrowfold.exe";
+    std::printf("bench_probe: the real program driven by real input (load at the start %.1f)\n", bench::MachineLoad());
+    fixtures::TempDir keepEmpty(L"bench probe empty");
+    Measure(program, keepEmpty, 0);
+    fixtures::TempDir keepLarge(L"bench probe large");
+    Measure(program, keepLarge, kLargeItems);
+    fixtures::TempDir keepMix(L"bench probe mix data");
+    MeasureMix(program, keepMix);
+    return 0;
+}
