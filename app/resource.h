@@ -273,7 +273,7 @@
 #define IDS_RULER_MEASURE_BEAT 40172
 #define IDS_RULER_ACTION_MEASURES 40186
 #define IDS_RULER_MEASURE 40189
-#define IDS_MORE_COMMANDS 40190  // the Customize sheet's category of the commands without a place
+#define IDS_MORE_COMMANDS 40198  // the Customize sheet's category of the commands without a place
 
 // The track header and the VU meters: the header's button commands, tooltips and texts.
 #define ID_TRACK_PLAY_FROM_CURSOR 100

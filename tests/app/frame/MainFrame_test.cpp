@@ -140,7 +140,8 @@ TEST_F(MainFrame, FreshProfileShowsThreeBarsInOneRowAndHalfAndHalfPanes)
     EXPECT_FALSE(Visible(panes.video)) << "an engine without a video player: no video pane";
     EXPECT_EQ(Width(InFrame(main, panes.timeline)), panes.RowWidth()) << "the timeline fills the lower row";
     CloseByAltF4(run, main);
-    EXPECT_EQ(SettingByReg(L"Main Window Configuration #3"), 10000) << "a hidden video pane stores #3 = 10000";
+    EXPECT_EQ(SettingByReg(L"Main Window Configuration #3"), -1)
+        << "a hidden video pane stores no share: a pane shown later keeps its room";
 }
 
 TEST_F(MainFrame, MovedSplittersAndToolbarComeBackAtTheNextStartAlsoMaximised)
@@ -186,7 +187,7 @@ TEST_F(MainFrame, MovedSplittersAndToolbarComeBackAtTheNextStartAlsoMaximised)
     }
     EXPECT_NEAR(SettingByReg(L"Main Window Configuration #1"), 3000, 150);
     EXPECT_NEAR(SettingByReg(L"Main Window Configuration #2"), 7000, 150);
-    EXPECT_EQ(SettingByReg(L"Main Window Configuration #3"), 10000);
+    EXPECT_EQ(SettingByReg(L"Main Window Configuration #3"), -1) << "no share stored beside a hidden video pane";
 
     struct Case {
         const char* name;

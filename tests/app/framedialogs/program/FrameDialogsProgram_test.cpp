@@ -1,5 +1,6 @@
 // The export command reached as a user reaches it: the File menu opened by Alt and its letter, the
-// item chosen with the arrow keys and Enter, and the export dialog up over the real program.
+// item chosen with the arrow keys and Enter, and the export dialog up over the real program and the
+// sample mix.
 #include "tests/app/ProgramRun.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,9 @@ namespace {
 TEST(FrameDialogsProgram, ExportOpensItsDialogFromTheMenu)
 {
     DeleteProgramProfile();
-    ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe");
+    // Over the sample mix: Export is grey while the mix has no track.
+    const std::wstring bin = BuildFolder(L"bin");
+    ProgramRun run(bin + L"\\Carrowfold.exe", L"\"" + bin + L"\\demo.cfp\"");
     const HWND main = run.WaitForMainWindow(kProgramMs);
     ASSERT_NE(main, nullptr);
     WaitForNoSplash(run.ProcessId(), kProgramMs);
