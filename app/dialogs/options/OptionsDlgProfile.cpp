@@ -74,7 +74,9 @@ void COptionsDlgProfile::DoDataExchange(CDataExchange* dx)
     DDX_Text(dx, IDC_PLOT_FOLDER, m_strFolder);
     DDX_Check(dx, IDC_PLOT_UNLIMITED, m_bUnlimited);
     DDX_Text(dx, IDC_PLOT_SIZE, m_strSize);
-    if (dx->m_bSaveAndValidate && !m_bUnlimited && !IsWholeNumberText(m_strSize)) {
+    // Only a text the person typed is refused: what the page showed itself (empty when the engine
+    // gave no size) goes through as it always did.
+    if (dx->m_bSaveAndValidate && !m_bUnlimited && m_strSize != m_strShownSize && !IsWholeNumberText(m_strSize)) {
         RefuseSizeText();
         dx->Fail();
     }
@@ -136,7 +138,7 @@ void COptionsDlgProfile::OnSizeLeft()
 {
     const CString text = ItemText(IDC_PLOT_SIZE);
     if (!IsWholeNumberText(text)) {
-        if (!IsChecked(IDC_PLOT_UNLIMITED))
+        if (!IsChecked(IDC_PLOT_UNLIMITED) && text != m_strShownSize)
             RefuseSizeText();
         return;
     }

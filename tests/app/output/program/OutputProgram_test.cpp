@@ -100,8 +100,8 @@ HWND OpenOutputDialog(const ProgramRun& run, HWND main)
     if (!WaitForPopupMenu(run.ProcessId(), 10000))
         return nullptr;
     Sleep(300);
-    // The item is the popup's last: up from the first, round the end.
-    PressKey(VK_UP);
+    // The item is the popup's second: down from the first.
+    PressKey(VK_DOWN);
     PressKey(VK_RETURN);
     return WaitForDialogTitled(run.ProcessId(), L"Audio Output Configuration", 10000);
 }
