@@ -43,7 +43,10 @@ namespace {
 
 using mixtest::IdList;
 
-constexpr double kSeconds = 24.0;
+// A length no other test's click files have: analysis results are kept per file content in the
+// engine data folder that tests running beside this one share, and a profile another test stored
+// for the same bytes, arriving between two loads here, would change what the second one saves.
+constexpr double kSeconds = 25.0;
 
 class EngineMix : public testing::Test {
 protected:
@@ -488,7 +491,8 @@ TEST_F(EngineMix, CatalogItemsDroppedOnTheTimelineBecomeOverlaysOfTheTrackThere)
     EXPECT_EQ(track->GetLinkId(), static_cast<LONG>(ids[0]));
     LONGLONG start = 0;
     ASSERT_EQ(track->GetStartTime(&start), S_OK);
-    EXPECT_NEAR(static_cast<double>(start), static_cast<double>(drop), 1.0);
+    // Within a sample: an unanalysed item's start is laid on its own sample grid.
+    EXPECT_NEAR(static_cast<double>(start), static_cast<double>(drop), 1000000.0 / 44100);
 }
 
 TEST_F(EngineMix, DroppedFilesThatAreMissingInsertNothing)
