@@ -5,7 +5,7 @@
 // the region that must change (the catalog list's rows below its header, the timeline view) is
 // grabbed from the screen every 2 ms and compared with its picture from before the input. Each
 // figure is the median over five starts of the program, printed with the machine's one-minute load
-// and its target.
+// and its target. Arguments name the scenes to run ("empty", "large", "mix"); none runs all three.
 // - Start to a frame that answers: from the process's creation to the first answer of its main frame
 //   to a message round trip (WM_NULL); with 20,000 items, to the catalog list holding all 20,000
 //   rows and answering. The splash hides itself 750 ms after it shows: the end of the splash is
@@ -491,12 +491,28 @@ int main(int argc, char** argv)
         Spin();
     std::wstring program = ThisExe();
     program = program.substr(0, program.find_last_of(L'\\') + 1) + L"Carrowfold.exe";
+    // The scenes to run, by name ("empty", "large", "mix"); all of them when none is named.
+    const auto wanted = [&](const char* scene) {
+        if (argc < 2)
+            return true;
+        for (int i = 1; i < argc; ++i) {
+            if (std::strcmp(argv[i], scene) == 0)
+                return true;
+        }
+        return false;
+    };
     std::printf("bench_probe: the real program driven by real input (load at the start %.1f)\n", bench::MachineLoad());
-    fixtures::TempDir keepEmpty(L"bench probe empty");
-    Measure(program, keepEmpty, 0);
-    fixtures::TempDir keepLarge(L"bench probe large");
-    Measure(program, keepLarge, kLargeItems);
-    fixtures::TempDir keepMix(L"bench probe mix data");
-    MeasureMix(program, keepMix);
+    if (wanted("empty")) {
+        fixtures::TempDir keepEmpty(L"bench probe empty");
+        Measure(program, keepEmpty, 0);
+    }
+    if (wanted("large")) {
+        fixtures::TempDir keepLarge(L"bench probe large");
+        Measure(program, keepLarge, kLargeItems);
+    }
+    if (wanted("mix")) {
+        fixtures::TempDir keepMix(L"bench probe mix data");
+        MeasureMix(program, keepMix);
+    }
     return 0;
 }
