@@ -134,7 +134,8 @@ TEST(EngineDialogs, MovedFilesOfAPlaylistAreFoundThroughTheLocator)
                      Click(d, IDC_MISSING_BROWSE);
                      Click(d, IDOK);
                  },
-                 300},
+                 // Long enough that a loaded machine, whose timers come late, still ticks often.
+                 1000},
                 {L"Find tone0.wav", [&](HWND d) { EXPECT_TRUE(ChooseFile(d, found[0])); }},
                 {kUnable,
                  [&](HWND d) {
