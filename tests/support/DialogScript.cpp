@@ -1,5 +1,8 @@
 #include "tests/support/DialogScript.h"
 
+#include <commctrl.h>
+#include <shlobj.h>
+
 #include <algorithm>
 
 namespace {
@@ -108,4 +111,60 @@ bool ChooseFile(HWND fileDialog, const std::wstring& path)
     SendMessageW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
     PostMessageW(fileDialog, WM_COMMAND, IDOK, 0);
     return true;
+}
+
+namespace {
+
+// Wine's browser selects a folder only when the last-access times of the folders on its path stay
+// as its parse saw them: reading each folder once first settles them (a fresh folder is otherwise
+// never selected).
+void SettleAccessTimes(const std::wstring& folder)
+{
+    for (size_t end = folder.find(L'\\');; end = folder.find(L'\\', end + 1)) {
+        WIN32_FIND_DATAW data;
+        const HANDLE find = FindFirstFileW((folder.substr(0, end) + L"\\*").c_str(), &data);
+        if (find != INVALID_HANDLE_VALUE)
+            FindClose(find);
+        if (end == std::wstring::npos)
+            break;
+    }
+}
+
+// The text of the browser tree's selected item.
+std::wstring SelectedTreeText(HWND browser)
+{
+    const HWND tree = FindWindowExW(browser, nullptr, WC_TREEVIEWW, nullptr);
+    const auto item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    wchar_t text[MAX_PATH] = L"";
+    TVITEMW data{};
+    data.mask = TVIF_TEXT;
+    data.hItem = item;
+    data.pszText = text;
+    data.cchTextMax = MAX_PATH;
+    if (!item || !SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data)))
+        return L"";
+    return text;
+}
+
+}  // namespace
+
+bool SelectFolder(HWND folderBrowser, const std::wstring& folder)
+{
+    const std::wstring leaf = folder.substr(folder.find_last_of(L'\\') + 1);
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (SelectedTreeText(folderBrowser) == leaf)
+            return true;
+        SettleAccessTimes(folder);
+        SendMessageW(folderBrowser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(folder.c_str()));
+        const DWORD until = GetTickCount() + 100;
+        MSG message;
+        while (static_cast<LONG>(until - GetTickCount()) > 0) {
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
+            Sleep(10);
+        }
+    }
+    return SelectedTreeText(folderBrowser) == leaf;
 }

@@ -54,3 +54,7 @@ std::wstring ItemText(HWND dialog, int id);
 void Click(HWND dialog, int id);
 // The file name typed into an open dialog and its OK pressed.
 bool ChooseFile(HWND fileDialog, const std::wstring& path);
+// Selects `folder` in an open folder browser, again until its tree shows it selected (up to 5 s),
+// the thread's messages handled meanwhile: the browser may still be settling on its first folder
+// when it shows, and drops a selection made then. True when the tree shows it.
+bool SelectFolder(HWND folderBrowser, const std::wstring& folder);

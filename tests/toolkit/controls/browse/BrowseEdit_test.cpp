@@ -61,6 +61,10 @@ int CountButtons(HWND panel)
 
 class UVBrowseEdit : public ::testing::Test {
 protected:
+    UVBrowseEdit() { GetCurrentDirectoryW(MAX_PATH, m_currentDirectory); }
+    // The system's file dialog makes the chosen file's folder current; that folder is gone after its
+    // test, and a folder browser opened later would start in it.
+    void TearDown() override { SetCurrentDirectoryW(m_currentDirectory); }
     void Make(UINT mode)
     {
         edit.SetBrowseStyle(mode, kMenuId, 0);
@@ -72,6 +76,9 @@ protected:
 
     BrowseHost host;
     CAnnouncingEdit edit;
+
+private:
+    wchar_t m_currentDirectory[MAX_PATH] = L"";
 };
 
 TEST_F(UVBrowseEdit, OnlyFolderFileAndMenuModesHaveAButtonAndItKeepsToTheEditsRectangle)
@@ -223,8 +230,7 @@ TEST_F(UVBrowseEdit, FolderSetInTheBrowserFillsTheEditAndCancelKeepsTheText)
     {
         DialogScript script({{kFolderBrowserCaption,
                               [&](HWND d) {
-                                  SendMessageW(d, BFFM_SETSELECTIONW, TRUE,
-                                               reinterpret_cast<LPARAM>(chosen.Path().c_str()));
+                                  EXPECT_TRUE(SelectFolder(d, chosen.Path()));
                                   PostMessageW(d, WM_COMMAND, IDOK, 0);
                               },
                               300}});
