@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,11 @@ struct StoredChoice {
     DWORD deleteFile;
 };
 
+void PrintTo(const StoredChoice& choice, std::ostream* out)
+{
+    *out << choice.name;
+}
+
 class CatalogCut : public CatalogProgram, public testing::WithParamInterface<StoredChoice> {};
 
 // Ctrl+X on a row, whatever the stored choice: the row leaves the catalog without a question, its
@@ -181,7 +187,7 @@ TEST_P(CatalogCut, KeepsTheMusicFileAndPastesIntoThePlaylist)
     ASSERT_TRUE(cut && WaitUntil([&] { return RowCount(m_catalog) == 1; })) << "the row did not leave the catalog";
     EXPECT_TRUE(IsTitle(CellText(m_catalog, 0, L"TITLE"), kAster)) << "the other row left";
     Sleep(1000);
-    EXPECT_EQ(FileBytes(Path(kBirch)), before) << "the cut song's music file is gone or changed";
+    EXPECT_TRUE(FileBytes(Path(kBirch)) == before) << "the cut song's music file is gone or changed";
 
     ClickControl(m_playlist);
     PressCtrlKey(m_main, 'V');
@@ -189,7 +195,7 @@ TEST_P(CatalogCut, KeepsTheMusicFileAndPastesIntoThePlaylist)
         << "Ctrl+V in the playlist added " << RowCount(m_playlist) << " tracks";
     EXPECT_TRUE(WaitUntil([&] { return IsTitle(CellText(m_playlist, 0, L"TITLE"), kBirch); }))
         << "the playlist's track is not the cut song";
-    EXPECT_EQ(FileBytes(Path(kBirch)), before) << "the pasted song's music file is gone or changed";
+    EXPECT_TRUE(FileBytes(Path(kBirch)) == before) << "the pasted song's music file is gone or changed";
     run.Kill();
 }
 

@@ -473,12 +473,14 @@ TEST_F(TimelineProgram, ClipLaneShowsTheDoublesPictureAtTheClipsX)
 
 namespace {
 
-// The first track's segment carried by its caption by real input, Escape pressed while the button
+// The first track's segment carried by its caption by real input, grabbed a second into the mix
+// (left of its markers, the one V puts at the clicked caption too), Escape pressed while the button
 // is still down, carried on and let go.
 void DragAndEscape(HWND view)
 {
+    constexpr int kGrabX = 40;
     constexpr int kCarryPixels = 80;
-    const POINT from = ViewPoint(view, kCaptionX, kCaptionY);
+    const POINT from = ViewPoint(view, kGrabX, kCaptionY);
     fixtures::SendMouse(0, from.x, from.y);
     Sleep(100);
     fixtures::SendMouse(MOUSEEVENTF_LEFTDOWN, from.x, from.y);
