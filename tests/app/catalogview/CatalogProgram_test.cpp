@@ -22,6 +22,7 @@
 #include <iterator>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -159,19 +160,28 @@ void PrintTo(const StoredChoice& choice, std::ostream* out)
     *out << choice.name;
 }
 
-class CatalogCut : public CatalogProgram, public testing::WithParamInterface<StoredChoice> {};
+const char* WindowsName(ProgramWindows windows)
+{
+    return windows == ProgramWindows::Managed ? "Managed" : "Unmanaged";
+}
+
+// Each case with Wine's windows left to no window manager (the tests' default) and to one (as a
+// person runs the program): the keys take other paths.
+class CatalogCut : public CatalogProgram,
+                   public testing::WithParamInterface<std::tuple<StoredChoice, ProgramWindows>> {};
 
 // Ctrl+X on a row, whatever the stored choice: the row leaves the catalog without a question, its
 // music file stays on disk as it was, and Ctrl+V in the playlist brings the song in as a track.
 TEST_P(CatalogCut, KeepsTheMusicFileAndPastesIntoThePlaylist)
 {
-    if (GetParam().stored) {
+    const auto& [choice, windows] = GetParam();
+    if (choice.stored) {
         WriteSettingsDword(L"Catalog Delete Repeat", 1);
-        WriteSettingsDword(L"Catalog Delete Music File", GetParam().deleteFile);
+        WriteSettingsDword(L"Catalog Delete Music File", choice.deleteFile);
     }
     const std::vector<BYTE> before = FileBytes(Path(kBirch));
     ASSERT_FALSE(before.empty());
-    ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe");
+    ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe", L"", WelcomeDialog::Suppressed, windows);
     ASSERT_TRUE(StartWith(run, {kAster, kBirch}));
 
     const int row = RowOf(m_catalog, kBirch);
@@ -200,17 +210,24 @@ TEST_P(CatalogCut, KeepsTheMusicFileAndPastesIntoThePlaylist)
 }
 
 INSTANTIATE_TEST_SUITE_P(StoredDeleteChoices, CatalogCut,
-                         testing::Values(StoredChoice{"None", false, 0}, StoredChoice{"LeaveTheFile", true, 0},
-                                         StoredChoice{"DeleteTheFile", true, 1}),
-                         [](const testing::TestParamInfo<StoredChoice>& info) { return info.param.name; });
+                         testing::Combine(testing::Values(StoredChoice{"None", false, 0},
+                                                          StoredChoice{"LeaveTheFile", true, 0},
+                                                          StoredChoice{"DeleteTheFile", true, 1}),
+                                          testing::Values(ProgramWindows::Unmanaged, ProgramWindows::Managed)),
+                         [](const testing::TestParamInfo<std::tuple<StoredChoice, ProgramWindows>>& info) {
+                             return std::string(std::get<0>(info.param).name) + WindowsName(std::get<1>(info.param));
+                         });
 
 // A row selected, then a search typed that leaves out the row above it: the selection stays on
 // the song (now a row higher); the preview bar's Preview plays that song (its tone in the sink);
 // its context menu's Delete asks (the question names no song), and OK with "leave the file" removes
-// that song and no other, and every music file stays on disk.
-TEST_F(CatalogProgram, SelectionPreviewAndDeleteFollowTheSongAcrossASearch)
+// that song and no other, and every music file stays on disk. With Wine's windows unmanaged and
+// managed.
+class CatalogSearch : public CatalogProgram, public testing::WithParamInterface<ProgramWindows> {};
+
+TEST_P(CatalogSearch, SelectionPreviewAndDeleteFollowTheSong)
 {
-    ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe");
+    ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe", L"", WelcomeDialog::Suppressed, GetParam());
     ASSERT_TRUE(StartWith(run, {kAster, kBirch, kCedar}));
     const int row = RowOf(m_catalog, kBirch);
     ASSERT_GE(row, 0);
@@ -266,5 +283,9 @@ TEST_F(CatalogProgram, SelectionPreviewAndDeleteFollowTheSongAcrossASearch)
         EXPECT_NE(GetFileAttributesW(Path(tone).c_str()), INVALID_FILE_ATTRIBUTES) << "a music file is gone";
     run.Kill();
 }
+
+INSTANTIATE_TEST_SUITE_P(WineWindows, CatalogSearch,
+                         testing::Values(ProgramWindows::Unmanaged, ProgramWindows::Managed),
+                         [](const testing::TestParamInfo<ProgramWindows>& info) { return WindowsName(info.param); });
 
 }  // namespace
