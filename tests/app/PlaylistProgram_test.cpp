@@ -17,38 +17,15 @@
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
-#include <shlobj.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr int kPlayingImage = 8;
-
-// A file list on the clipboard, as the shell's copy puts it there.
-bool PutFilesOnClipboard(const std::vector<std::wstring>& paths)
-{
-    std::wstring names;
-    for (const auto& path : paths)
-        names += path + L'\0';
-    names += L'\0';
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + names.size() * sizeof(wchar_t));
-    auto* header = static_cast<DROPFILES*>(GlobalLock(block));
-    header->pFiles = sizeof(DROPFILES);
-    header->fWide = TRUE;
-    std::memcpy(reinterpret_cast<BYTE*>(header) + sizeof(DROPFILES), names.data(), names.size() * sizeof(wchar_t));
-    GlobalUnlock(block);
-    if (!OpenClipboard(nullptr))
-        return false;
-    EmptyClipboard();
-    const bool set = SetClipboardData(CF_HDROP, block) != nullptr;
-    CloseClipboard();
-    return set;
-}
 
 // Sends a message whose lParam points at `data` (`size` bytes, read back after) through memory of
 // the window's process: list messages carry pointers that do not cross processes.
@@ -131,7 +108,7 @@ protected:
         const HWND main = run.Started() ? run.WaitForMainWindow(kProgramMs) : nullptr;
         m_main = main;
         const HWND list = main ? FindChildById(main, IDC_PLAYLIST_LIST) : nullptr;
-        if (!list || !PutFilesOnClipboard(files)) {
+        if (!list || !session::PutFilesOnClipboard(files)) {
             ADD_FAILURE() << "no playlist, or the clipboard refused the files";
             return nullptr;
         }

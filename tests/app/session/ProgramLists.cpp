@@ -3,8 +3,10 @@
 #include "tests/support/DragInput.h"
 
 #include <commctrl.h>
+#include <shlobj.h>
 
 #include <cstddef>
+#include <cstring>
 
 namespace session {
 
@@ -104,6 +106,32 @@ bool RemoteMemory::Write(const void* data, SIZE_T size, SIZE_T offset) const
 bool RemoteMemory::Read(void* data, SIZE_T size, SIZE_T offset) const
 {
     return m_remote && ReadProcessMemory(m_process, At(offset), data, size, nullptr);
+}
+
+bool PutFilesOnClipboard(const std::vector<std::wstring>& paths)
+{
+    std::wstring names;
+    for (const auto& path : paths)
+        names += path + L'\0';
+    names += L'\0';
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + names.size() * sizeof(wchar_t));
+    if (!block)
+        return false;
+    auto* header = static_cast<DROPFILES*>(GlobalLock(block));
+    header->pFiles = sizeof(DROPFILES);
+    header->fWide = TRUE;
+    std::memcpy(reinterpret_cast<BYTE*>(header) + sizeof(DROPFILES), names.data(), names.size() * sizeof(wchar_t));
+    GlobalUnlock(block);
+    if (!OpenClipboard(nullptr)) {
+        GlobalFree(block);
+        return false;
+    }
+    EmptyClipboard();
+    const bool set = SetClipboardData(CF_HDROP, block) != nullptr;
+    CloseClipboard();
+    if (!set)
+        GlobalFree(block);
+    return set;
 }
 
 int RowCount(HWND list)

@@ -29,6 +29,10 @@ private:
     void* m_remote = nullptr;
 };
 
+// Puts a list of files on the clipboard, as the shell's copy puts it there (CF_HDROP, wide names);
+// false when the clipboard refused it.
+bool PutFilesOnClipboard(const std::vector<std::wstring>& paths);
+
 // A list's row count, its column headers in display order, and a cell's text by the header text
 // of its column (empty when no column has it).
 int RowCount(HWND list);

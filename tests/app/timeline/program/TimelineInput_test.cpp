@@ -1,8 +1,9 @@
 // What a person does on the timeline of the real program, by real input only (SendInput), over the
 // real engine, watched from outside: keys on a clicked segment (V, Ctrl+Z, Left, Right), a block's
 // context menu read off the screen while open and a command chosen in it by key, the global effect
-// added from the Effects menu with the test effect registered, and the clip lane drawing the
-// montage double's picture at its clip's x. What the program did is read back from the document it
+// added from the Effects menu with the test effect registered, the clip lane drawing the
+// montage double's picture at its clip's x, and a drag cancelled by Escape with Wine's windows
+// managed and unmanaged. What the program did is read back from the document it
 // saved, opened by the engine in the test's own process after the program has gone.
 #include "interfaces/IMasterBeatMap.h"
 #include "interfaces/ITrackRange.h"
@@ -469,3 +470,73 @@ TEST_F(TimelineProgram, ClipLaneShowsTheDoublesPictureAtTheClipsX)
         ASSERT_EQ(run.WaitForExit(kProgramMs), 0) << "the program did not close cleanly";
     }
 }
+
+namespace {
+
+// The first track's segment carried by its caption by real input, grabbed a second into the mix
+// (left of its markers, the one V puts at the clicked caption too), Escape pressed while the button
+// is still down, carried on and let go.
+void DragAndEscape(HWND view)
+{
+    constexpr int kGrabX = 40;
+    constexpr int kCarryPixels = 80;
+    const POINT from = ViewPoint(view, kGrabX, kCaptionY);
+    fixtures::SendMouse(0, from.x, from.y);
+    Sleep(100);
+    fixtures::SendMouse(MOUSEEVENTF_LEFTDOWN, from.x, from.y);
+    Sleep(150);
+    for (int step = 1; step <= 10; ++step) {
+        fixtures::SendMouse(0, from.x + kCarryPixels * step / 10, from.y);
+        Sleep(60);
+    }
+    fixtures::PressEscape();
+    Sleep(200);
+    for (int step = 1; step <= 3; ++step) {
+        fixtures::SendMouse(0, from.x + kCarryPixels + 10 * step, from.y);
+        Sleep(60);
+    }
+    fixtures::SendMouse(MOUSEEVENTF_LEFTUP, from.x + kCarryPixels + 30, from.y);
+    Sleep(200);
+}
+
+class EscapeDuringADrag : public TimelineProgram, public testing::WithParamInterface<ProgramWindows> {};
+
+}  // namespace
+
+// With Wine's windows left to no window manager (the tests' default) and to one (as a person runs
+// the program): a volume marker added with V (one undo step), then the segment dragged and Escape
+// pressed during the drag. The saved mix stays as it was before the drag, and one Ctrl+Z takes
+// back the marker: the cancelled drag left no undo step of its own.
+TEST_P(EscapeDuringADrag, LeavesTheMixAndTheUndoStepsAsTheyWere)
+{
+    ASSERT_TRUE(AnalyseBeforeTheRun(Document(), Files())) << "the click files' analysis was not stored";
+    ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe", L"\"" + Document() + L"\"", WelcomeDialog::Suppressed,
+                   GetParam());
+    ASSERT_TRUE(run.Started());
+    const HWND main = OpenOnTheClockAxis(run);
+    ASSERT_NE(main, nullptr) << "the mix did not open in the timeline";
+    const HWND view = FindTimelineView(main);
+    const std::vector<BYTE> opened = SaveAndRead(main, Document());
+    ASSERT_FALSE(opened.empty()) << "Ctrl+S wrote nothing";
+    session::ClickAt(ViewPoint(view, kCaptionX, kCaptionY));
+    PressKey('V');
+    const std::vector<BYTE> marked =
+        SaveUntil(main, Document(), [&](const std::vector<BYTE>& bytes) { return !bytes.empty() && bytes != opened; });
+    ASSERT_NE(marked, opened) << "V changed nothing";
+
+    DragAndEscape(view);
+    SaveScreenshot(GetParam() == ProgramWindows::Managed ? L"timeline-escape-managed" : L"timeline-escape-unmanaged");
+    EXPECT_TRUE(SaveUntil(
+                    main, Document(), [&](const std::vector<BYTE>& bytes) { return bytes != marked; }, 3000) == marked)
+        << "the drag cancelled by Escape changed the mix";
+    PressCtrlKey(main, 'Z');
+    EXPECT_TRUE(SaveUntil(main, Document(), [&](const std::vector<BYTE>& bytes) { return bytes == opened; }) == opened)
+        << "one Ctrl+Z after the cancelled drag did not take back the marker";
+    run.Kill();
+}
+
+INSTANTIATE_TEST_SUITE_P(WineWindows, EscapeDuringADrag,
+                         testing::Values(ProgramWindows::Unmanaged, ProgramWindows::Managed),
+                         [](const testing::TestParamInfo<ProgramWindows>& info) {
+                             return info.param == ProgramWindows::Managed ? "Managed" : "Unmanaged";
+                         });

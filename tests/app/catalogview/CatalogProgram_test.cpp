@@ -1,0 +1,291 @@
+// The catalog view in the real program over the real engine, by real input only: music files
+// pasted into the catalog with Ctrl+V, a row cut with Ctrl+X under each stored delete choice and
+// pasted into the playlist, and a row selected before a search moves the rows under it, then
+// previewed (heard in a sound sink of the test's own: each file is a tone of its own) and deleted
+// from its context menu. The catalog starts empty: the one the program tests share is set aside.
+#include "app/dialogs/DialogIds.h"
+#include "app/resource.h"
+#include "tests/app/ProgramCatalog.h"
+#include "tests/app/ProgramRun.h"
+#include "tests/app/session/ProgramLists.h"
+#include "tests/engine/playback/output/OutputTestSupport.h"
+#include "tests/support/DragInput.h"
+#include "tests/support/Signals.h"
+#include "tests/support/SoundSink.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/WavWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using session::CellText;
+using session::RowCount;
+using session::SelectedRows;
+
+// The catalog view's preview bar: its first control bar (AFX_IDW_CONTROLBAR_FIRST).
+constexpr int kPreviewBarId = 0xE800;
+constexpr DWORD kAnalysisMs = 180000;
+constexpr wchar_t kAnalysisDone[] = L"BPM Calculation and Plot Creation is complete";
+constexpr wchar_t kDeleteQuestion[] = L"Catalog Delete Options";
+// Wine's mixer format, in which the program's sound reaches the sink (32-bit float stereo).
+constexpr unsigned kSinkRate = 48000;
+constexpr LONGLONG kSinkFrameBytes = 2 * sizeof(float);
+
+// The music: a steady tone of its own in each file, so that what the sink heard tells which played.
+struct ToneFile {
+    const wchar_t* title;
+    double hz;
+};
+constexpr ToneFile kAster{L"Aster", 440.0};
+constexpr ToneFile kBirch{L"Birch tone", 660.0};
+constexpr ToneFile kCedar{L"Cedar tone", 990.0};
+// Typed into the search box: it leaves out the first row, so the other two move up a row.
+constexpr wchar_t kSearch[] = L"tone";
+
+std::vector<BYTE> FileBytes(const std::wstring& path)
+{
+    std::ifstream file(path.c_str(), std::ios::binary);
+    return std::vector<BYTE>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+bool IsTitle(const std::wstring& cell, const ToneFile& tone)
+{
+    return cell.rfind(tone.title, 0) == 0;
+}
+
+// The row whose title is the tone's, or -1.
+int RowOf(HWND list, const ToneFile& tone)
+{
+    for (int row = 0; row < RowCount(list); ++row)
+        if (IsTitle(CellText(list, row, L"TITLE"), tone))
+            return row;
+    return -1;
+}
+
+POINT RowPoint(HWND list, int row)
+{
+    const RECT rect = session::RowRect(list, row);
+    return {rect.left + 30, (rect.top + rect.bottom) / 2};
+}
+
+// The tone of `tones` loudest in the sink's last `seconds`, or null when none is heard.
+const ToneFile* LoudestTone(const std::vector<ToneFile>& tones, double seconds)
+{
+    const std::vector<float> sink = outputtest::ReadSink(true);
+    const auto frames = static_cast<size_t>(seconds * kSinkRate);
+    if (sink.size() / 2 < frames)
+        return nullptr;
+    const size_t from = sink.size() / 2 - frames;
+    const ToneFile* loudest = nullptr;
+    double loudestLevel = 0.01;
+    for (const ToneFile& tone : tones) {
+        const double level = outputtest::ToneLevel(sink, from, frames, tone.hz, kSinkRate);
+        if (level > loudestLevel) {
+            loudest = &tone;
+            loudestLevel = level;
+        }
+    }
+    return loudest;
+}
+
+class CatalogProgram : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_engineData.Ready()) << "the engine's data folder could not be set aside";
+        DeleteProgramProfile();
+        for (const ToneFile& tone : {kAster, kBirch, kCedar})
+            ASSERT_TRUE(fixtures::WriteWav16(Path(tone), fixtures::Tone(tone.hz, 20.0, 44100, 2, 0.3), 44100, 2));
+    }
+    void TearDown() override { DeleteProgramProfile(); }
+
+    std::wstring Path(const ToneFile& tone) const { return m_folder.File(std::wstring(tone.title) + L".wav"); }
+
+    // The program started, its windows found and the files pasted into its catalog with Ctrl+V, their
+    // analysis done; false (the failure reported) when any of it did not happen.
+    bool StartWith(ProgramRun& run, const std::vector<ToneFile>& tones)
+    {
+        m_main = run.Started() ? run.WaitForMainWindow(kProgramMs) : nullptr;
+        if (!m_main)
+            return false;
+        WaitForNoSplash(run.ProcessId(), kProgramMs);
+        m_catalog = FindChildById(m_main, IDC_CATALOG_LIST);
+        m_playlist = FindChildById(m_main, IDC_PLAYLIST_LIST);
+        std::vector<std::wstring> paths;
+        for (const ToneFile& tone : tones)
+            paths.push_back(Path(tone));
+        if (!m_catalog || !m_playlist || !session::PutFilesOnClipboard(paths)) {
+            ADD_FAILURE() << "no catalog or playlist, or the clipboard refused the files";
+            return false;
+        }
+        BringToFront(m_main);
+        ClickControl(m_catalog);
+        PressCtrlKey(m_main, 'V');
+        const auto count = static_cast<int>(tones.size());
+        if (!WaitUntil([&] { return RowCount(m_catalog) == count && StatusText(m_main) == kAnalysisDone; },
+                       kAnalysisMs)) {
+            ADD_FAILURE() << "the pasted files were not imported and analysed: " << RowCount(m_catalog) << " rows";
+            return false;
+        }
+        return true;
+    }
+
+    fixtures::TempDir m_keep{L"catalog program data"};
+    SetAsideEngineData m_engineData{m_keep};
+    fixtures::TempDir m_folder{L"catalog program"};
+    HWND m_main = nullptr;
+    HWND m_catalog = nullptr;
+    HWND m_playlist = nullptr;
+};
+
+// The stored answer of the delete question: none, "leave the file" or "delete the file", each
+// with "Don't ask again".
+struct StoredChoice {
+    const char* name;
+    bool stored;
+    DWORD deleteFile;
+};
+
+void PrintTo(const StoredChoice& choice, std::ostream* out)
+{
+    *out << choice.name;
+}
+
+const char* WindowsName(ProgramWindows windows)
+{
+    return windows == ProgramWindows::Managed ? "Managed" : "Unmanaged";
+}
+
+// Each case with Wine's windows left to no window manager (the tests' default) and to one (as a
+// person runs the program): the keys take other paths.
+class CatalogCut : public CatalogProgram,
+                   public testing::WithParamInterface<std::tuple<StoredChoice, ProgramWindows>> {};
+
+// Ctrl+X on a row, whatever the stored choice: the row leaves the catalog without a question, its
+// music file stays on disk as it was, and Ctrl+V in the playlist brings the song in as a track.
+TEST_P(CatalogCut, KeepsTheMusicFileAndPastesIntoThePlaylist)
+{
+    const auto& [choice, windows] = GetParam();
+    if (choice.stored) {
+        WriteSettingsDword(L"Catalog Delete Repeat", 1);
+        WriteSettingsDword(L"Catalog Delete Music File", choice.deleteFile);
+    }
+    const std::vector<BYTE> before = FileBytes(Path(kBirch));
+    ASSERT_FALSE(before.empty());
+    ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe", L"", WelcomeDialog::Suppressed, windows);
+    ASSERT_TRUE(StartWith(run, {kAster, kBirch}));
+
+    const int row = RowOf(m_catalog, kBirch);
+    ASSERT_GE(row, 0);
+    session::ClickAt(RowPoint(m_catalog, row));
+    ASSERT_TRUE(WaitUntil([&] { return SelectedRows(m_catalog) == std::vector<int>{row}; })) << "no row selected";
+    PressCtrlKey(m_main, 'X');
+    const bool cut = WaitUntil([&] { return RowCount(m_catalog) == 1 || !VisibleDialogs(run.ProcessId()).empty(); });
+    if (!VisibleDialogs(run.ProcessId()).empty()) {
+        ADD_FAILURE() << "Ctrl+X asked the delete question";
+        PressKey(VK_RETURN);
+    }
+    ASSERT_TRUE(cut && WaitUntil([&] { return RowCount(m_catalog) == 1; })) << "the row did not leave the catalog";
+    EXPECT_TRUE(IsTitle(CellText(m_catalog, 0, L"TITLE"), kAster)) << "the other row left";
+    Sleep(1000);
+    EXPECT_TRUE(FileBytes(Path(kBirch)) == before) << "the cut song's music file is gone or changed";
+
+    ClickControl(m_playlist);
+    PressCtrlKey(m_main, 'V');
+    EXPECT_TRUE(WaitUntil([&] { return RowCount(m_playlist) == 1; }, kProgramMs))
+        << "Ctrl+V in the playlist added " << RowCount(m_playlist) << " tracks";
+    EXPECT_TRUE(WaitUntil([&] { return IsTitle(CellText(m_playlist, 0, L"TITLE"), kBirch); }))
+        << "the playlist's track is not the cut song";
+    EXPECT_TRUE(FileBytes(Path(kBirch)) == before) << "the pasted song's music file is gone or changed";
+    run.Kill();
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredDeleteChoices, CatalogCut,
+                         testing::Combine(testing::Values(StoredChoice{"None", false, 0},
+                                                          StoredChoice{"LeaveTheFile", true, 0},
+                                                          StoredChoice{"DeleteTheFile", true, 1}),
+                                          testing::Values(ProgramWindows::Unmanaged, ProgramWindows::Managed)),
+                         [](const testing::TestParamInfo<std::tuple<StoredChoice, ProgramWindows>>& info) {
+                             return std::string(std::get<0>(info.param).name) + WindowsName(std::get<1>(info.param));
+                         });
+
+// A row selected, then a search typed that leaves out the row above it: the selection stays on
+// the song (now a row higher); the preview bar's Preview plays that song (its tone in the sink);
+// its context menu's Delete asks (the question names no song), and OK with "leave the file" removes
+// that song and no other, and every music file stays on disk. With Wine's windows unmanaged and
+// managed.
+class CatalogSearch : public CatalogProgram, public testing::WithParamInterface<ProgramWindows> {};
+
+TEST_P(CatalogSearch, SelectionPreviewAndDeleteFollowTheSong)
+{
+    ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe", L"", WelcomeDialog::Suppressed, GetParam());
+    ASSERT_TRUE(StartWith(run, {kAster, kBirch, kCedar}));
+    const int row = RowOf(m_catalog, kBirch);
+    ASSERT_GE(row, 0);
+    ASSERT_LT(RowOf(m_catalog, kAster), row) << "the search would not move the selected song";
+    session::ClickAt(RowPoint(m_catalog, row));
+    ASSERT_TRUE(WaitUntil([&] { return SelectedRows(m_catalog) == std::vector<int>{row}; })) << "no row selected";
+
+    ClickControl(FindChildById(m_main, IDC_SEARCH_BOX));
+    TypeText(kSearch);
+    ASSERT_TRUE(WaitUntil([&] { return RowCount(m_catalog) == 2; })) << "the search left " << RowCount(m_catalog);
+    // The rows settle once the list has redrawn after the search.
+    Sleep(500);
+    const std::vector<int> selected = SelectedRows(m_catalog);
+    ASSERT_EQ(selected.size(), 1u) << "the search left " << selected.size() << " rows selected";
+    const std::wstring shown = CellText(m_catalog, selected[0], L"TITLE");
+    EXPECT_TRUE(IsTitle(shown, kBirch)) << "the row shown selected is " << testing::PrintToString(shown);
+
+    const HWND previewBar = FindChildById(GetParent(m_catalog), kPreviewBarId);
+    RECT button{};
+    ASSERT_TRUE(previewBar && ToolbarButtonRect(previewBar, ID_CATALOG_PREVIEW, &button)) << "no Preview button";
+    const LONGLONG previewed = fixtures::SinkBytes();
+    session::ClickAt({(button.left + button.right) / 2, (button.top + button.bottom) / 2});
+    ASSERT_TRUE(WaitUntil([&] { return fixtures::SinkBytes() - previewed > 2 * kSinkRate * kSinkFrameBytes; }, 20000))
+        << "the preview was not heard";
+    const ToneFile* heard = LoudestTone({kAster, kBirch, kCedar}, 1.0);
+    ASSERT_NE(heard, nullptr) << "the preview was not heard";
+    EXPECT_TRUE(IsTitle(shown, *heard)) << "Preview played " << testing::PrintToString(std::wstring(heard->title))
+                                        << " with " << testing::PrintToString(shown) << " shown selected";
+    RECT stop{};
+    ASSERT_TRUE(ToolbarButtonRect(previewBar, ID_CATALOG_PREVIEW_STOP, &stop));
+    session::ClickAt({(stop.left + stop.right) / 2, (stop.top + stop.bottom) / 2});
+
+    // The context menu of the row shown selected (a right click keeps a selected row's selection).
+    const POINT at = RowPoint(m_catalog, selected[0]);
+    fixtures::SendMouse(0, at.x, at.y);
+    fixtures::SendMouse(MOUSEEVENTF_RIGHTDOWN, at.x, at.y);
+    fixtures::SendMouse(MOUSEEVENTF_RIGHTUP, at.x, at.y);
+    ASSERT_TRUE(WaitForPopupMenu(run.ProcessId(), 10000)) << "no context menu";
+    PressKey('D');
+    const HWND question = WaitForDialogTitled(run.ProcessId(), kDeleteQuestion, 10000);
+    ASSERT_NE(question, nullptr) << "Delete asked nothing";
+    EXPECT_EQ(SendMessageW(GetDlgItem(question, IDC_DELETE_KEEP_FILE), BM_GETCHECK, 0, 0), BST_CHECKED)
+        << "the question does not offer to leave the file";
+    BringToFront(question);
+    PressKey(VK_RETURN);
+    ASSERT_TRUE(WaitUntil([&] { return RowOf(m_catalog, kBirch) < 0; })) << "OK deleted nothing";
+    // The deletion may end the search: the song it left out shows again.
+    EXPECT_GE(RowOf(m_catalog, kCedar), 0) << "the song deleted is not the one selected";
+    if (WindowTitle(FindChildById(m_main, IDC_SEARCH_BOX)).empty()) {
+        EXPECT_GE(RowOf(m_catalog, kAster), 0) << "a song left out by the search was deleted";
+    }
+    for (const ToneFile& tone : {kAster, kBirch, kCedar})
+        EXPECT_NE(GetFileAttributesW(Path(tone).c_str()), INVALID_FILE_ATTRIBUTES) << "a music file is gone";
+    run.Kill();
+}
+
+INSTANTIATE_TEST_SUITE_P(WineWindows, CatalogSearch,
+                         testing::Values(ProgramWindows::Unmanaged, ProgramWindows::Managed),
+                         [](const testing::TestParamInfo<ProgramWindows>& info) { return WindowsName(info.param); });
+
+}  // namespace
