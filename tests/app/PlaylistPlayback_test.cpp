@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "interfaces/IPlayer.h"
 #include "interfaces/IProgressStatus.h"
 #include "interfaces/IUiUpdateQueue.h"
+#include "tests/app/WaveOutOutput.h"
 #include "tests/engine/core/mix/DocumentFiles.h"
 #include "tests/engine/core/mix/IdList.h"
 #include "tests/engine/playback/output/OutputTestSupport.h"
@@ -82,19 +84,13 @@ protected:
         ASSERT_EQ(m_engine->QueryInterface(IID_IMixManager, m_mix.put_void()), S_OK);
 
         // Wave-out with the largest buffer: the capture is then the final mix's own samples.
+        m_waveOut.emplace(m_engine.get());
+        ASSERT_TRUE(m_waveOut->IsSet());
         ASSERT_EQ(m_engine->QueryInterface(IID_IPlayer, m_player.put_void()), S_OK);
-        m_storedConfig.size = sizeof(PLAYER_OUTPUTCONFIG);
-        ASSERT_EQ(m_player->GetOutputConfig(&m_storedConfig), S_OK);
-        PLAYER_OUTPUTCONFIG config = m_storedConfig;
-        config.outputMode = 1;
-        config.deviceKind = 2;
-        config.bufferBytes = 176400;
-        ASSERT_EQ(m_player->SetOutputConfig(&config), S_OK);
     }
     void TearDown() override
     {
-        if (m_player)
-            m_player->SetOutputConfig(&m_storedConfig);
+        m_waveOut.reset();
         m_player.reset();
         m_mix.reset();
         if (m_engine)
@@ -159,8 +155,8 @@ protected:
     HWND m_window = nullptr;
     ComPtr<IBrennock> m_engine;
     ComPtr<IMixManager> m_mix;
+    std::optional<CWaveOutOutput> m_waveOut;
     ComPtr<IPlayer> m_player;
-    PLAYER_OUTPUTCONFIG m_storedConfig{};
 };
 
 // The mix times at which the track's clicks (one per beat of its file) are laid.
@@ -257,7 +253,9 @@ TEST_F(PlaylistPlayback, TheListsTracksAreHeardBeatMatchedThroughEveryOverlap)
 // the export must still reach the sink.
 TEST_F(PlaylistPlayback, AfterAnExportTheMixPlaysThroughDirectSound)
 {
-    PLAYER_OUTPUTCONFIG config = m_storedConfig;
+    PLAYER_OUTPUTCONFIG config{};
+    config.size = sizeof(PLAYER_OUTPUTCONFIG);
+    ASSERT_EQ(m_player->GetOutputConfig(&config), S_OK);
     config.outputMode = 1;
     config.deviceKind = 1;
     config.mainDevice = 0;

@@ -27,55 +27,16 @@ namespace {
 
 constexpr int kPlayingImage = 8;
 
-// Sends a message whose lParam points at `data` (`size` bytes, read back after) through memory of
-// the window's process: list messages carry pointers that do not cross processes.
-bool SendThroughProcess(HWND hwnd, DWORD pid, UINT message, WPARAM wParam, void* data, SIZE_T size)
-{
-    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-    if (!process)
-        return false;
-    void* remote = VirtualAllocEx(process, nullptr, size, MEM_COMMIT, PAGE_READWRITE);
-    const bool done = remote && WriteProcessMemory(process, remote, data, size, nullptr) &&
-                      SendMessageW(hwnd, message, wParam, reinterpret_cast<LPARAM>(remote)) &&
-                      ReadProcessMemory(process, remote, data, size, nullptr);
-    if (remote)
-        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-    CloseHandle(process);
-    return done;
-}
-
-int RowImage(HWND list, DWORD pid, int row)
-{
-    LVITEMW item{};
-    item.mask = LVIF_IMAGE;
-    item.iItem = row;
-    return SendThroughProcess(list, pid, LVM_GETITEMW, 0, &item, sizeof(item)) ? item.iImage : -1;
-}
-
-template <class Done>
-bool Until(Done done, DWORD ms)
-{
-    for (DWORD waited = 0; waited <= ms; waited += 20) {
-        if (done())
-            return true;
-        Sleep(20);
-    }
-    return false;
-}
-
 // A screen point on a row's label.
-POINT RowPoint(HWND list, DWORD pid, int row)
+POINT RowPoint(HWND list, int row)
 {
-    RECT rect{LVIR_LABEL, 0, 0, 0};
-    SendThroughProcess(list, pid, LVM_GETITEMRECT, row, &rect, sizeof(rect));
-    POINT point{rect.left + 10, (rect.top + rect.bottom) / 2};
-    ClientToScreen(list, &point);
-    return point;
+    const RECT label = session::RowRect(list, row, LVIR_LABEL);
+    return {label.left + 10, (label.top + label.bottom) / 2};
 }
 
-void DoubleClickRow(HWND list, DWORD pid, int row)
+void DoubleClickRow(HWND list, int row)
 {
-    const POINT point = RowPoint(list, pid, row);
+    const POINT point = RowPoint(list, row);
     fixtures::SendMouse(0, point.x, point.y);
     for (int i = 0; i < 2; ++i) {
         fixtures::SendMouse(MOUSEEVENTF_LEFTDOWN, point.x, point.y);
@@ -116,7 +77,7 @@ protected:
         ClickControl(list);
         PressCtrlKey(main, 'V');
         const auto count = static_cast<LRESULT>(files.size());
-        if (!Until([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == count; }, kProgramMs)) {
+        if (!WaitUntil([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == count; }, kProgramMs)) {
             ADD_FAILURE() << "the pasted files did not arrive";
             return nullptr;
         }
@@ -136,11 +97,11 @@ TEST_F(PlaylistProgram, PastedFilesArriveAndADoubleClickPlaysATrack)
     const HWND main = m_main;
 
     // The tracks play once the analysis has laid them out.
-    EXPECT_TRUE(Until([&] { return StatusText(main) == L"BPM Calculation and Plot Creation is complete"; }, 120000))
+    EXPECT_TRUE(WaitUntil([&] { return StatusText(main) == L"BPM Calculation and Plot Creation is complete"; }, 120000))
         << testing::PrintToString(StatusText(main));
-    DoubleClickRow(list, run.ProcessId(), 1);
-    EXPECT_TRUE(Until([&] { return RowImage(list, run.ProcessId(), 1) == kPlayingImage; }, 20000))
-        << "the double-clicked row does not show that it plays: " << RowImage(list, run.ProcessId(), 1);
+    DoubleClickRow(list, 1);
+    EXPECT_TRUE(WaitUntil([&] { return session::RowImage(list, 1) == kPlayingImage; }, 20000))
+        << "the double-clicked row does not show that it plays: " << session::RowImage(list, 1);
     run.Kill();
 }
 
@@ -154,14 +115,14 @@ TEST_F(PlaylistProgram, ContextMenuPropertiesOpensTrackProperties)
     const HWND list = PasteFiles(run);
     ASSERT_NE(list, nullptr);
     const HWND main = m_main;
-    ASSERT_TRUE(Until([&] { return StatusText(main) == L"BPM Calculation and Plot Creation is complete"; }, 120000))
+    ASSERT_TRUE(WaitUntil([&] { return StatusText(main) == L"BPM Calculation and Plot Creation is complete"; }, 120000))
         << testing::PrintToString(StatusText(main));
     // The status tells of the analysis before the mix has applied its results to the tracks, and
     // Properties is offered only for a track that has them: the row shows them as its tempo.
-    ASSERT_TRUE(Until([&] { return !session::CellText(list, 0, L"BPM").empty(); }, kProgramMs))
+    ASSERT_TRUE(WaitUntil([&] { return !session::CellText(list, 0, L"BPM").empty(); }, kProgramMs))
         << "the first row shows no tempo";
 
-    const POINT point = RowPoint(list, run.ProcessId(), 0);
+    const POINT point = RowPoint(list, 0);
     fixtures::SendMouse(0, point.x, point.y);
     fixtures::SendMouse(MOUSEEVENTF_LEFTDOWN, point.x, point.y);
     fixtures::SendMouse(MOUSEEVENTF_LEFTUP, point.x, point.y);
@@ -178,7 +139,7 @@ TEST_F(PlaylistProgram, ContextMenuPropertiesOpensTrackProperties)
     EXPECT_STREQ(title, L"\"click120\" by unknown");
     BringToFront(dialog);
     PressKey(VK_ESCAPE);
-    EXPECT_TRUE(Until([&] { return !IsWindowVisible(dialog); }, 10000)) << "Escape did not close it";
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(dialog); }, 10000)) << "Escape did not close it";
     run.Kill();
 }
 
@@ -226,14 +187,14 @@ TEST_P(F10Stops, TheSinkFallsSilentWithin200Ms)
     const HWND list = PasteFiles(run, {music});
     ASSERT_NE(list, nullptr);
     const HWND main = m_main;
-    ASSERT_TRUE(Until([&] { return StatusText(main) == L"BPM Calculation and Plot Creation is complete"; }, 120000))
+    ASSERT_TRUE(WaitUntil([&] { return StatusText(main) == L"BPM Calculation and Plot Creation is complete"; }, 120000))
         << testing::PrintToString(StatusText(main));
-    DoubleClickRow(list, run.ProcessId(), 0);
-    ASSERT_TRUE(Until([&] { return RowImage(list, run.ProcessId(), 0) == kPlayingImage; }, 20000))
+    DoubleClickRow(list, 0);
+    ASSERT_TRUE(WaitUntil([&] { return session::RowImage(list, 0) == kPlayingImage; }, 20000))
         << "the row does not play";
     // A full second of steady sound in the sink: the music plays.
     const LONGLONG playing = fixtures::SinkBytes();
-    ASSERT_TRUE(Until(
+    ASSERT_TRUE(WaitUntil(
         [&] {
             const std::vector<float> peaks = SinkPeaksSince(playing);
             return peaks.size() > kSinkRate &&
@@ -245,7 +206,7 @@ TEST_P(F10Stops, TheSinkFallsSilentWithin200Ms)
     BringToFront(main);
     const LONGLONG pressed = fixtures::SinkBytes();
     PressKey(VK_F10);
-    EXPECT_TRUE(Until([&] { return RowImage(list, run.ProcessId(), 0) != kPlayingImage; }, 5000))
+    EXPECT_TRUE(WaitUntil([&] { return session::RowImage(list, 0) != kPlayingImage; }, 5000))
         << "F10 did not stop the mix";
     Sleep(1500);
     const std::vector<float> after = SinkPeaksSince(pressed);

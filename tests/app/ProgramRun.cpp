@@ -2,6 +2,7 @@
 
 #include "tests/support/DragInput.h"
 #include "tests/support/Programs.h"
+#include "tests/support/UnixTools.h"
 
 #include <commctrl.h>
 
@@ -606,4 +607,23 @@ bool WaitForPopupMenu(DWORD pid, DWORD ms)
         Sleep(50);
     } while (GetTickCount() - start < ms);
     return false;
+}
+
+void SaveScreenshot(const std::wstring& name)
+{
+    const std::wstring folder = BuildFolder(L"screenshots");
+    CreateDirectoryW(folder.c_str(), nullptr);
+    fixtures::RunUnixTool("import", {"-window", "root", fixtures::UnixPath(folder + L"\\" + name + L".png")});
+}
+
+HWND WaitForSaveDialog(DWORD pid, HWND asked, DWORD ms)
+{
+    HWND dialog = nullptr;
+    const bool shown = WaitUntil(
+        [&] {
+            dialog = WaitForBox(pid, 0);
+            return dialog && dialog != asked && WindowTitle(dialog).find(L"Save") == 0;
+        },
+        ms);
+    return shown ? dialog : nullptr;
 }

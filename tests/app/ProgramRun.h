@@ -86,6 +86,9 @@ HWND FindChildById(HWND parent, int id);
 HWND WaitForBox(DWORD pid, DWORD ms);
 // The visible dialog of the process with exactly this title, waited for up to `ms`.
 HWND WaitForDialogTitled(DWORD pid, const std::wstring& title, DWORD ms);
+// The save dialog of the process (a visible dialog whose title begins with "Save") other than the
+// question `asked` that led to it, waited for up to `ms`; null when none came.
+HWND WaitForSaveDialog(DWORD pid, HWND asked, DWORD ms);
 // The message of a message box: the text of its static control that is not the icon.
 std::wstring BoxMessage(HWND box);
 // Waits until the window title contains `part`; the last title seen.
@@ -146,6 +149,9 @@ bool SameTime(const FILETIME& a, const FILETIME& b);
 bool WaitForWrite(const std::wstring& path, const FILETIME& before, DWORD ms);
 
 std::vector<std::string> ReadLines(const std::wstring& path);
+
+// The whole screen saved as <build>/screenshots/<name>.png, for a person to look at after a failure.
+void SaveScreenshot(const std::wstring& name);
 
 // The splash of the real engine's start may come up after the frame: waits (up to `ms`) until none
 // has shown for half a second.

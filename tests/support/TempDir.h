@@ -20,4 +20,8 @@ private:
     std::wstring m_path;
 };
 
+// Whether a file that a writer makes beside its target before it replaces it ("cfw....tmp") is
+// still in `folder`.
+bool HasReplacementFile(const std::wstring& folder);
+
 }  // namespace fixtures

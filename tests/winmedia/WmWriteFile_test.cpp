@@ -42,17 +42,6 @@ bool FileExists(const std::wstring& path)
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-// Whether a file the writer made beside its target ("cfw....tmp") is still in the folder.
-bool HasWriterFile(const std::wstring& folder)
-{
-    WIN32_FIND_DATAW found{};
-    const HANDLE find = FindFirstFileW((folder + L"\\cfw*.tmp").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE)
-        return false;
-    FindClose(find);
-    return true;
-}
-
 class WmWriteFileTest : public testing::Test {
 protected:
     WmWriteFileTest() : progress(ComPtr<IProgressStatus>::attach(new CProgressStatus()))
@@ -341,7 +330,7 @@ TEST_F(WmWriteFileTest, AnOlderTargetSurvivesACancelAFailureAndARefusedStart)
             ASSERT_EQ(writer->StartFile(path.c_str(), 0), S_OK);
             ASSERT_TRUE(WaitForCompletion(progress.get(), writer.get(), 10 * kTestStallLimitMs));
         }
-        EXPECT_FALSE(HasWriterFile(dir.Path())) << "nothing left beside the target";
+        EXPECT_FALSE(fixtures::HasReplacementFile(dir.Path())) << "nothing left beside the target";
         EXPECT_EQ(fixtures::ReadFileText(path), "older") << "the older target is as it was";
     }
 }

@@ -266,37 +266,104 @@ void RealClick(HWND button)
     fixtures::PumpMessagesFor(100);
 }
 
+// The delete options dialog asked for catalog item 4 from a fresh profile and driven by `act`, with
+// a record of the two choices' states.
+struct DeleteChoices {
+    // The check states of the two choices in `dialog`, recorded after `after`.
+    void Record(HWND dialog, const char* after)
+    {
+        seen.push_back(std::string(after) + ": keep " + std::to_string(Checked(dialog, IDC_DELETE_KEEP_FILE)) +
+                       " delete " + std::to_string(Checked(dialog, IDC_DELETE_FILE_TOO)));
+    }
+    // False when the script did not come to its end.
+    bool Run(const std::function<void(HWND)>& act)
+    {
+        RegDeleteTreeW(HKEY_CURRENT_USER, kDialogTestProfileKey);
+        FakeIdList ids;
+        ids.ids = {4};
+        bool done = false;
+        {
+            DialogScript script({{L"Catalog Delete Options", act}});
+            RunDeleteCatalogItems(&engine, &ids, nullptr);
+            done = script.Done() && !script.TimedOut();
+        }
+        RegDeleteTreeW(HKEY_CURRENT_USER, kDialogTestProfileKey);
+        return done;
+    }
+
+    FakeEngine engine;
+    std::vector<std::string> seen;
+};
+
 TEST(CatalogDialogs, TheTwoDeleteChoicesAreOneRadioGroup)
 {
-    RegDeleteTreeW(HKEY_CURRENT_USER, kDialogTestProfileKey);
-    FakeEngine engine;
-    FakeIdList ids;
-    ids.ids = {4};
-    std::vector<std::string> seen;
-    const auto state = [&](HWND d, const char* after) {
-        seen.push_back(std::string(after) + ": keep " + std::to_string(Checked(d, IDC_DELETE_KEEP_FILE)) + " delete " +
-                       std::to_string(Checked(d, IDC_DELETE_FILE_TOO)));
-    };
+    DeleteChoices choices;
     DWORD keepStyle = 0, deleteStyle = 0;
-    {
-        DialogScript script(
-            {{L"Catalog Delete Options", [&](HWND d) {
-                  keepStyle = static_cast<DWORD>(GetWindowLongW(GetDlgItem(d, IDC_DELETE_KEEP_FILE), GWL_STYLE));
-                  deleteStyle = static_cast<DWORD>(GetWindowLongW(GetDlgItem(d, IDC_DELETE_FILE_TOO), GWL_STYLE));
-                  RealClick(GetDlgItem(d, IDC_DELETE_FILE_TOO));
-                  state(d, "delete clicked");
-                  RealClick(GetDlgItem(d, IDC_DELETE_KEEP_FILE));
-                  state(d, "keep clicked");
-                  Click(d, IDOK);
-              }}});
-        RunDeleteCatalogItems(&engine, &ids, nullptr);
-        EXPECT_TRUE(script.Done() && !script.TimedOut());
-    }
-    EXPECT_EQ(seen, (std::vector<std::string>{"delete clicked: keep 0 delete 1", "keep clicked: keep 1 delete 0"}));
+    EXPECT_TRUE(choices.Run([&](HWND d) {
+        keepStyle = static_cast<DWORD>(GetWindowLongW(GetDlgItem(d, IDC_DELETE_KEEP_FILE), GWL_STYLE));
+        deleteStyle = static_cast<DWORD>(GetWindowLongW(GetDlgItem(d, IDC_DELETE_FILE_TOO), GWL_STYLE));
+        RealClick(GetDlgItem(d, IDC_DELETE_FILE_TOO));
+        choices.Record(d, "delete clicked");
+        RealClick(GetDlgItem(d, IDC_DELETE_KEEP_FILE));
+        choices.Record(d, "keep clicked");
+        Click(d, IDOK);
+    }));
+    EXPECT_EQ(choices.seen,
+              (std::vector<std::string>{"delete clicked: keep 0 delete 1", "keep clicked: keep 1 delete 0"}));
     EXPECT_EQ(keepStyle & (WS_GROUP | BS_TYPEMASK), static_cast<DWORD>(WS_GROUP | BS_AUTORADIOBUTTON));
     EXPECT_EQ(deleteStyle & (WS_GROUP | BS_TYPEMASK), static_cast<DWORD>(BS_AUTORADIOBUTTON));
-    EXPECT_EQ(engine.catalog.calls, (Calls{L"DeleteItems 4 files=0"})) << "the choice shown is the one taken";
-    RegDeleteTreeW(HKEY_CURRENT_USER, kDialogTestProfileKey);
+    EXPECT_EQ(choices.engine.catalog.calls, (Calls{L"DeleteItems 4 files=0"})) << "the choice shown is the one taken";
+}
+
+// A real key pressed and released into the control of `dialog` that has the focus; the messages
+// are pumped as the dialog's own loop does (its keys go through the dialog first) until `taken`
+// holds (or 3 s passed).
+void RealKey(HWND dialog, WORD key, const std::function<bool()>& taken)
+{
+    INPUT keys[2]{};
+    keys[0].type = keys[1].type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = keys[1].ki.wVk = key;
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, keys, sizeof(INPUT));
+    const DWORD start = GetTickCount();
+    for (DWORD quiet = 0; quiet < 100 && GetTickCount() - start < 3000;) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (!IsWindow(dialog) || !IsDialogMessageW(dialog, &msg)) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+        }
+        Sleep(10);
+        quiet = taken() ? quiet + 10 : 0;
+    }
+}
+
+// The arrow keys move the choice between the two delete options as in any radio group, and Enter
+// hands over the one shown.
+TEST(CatalogDialogs, TheArrowKeysMoveBetweenTheTwoDeleteChoices)
+{
+    DeleteChoices choices;
+    EXPECT_TRUE(choices.Run([&](HWND d) {
+        const auto state = [&](const char* after) { choices.Record(d, after); };
+        const auto checked = [&](int id) { return [d, id] { return Checked(d, id) == BST_CHECKED; }; };
+        SetForegroundWindow(d);
+        SetFocus(GetDlgItem(d, IDC_DELETE_KEEP_FILE));
+        fixtures::PumpMessagesFor(50);
+        state("at first");
+        RealKey(d, VK_DOWN, checked(IDC_DELETE_FILE_TOO));
+        state("down");
+        RealKey(d, VK_UP, checked(IDC_DELETE_KEEP_FILE));
+        state("up");
+        RealKey(d, VK_DOWN, checked(IDC_DELETE_FILE_TOO));
+        state("down again");
+        RealKey(d, VK_RETURN, [d] { return !IsWindowVisible(d); });
+        if (IsWindowVisible(d))
+            Click(d, IDCANCEL);  // Enter was not taken: the test fails rather than waits
+    }));
+    EXPECT_EQ(choices.seen, (std::vector<std::string>{"at first: keep 1 delete 0", "down: keep 0 delete 1",
+                                                      "up: keep 1 delete 0", "down again: keep 0 delete 1"}));
+    EXPECT_EQ(choices.engine.catalog.calls, (Calls{L"DeleteItems 4 files=1"})) << "Enter took the choice shown";
 }
 
 // The properties dialog's owner: records every command that reaches it.

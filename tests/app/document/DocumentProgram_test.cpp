@@ -137,14 +137,8 @@ TEST_F(DocumentProgram, ClosingAsksExactlyWhenTheMixIsModified)
                 continue;
             }
             // Without a file Yes is Save As: its dialog's Cancel keeps the program open.
-            HWND dialog = nullptr;
-            ASSERT_TRUE(WaitUntil(
-                [&] {
-                    dialog = WaitForBox(pid, 0);
-                    return dialog && dialog != box && WindowTitle(dialog).find(L"Save") == 0;
-                },
-                kProgramMs))
-                << "Yes did not ask where to save";
+            const HWND dialog = WaitForSaveDialog(pid, box, kProgramMs);
+            ASSERT_NE(dialog, nullptr) << "Yes did not ask where to save";
             PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
             ASSERT_TRUE(WaitForNoBox(pid));
             EXPECT_EQ(run.WaitForExit(1000), -1) << "a cancelled save closed the program";

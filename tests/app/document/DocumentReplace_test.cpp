@@ -123,14 +123,8 @@ TEST_F(DocumentReplace, NewAndOpenReplaceOnlyWhatUndoGivesBackAndTheCloseAsksFor
     ASSERT_NE(question, nullptr) << "the modified mix was closed without a question";
     EXPECT_EQ(BoxMessage(question), L"Would you like to save your changes to the \"one click\" playlist?");
     ClickControl(GetDlgItem(question, IDYES));
-    HWND dialog = nullptr;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            dialog = WaitForBox(pid, 0);
-            return dialog && dialog != question && WindowTitle(dialog).find(L"Save") == 0;
-        },
-        kProgramMs))
-        << "Yes did not ask where to save";
+    const HWND dialog = WaitForSaveDialog(pid, question, kProgramMs);
+    ASSERT_NE(dialog, nullptr) << "Yes did not ask where to save";
     ASSERT_TRUE(ChooseInFileDialog(dialog, m_folder.File(L"kept")));
     EXPECT_EQ(run.WaitForExit(kProgramMs), 0) << "the program did not close after the save";
 

@@ -37,6 +37,19 @@ constexpr int kFrameBarButtonWidth = 27;
 // Narrower than the main toolbar's buttons.
 constexpr int kNarrowFrame = 260;
 
+// The frame of the program once it started and its splash has gone; null when it did not come up.
+HWND StartedFrame(ProgramRun& program)
+{
+    return program.Started() ? program.WaitForMainWindow(kProgramMs) : nullptr;
+}
+
+// Closes the frame as its close box does; the program ends cleanly.
+void CloseCleanly(ProgramRun& program, HWND frame)
+{
+    PostMessageW(frame, WM_CLOSE, 0, 0);
+    EXPECT_EQ(program.WaitForExit(kProgramMs), 0);
+}
+
 // The page dialog of the sheet that shows now.
 HWND VisiblePage(HWND sheet)
 {
@@ -314,8 +327,7 @@ void ExpectCustomizeOpensBothPages(HWND (*open)(const ProgramRun&, HWND))
 {
     DeleteProgramProfile();
     ProgramRun program(DoubleFolderProgram());
-    ASSERT_TRUE(program.Started());
-    const HWND frame = program.WaitForMainWindow(kProgramMs);
+    const HWND frame = StartedFrame(program);
     ASSERT_TRUE(frame);
     const HWND sheet = open(program, frame);
     ASSERT_TRUE(sheet) << "the Customize sheet opened";
@@ -335,8 +347,7 @@ void ExpectCustomizeOpensBothPages(HWND (*open)(const ProgramRun&, HWND))
     for (DWORD waited = 0; waited < 5000 && IsWindow(sheet); waited += 20)
         Sleep(20);
     EXPECT_FALSE(IsWindow(sheet)) << "Close ends it";
-    PostMessageW(frame, WM_CLOSE, 0, 0);
-    EXPECT_EQ(program.WaitForExit(kProgramMs), 0);
+    CloseCleanly(program, frame);
 }
 
 TEST(CustomizeProgram, TheBarMenusCustomizeOpensTheToolbarsAndCommandsPages)
@@ -366,8 +377,7 @@ TEST(CustomizeProgram, AToolbarMadeInCustomizeComesBackAndItsButtonPlays)
     }
     {
         ProgramRun program(DoubleFolderProgram());
-        ASSERT_TRUE(program.Started());
-        const HWND frame = program.WaitForMainWindow(kProgramMs);
+        const HWND frame = StartedFrame(program);
         ASSERT_TRUE(frame);
         const HWND sheet = OpenCustomize(program, frame);
         ASSERT_TRUE(sheet) << "the Customize sheet opened";
@@ -409,8 +419,7 @@ TEST(CustomizeProgram, AToolbarMadeInCustomizeComesBackAndItsButtonPlays)
 
         ClickControl(GetDlgItem(sheet, IDCANCEL));
         EXPECT_TRUE(WaitUntil([&] { return !IsWindow(sheet); })) << "Close ends the sheet";
-        PostMessageW(frame, WM_CLOSE, 0, 0);
-        EXPECT_EQ(program.WaitForExit(kProgramMs), 0);
+        CloseCleanly(program, frame);
     }
     const std::wstring barState = L"Software\\Carrowfold Technology\\Carrowfold Express 5\\Control Bar State";
     DWORD size = 0;
@@ -419,8 +428,7 @@ TEST(CustomizeProgram, AToolbarMadeInCustomizeComesBackAndItsButtonPlays)
               ERROR_SUCCESS);
     {
         ProgramRun program(DoubleFolderProgram());
-        ASSERT_TRUE(program.Started());
-        const HWND frame = program.WaitForMainWindow(kProgramMs);
+        const HWND frame = StartedFrame(program);
         ASSERT_TRUE(frame);
         const HWND toolbar = WaitForShownToolbar(program.ProcessId(), L"Custom 1");
         ASSERT_TRUE(toolbar) << "the toolbar is back";
@@ -433,8 +441,7 @@ TEST(CustomizeProgram, AToolbarMadeInCustomizeComesBackAndItsButtonPlays)
             const std::vector<std::string> lines = ReadLines(log);
             return std::find(lines.begin(), lines.end(), "edit.PlayFromStart") != lines.end();
         })) << "the button plays the mix from its beginning";
-        PostMessageW(frame, WM_CLOSE, 0, 0);
-        EXPECT_EQ(program.WaitForExit(kProgramMs), 0);
+        CloseCleanly(program, frame);
     }
     SetEnvironmentVariableW(L"CARROWFOLD_DOUBLE_LOG", nullptr);
     SetEnvironmentVariableW(L"CARROWFOLD_DOUBLE_ANSWERS", nullptr);
@@ -452,8 +459,7 @@ TEST(CustomizeProgram, ThePerformingLabelLeavesTheFirstButtonFreeAfterARestartAn
     DeleteProgramProfile();
     {
         ProgramRun program(DoubleFolderProgram());
-        ASSERT_TRUE(program.Started());
-        const HWND frame = program.WaitForMainWindow(kProgramMs);
+        const HWND frame = StartedFrame(program);
         ASSERT_TRUE(frame);
         EXPECT_TRUE(WaitUntil([&] { return LabelOverlap(frame) <= 0; })) << "first start: " << LabelOverlap(frame);
         const HWND sheet = OpenCustomize(program, frame);
@@ -480,17 +486,14 @@ TEST(CustomizeProgram, ThePerformingLabelLeavesTheFirstButtonFreeAfterARestartAn
         EXPECT_TRUE(WaitUntil([&] { return LabelOverlap(frame) <= 0; })) << "after Reset: " << LabelOverlap(frame);
         ClickControl(GetDlgItem(sheet, IDCANCEL));
         EXPECT_TRUE(WaitUntil([&] { return !IsWindow(sheet); })) << "Close ends the sheet";
-        PostMessageW(frame, WM_CLOSE, 0, 0);
-        EXPECT_EQ(program.WaitForExit(kProgramMs), 0);
+        CloseCleanly(program, frame);
     }
     {
         ProgramRun program(DoubleFolderProgram());
-        ASSERT_TRUE(program.Started());
-        const HWND frame = program.WaitForMainWindow(kProgramMs);
+        const HWND frame = StartedFrame(program);
         ASSERT_TRUE(frame);
         EXPECT_TRUE(WaitUntil([&] { return LabelOverlap(frame) <= 0; })) << "second start: " << LabelOverlap(frame);
-        PostMessageW(frame, WM_CLOSE, 0, 0);
-        EXPECT_EQ(program.WaitForExit(kProgramMs), 0);
+        CloseCleanly(program, frame);
     }
     DeleteProgramProfile();
 }
@@ -502,8 +505,7 @@ TEST(CustomizeProgram, ACommandAndAColumnPopupDroppedOnTheMainBar)
 {
     DeleteProgramProfile();
     ProgramRun program(DoubleFolderProgram());
-    ASSERT_TRUE(program.Started());
-    const HWND frame = program.WaitForMainWindow(kProgramMs);
+    const HWND frame = StartedFrame(program);
     ASSERT_TRUE(frame);
     const HWND bar = MainBarInFront(frame);
     ASSERT_TRUE(bar);
@@ -545,8 +547,7 @@ TEST(CustomizeProgram, ACommandAndAColumnPopupDroppedOnTheMainBar)
     EXPECT_GT(shown.bottom - shown.top, 8 * 12) << "the popup holds the column items";
     PressKey(VK_ESCAPE);
     Sleep(200);
-    PostMessageW(frame, WM_CLOSE, 0, 0);
-    EXPECT_EQ(program.WaitForExit(kProgramMs), 0);
+    CloseCleanly(program, frame);
     DeleteProgramProfile();
 }
 

@@ -196,10 +196,10 @@ std::vector<int> SelectedRows(HWND list)
     return rows;
 }
 
-RECT RowRect(HWND list, int row)
+RECT RowRect(HWND list, int row, int portion)
 {
     RemoteMemory memory(list, sizeof(RECT));
-    RECT rect{LVIR_BOUNDS, 0, 0, 0};
+    RECT rect{portion, 0, 0, 0};
     if (!memory.Write(&rect, sizeof(rect)) ||
         !SendTo(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(memory.At(0))) ||
         !memory.Read(&rect, sizeof(rect)))

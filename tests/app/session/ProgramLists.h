@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <string>
 #include <vector>
 
@@ -41,8 +43,8 @@ std::wstring CellText(HWND list, int row, const std::wstring& header);
 // The image index of a row (-1 when it cannot be read) and the selected rows, in order.
 int RowImage(HWND list, int row);
 std::vector<int> SelectedRows(HWND list);
-// A row's bounds in screen coordinates.
-RECT RowRect(HWND list, int row);
+// A row's bounds (or the part of it `portion` names, LVIR_LABEL for its label) in screen coordinates.
+RECT RowRect(HWND list, int row, int portion = LVIR_BOUNDS);
 // A header item's bounds in screen coordinates, found by its text (empty when none has it).
 RECT HeaderItemRect(HWND list, const std::wstring& header);
 

@@ -11,7 +11,6 @@
 #include "tests/engine/playback/output/OutputTestSupport.h"
 #include "tests/support/DragInput.h"
 #include "tests/support/Programs.h"
-#include "tests/support/UnixTools.h"
 
 #include <gtest/gtest.h>
 
@@ -187,14 +186,6 @@ void SavePlaylistAs(HWND main, DWORD pid, const std::wstring& path)
         << "the playlist was not saved";
 }
 
-// A picture of the screen for a person to look at, in the build's screenshots folder.
-void SaveScreenshot(const std::wstring& name)
-{
-    const std::wstring folder = BuildFolder(L"screenshots");
-    CreateDirectoryW(folder.c_str(), nullptr);
-    fixtures::RunUnixTool("import", {"-window", "root", fixtures::UnixPath(folder + L"\\" + name)});
-}
-
 class UserSession : public testing::Test {
 protected:
     void SetUp() override
@@ -362,7 +353,7 @@ TEST_F(UserSession, ImportAnalyseDragPlayPerformAndRestart)
     const LONGLONG mixStart = fixtures::SinkBytes();
     PressShiftKey(main, VK_SPACE);
     ASSERT_TRUE(Until([&] { return PlayingRow(playlist) == 0; }, 20000)) << "the first row does not show it plays";
-    SaveScreenshot(L"user-session-playing.png");
+    SaveScreenshot(L"user-session-playing");
     // Until the last track plays alone, past both overlaps.
     ASSERT_TRUE(Until([&] { return PlayingRow(playlist) == 2 && OnlyClicksOf(pitches, third, 3.0); }, 240000))
         << "the last track was not heard alone";

@@ -35,6 +35,16 @@ protected:
         SetEnvironmentVariableW(L"CARROWFOLD_DOUBLE_LOAD_RESULT", nullptr);
     }
     void TearDown() override { DeleteProgramProfile(); }
+
+    // A fresh log file of the engine double in the temporary folder, and the updates the double
+    // queues (none when null); the log's path.
+    static std::wstring LogTheDouble(const wchar_t* name, const wchar_t* updates = nullptr)
+    {
+        const std::wstring log = FreshTempPath(name);
+        SetEnvironmentVariableW(L"CARROWFOLD_DOUBLE_LOG", log.c_str());
+        SetEnvironmentVariableW(L"CARROWFOLD_DOUBLE_UPDATES", updates);
+        return log;
+    }
 };
 
 TEST_F(Startup, SecondStartHandsOverAndStartCountGuardsAgainstCrashes)
@@ -78,9 +88,7 @@ TEST_F(Startup, SecondStartHandsOverAndStartCountGuardsAgainstCrashes)
 
 TEST_F(Startup, EngineGetsTheMainWindowAndProductVersionAndItsUpdatesReachTheFrame)
 {
-    const std::wstring log = FreshTempPath(L"carrowfold-double.log");
-    SetEnvironmentVariableW(L"CARROWFOLD_DOUBLE_LOG", log.c_str());
-    SetEnvironmentVariableW(L"CARROWFOLD_DOUBLE_UPDATES", L"8:0,9:1");
+    const std::wstring log = LogTheDouble(L"carrowfold-double.log", L"8:0,9:1");
     ProgramRun run(DoubleFolderProgram());
     const HWND main = run.WaitForMainWindow();
     ASSERT_NE(main, nullptr);
@@ -115,9 +123,7 @@ TEST_F(Startup, EngineGetsTheMainWindowAndProductVersionAndItsUpdatesReachTheFra
 
 TEST_F(Startup, UndoRedoAndCatalogRefreshReachTheMixManager)
 {
-    const std::wstring log = FreshTempPath(L"carrowfold-double-mix.log");
-    SetEnvironmentVariableW(L"CARROWFOLD_DOUBLE_LOG", log.c_str());
-    SetEnvironmentVariableW(L"CARROWFOLD_DOUBLE_UPDATES", L"21:7");
+    const std::wstring log = LogTheDouble(L"carrowfold-double-mix.log", L"21:7");
     ProgramRun run(DoubleFolderProgram());
     const HWND main = run.WaitForMainWindow();
     ASSERT_NE(main, nullptr);
@@ -152,8 +158,7 @@ TEST_F(Startup, UndoRedoAndCatalogRefreshReachTheMixManager)
 
 TEST_F(Startup, PlaylistOnTheCommandLineOpensOnceTheEngineExists)
 {
-    const std::wstring log = FreshTempPath(L"carrowfold-double-open.log");
-    SetEnvironmentVariableW(L"CARROWFOLD_DOUBLE_LOG", log.c_str());
+    const std::wstring log = LogTheDouble(L"carrowfold-double-open.log");
     ProgramRun run(DoubleFolderProgram(), L"Z:\\tmp\\named.cfp");
     const HWND main = run.WaitForMainWindow();
     ASSERT_NE(main, nullptr);
@@ -204,8 +209,7 @@ TEST_F(Startup, PlaylistTheEngineCannotReadIsReportedAndNotTakenAsTheDocument)
 // names it) is that folder's file, although the program makes its own folder the current one.
 TEST_F(Startup, APlaylistNamedRelativeToTheStartingFolderOpensFromThere)
 {
-    const std::wstring log = FreshTempPath(L"carrowfold-double-relative.log");
-    SetEnvironmentVariableW(L"CARROWFOLD_DOUBLE_LOG", log.c_str());
+    const std::wstring log = LogTheDouble(L"carrowfold-double-relative.log");
     wchar_t temp[MAX_PATH] = L"";
     GetTempPathW(MAX_PATH, temp);
     std::wstring folder = temp;
@@ -227,8 +231,7 @@ TEST_F(Startup, APlaylistNamedRelativeToTheStartingFolderOpensFromThere)
 // all the same.
 TEST_F(Startup, AfterTwoUncleanEndsANamedPlaylistStillOpens)
 {
-    const std::wstring log = FreshTempPath(L"carrowfold-double-unclean.log");
-    SetEnvironmentVariableW(L"CARROWFOLD_DOUBLE_LOG", log.c_str());
+    const std::wstring log = LogTheDouble(L"carrowfold-double-unclean.log");
     WriteSettingsString(L"Most Recent PlayList", L"Z:\\tmp\\last.cfp");
     for (int i = 0; i < 2; ++i) {
         ProgramRun run(DoubleFolderProgram());

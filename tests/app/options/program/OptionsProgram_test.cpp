@@ -90,12 +90,16 @@ HWND OpenOptions(ProgramRun& run, HWND main)
     return WaitForDialogTitled(run.ProcessId(), L"Options", 10000);
 }
 
-TEST(OptionsProgram, SettingsChangedInTheSheetReachTheEngine)
+// The sheet opened from the menu bar by keys, changed by clicks and taken by Enter, with Wine's
+// windows left to no window manager and with them managed (as a person's run has them).
+class OptionsByKeys : public testing::TestWithParam<ProgramWindows> {};
+
+TEST_P(OptionsByKeys, SettingsChangedInTheSheetReachTheEngine)
 {
     DeleteProgramProfile();
     for (const wchar_t* value : {L"Profile Cache Max Size", L"Default Mix Type"})
         DeleteEngineValue(value);
-    ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe");
+    ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe", L"", WelcomeDialog::Suppressed, GetParam());
     const HWND main = run.WaitForMainWindow(kProgramMs);
     ASSERT_NE(main, nullptr);
     const HWND sheet = OpenOptions(run, main);
@@ -131,6 +135,12 @@ TEST(OptionsProgram, SettingsChangedInTheSheetReachTheEngine)
     for (const wchar_t* value : {L"Profile Cache Max Size", L"Default Mix Type"})
         DeleteEngineValue(value);
 }
+
+INSTANTIATE_TEST_SUITE_P(WineWindows, OptionsByKeys,
+                         testing::Values(ProgramWindows::Unmanaged, ProgramWindows::Managed),
+                         [](const testing::TestParamInfo<ProgramWindows>& info) {
+                             return info.param == ProgramWindows::Managed ? "Managed" : "Unmanaged";
+                         });
 
 // The engine's values the restart test changes, removed before and after it.
 // The engine keeps a now-playing flag only beside its paths: the paths are stored first.

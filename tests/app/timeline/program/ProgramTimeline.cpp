@@ -5,7 +5,6 @@
 #include "tests/app/ProgramRun.h"
 #include "tests/engine/core/mix/DocumentFiles.h"
 #include "tests/support/DragInput.h"
-#include "tests/support/UnixTools.h"
 
 #include <climits>
 #include <utility>
@@ -135,11 +134,4 @@ std::vector<BYTE> SaveUntil(HWND main, const std::wstring& document,
         Sleep(200);
     } while (GetTickCount() - start < ms);
     return bytes;
-}
-
-void SaveScreenshot(const wchar_t* name)
-{
-    const std::wstring folder = BuildFolder(L"screenshots");
-    CreateDirectoryW(folder.c_str(), nullptr);
-    fixtures::RunUnixTool("import", {"-window", "root", fixtures::UnixPath(folder + L"\\" + name + L".png")});
 }

@@ -59,8 +59,6 @@ std::vector<BYTE> SaveAndRead(HWND main, const std::wstring& document);
 // it saves once its rebuild has run), for up to `ms`; the last bytes written.
 std::vector<BYTE> SaveUntil(HWND main, const std::wstring& document,
                             const std::function<bool(const std::vector<BYTE>&)>& done, DWORD ms = 10000);
-// The whole screen saved as <build>/screenshots/<name>.png, for a person to look at after a failure.
-void SaveScreenshot(const wchar_t* name);
 
 // A saved mix of click tracks at 120, 126 and 100 BPM, 40 s each with a 2 s pause after the first,
 // in a folder of the test's own, none of its files a catalog item before or after; a fresh profile

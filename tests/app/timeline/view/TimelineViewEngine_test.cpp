@@ -16,10 +16,10 @@
 #include "interfaces/IMasterBeatMap.h"
 #include "interfaces/IMixManager.h"
 #include "interfaces/IPlayManager.h"
-#include "interfaces/IPlayer.h"
 #include "interfaces/IProgressStatus.h"
 #include "tests/app/InProcessFrame.h"
 #include "tests/app/ProgramCatalog.h"
+#include "tests/app/WaveOutOutput.h"
 #include "tests/app/timeline/view/ClickMix.h"
 #include "tests/app/timeline/view/ClickMixEngine.h"
 #include "tests/app/timeline/view/TimelineHost.h"
@@ -441,21 +441,8 @@ TEST_F(TimelineViewEngineTest, LiveHatchEndsAtTheLivePosition)
 // of the mix (its export) from that time, within a millisecond.
 TEST_F(TimelineViewEngineTest, RulerDoubleClickIsHeardAsTheRenderFromThere)
 {
-    ComPtr<IPlayer> player;
-    ASSERT_EQ(s_engine->QueryInterface(IID_IPlayer, player.put_void()), S_OK);
-    PLAYER_OUTPUTCONFIG stored{};
-    stored.size = sizeof(PLAYER_OUTPUTCONFIG);
-    ASSERT_EQ(player->GetOutputConfig(&stored), S_OK);
-    PLAYER_OUTPUTCONFIG waveOut = stored;
-    waveOut.outputMode = 1;
-    waveOut.deviceKind = 2;
-    waveOut.bufferBytes = 176400;
-    ASSERT_EQ(player->SetOutputConfig(&waveOut), S_OK);
-    struct Restore {
-        IPlayer* player;
-        PLAYER_OUTPUTCONFIG config;
-        ~Restore() { player->SetOutputConfig(&config); }
-    } restore{player.get(), stored};
+    const CWaveOutOutput waveOut(s_engine);
+    ASSERT_TRUE(waveOut.IsSet());
 
     const std::wstring rendered = s_mix->File(L"render.wav");
     const MixExportOptions wav{1, 1, FALSE};

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "classlib/core/Archive.h"
@@ -92,21 +93,35 @@ TEST(CatStore, VersionFourOrNoExtensionLoadsWithoutDateKeyAndExtra)
     }
 }
 
+// Four songs of tones of their own ("song0.wav" to "song3.wav") added to the catalog in turn; each
+// new item is handed to `added` with its number. The paths, or fewer than four on a failure.
+std::vector<std::wstring> AddFourSongs(const fixtures::TempDir& music, catalog_test::CatalogFixture& fixture,
+                                       const std::function<void(CCatItem*, int)>& added)
+{
+    std::vector<std::wstring> paths;
+    for (int i = 0; i < 4; ++i) {
+        const std::wstring path = music.File(L"song" + std::to_wstring(i) + L".wav");
+        CCatItem* item = nullptr;
+        if (!fixtures::WriteWav16(path, fixtures::Tone(300 + 100 * i, 0.3, 44100, 2), 44100, 2) ||
+            !fixture.Catalog()->AddItemFromFile(path.c_str(), &item, FALSE))
+            break;
+        paths.push_back(path);
+        added(item, i);
+        item->Release();
+    }
+    return paths;
+}
+
 TEST(CatStore, RestartKeepsIdsAttributesKeyAndDateAndSkipsADamagedRecord)
 {
     fixtures::TempDir music(L"restart");
     catalog_test::CatalogFixture fixture;
-    std::vector<std::wstring> paths;
-    for (int i = 0; i < 4; ++i) {
-        paths.push_back(music.File(L"song" + std::to_wstring(i) + L".wav"));
-        ASSERT_TRUE(fixtures::WriteWav16(paths.back(), fixtures::Tone(300 + 100 * i, 0.3, 44100, 2), 44100, 2));
-        CCatItem* item = nullptr;
-        ASSERT_TRUE(fixture.Catalog()->AddItemFromFile(paths.back().c_str(), &item, FALSE));
+    const std::vector<std::wstring> paths = AddFourSongs(music, fixture, [](CCatItem* item, int i) {
         item->SetAttributeText(CatAttribute::Artist, (L"Artist \u00C4 " + std::to_wstring(i)).c_str());
         item->SetKey(static_cast<WORD>(i + 2), 2);
         item->Save(FALSE);
-        item->Release();
-    }
+    });
+    ASSERT_EQ(paths.size(), 4u);
     fixture.Reopen();
     ASSERT_EQ(fixture.Catalog()->GetItemCount(), 4);
     for (DWORD id = 0; id < 4; ++id) {
@@ -145,12 +160,8 @@ TEST(CatStore, ADamagedFileIsKeptBesideItAndItsLossCounted)
 {
     fixtures::TempDir music(L"damaged");
     catalog_test::CatalogFixture fixture;
-    std::vector<std::wstring> paths;
-    for (int i = 0; i < 4; ++i) {
-        paths.push_back(music.File(L"song" + std::to_wstring(i) + L".wav"));
-        ASSERT_TRUE(fixtures::WriteWav16(paths.back(), fixtures::Tone(300 + 100 * i, 0.3, 44100, 2), 44100, 2));
-        ASSERT_TRUE(fixture.Catalog()->AddItemFromFile(paths.back().c_str(), nullptr, FALSE));
-    }
+    const std::vector<std::wstring> paths = AddFourSongs(music, fixture, [](CCatItem*, int) {});
+    ASSERT_EQ(paths.size(), 4u);
     fixture.Close();
     const std::wstring store = fixture.DataFile(L"catalog.dat");
     const std::wstring copy = store + L".damaged";

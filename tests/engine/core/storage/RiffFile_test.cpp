@@ -11,6 +11,7 @@
 #include "classlib/core/Archive.h"
 #include "classlib/core/MemFile.h"
 #include "engine/core/storage/RiffFile.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -398,12 +399,7 @@ TEST(RiffFile, ReplacingWriteKeepsThePreviousVersionUntilSuccess)
     EXPECT_EQ(target.Read(), current);
 
     // No temporary file is left behind in the folder.
-    std::wstring folder = target.path().substr(0, target.path().find_last_of(L'\\') + 1);
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((folder + L"cfw*.tmp").c_str(), &found);
-    EXPECT_EQ(search, INVALID_HANDLE_VALUE);
-    if (search != INVALID_HANDLE_VALUE)
-        FindClose(search);
+    EXPECT_FALSE(fixtures::HasReplacementFile(target.path().substr(0, target.path().find_last_of(L'\\'))));
 
     CRiffFile nowhere;
     EXPECT_FALSE(nowhere.OpenReplacing(L"C:\\no-such-folder-cf\\mix.cfp", Id("CFMP")));

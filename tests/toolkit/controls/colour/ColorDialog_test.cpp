@@ -4,12 +4,11 @@
 // double click, and "More Colors..." of a selector that opens it.
 #include "toolkit/controls/colour/ColorDialog.h"
 
-#include "tests/classlib/ui/BarInput.h"
+#include "tests/toolkit/controls/colour/ColorDialogRun.h"
 #include "tests/toolkit/controls/colour/ColourFixture.h"
 #include "toolkit/bars/look/UVColors.h"
 #include "toolkit/controls/colour/ColorCellGrid.h"
 #include "toolkit/controls/colour/ColorTables.h"
-#include "toolkit/controls/edit/Edit.h"
 #include "toolkit/controls/res/ColourIds.h"
 
 #include <gtest/gtest.h>
@@ -21,74 +20,6 @@
 #include <vector>
 
 namespace {
-
-// Runs `steps` from a timer once the sheet is up; the last step ends the dialog.
-std::function<void(HWND)> g_steps;
-
-HWND FindSheet()
-{
-    HWND found = nullptr;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND wnd, LPARAM out) {
-            if (IsWindowVisible(wnd) && PropSheet_GetTabControl(wnd)) {
-                *reinterpret_cast<HWND*>(out) = wnd;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
-void CALLBACK RunSteps(HWND, UINT, UINT_PTR id, DWORD)
-{
-    HWND sheet = FindSheet();
-    if (!sheet)
-        return;
-    KillTimer(nullptr, id);
-    auto steps = std::move(g_steps);
-    steps(sheet);
-}
-
-INT_PTR RunDialog(CUVColorDialog& dialog, std::function<void(HWND)> steps)
-{
-    g_steps = std::move(steps);
-    SetTimer(nullptr, 0, 50, RunSteps);
-    return dialog.DoModal();
-}
-
-void Pump()
-{
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
-
-std::wstring Text(HWND wnd)
-{
-    wchar_t text[64] = {};
-    GetWindowTextW(wnd, text, 64);
-    return text;
-}
-
-HWND ActivePage(HWND sheet)
-{
-    return PropSheet_GetCurrentPageHwnd(sheet);
-}
-
-void SelectPage(HWND sheet, int index)
-{
-    PropSheet_SetCurSel(sheet, nullptr, index);
-    Pump();
-}
-
-struct Owner {
-    Owner() { RefreshUVColors(); }
-    CRecordingWnd wnd;
-};
 
 TEST(ColourDialog, TypedRgbShowsHexHlsAndTheNewSwatch)
 {
@@ -115,76 +46,6 @@ TEST(ColourDialog, TypedRgbShowsHexHlsAndTheNewSwatch)
     EXPECT_EQ(lum, L"127");
     EXPECT_EQ(dialog.GetNewColor(), RGB(255, 0, 0));
     EXPECT_EQ(dialog.GetCurrentColor(), RGB(0, 128, 0));
-}
-
-// Types `digits` into the focused edit with real keys, one at a time, each taken before the next.
-void TypeDigits(const std::wstring& digits)
-{
-    for (const wchar_t digit : digits) {
-        KeyInput(static_cast<WORD>(digit), false);
-        KeyInput(static_cast<WORD>(digit), true);
-        PumpInput(60);
-    }
-}
-
-// Each field of the custom page typed into digit by digit with real keys (its old text selected
-// first): every other field follows, but the one typed in keeps what was typed, and OK returns it.
-TEST(ColourDialog, DigitsTypedIntoEachFieldStayAsTypedAndOkReturnsThem)
-{
-    struct Row {
-        const char* name;
-        UINT edit;
-        const wchar_t* typed;
-        COLORREF start;
-        COLORREF returned;  // the colour OK returns; CLR_INVALID: only the field is checked
-    };
-    const Row rows[] = {
-        {"red", IDC_UV_RED, L"25", RGB(0, 128, 0), RGB(25, 128, 0)},
-        {"red 200", IDC_UV_RED, L"200", RGB(0, 128, 0), RGB(200, 128, 0)},
-        {"green", IDC_UV_GREEN, L"137", RGB(10, 20, 30), RGB(10, 137, 30)},
-        {"blue", IDC_UV_BLUE, L"201", RGB(10, 20, 30), RGB(10, 20, 201)},
-        {"hue", IDC_UV_HUE, L"170", RGB(200, 60, 30), CLR_INVALID},
-        {"saturation", IDC_UV_SAT, L"143", RGB(200, 60, 30), CLR_INVALID},
-        {"luminance", IDC_UV_LUM, L"102", RGB(200, 60, 30), CLR_INVALID},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        Owner owner;
-        CUVColorDialog dialog(row.start, 0, &owner.wnd);
-        std::vector<std::wstring> shown;
-        bool toolkitEdit = false;
-        const INT_PTR result = RunDialog(dialog, [&](HWND sheet) {
-            SelectPage(sheet, 1);
-            HWND page = ActivePage(sheet);
-            HWND edit = GetDlgItem(page, static_cast<int>(row.edit));
-            toolkitEdit = dynamic_cast<CUVEdit*>(CWnd::FromHandlePermanent(edit)) != nullptr;
-            SetForegroundWindow(sheet);
-            SetFocus(edit);
-            SendMessageW(edit, EM_SETSEL, 0, -1);
-            PumpInput(50);
-            for (size_t length = 1; length <= wcslen(row.typed); ++length) {
-                TypeDigits(std::wstring(row.typed + length - 1, 1));
-                shown.push_back(Text(edit));
-            }
-            PropSheet_PressButton(sheet, PSBTN_OK);
-        });
-        EXPECT_EQ(result, IDOK);
-        EXPECT_TRUE(toolkitEdit) << "the field is the toolkit's edit";
-        std::vector<std::wstring> expected;
-        for (size_t length = 1; length <= wcslen(row.typed); ++length)
-            expected.emplace_back(row.typed, length);
-        EXPECT_EQ(shown, expected) << "the field shows each digit where it was typed";
-        if (row.returned != CLR_INVALID) {
-            EXPECT_EQ(dialog.GetNewColor(), row.returned);
-            continue;
-        }
-        // Hue, saturation or luminance: the colour returned has the typed value (within the
-        // rounding of its 8-bit components).
-        double hue = 0, saturation = 0, luminance = 0;
-        RGBToHLS(dialog.GetNewColor(), &hue, &saturation, &luminance);
-        const double value = row.edit == IDC_UV_HUE ? hue : row.edit == IDC_UV_SAT ? saturation : luminance;
-        EXPECT_NEAR(value * 255, std::stoi(row.typed), 3.0);
-    }
 }
 
 std::wstring g_boxText;
@@ -268,7 +129,7 @@ TEST(ColourDialog, MoreColorsOfASelectorReportsTheDialogsColourAndKeepsItAsRecen
     ClearUVRecentColors();
     CUVColorCellGrid grid;
     grid.Create(RECT{0, 0, 0, 0}, &owner.wnd, CUVColorCellGrid::styleMoreColors, RGB(0, 0, 255), RGB(0, 0, 0));
-    g_steps = [](HWND sheet) {
+    RunWhenTheSheetShows([](HWND sheet) {
         HWND page = ActivePage(sheet);
         SelectPage(sheet, 1);
         page = ActivePage(sheet);
@@ -277,8 +138,7 @@ TEST(ColourDialog, MoreColorsOfASelectorReportsTheDialogsColourAndKeepsItAsRecen
         SetDlgItemTextW(page, IDC_UV_BLUE, L"56");
         Pump();
         PropSheet_PressButton(sheet, PSBTN_OK);
-    };
-    SetTimer(nullptr, 0, 50, RunSteps);
+    });
     grid.EndSelection(static_cast<int>(grid.GetItems().size()) - 1);
     ASSERT_EQ(owner.wnd.messages.size(), 1u);
     EXPECT_EQ(owner.wnd.messages[0].message, WM_UV_COLOR_CHOSEN);
