@@ -297,23 +297,26 @@ void CBrennockDoc::OpenStartPlaylist(BOOL reopenLastPlaylist)
         SetTitle(title);
 }
 
-void CBrennockDoc::PumpUiUpdates()
+bool CBrennockDoc::PumpUiUpdates()
 {
     if (!m_pEngine)
-        return;
+        return false;
     ComPtr<IUnknown> displayItems;
     if (FAILED(m_pEngine->QueryInterface(EngineIid::CatDisplayItemMgr, displayItems.put_void())) || !displayItems)
-        return;
+        return false;
     ComPtr<IUiUpdateQueue> queue;
     if (FAILED(displayItems->QueryInterface(IID_IUiUpdateQueue, queue.put_void())) || !queue)
-        return;
+        return false;
+    bool carried = false;
     int code = 0;
     int value = 0;
     while (queue->PopUpdate(&code, &value) == S_OK) {
         CUiUpdateHint hint(static_cast<uint32_t>(code), static_cast<uint32_t>(value));
         UpdateAllViews(nullptr, HINT_UI_UPDATE, &hint);
         ActOnUiUpdate(hint.code, hint.value);
+        carried = true;
     }
+    return carried;
 }
 
 void CBrennockDoc::ActOnUiUpdate(uint32_t code, uint32_t value)

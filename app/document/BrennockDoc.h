@@ -42,7 +42,8 @@ public:
     // Then the playlist named on the command line opens, or else the last one when
     // `reopenLastPlaylist` is set.
     BOOL CreateEngine(BOOL reopenLastPlaylist, HWND mainWindow, IUnknown* fileLocator = nullptr);
-    void PumpUiUpdates();
+    // Hands every waiting engine update to the views and the frame; whether there was any.
+    bool PumpUiUpdates();
     // Asks about unsaved changes of a modified mix, with or without a path, before the frame
     // closes; FALSE when the user cancelled or the save failed or was cancelled.
     BOOL ConfirmSaveOnClose();

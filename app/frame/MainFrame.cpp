@@ -315,8 +315,11 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 void CMainFrame::OnTimer(UINT_PTR id)
 {
     if (id == kUiUpdateTimer) {
-        if (CBrennockDoc* doc = GetDocument())
-            doc->PumpUiUpdates();
+        // A tick alone changes no command state: only the updates it carried can.
+        CBrennockDoc* doc = GetDocument();
+        CWinApp* app = AfxGetApp();
+        if (doc && doc->PumpUiUpdates() && app)
+            app->KickIdle();
     }
     CUVFrameWnd::OnTimer(id);
 }

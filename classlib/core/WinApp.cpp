@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 extern "C" IMAGE_DOS_HEADER __ImageBase;
 
@@ -21,16 +22,23 @@ HINSTANCE ThisModule()
 
 int CWinThread::Run()
 {
+    bool idle = true;
     LONG idleCount = 0;
     for (;;) {
         MSG peek;
-        while (!PeekMessageW(&peek, nullptr, 0, 0, PM_NOREMOVE)) {
+        while (idle && !PeekMessageW(&peek, nullptr, 0, 0, PM_NOREMOVE)) {
             if (!OnIdle(idleCount++))
-                break;
+                idle = false;
         }
-        if (!PumpMessage())
-            return ExitInstance();
-        idleCount = 0;
+        do {
+            if (!PumpMessage())
+                return ExitInstance();
+            const bool kicked = std::exchange(m_idleKicked, false);
+            if (IsIdleMessage(&m_msgCur) || kicked) {
+                idle = true;
+                idleCount = 0;
+            }
+        } while (PeekMessageW(&peek, nullptr, 0, 0, PM_NOREMOVE));
     }
 }
 
@@ -56,6 +64,22 @@ BOOL CWinThread::PreTranslateMessage(MSG*)
 BOOL CWinThread::OnIdle(LONG)
 {
     return FALSE;
+}
+
+BOOL CWinThread::IsIdleMessage(MSG* msg)
+{
+    // The system timer drives the caret's blink.
+    constexpr UINT kSystemTimer = 0x0118;
+    if (msg->message == WM_TIMER || msg->message == kSystemTimer || msg->message == WM_PAINT)
+        return FALSE;
+    if (msg->message == WM_MOUSEMOVE || msg->message == WM_NCMOUSEMOVE) {
+        const bool same =
+            msg->message == m_lastMouseMessage && msg->pt.x == m_lastMousePoint.x && msg->pt.y == m_lastMousePoint.y;
+        m_lastMouseMessage = msg->message;
+        m_lastMousePoint = msg->pt;
+        return same ? FALSE : TRUE;
+    }
+    return TRUE;
 }
 
 CWinApp::CWinApp(const wchar_t* appName)

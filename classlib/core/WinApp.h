@@ -20,17 +20,29 @@ public:
     virtual BOOL InitInstance() { return FALSE; }
     // The exit code: the WM_QUIT code once the message loop has ended, else 0.
     virtual int ExitInstance() { return m_exitCode; }
-    // The message loop: idle processing while the queue is empty, then one message at a time
-    // through PumpMessage, until WM_QUIT; returns ExitInstance's result.
+    // The message loop: one message at a time through PumpMessage until WM_QUIT, and idle
+    // processing (OnIdle with a count from 0) when the queue runs empty after a message that may
+    // have changed some state (IsIdleMessage) or after KickIdle; returns ExitInstance's result.
     virtual int Run();
     virtual BOOL PumpMessage();
     virtual BOOL PreTranslateMessage(MSG* msg);
     virtual BOOL OnIdle(LONG count);
+    // Whether a message may have changed what idle processing shows. Not so: timer ticks (a timer
+    // that changes a state says so with KickIdle), paint, and a mouse move to where the pointer was.
+    virtual BOOL IsIdleMessage(MSG* msg);
+    // Idle processing runs again from count 0 once the queue is next empty: for a change that came
+    // without a message of its own (a timer's handler that found something to show).
+    void KickIdle() { m_idleKicked = true; }
 
     DWORD m_nThreadID = 0;
     HANDLE m_hThread = nullptr;
     MSG m_msgCur{};
     int m_exitCode = 0;
+
+private:
+    bool m_idleKicked = false;
+    POINT m_lastMousePoint{-1, -1};
+    UINT m_lastMouseMessage = 0;
 };
 
 class CWinApp : public CWinThread {

@@ -440,3 +440,68 @@ TEST_F(Pump, RecentFilesAreGrayedInTheMenuWhileAPerformanceRuns)
 }
 
 }  // namespace
+
+// Steps run by a thread timer inside the program's own message loop (the application's Run): the
+// toolbar's Undo button before and after its command's state changed in the engine with no input,
+// and after the engine's next update; then the frame closes, which ends the loop.
+struct UndoButtonScript {
+    CFakeEngine* engine = nullptr;
+    CMainFrame* frame = nullptr;
+    HWND bar = nullptr;
+    static constexpr int kMostWaits = 20;
+    int step = 0;
+    int waits = 0;
+    LRESULT first = 0, afterTicks = 0, afterUpdate = 0;
+
+    static inline UndoButtonScript* current = nullptr;
+
+    LRESULT UndoState() const { return ::SendMessageW(bar, TB_GETSTATE, 57643, 0); }
+
+    static void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD)
+    {
+        UndoButtonScript& s = *current;
+        switch (s.step++) {
+        case 0:
+            // The loop's first idle pass comes once the frame's first paint is through: on a
+            // loaded machine that may take a few steps.
+            s.first = s.UndoState();
+            if ((s.first & TBSTATE_ENABLED) && ++s.waits < kMostWaits) {
+                --s.step;
+                break;
+            }
+            s.engine->mix.canUndo = S_OK;
+            break;
+        case 1:
+            s.afterTicks = s.UndoState();
+            s.engine->PostUpdate(8, 0, FALSE);
+            break;
+        case 2:
+            s.afterUpdate = s.UndoState();
+            s.frame->PostMessage(WM_CLOSE);
+            break;
+        default:
+            break;
+        }
+    }
+};
+
+TEST_F(Pump, ACommandStateChangedWithoutInputReachesTheToolBarWithTheNextEngineUpdateNotWithBareTicks)
+{
+    frame->ShowWindow(SW_SHOWNOACTIVATE);
+    frame->SetTimer(kUiUpdateTimer, kUiUpdateIntervalMs);
+    UndoButtonScript script;
+    script.engine = engine;
+    script.frame = frame;
+    script.bar = ::GetDlgItem(::GetDlgItem(frame->m_hWnd, AFX_IDW_DOCKBAR_TOP), 59503);
+    ASSERT_NE(script.bar, nullptr);
+    UndoButtonScript::current = &script;
+    // Each step lies eight of the frame's ticks after the one before.
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 8 * kUiUpdateIntervalMs, &UndoButtonScript::Step);
+    theTestApp.Run();
+    ::KillTimer(nullptr, timer);
+    UndoButtonScript::current = nullptr;
+    ASSERT_GE(script.step, 3) << "the loop ended before the script";
+    EXPECT_EQ(script.first & TBSTATE_ENABLED, 0) << "nothing to undo at first";
+    EXPECT_EQ(script.afterTicks & TBSTATE_ENABLED, 0) << "the frame's ticks alone update no command state";
+    EXPECT_NE(script.afterUpdate & TBSTATE_ENABLED, 0) << "the engine's update brings the new state";
+}

@@ -93,6 +93,74 @@ TEST(CWinAppDll, AttachRunsInitInstanceAndDetachExitInstance)
     EXPECT_TRUE(AfxDllProcessAttach(nullptr)) << "a library without an application object loads";
 }
 
+// Counts the idle passes that start afresh (count 0); a timer of the thread quits the loop after
+// a number of ticks, and may kick idle processing or post a message of its own on each.
+class IdleCountingApp : public CWinApp {
+public:
+    enum class OnTick { Nothing, KickIdle, PostMessage };
+
+    IdleCountingApp() : CWinApp(L"Idle Counting App") {}
+
+    BOOL OnIdle(LONG count) override
+    {
+        if (count == 0)
+            ++m_freshPasses;
+        return FALSE;
+    }
+
+    // Runs the loop through `ticks` ticks of a 20 ms timer; the number of fresh idle passes.
+    int RunTicks(int ticks, OnTick onTick)
+    {
+        s_app = this;
+        m_ticksLeft = ticks;
+        m_onTick = onTick;
+        const UINT_PTR timer = SetTimer(nullptr, 0, 20, &IdleCountingApp::Tick);
+        Run();
+        KillTimer(nullptr, timer);
+        s_app = nullptr;
+        return m_freshPasses;
+    }
+
+private:
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+    {
+        IdleCountingApp* app = s_app;
+        if (app->m_onTick == OnTick::KickIdle)
+            app->KickIdle();
+        if (app->m_onTick == OnTick::PostMessage)
+            PostThreadMessageW(GetCurrentThreadId(), WM_APP, 0, 0);
+        if (--app->m_ticksLeft == 0)
+            PostQuitMessage(0);
+    }
+
+    static inline IdleCountingApp* s_app = nullptr;
+    int m_freshPasses = 0;
+    int m_ticksLeft = 0;
+    OnTick m_onTick = OnTick::Nothing;
+};
+
+TEST(CWinAppRun, IdleProcessingFollowsMessagesAndKicksButNotBareTimerTicks)
+{
+    constexpr int kTicks = 10;
+    // Fresh idle passes: the first one, then about one per tick that changed something (on a
+    // loaded machine two late ticks may come in one go, with one pass after both).
+    struct Case {
+        IdleCountingApp::OnTick onTick;
+        int fewest;
+        int most;
+    } const cases[] = {
+        {IdleCountingApp::OnTick::Nothing, 1, 1},
+        {IdleCountingApp::OnTick::KickIdle, kTicks / 2, kTicks + 1},
+        {IdleCountingApp::OnTick::PostMessage, kTicks / 2, kTicks + 1},
+    };
+    for (const Case& c : cases) {
+        IdleCountingApp app;
+        const int passes = app.RunTicks(kTicks, c.onTick);
+        EXPECT_GE(passes, c.fewest) << static_cast<int>(c.onTick);
+        EXPECT_LE(passes, c.most) << static_cast<int>(c.onTick);
+    }
+}
+
 TEST(CWinAppRun, MessageLoopEndsWithTheQuitCode)
 {
     CountingApp app(TRUE);
