@@ -1,5 +1,6 @@
 #include "engine/catalog/display/CatDisplaySort.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -85,7 +86,9 @@ void ShellSortByText(std::vector<CCatDisplaySortItem>& items, bool ascending, st
     std::vector<KeyedRow> rows;
     rows.reserve(items.size());
     if (cache) {
-        // The cache's keys stay where they are until its next use.
+        // Every id's entry is made before the rows point at any key: the cache grows as it meets
+        // new ids, and its keys stay where they are only while it does not.
+        cache->MakeKeys(items);
         for (size_t i = 0; i < items.size(); ++i)
             rows.push_back({&cache->KeyFor(items[i].id, items[i].text), items[i].position, i});
     } else {
@@ -125,6 +128,17 @@ const std::string& CCollationKeyCache::KeyFor(DWORD id, const CString& text)
         entry.made = true;
     }
     return entry.key;
+}
+
+void CCollationKeyCache::MakeKeys(const std::vector<CCatDisplaySortItem>& items)
+{
+    DWORD last = 0;
+    for (const CCatDisplaySortItem& item : items)
+        last = std::max(last, item.id);
+    if (!items.empty() && last >= m_entries.size())
+        m_entries.resize(static_cast<size_t>(last) + 1);
+    for (const CCatDisplaySortItem& item : items)
+        KeyFor(item.id, item.text);
 }
 
 size_t GetShellSortStartGap(size_t count)

@@ -30,7 +30,11 @@ bool CatDisplaySortBefore(const CCatDisplaySortItem& a, const CCatDisplaySortIte
 // key is reused only for the very text it was made from, so an edited item is collated anew.
 class CCollationKeyCache {
 public:
+    // The key of this text, made when the id's entry holds another text; the reference stays
+    // valid until a later call meets an id the cache has no entry for yet.
     const std::string& KeyFor(DWORD id, const CString& text);
+    // The keys of all these items made at once, so that KeyFor for any of them moves no entry.
+    void MakeKeys(const std::vector<CCatDisplaySortItem>& items);
 
 private:
     struct Entry {

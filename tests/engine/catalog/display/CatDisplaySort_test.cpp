@@ -206,4 +206,12 @@ TEST(CatDisplaySort, KeptKeysFollowAChangedText)
         EXPECT_EQ(sorted(titles, &keys), sorted(titles, nullptr));
     }
     EXPECT_EQ(sorted(after, &keys), (std::vector<DWORD>{3, 2, 0, 1, 4}));
+
+    // A first sort of many ids, whose entries the cache makes as it meets them, with keys too long
+    // to live inside their strings.
+    std::vector<std::wstring> many;
+    for (int i = 0; i < 3000; ++i)
+        many.push_back(L"A title long enough " + std::to_wstring((i * 7919) % 3000));
+    CCollationKeyCache fresh;
+    EXPECT_EQ(sorted(many, &fresh), sorted(many, nullptr));
 }
