@@ -82,6 +82,7 @@ protected:
     void SortBySubItem(int subItem, BOOL ascending);
     void OnSearchChanged(BOOL fromList);
     void OnSearchKillFocus();
+    void ShowEngineUpdatesNow();
     void OnCategoryChanged();
     void RebuildCategoryBox();
     void SelectCurrentCategory();

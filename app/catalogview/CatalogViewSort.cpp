@@ -1,5 +1,6 @@
 // Sorting by a column (a header click, or the stored sort once after start-up), the search box and
 // the category box of the catalog view.
+#include "app/document/BrennockDoc.h"
 #include "app/document/BstrResult.h"
 #include "app/catalogview/CatalogView.h"
 #include "app/catalogview/CatalogViewSettings.h"
@@ -90,6 +91,7 @@ void CCatalogView::SortBySubItem(int subItem, BOOL ascending)
         app->WriteProfileInt(kCatalogSettings, kCatalogSortColumn, subItem - 1);
         app->WriteProfileInt(kCatalogSettings, kCatalogSortAscending, ascending ? 1 : 0);
     }
+    ShowEngineUpdatesNow();
 }
 
 void CCatalogView::OnSearchChanged(BOOL fromList)
@@ -111,6 +113,17 @@ void CCatalogView::OnSearchChanged(BOOL fromList)
         UniqueBstr filter(text);
         items->SetFilterText(filter.get());
     }
+    ShowEngineUpdatesNow();
+}
+
+// The engine tells the views of a finished sort or filter through its update queue: draining it
+// here, and painting the rows at once, shows the new rows without waiting for the frame's next pump
+// tick and the idle work before a paint.
+void CCatalogView::ShowEngineUpdatesNow()
+{
+    if (CBrennockDoc* doc = GetDocument())
+        doc->PumpUiUpdates();
+    m_wndList.UpdateWindow();
 }
 
 void CCatalogView::OnSearchKillFocus()

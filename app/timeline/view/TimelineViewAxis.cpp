@@ -151,7 +151,7 @@ void CTimelineView::ZoomIn()
     if (!m_zoom.ZoomIn())
         return;
     ScrollToTime(true, centre);
-    Invalidate(FALSE);
+    RepaintNow();
 }
 
 void CTimelineView::ZoomOut()
@@ -160,7 +160,7 @@ void CTimelineView::ZoomOut()
     if (!m_zoom.ZoomOut())
         return;
     ScrollToTime(true, centre);
-    Invalidate(FALSE);
+    RepaintNow();
 }
 
 bool CTimelineView::HasVideoClips() const

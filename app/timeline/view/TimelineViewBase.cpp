@@ -159,7 +159,16 @@ LRESULT CTimelineViewBase::OnHScroll(WPARAM wParam, LPARAM)
     default:
         break;
     }
+    UpdateWindow();
     return 0;
+}
+
+// The whole picture changes: painted before the input's handler returns, not after the idle work
+// and the timers that come before a paint in the message loop.
+void CTimelineViewBase::RepaintNow()
+{
+    Invalidate(FALSE);
+    UpdateWindow();
 }
 
 LRESULT CTimelineViewBase::OnSetCursor(WPARAM wParam, LPARAM lParam)

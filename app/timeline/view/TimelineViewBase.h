@@ -45,6 +45,8 @@ protected:
 
     // After a change of position: the bar and the layout follow.
     void ScrollPositionChanged();
+    // The whole client invalidated and painted at once.
+    void RepaintNow();
     void UpdateScrollBar();
     void SetMargins(int left, int top, int right, int bottom) { m_margins = CRect(left, top, right, bottom); }
     // Tells the scroll state how wide the visible content is now.

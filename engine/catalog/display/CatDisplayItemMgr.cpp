@@ -6,7 +6,6 @@
 #include "engine/catalog/catalog/Catalog.h"
 #include "engine/catalog/catalog/EngineMembers.h"
 #include "engine/catalog/categories/CategoryManager.h"
-#include "engine/catalog/display/CatDisplaySort.h"
 #include "engine/catalog/items/CatItem.h"
 #include "engine/core/server/UiUpdateMsg.h"
 #include "interfaces/IUiUpdateQueue.h"
@@ -148,7 +147,7 @@ void CCatDisplayItemMgr::SortList(CCatalog* catalog, WORD attribute, BOOL ascend
         else
             entry.number = static_cast<DWORD>(item->GetSortNumber(attribute));
     }
-    ShellSortDisplayItems(entries, byText, ascending != FALSE);
+    ShellSortDisplayItems(entries, byText, ascending != FALSE, nullptr, byText ? &m_sortKeys[attribute] : nullptr);
     for (INT_PTR i = 0; i < count; ++i)
         m_list.ids[i] = entries[static_cast<size_t>(i)].id;
     m_list.positions.RemoveAll();

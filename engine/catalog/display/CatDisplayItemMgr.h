@@ -12,7 +12,10 @@
 
 #include <windows.h>
 
+#include <map>
+
 #include "engine/catalog/display/CatDisplayItems.h"
+#include "engine/catalog/display/CatDisplaySort.h"
 #include "engine/core/server/InnerPtr.h"
 #include "engine/core/server/SingleThreadLock.h"
 #include "engine/core/server/UiUpdateQueue.h"
@@ -65,6 +68,8 @@ private:
     void PostOwn(int code);
 
     CCatDisplayItems m_list;
+    // The text sorts' collation keys, by attribute.
+    std::map<WORD, CCollationKeyCache> m_sortKeys;
     CSingleThreadToken m_lock;
     InnerPtr<CUiUpdateQueue> m_queue;
     InnerPtr<CCatDisplayItemMgr> m_next;

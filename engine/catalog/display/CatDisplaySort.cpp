@@ -1,5 +1,6 @@
 #include "engine/catalog/display/CatDisplaySort.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -78,17 +79,26 @@ struct KeyedRow {
 
 // Each title's key is made once: a sort of 50,000 titles makes about a million comparisons, and
 // collating the titles in each of them would be most of its time.
-void ShellSortByText(std::vector<CCatDisplaySortItem>& items, bool ascending, std::vector<size_t>* gaps)
+void ShellSortByText(std::vector<CCatDisplaySortItem>& items, bool ascending, std::vector<size_t>* gaps,
+                     CCollationKeyCache* cache)
 {
     std::vector<std::string> keys;
-    keys.reserve(items.size());
-    for (const CCatDisplaySortItem& item : items)
-        keys.push_back(CollationKey(item.text));
-    // The rows point at the keys, which no longer move.
     std::vector<KeyedRow> rows;
     rows.reserve(items.size());
-    for (size_t i = 0; i < items.size(); ++i)
-        rows.push_back({&keys[i], items[i].position, i});
+    if (cache) {
+        // Every id's entry is made before the rows point at any key: the cache grows as it meets
+        // new ids, and its keys stay where they are only while it does not.
+        cache->MakeKeys(items);
+        for (size_t i = 0; i < items.size(); ++i)
+            rows.push_back({&cache->KeyFor(items[i].id, items[i].text), items[i].position, i});
+    } else {
+        keys.reserve(items.size());
+        for (const CCatDisplaySortItem& item : items)
+            keys.push_back(CollationKey(item.text));
+        // The rows point at the keys, which no longer move.
+        for (size_t i = 0; i < items.size(); ++i)
+            rows.push_back({&keys[i], items[i].position, i});
+    }
     ShellSort(
         rows,
         [ascending](const KeyedRow& a, const KeyedRow& b) {
@@ -106,6 +116,30 @@ void ShellSortByText(std::vector<CCatDisplaySortItem>& items, bool ascending, st
 }
 
 }  // namespace
+
+const std::string& CCollationKeyCache::KeyFor(DWORD id, const CString& text)
+{
+    if (id >= m_entries.size())
+        m_entries.resize(static_cast<size_t>(id) + 1);
+    Entry& entry = m_entries[id];
+    if (!entry.made || entry.text != text) {
+        entry.key = CollationKey(text);
+        entry.text = text;
+        entry.made = true;
+    }
+    return entry.key;
+}
+
+void CCollationKeyCache::MakeKeys(const std::vector<CCatDisplaySortItem>& items)
+{
+    DWORD last = 0;
+    for (const CCatDisplaySortItem& item : items)
+        last = std::max(last, item.id);
+    if (!items.empty() && last >= m_entries.size())
+        m_entries.resize(static_cast<size_t>(last) + 1);
+    for (const CCatDisplaySortItem& item : items)
+        KeyFor(item.id, item.text);
+}
 
 size_t GetShellSortStartGap(size_t count)
 {
@@ -126,10 +160,10 @@ bool CatDisplaySortBefore(const CCatDisplaySortItem& a, const CCatDisplaySortIte
 }
 
 void ShellSortDisplayItems(std::vector<CCatDisplaySortItem>& items, bool byText, bool ascending,
-                           std::vector<size_t>* gaps)
+                           std::vector<size_t>* gaps, CCollationKeyCache* keys)
 {
     if (byText) {
-        ShellSortByText(items, ascending, gaps);
+        ShellSortByText(items, ascending, gaps, keys);
         return;
     }
     ShellSort(

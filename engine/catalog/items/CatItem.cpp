@@ -2,8 +2,10 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cwchar>
+#include <iterator>
 
 #include "classlib/com/UniqueHandle.h"
 #include "classlib/core/Archive.h"
@@ -806,7 +808,18 @@ BOOL CCatItem::MatchesFilter(const CString& lowerCaseFilter)
         return TRUE;
     CSingleThreadLock hold(&m_lock);
     if (m_searchText.IsEmpty()) {
-        m_searchText = m_artist + L" " + m_album + L" " + m_title + L" " + m_genre + L" " + m_year + L" " + m_path;
+        // The fields joined by spaces in one buffer, lowered in one call: the first search of a
+        // large catalog makes this text for every item.
+        const CString* const fields[] = {&m_artist, &m_album, &m_title, &m_genre, &m_year, &m_path};
+        int length = static_cast<int>(std::size(fields)) - 1;
+        for (const CString* field : fields)
+            length += field->GetLength();
+        wchar_t* out = m_searchText.GetBufferSetLength(length);
+        for (const CString* field : fields) {
+            if (field != fields[0])
+                *out++ = L' ';
+            out = std::copy_n(field->GetString(), field->GetLength(), out);
+        }
         m_searchText.MakeLower();
     }
     return m_searchText.Find(lowerCaseFilter) >= 0;

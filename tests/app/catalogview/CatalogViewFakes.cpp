@@ -24,6 +24,30 @@ std::vector<DWORD> ReadIds(IItemIdList* ids)
 
 }  // namespace
 
+HRESULT STDMETHODCALLTYPE ViewUpdateQueue::PopUpdate(int* code, int* value)
+{
+    if (posted.empty())
+        return S_FALSE;
+    *code = posted.front().first;
+    *value = posted.front().second;
+    posted.pop_front();
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE ViewUpdateQueue::PostUpdate(int code, int value, BOOL)
+{
+    posted.emplace_back(code, value);
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE ViewDisplayItems::QueryInterface(REFIID iid, void** out)
+{
+    *out = nullptr;
+    if (IsEqualIID(iid, IID_IUiUpdateQueue))
+        return Hand(&queue, out);
+    return E_NOINTERFACE;
+}
+
 void ViewDisplayItems::AddItem(DWORD id, const std::wstring& title, const std::wstring& artist)
 {
     auto item = std::make_unique<FakeItem>();
@@ -75,6 +99,7 @@ HRESULT STDMETHODCALLTYPE ViewDisplayItems::Sort(WORD attribute, BOOL ascending)
         return ascending ? a->attributes[attribute] < b->attributes[attribute]
                          : b->attributes[attribute] < a->attributes[attribute];
     });
+    queue.PostUpdate(3, 0, FALSE);
     Refilter();
     return S_OK;
 }
@@ -84,6 +109,7 @@ HRESULT STDMETHODCALLTYPE ViewDisplayItems::SetFilterText(BSTR text)
     filter = text ? text : L"";
     calls.push_back(L"SetFilterText " + filter);
     Refilter();
+    queue.PostUpdate(2, 0, FALSE);
     return S_OK;
 }
 

@@ -6,14 +6,28 @@
 
 #include "interfaces/IBrennock.h"
 #include "interfaces/ICatDisplayItemMgr.h"
+#include "interfaces/IUiUpdateQueue.h"
 #include "tests/app/dialogs/EngineFakes.h"
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
+// The display list's own update queue: what the list posts waits here until the view's
+// document pops it.
+class ViewUpdateQueue : public FakeObject<IUiUpdateQueue> {
+public:
+    std::deque<std::pair<int, int>> posted;
+    HRESULT STDMETHODCALLTYPE PopUpdate(int* code, int* value) override;
+    HRESULT STDMETHODCALLTYPE PostUpdate(int code, int value, BOOL coalesceByCode) override;
+};
+
 class ViewDisplayItems : public FakeObject<ICatDisplayItemMgr> {
 public:
+    // The queue answers for the list, which posts 2 after a filter and 3 after a sort as the engine's does.
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
+    ViewUpdateQueue queue;
     // Items in list order; the filter keeps those whose title holds the text.
     void AddItem(DWORD id, const std::wstring& title, const std::wstring& artist = L"");
     std::vector<std::unique_ptr<FakeItem>> all;

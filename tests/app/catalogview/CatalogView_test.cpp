@@ -222,6 +222,34 @@ TEST_F(CatalogViewTest, EveryKeystrokeInTheSearchBoxFiltersAndItsKeysStayWithIt)
     m_frame->accelerators = nullptr;
 }
 
+// The rows a search keystroke or a header click leaves are on the screen once the input has been
+// handled: the list's update is taken from its queue at once, not at the frame's next pump tick.
+TEST_F(CatalogViewTest, ASearchOrASortIsOnTheScreenWhenItsInputHasBeenHandled)
+{
+    Open(30);
+    CSortListCtrl& list = m_view->GetListCtrl();
+    HWND edit = GetWindow(m_view->GetSearchBox().m_hWnd, GW_CHILD);
+    ASSERT_NE(edit, nullptr);
+    SetFocus(edit);
+    Pump();
+    RECT invalid{};
+    SendMessageW(edit, WM_CHAR, L'1', 1);
+    EXPECT_EQ(list.GetItemCount(), 12) << "Song 001, 010 to 019 and 021";
+    EXPECT_FALSE(::GetUpdateRect(list.m_hWnd, &invalid, FALSE)) << "the filtered rows wait for a paint";
+
+    HWND header = list.GetHeaderCtrl();
+    RECT title{};
+    Header_GetItemRect(header, 0, &title);
+    const LPARAM at = MAKELPARAM((title.left + title.right) / 2, (title.top + title.bottom) / 2);
+    for (const wchar_t* first : {L"Song 001", L"Song 021"}) {
+        SendMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageW(header, WM_LBUTTONUP, 0, at);
+        EXPECT_FALSE(::GetUpdateRect(list.m_hWnd, &invalid, FALSE)) << "the sorted rows wait for a paint";
+        EXPECT_EQ(list.GetItemText(0, 0), CString(first));
+        Pump();
+    }
+}
+
 // Fault: the list kept its selection by row number, so after a search the selected row held
 // another item, and Preview, Delete and Properties acted on that one. The selection follows the
 // items: those still shown stay selected, the others drop out, and the previewer hears the item.
@@ -251,7 +279,6 @@ TEST_F(CatalogViewTest, TheSelectionFollowsItsItemsWhenASearchChangesTheRows)
         search.SetWindowText(L"");
         m_view->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SEARCH_BOX, CBN_EDITCHANGE),
                             reinterpret_cast<LPARAM>(search.m_hWnd));
-        Update(2);
         Select({});
         for (int row : c.selectedRows)
             m_view->GetListCtrl().SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
@@ -259,9 +286,9 @@ TEST_F(CatalogViewTest, TheSelectionFollowsItsItemsWhenASearchChangesTheRows)
         m_engine.previewer.calls.clear();
 
         search.SetWindowText(c.search);
+        // The view takes the list's code 2 from its queue at once, as it does the engine's.
         m_view->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SEARCH_BOX, CBN_EDITCHANGE),
                             reinterpret_cast<LPARAM>(search.m_hWnd));
-        Update(2);
         Pump();
         EXPECT_EQ(Selection(), c.selectedAfter);
         EXPECT_EQ(m_view->GetListCtrl().GetNextItem(-1, LVNI_FOCUSED), c.focusedRowAfter);

@@ -116,6 +116,32 @@ TEST_F(TimelineViewDoubleTest, FollowingResumesFortyTicksAfterAScrollAndFourAfte
     view->ToggleFollowPlayPosition();
 }
 
+// A zoom or a page of the scroll bar is on the screen once its input has been handled, not after
+// the message loop's other work: no part of the view waits for a paint.
+TEST_F(TimelineViewDoubleTest, AZoomOrAPageIsPaintedBeforeItsInputReturns)
+{
+    view->SetContentSize(false, 100000, view->GetContentRect().Height());
+    PumpMessages();
+    const struct {
+        const char* name;
+        std::function<void()> input;
+    } rows[] = {
+        {"zoom in", [&] { Command(ID_TIMELINE_ZOOM_IN); }},
+        {"zoom out", [&] { Command(ID_TIMELINE_ZOOM_OUT); }},
+        {"page right", [&] { view->SendMessage(WM_HSCROLL, SB_PAGERIGHT, 0); }},
+        {"page left", [&] { view->SendMessage(WM_HSCROLL, SB_PAGELEFT, 0); }},
+    };
+    for (const auto& row : rows) {
+        view->UpdateWindow();
+        const int64_t x = view->GetScrollX();
+        const uint32_t zoom = view->GetZoom().GetMicrosecondsPerPixel();
+        row.input();
+        EXPECT_TRUE(view->GetScrollX() != x || view->GetZoom().GetMicrosecondsPerPixel() != zoom) << row.name;
+        RECT invalid{};
+        EXPECT_FALSE(::GetUpdateRect(view->GetSafeHwnd(), &invalid, FALSE)) << row.name;
+    }
+}
+
 // The frame's commands go to the view; the strips' flags reach the profile and come back at
 // the next start; the zoom commands step the zoom.
 TEST_F(TimelineViewDoubleTest, FrameCommandsReachTheView)

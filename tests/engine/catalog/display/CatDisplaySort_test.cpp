@@ -179,3 +179,39 @@ TEST(CatDisplaySort, KnownOrders)
 }
 
 }  // namespace
+
+// The keys kept from sort to sort give the order fresh keys give, and an item whose text changed
+// between two sorts takes its place by its new text, not by the key of the old one.
+TEST(CatDisplaySort, KeptKeysFollowAChangedText)
+{
+    const auto sorted = [](std::vector<std::wstring> titles, CCollationKeyCache* keys) {
+        std::vector<CCatDisplaySortItem> rows(titles.size());
+        for (DWORD i = 0; i < rows.size(); ++i) {
+            rows[i].id = i;
+            rows[i].position = i;
+            rows[i].text = titles[i].c_str();
+        }
+        ShellSortDisplayItems(rows, true, true, nullptr, keys);
+        std::vector<DWORD> ids;
+        for (const auto& row : rows)
+            ids.push_back(row.id);
+        return ids;
+    };
+    CCollationKeyCache keys;
+    const std::vector<std::wstring> before{L"delta", L"Alpha", L"charlie", L"\u00c4pfel", L"bravo"};
+    std::vector<std::wstring> after = before;
+    after[1] = L"echo";
+    after[4] = L"zulu";
+    for (const auto& titles : {before, before, after, before}) {
+        EXPECT_EQ(sorted(titles, &keys), sorted(titles, nullptr));
+    }
+    EXPECT_EQ(sorted(after, &keys), (std::vector<DWORD>{3, 2, 0, 1, 4}));
+
+    // A first sort of many ids, whose entries the cache makes as it meets them, with keys too long
+    // to live inside their strings.
+    std::vector<std::wstring> many;
+    for (int i = 0; i < 3000; ++i)
+        many.push_back(L"A title long enough " + std::to_wstring((i * 7919) % 3000));
+    CCollationKeyCache fresh;
+    EXPECT_EQ(sorted(many, &fresh), sorted(many, nullptr));
+}
