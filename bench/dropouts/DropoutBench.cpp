@@ -9,10 +9,18 @@
 // has ended, Preview from Beginning starts it; the edits are the frame's commands, posted as a menu
 // pick posts them. After the play time (300 s, or the seconds given as the first argument) the
 // capture between its first and last sound is searched for runs of zero samples on both channels.
+// "quiet" after the seconds plays the same preview with no edit and no load; "sink" plays no program
+// at all: the bench itself feeds a steady hum through a DirectSound buffer as large as the program's
+// (half a second, refilled every 20 ms) under the same load. Every zero run there is lost between
+// DirectSound and the sink (Wine's DirectSound mixer and PulseAudio driver, whose threads Wine 8.0
+// runs at normal priority whatever the program asks): the program's figure is to be read beside it.
 #include <windows.h>
+#include <mmsystem.h>
+#include <dsound.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +30,7 @@
 
 #include "app/resource.h"
 #include "bench/common/LayoutFigures.h"
+#include "classlib/com/ComPtr.h"
 #include "classlib/ui/AfxIds.h"
 #include "tests/app/ProgramRun.h"
 #include "tests/support/Signals.h"
@@ -143,6 +152,53 @@ std::vector<int16_t> ReadCapture(const std::wstring& path)
     return samples;
 }
 
+// The sink's own figure: a hum that never reaches zero, written ahead into a looping DirectSound
+// buffer of half a second every 20 ms for `seconds`, as the program's device thread writes.
+bool PlaySteadyHum(DWORD seconds)
+{
+    ComPtr<IDirectSound> dsound;
+    if (FAILED(DirectSoundCreate(nullptr, dsound.put(), nullptr)) ||
+        FAILED(dsound->SetCooperativeLevel(GetDesktopWindow(), DSSCL_PRIORITY)))
+        return false;
+    WAVEFORMATEX format{WAVE_FORMAT_PCM, 2, kRate, kRate * 4, 4, 16, 0};
+    constexpr DWORD kBufferBytes = kRate * 4 / 2;
+    DSBUFFERDESC desc{sizeof(desc), DSBCAPS_GETCURRENTPOSITION2 | DSBCAPS_GLOBALFOCUS, kBufferBytes, 0, &format, {}};
+    ComPtr<IDirectSoundBuffer> buffer;
+    if (FAILED(dsound->CreateSoundBuffer(&desc, buffer.put(), nullptr)))
+        return false;
+    LONGLONG frame = 0;
+    DWORD written = 0;
+    const auto write = [&](DWORD bytes) {
+        void* parts[2] = {};
+        DWORD sizes[2] = {};
+        if (FAILED(buffer->Lock(written, bytes, &parts[0], &sizes[0], &parts[1], &sizes[1], 0)))
+            return;
+        for (int p = 0; p < 2; ++p) {
+            auto* samples = static_cast<int16_t*>(parts[p]);
+            for (DWORD i = 0; i < sizes[p] / 4; ++i, ++frame) {
+                const auto v = static_cast<int16_t>(2000 + 1000 * std::sin(frame * 2 * 3.14159265 * 55.0 / kRate));
+                samples[i * 2] = samples[i * 2 + 1] = v;
+            }
+        }
+        buffer->Unlock(parts[0], sizes[0], parts[1], sizes[1]);
+        written = (written + bytes) % kBufferBytes;
+    };
+    write(kBufferBytes - 4);
+    buffer->Play(0, 0, DSBPLAY_LOOPING);
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < seconds * 1000) {
+        Sleep(20);
+        DWORD play = 0;
+        if (FAILED(buffer->GetCurrentPosition(&play, nullptr)))
+            break;
+        const DWORD free = (play + kBufferBytes - written) % kBufferBytes;
+        if (free > 4)
+            write(free - 4);
+    }
+    buffer->Stop();
+    return true;
+}
+
 struct ZeroRun {
     size_t start;
     size_t frames;
@@ -179,6 +235,22 @@ std::vector<ZeroRun> FindZeroRuns(const std::vector<int16_t>& capture, size_t* h
     return runs;
 }
 
+// Prints what the capture holds: the machine's load, the seconds heard and every zero run.
+int Report(const std::wstring& capturePath, const char* what, double loadBefore)
+{
+    const double loadAfter = bench::MachineLoad();
+    size_t heard = 0;
+    const std::vector<ZeroRun> runs = FindZeroRuns(ReadCapture(capturePath), &heard);
+    std::printf("%s\n", what);
+    std::printf("  machine load: %.1f at the start, %.1f at the end (one-minute average)\n", loadBefore, loadAfter);
+    std::printf("  heard: %.1f s in the clocked sink's capture\n", static_cast<double>(heard) / kRate);
+    for (const ZeroRun& r : runs)
+        std::printf("  zero run at %.2f s of the capture: %.0f ms\n", static_cast<double>(r.start) / kRate,
+                    r.frames * 1000.0 / kRate);
+    std::printf("  runs of exact zeros of 20 ms or more: %zu (target: none)\n", runs.size());
+    return heard > 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -186,12 +258,25 @@ int main(int argc, char** argv)
     if (argc > 1 && std::strcmp(argv[1], "--load") == 0)
         return RunLoad();
     const DWORD playSeconds = argc > 1 ? static_cast<DWORD>(std::strtoul(argv[1], nullptr, 10)) : kDefaultPlaySeconds;
-    // "quiet" after the seconds: the same preview with no edit and no load, the sink's own figure.
     const bool quiet = argc > 2 && std::strcmp(argv[2], "quiet") == 0;
+    const bool sinkOnly = argc > 2 && std::strcmp(argv[2], "sink") == 0;
     const std::wstring capturePath = CapturePath();
     if (capturePath.empty()) {
         std::printf("no clocked sink: run this benchmark through tools/bench (tools/clocked-sink)\n");
         return 1;
+    }
+    if (sinkOnly) {
+        LoadProcess load;
+        Sleep(2000);
+        const double loadBefore = bench::MachineLoad();
+        if (!load.Started() || !PlaySteadyHum(playSeconds)) {
+            std::printf("the load or the hum could not be started\n");
+            return 1;
+        }
+        return Report(capturePath,
+                      "no program: a steady hum written by the bench through DirectSound, every core loaded by a "
+                      "second process",
+                      loadBefore);
     }
     fixtures::TempDir folder(L"dropout bench");
     const std::wstring list = folder.File(L"six songs.m3u");
@@ -236,21 +321,18 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     }
     Sleep(playSeconds * 1000 - std::min<DWORD>(playSeconds * 1000, GetTickCount() - start));
-    const double loadAfter = bench::MachineLoad();
     SendMessageTimeoutW(main, WM_COMMAND, ID_PLAY_STOP, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
     Sleep(1000);
     run.Kill();
 
-    size_t heard = 0;
-    const std::vector<ZeroRun> runs = FindZeroRuns(ReadCapture(capturePath), &heard);
-    std::printf("a six-song mix previewed for %lu s with an edit every %lu s (%d edits), every core loaded by a "
-                "second process\n",
-                static_cast<unsigned long>(playSeconds), static_cast<unsigned long>(kEditEveryMs / 1000), edits);
-    std::printf("  machine load: %.1f at the start, %.1f at the end (one-minute average)\n", loadBefore, loadAfter);
-    std::printf("  heard: %.1f s in the clocked sink's capture\n", static_cast<double>(heard) / kRate);
-    for (const ZeroRun& r : runs)
-        std::printf("  zero run at %.2f s of the capture: %.0f ms\n", static_cast<double>(r.start) / kRate,
-                    r.frames * 1000.0 / kRate);
-    std::printf("  runs of exact zeros of 20 ms or more: %zu (target: none)\n", runs.size());
-    return heard > 0 ? 0 : 1;
+    char what[160] = {};
+    if (quiet)
+        std::snprintf(what, sizeof(what), "a six-song mix previewed for %lu s, no edit and no load of the bench's own",
+                      static_cast<unsigned long>(playSeconds));
+    else
+        std::snprintf(what, sizeof(what),
+                      "a six-song mix previewed for %lu s with an edit every %lu s (%d edits), every core loaded by a "
+                      "second process",
+                      static_cast<unsigned long>(playSeconds), static_cast<unsigned long>(kEditEveryMs / 1000), edits);
+    return Report(capturePath, what, loadBefore);
 }

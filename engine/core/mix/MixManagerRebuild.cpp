@@ -117,7 +117,9 @@ CPlayItem* CMixManager::FindCurrentItem(CPlayManager& manager, LONGLONG position
 {
     CPlayList& list = manager.GetPlayList();
     CPlayItem* item = nullptr;
-    for (int i = 0; i < list.GetCount(); ++i)
+    // Where tracks overlap, the last one in the list is the one heard on: playback follows it. The
+    // outgoing one may be moved to the end of the mix, and following it would end playback.
+    for (int i = list.GetCount() - 1; i >= 0; --i)
         if (list.GetAt(i, &item) && item->GetMixStart() <= position && position <= item->GetMixEnd())
             return item;
     for (int i = list.GetCount() - 1; i >= 0; --i)

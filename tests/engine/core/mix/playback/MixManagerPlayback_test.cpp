@@ -15,6 +15,7 @@
 #include "engine/playback/effects/MixGlobals.h"
 #include "engine/playback/graph/EfxChain.h"
 #include "tests/effects-host/dmo/TestEffect.h"
+#include "tests/engine/core/mix/IdList.h"
 
 #include "tests/engine/core/mix/playback/MixPlaybackFixture.h"
 
@@ -32,6 +33,19 @@ using mixplayback::MixPlayback;
 // the check covers the linked span (the helper leaves 20 ms at each end of what it is given).
 constexpr int kTwoMilliseconds = 88;
 
+// Plays the stream from `from` until `heard` microseconds of it were heard; the play position then
+// in *position.
+void PlayUntilHeard(CPlayManager& live, LONGLONG from, LONGLONG heard, LONGLONG* position)
+{
+    ASSERT_EQ(live.PlayFromPosition(from), S_OK);
+    *position = 0;
+    for (DWORD waited = 0; waited < 30000 && *position < from + heard; waited += 10) {
+        Sleep(10);
+        live.GetPlayPosition(position);
+    }
+    ASSERT_GE(*position, from + heard) << "playback did not start";
+}
+
 // Plays the mix manager's live stream from a second past the first track's end, inside the second
 // track, until half a second of it was heard; the two tracks' items in *first and *second.
 void PlayInsideTheSecondTrack(CMixManager& mix, CPlayItem** first, CPlayItem** second)
@@ -43,13 +57,8 @@ void PlayInsideTheSecondTrack(CMixManager& mix, CPlayItem** first, CPlayItem** s
     ASSERT_TRUE(*first && *second);
     const LONGLONG from = (*first)->GetMixEnd() + 1000000;
     ASSERT_LT(from + 2000000, (*second)->GetMixEnd());
-    ASSERT_EQ(live->PlayFromPosition(from), S_OK);
     LONGLONG position = 0;
-    for (DWORD waited = 0; waited < 30000 && position < from + 500000; waited += 10) {
-        Sleep(10);
-        live->GetPlayPosition(&position);
-    }
-    ASSERT_GE(position, from + 500000) << "playback did not start";
+    ASSERT_NO_FATAL_FAILURE(PlayUntilHeard(*live, from, 500000, &position));
 }
 
 TEST_F(MixPlayback, BothTracksClicksMeetThroughTheOverlapAndARebuildDuringPlaybackLeavesNoJump)
@@ -183,6 +192,33 @@ TEST_F(MixPlayback, TheRebuildsHoldWaitsForTheRenderThreadsBeforeItHoldsTheDevic
     live->Stop();
     EXPECT_TRUE(probedWhileHeld) << "the mix output was held while the hold waited for a render thread";
     EXPECT_FALSE(lockedWhileHeld) << "the hold did not wait for the held item";
+}
+
+// Where two tracks overlap, playback goes on with the incoming one: a reorder during the overlap
+// that puts the outgoing track last keeps playback in the incoming track at the place it was at,
+// rather than following the outgoing one to the end of the mix, where playback would stop.
+TEST_F(MixPlayback, AReorderDuringAnOverlapKeepsPlaybackInTheIncomingTrack)
+{
+    CPlayManager* live = m_mix->GetLivePlayManager();
+    ASSERT_NE(live, nullptr);
+    CPlayItem* outgoing = live->GetPlayList().FindByTrack(m_mix->Tracks().GetAt(0)->GetTrackIdValue());
+    CPlayItem* incoming = live->GetPlayList().FindByTrack(m_mix->Tracks().GetAt(1)->GetTrackIdValue());
+    ASSERT_TRUE(outgoing && incoming);
+    ASSERT_LT(incoming->GetMixStart() + 2000000, outgoing->GetMixEnd()) << "the tracks do not overlap";
+    LONGLONG position = 0;
+    ASSERT_NO_FATAL_FAILURE(PlayUntilHeard(*live, incoming->GetMixStart() + 500000, 200000, &position));
+    ASSERT_LT(position, outgoing->GetMixEnd()) << "playback left the overlap before the reorder";
+
+    ASSERT_EQ(m_mix->MoveTracks(mixtest::IdList({static_cast<DWORD>(outgoing->GetTrackId())}).get(), 99), S_OK);
+    ASSERT_EQ(m_mix->Tracks().GetAt(1)->GetTrackIdValue(), outgoing->GetTrackId()) << "the outgoing track is last";
+    live->GetPlayPosition(&position);
+    const bool playing = live->IsPlaying() == S_OK;
+    live->Stop();
+    EXPECT_TRUE(playing);
+    EXPECT_GE(position, incoming->GetMixStart());
+    EXPECT_LT(position, incoming->GetMixStart() + 3000000)
+        << "playback left the incoming track (now from " << incoming->GetMixStart() << " to " << incoming->GetMixEnd()
+        << ", the outgoing one from " << outgoing->GetMixStart() << ")";
 }
 
 // The live and the pending stream run the same master chain: a pending stream made after the
