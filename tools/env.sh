@@ -16,8 +16,11 @@ export CARROWFOLD_SINK="${CARROWFOLD_SINK:-$BUILD_DIR/sink.raw}"
 export CCACHE_DIR="${CCACHE_DIR:-/var/cache/carrowfold-ccache}"
 export CCACHE_BASEDIR="$ROOT"
 export CCACHE_NOHASHDIR=1
-# The shared precompiled headers: their time stamps and macros differ between clones, their content not.
-export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+# The shared precompiled headers: their macros differ between clones, their content not. The check of
+# headers changed during a compile stays on: with it off, a header edited while a tree was building
+# once stored an object made from the old header under the new header's hash, and every later build of
+# that content (CI's clean clone too) linked a class of the wrong size.
+export CCACHE_SLOPPINESS=pch_defines,time_macros
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-12G}"
 
 configure_build() {

@@ -220,8 +220,6 @@ TEST_P(F10Stops, TheSinkFallsSilentWithin200Ms)
 }
 
 INSTANTIATE_TEST_SUITE_P(WineWindows, F10Stops, testing::Values(ProgramWindows::Unmanaged, ProgramWindows::Managed),
-                         [](const testing::TestParamInfo<ProgramWindows>& info) {
-                             return info.param == ProgramWindows::Managed ? "Managed" : "Unmanaged";
-                         });
+                         ProgramWindowsParamName());
 
 }  // namespace

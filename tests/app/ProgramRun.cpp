@@ -55,6 +55,11 @@ std::wstring BuildFolder(const wchar_t* sub)
     return path;
 }
 
+const char* ProgramWindowsName(ProgramWindows windows)
+{
+    return windows == ProgramWindows::Managed ? "Managed" : "Unmanaged";
+}
+
 std::wstring DoubleFolderProgram()
 {
     return BuildFolder(L"app-double") + L"\\Carrowfold.exe";

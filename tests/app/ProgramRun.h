@@ -43,6 +43,16 @@ private:
 // Whether the started program's windows are left to no window manager (the tests' default, see
 // `UnmanagedProgramWindows`) or to one, as a person's run of the program leaves them.
 enum class ProgramWindows { Unmanaged, Managed };
+// "Managed" or "Unmanaged": the name of a test's run of each kind.
+const char* ProgramWindowsName(ProgramWindows windows);
+// For a test parameterised by the kind of run alone.
+struct ProgramWindowsParamName {
+    template <class Info>
+    std::string operator()(const Info& info) const
+    {
+        return ProgramWindowsName(info.param);
+    }
+};
 
 class ProgramRun {
 public:

@@ -160,11 +160,6 @@ void PrintTo(const StoredChoice& choice, std::ostream* out)
     *out << choice.name;
 }
 
-const char* WindowsName(ProgramWindows windows)
-{
-    return windows == ProgramWindows::Managed ? "Managed" : "Unmanaged";
-}
-
 // Each case with Wine's windows left to no window manager (the tests' default) and to one (as a
 // person runs the program): the keys take other paths.
 class CatalogCut : public CatalogProgram,
@@ -215,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(StoredDeleteChoices, CatalogCut,
                                                           StoredChoice{"DeleteTheFile", true, 1}),
                                           testing::Values(ProgramWindows::Unmanaged, ProgramWindows::Managed)),
                          [](const testing::TestParamInfo<std::tuple<StoredChoice, ProgramWindows>>& info) {
-                             return std::string(std::get<0>(info.param).name) + WindowsName(std::get<1>(info.param));
+                             return std::string(std::get<0>(info.param).name) + ProgramWindowsName(std::get<1>(info.param));
                          });
 
 // A row selected, then a search typed that leaves out the row above it: the selection stays on
@@ -286,6 +281,6 @@ TEST_P(CatalogSearch, SelectionPreviewAndDeleteFollowTheSong)
 
 INSTANTIATE_TEST_SUITE_P(WineWindows, CatalogSearch,
                          testing::Values(ProgramWindows::Unmanaged, ProgramWindows::Managed),
-                         [](const testing::TestParamInfo<ProgramWindows>& info) { return WindowsName(info.param); });
+                         ProgramWindowsParamName());
 
 }  // namespace

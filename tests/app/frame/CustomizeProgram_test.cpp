@@ -323,10 +323,11 @@ std::vector<std::pair<UINT, int>> ButtonWidths(HWND toolbar)
 
 // Runs the program, opens "Customize..." with `open` (null when it fails), checks both pages and
 // closes the sheet and the program.
-void ExpectCustomizeOpensBothPages(HWND (*open)(const ProgramRun&, HWND))
+void ExpectCustomizeOpensBothPages(HWND (*open)(const ProgramRun&, HWND),
+                                   ProgramWindows windows = ProgramWindows::Unmanaged)
 {
     DeleteProgramProfile();
-    ProgramRun program(DoubleFolderProgram());
+    ProgramRun program(DoubleFolderProgram(), L"", WelcomeDialog::Suppressed, windows);
     const HWND frame = StartedFrame(program);
     ASSERT_TRUE(frame);
     const HWND sheet = open(program, frame);
@@ -350,10 +351,17 @@ void ExpectCustomizeOpensBothPages(HWND (*open)(const ProgramRun&, HWND))
     CloseCleanly(program, frame);
 }
 
-TEST(CustomizeProgram, TheBarMenusCustomizeOpensTheToolbarsAndCommandsPages)
+// The bar menu is walked by keys (Up, Enter): with Wine's windows left alone and managed.
+class CustomizeByKeys : public testing::TestWithParam<ProgramWindows> {};
+
+TEST_P(CustomizeByKeys, TheBarMenusCustomizeOpensTheToolbarsAndCommandsPages)
 {
-    ExpectCustomizeOpensBothPages(&OpenCustomize);
+    ExpectCustomizeOpensBothPages(&OpenCustomize, GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(WineWindows, CustomizeByKeys,
+                         testing::Values(ProgramWindows::Unmanaged, ProgramWindows::Managed),
+                         ProgramWindowsParamName());
 
 // With the frame too narrow for the main toolbar, its chevron's popup offers "Customize..." too.
 TEST(CustomizeProgram, TheChevronsCustomizeOpensTheToolbarsAndCommandsPages)

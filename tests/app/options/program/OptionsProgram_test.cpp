@@ -138,9 +138,7 @@ TEST_P(OptionsByKeys, SettingsChangedInTheSheetReachTheEngine)
 
 INSTANTIATE_TEST_SUITE_P(WineWindows, OptionsByKeys,
                          testing::Values(ProgramWindows::Unmanaged, ProgramWindows::Managed),
-                         [](const testing::TestParamInfo<ProgramWindows>& info) {
-                             return info.param == ProgramWindows::Managed ? "Managed" : "Unmanaged";
-                         });
+                         ProgramWindowsParamName());
 
 // The engine's values the restart test changes, removed before and after it.
 // The engine keeps a now-playing flag only beside its paths: the paths are stored first.

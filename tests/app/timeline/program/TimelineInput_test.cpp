@@ -537,6 +537,4 @@ TEST_P(EscapeDuringADrag, LeavesTheMixAndTheUndoStepsAsTheyWere)
 
 INSTANTIATE_TEST_SUITE_P(WineWindows, EscapeDuringADrag,
                          testing::Values(ProgramWindows::Unmanaged, ProgramWindows::Managed),
-                         [](const testing::TestParamInfo<ProgramWindows>& info) {
-                             return info.param == ProgramWindows::Managed ? "Managed" : "Unmanaged";
-                         });
+                         ProgramWindowsParamName());
