@@ -54,6 +54,15 @@ protected:
     // The click files leave the catalog again, their analysis with them.
     void ForgetClickFiles() { ForgetCatalogFiles(ClickPaths()); }
 
+    // Closes the frame; a question about unsaved changes is answered No. The program ends cleanly.
+    static void CloseAnsweringNo(ProgramRun& run, HWND main)
+    {
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        if (const HWND question = WaitForBox(run.ProcessId(), 5000))
+            PostMessageW(question, WM_COMMAND, IDNO, 0);
+        EXPECT_EQ(run.WaitForExit(kProgramMs), 0);
+    }
+
     // Starts the program on the document, saves it with Ctrl+S and closes the program.
     void OpenAndSave(const char* name)
     {
@@ -147,12 +156,7 @@ TEST_F(DocumentRoundTrip, AFailedSaveNamesTheFileAndTheReason)
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     for (DWORD waited = 0; IsWindow(box) && waited < 10000; waited += 50)
         Sleep(50);
-    PostMessageW(main, WM_CLOSE, 0, 0);
-    // A close that asks about unsaved changes is answered No.
-    const HWND question = WaitForBox(run.ProcessId(), 5000);
-    if (question)
-        PostMessageW(question, WM_COMMAND, IDNO, 0);
-    EXPECT_EQ(run.WaitForExit(kProgramMs), 0);
+    CloseAnsweringNo(run, main);
     SetFileAttributesW(DocumentPath().c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_TRUE(mixtest::ReadFileBytes(DocumentPath()) == before);
     EXPECT_EQ(mixtest::FolderNames(m_folder.Path()),
@@ -186,8 +190,8 @@ TEST_F(DocumentRoundTrip, ADocumentWithAMissingFileIsReportedAndNotSavedOver)
     ASSERT_NE(main, nullptr);
     const std::wstring title = WindowTitle(main);
     EXPECT_EQ(title.find(L"two clicks"), std::wstring::npos) << "a save would write the document with a track less";
-    PostMessageW(main, WM_CLOSE, 0, 0);
-    EXPECT_EQ(run.WaitForExit(kProgramMs), 0);
+    // What was read is a mix of its own, modified: the close asks about it, answered No.
+    CloseAnsweringNo(run, main);
     EXPECT_TRUE(mixtest::ReadFileBytes(DocumentPath()) == before) << "the document was changed";
 }
 
