@@ -210,7 +210,8 @@ INSTANTIATE_TEST_SUITE_P(StoredDeleteChoices, CatalogCut,
                                                           StoredChoice{"DeleteTheFile", true, 1}),
                                           testing::Values(ProgramWindows::Unmanaged, ProgramWindows::Managed)),
                          [](const testing::TestParamInfo<std::tuple<StoredChoice, ProgramWindows>>& info) {
-                             return std::string(std::get<0>(info.param).name) + ProgramWindowsName(std::get<1>(info.param));
+                             return std::string(std::get<0>(info.param).name) +
+                                    ProgramWindowsName(std::get<1>(info.param));
                          });
 
 // A row selected, then a search typed that leaves out the row above it: the selection stays on

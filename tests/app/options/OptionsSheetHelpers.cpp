@@ -68,7 +68,8 @@ std::vector<DialogStep> ChooseFolder(const std::wstring& folder)
 {
     return {{kFolderBrowserCaption,
              [folder](HWND d) {
-                 EXPECT_TRUE(SelectFolder(d, folder)) << "the browser did not select " << testing::PrintToString(folder);
+                 EXPECT_TRUE(SelectFolder(d, folder))
+                     << "the browser did not select " << testing::PrintToString(folder);
                  PostMessageW(d, WM_COMMAND, IDOK, 0);
              },
              300}};
