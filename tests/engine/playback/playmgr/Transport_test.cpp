@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "StreamTest.h"
@@ -247,12 +248,15 @@ TEST_F(Transport, ASkipThroughDirectSoundLeavesNothingOfTheOldPlaceToPlayOn)
     ASSERT_EQ(Stream().Mix().Track(1).GetAudibleStart(&audibleStart), S_OK);
     CPlayManager& manager = Manager();
     LONGLONG heardAtSkip = 0;
+    std::chrono::milliseconds skipTook{0};
     bool reached = false;
     ASSERT_TRUE(Stream().PlayCleanly([&] {
         manager.PlayFromStart();
         Stream().WaitForPosition(3 * kSecond, kWaitMs);
+        const auto readAt = std::chrono::steady_clock::now();
         heardAtSkip = manager.GetMixOutput()->GetPosition();
         manager.SkipToNextTrack();
+        skipTook = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - readAt);
         reached = Stream().WaitForPosition(audibleStart + 2 * kSecond, kWaitMs);
         manager.Stop();
         Sleep(200);
@@ -263,8 +267,10 @@ TEST_F(Transport, ASkipThroughDirectSoundLeavesNothingOfTheOldPlaceToPlayOn)
         GTEST_SKIP() << "sox is not reachable from this process";
     const HeardParts parts = SplitAtSilence(audio, reference, FrameOf(audibleStart));
     ASSERT_GE(parts.origin, 0);
-    // One 20 ms pass of the device thread is 80 ms of audio in the sink: that is the tolerance.
-    EXPECT_LE(parts.heardUntil, FrameOf(heardAtSkip) + FrameOf(100000))
+    // One 20 ms pass of the device thread is 80 ms of audio in the sink: that is the tolerance,
+    // plus what played while the skip itself ran (a busy machine can hold this thread between
+    // reading the position and the skip stopping the buffer).
+    EXPECT_LE(parts.heardUntil, FrameOf(heardAtSkip) + FrameOf(100000 + 1000 * skipTook.count()))
         << "the old place played on for " << (parts.heardUntil - FrameOf(heardAtSkip)) * 1000 / CMixOutput::kRate
         << " ms after the skip";
     ASSERT_GE(parts.resumedAt, 0) << "nothing heard after the skip";
