@@ -30,7 +30,16 @@ ON_MESSAGE(WM_CONTEXTMENU, &CSortListCtrl::OnContextMenu)
 ON_MESSAGE(kHeaderChangedMessage, &CSortListCtrl::OnHeaderChanged)
 END_MESSAGE_MAP()
 
-CSortListCtrl::CSortListCtrl(const SortListColumn* table, int entries) : m_pColumns(table), m_nColumns(entries) {}
+CSortListCtrl::CSortListCtrl(const SortListColumn* table, int entries)
+    : m_pColumns(table), m_nColumns(entries), m_keptWidths(static_cast<size_t>(std::max(entries, 0)), 0)
+{
+}
+
+void CSortListCtrl::SetKeptWidth(int tableIndex, int width)
+{
+    if (tableIndex >= 0 && tableIndex < m_nColumns)
+        m_keptWidths[static_cast<size_t>(tableIndex)] = width;
+}
 
 CSortListCtrl::~CSortListCtrl() = default;
 
@@ -230,16 +239,54 @@ void CSortListCtrl::FitLayout(BOOL force)
         }
         PlaceSortColumn();
     }
-    int64_t sum = 0;
-    for (const StoredColumnRecord& record : *records)
-        sum += record.width;
-    const int count = std::min(GetColumnCount(), static_cast<int>(records->size()));
+    const std::vector<int> widths = FittedWidths(*records, width);
+    const int count = std::min(GetColumnCount(), static_cast<int>(widths.size()));
     {
         const CPaintingHeld held(*this);
         for (int column = 0; column < count; ++column)
-            SetColumnWidth(column, static_cast<int>((*records)[column].width * static_cast<int64_t>(width) / sum));
+            SetColumnWidth(column, widths[static_cast<size_t>(column)]);
     }
     m_bFitting = FALSE;
+}
+
+std::vector<int> CSortListCtrl::FittedWidths(const std::vector<StoredColumnRecord>& records, int width) const
+{
+    // Columns kept at their width, found again after each pass: the others, scaled down further,
+    // may bring another below its kept width.
+    std::vector<bool> kept(records.size(), false);
+    int64_t keptTotal = 0;
+    for (bool changed = true; changed;) {
+        changed = false;
+        int64_t freeStored = 0;
+        for (size_t i = 0; i < records.size(); ++i)
+            if (!kept[i])
+                freeStored += records[i].width;
+        for (size_t i = 0; i < records.size() && freeStored > 0; ++i) {
+            const int tableIndex = records[i].subItem - 1;
+            if (kept[i] || tableIndex < 0 || tableIndex >= m_nColumns)
+                continue;
+            const int keep = m_keptWidths[static_cast<size_t>(tableIndex)];
+            const int64_t scaled = records[i].width * (width - keptTotal) / freeStored;
+            // A column the user made narrower than its text stays as narrow as they made it.
+            if (keep > 0 && records[i].width >= keep && scaled < keep && (keptTotal + keep) * 2 <= width) {
+                kept[i] = true;
+                keptTotal += keep;
+                changed = true;
+            }
+        }
+    }
+    int64_t freeStored = 0;
+    for (size_t i = 0; i < records.size(); ++i)
+        if (!kept[i])
+            freeStored += records[i].width;
+    std::vector<int> widths;
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (kept[i])
+            widths.push_back(m_keptWidths[static_cast<size_t>(records[i].subItem - 1)]);
+        else
+            widths.push_back(freeStored > 0 ? static_cast<int>(records[i].width * (width - keptTotal) / freeStored) : 0);
+    }
+    return widths;
 }
 
 void CSortListCtrl::Move(int x, int y, int width, int height)

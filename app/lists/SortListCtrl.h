@@ -41,8 +41,12 @@ public:
     // Writes the current columns when their widths add up to more than 0.
     void SaveLayout();
     // Restores the stored layout once and stretches the columns to the client width in its
-    // proportions; only when the width changed unless `force`.
+    // proportions; only when the width changed unless `force`. A column whose stored width holds
+    // its kept width is not narrowed below it while the kept widths take at most half the list:
+    // the other columns give up the room.
     void FitLayout(BOOL force);
+    // The width a table entry's column keeps in a narrower list: what its widest text needs.
+    void SetKeptWidth(int tableIndex, int width);
     void Move(int x, int y, int width, int height);
     // The insert index for a drop at `point` (client coordinates); moves the mark there.
     int UpdateDropMark(POINT point);
@@ -117,6 +121,8 @@ private:
     int FindColumn(const wchar_t* title);
     // The position of the column with this sub-item, or -1.
     int FindSubItem(int subItem);
+    // The widths of the stored columns in a list `width` pixels wide.
+    std::vector<int> FittedWidths(const std::vector<StoredColumnRecord>& records, int width) const;
     // The base's sort column and the header's arrow put on the sort sub-item's position again.
     void PlaceSortColumn();
     int ShownColumnCount();
@@ -125,6 +131,7 @@ private:
 
     const SortListColumn* m_pColumns;
     int m_nColumns;
+    std::vector<int> m_keptWidths;
     CImageList m_imageList;
     CRowImageCache m_rowImages;
     CString m_strRegValue;

@@ -96,8 +96,8 @@ int CPlayListView::OnCreate(LPCREATESTRUCT cs)
 }
 
 // The tempo cell ("124.0 (100.0%)") is wider than the column table's 60 pixels: the playlist's
-// default layout gives the column room for its widest text. A stored layout, read at the first
-// fit, keeps the user's own widths.
+// default layout gives the column room for its widest text, and a narrow pane keeps that room. A
+// stored layout, read at the first fit, keeps the user's own widths.
 void CPlayListView::WidenTempoColumn()
 {
     TRACKITEM_INFO wide{};
@@ -112,6 +112,9 @@ void CPlayListView::WidenTempoColumn()
         textWidth = std::max(textWidth, static_cast<int>(m_wndList.SendMessage(
                                             LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text.GetString()))));
     }
+    for (int tableIndex = 0; tableIndex < kTrackColumnCount; ++tableIndex)
+        if (kTrackColumns[tableIndex].attribute == kTempoAttribute)
+            m_wndList.SetKeptWidth(tableIndex, textWidth + kCellPadding);
     for (int column = 0; column < m_wndList.GetColumnCount(); ++column) {
         LVCOLUMNW info{};
         info.mask = LVCF_SUBITEM;

@@ -335,29 +335,58 @@ TEST_F(PlayListViewTest, ARowKeepsItsSongsTextsAfterTheSongLeftTheCatalog)
 // playlist's default layout, stored when none was, gives the column room for its text.
 TEST_F(PlayListViewTest, TheDefaultLayoutGivesTheTempoColumnRoomForItsText)
 {
-    host.DestroyWindow();
-    // An empty value counts as no stored layout.
-    BYTE none = 0;
-    ASSERT_TRUE(AfxGetApp()->WriteProfileBinary(L"Settings", L"Playlist Window Settings", &none, 0));
-    host.CreateEx(0, AfxRegisterWndClass(0, LoadCursorW(nullptr, IDC_ARROW), GetSysColorBrush(COLOR_WINDOW)),
-                  L"Playlist", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 640, 400, nullptr, nullptr);
-    view = static_cast<CTestView*>(RUNTIME_CLASS(CPlayListView)->CreateObject());
-    CCreateContext context;
-    context.m_pCurrentDoc = doc;
-    ASSERT_TRUE(view->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 640, 400), &host, 1, &context));
-    BYTE* data = nullptr;
-    UINT size = 0;
-    ASSERT_TRUE(AfxGetApp()->GetProfileBinary(L"Settings", L"Playlist Window Settings", &data, &size));
-    const std::unique_ptr<BYTE[]> owned(data);
-    const auto records = ParseColumnLayout(data, size, kTrackColumnCount);
-    ASSERT_TRUE(records.has_value());
-    int tempoWidth = 0;
-    for (const StoredColumnRecord& record : *records)
-        if (record.subItem == 3)
-            tempoWidth = record.width;
+    // The program's first start puts the playlist beside the catalog in about 320 pixels.
+    struct Case {
+        int paneWidth;
+        // What the stored layout gives the tempo column (0: none stored), and whether its text
+        // must fit in the pane.
+        int storedTempoWidth;
+        bool fits;
+    };
+    const Case cases[] = {{640, 0, true}, {320, 0, true}, {240, 0, true}, {320, 40, false}};
     const int textWidth =
         static_cast<int>(list().SendMessage(LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(L"120.0 (100.0%)")));
-    EXPECT_GE(tempoWidth, textWidth + 6) << "the row draws its text 2 pixels in and stops 4 short of the edge";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.paneWidth << " pixels, stored width " << c.storedTempoWidth);
+        host.DestroyWindow();
+        if (c.storedTempoWidth > 0) {
+            // The user narrowed the column below its text: the pane keeps their proportions.
+            const std::vector<StoredColumnRecord> stored = {
+                {100, 0, 1}, {100, 1, 2}, {c.storedTempoWidth, 2, 3}, {80, 3, 4}, {50, 4, 5}};
+            const std::vector<BYTE> bytes = SerializeColumnLayout(stored);
+            ASSERT_TRUE(AfxGetApp()->WriteProfileBinary(L"Settings", L"Playlist Window Settings", bytes.data(),
+                                                        static_cast<UINT>(bytes.size())));
+        } else {
+            // An empty value counts as no stored layout.
+            BYTE none = 0;
+            ASSERT_TRUE(AfxGetApp()->WriteProfileBinary(L"Settings", L"Playlist Window Settings", &none, 0));
+        }
+        host.CreateEx(0, AfxRegisterWndClass(0, LoadCursorW(nullptr, IDC_ARROW), GetSysColorBrush(COLOR_WINDOW)),
+                      L"Playlist", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, c.paneWidth, 400, nullptr, nullptr);
+        view = static_cast<CTestView*>(RUNTIME_CLASS(CPlayListView)->CreateObject());
+        CCreateContext context;
+        context.m_pCurrentDoc = doc;
+        ASSERT_TRUE(view->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, c.paneWidth, 400), &host, 1,
+                                 &context));
+        // The new view's rows come with the updates of a load.
+        ASSERT_EQ(s_engine->LoadPlaylist(UniqueBstr(s_document.c_str()).get(), FALSE), S_OK);
+        ASSERT_TRUE(WaitForRows(2));
+        const int tempoWidth = list().GetColumnWidth(Column(256));
+        // The row draws its text 2 pixels in and stops 4 short of the edge.
+        if (c.fits)
+            EXPECT_GE(tempoWidth, textWidth + 6);
+        else
+            EXPECT_LT(tempoWidth, textWidth);
+        int total = 0;
+        for (int column = 0; column < list().GetColumnCount(); ++column)
+            total += list().GetColumnWidth(column);
+        CRect client;
+        list().GetClientRect(&client);
+        EXPECT_LE(total, client.Width()) << "the columns are wider than the list";
+        EXPECT_GE(total, client.Width() - list().GetColumnCount()) << "the columns leave the list's width unused";
+    }
+    BYTE none = 0;
+    AfxGetApp()->WriteProfileBinary(L"Settings", L"Playlist Window Settings", &none, 0);
 }
 
 // Fault: a click on the playlist's header showed a sort arrow, although the mix keeps its order.
