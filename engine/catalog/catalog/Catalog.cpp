@@ -190,6 +190,9 @@ void CCatalog::LoadItems()
         if (!item)
             continue;
         item->SetItemId(static_cast<DWORD>(m_items.size()));
+        // The search text is made at load, before any worker may hold the item's lock: made at
+        // the first search instead, it held that keystroke up for the whole catalog.
+        item->PrepareSearchText();
         m_items.push_back(item);
     }
     for (CCatItem* item : m_items)

@@ -147,9 +147,10 @@ void CCatDisplayItemMgr::SortList(CCatalog* catalog, WORD attribute, BOOL ascend
         else
             entry.number = static_cast<DWORD>(item->GetSortNumber(attribute));
     }
-    ShellSortDisplayItems(entries, byText, ascending != FALSE, nullptr, byText ? &m_sortKeys[attribute] : nullptr);
+    const std::vector<size_t> order =
+        ShellSortOrder(entries, byText, ascending != FALSE, nullptr, byText ? &m_sortKeys[attribute] : nullptr);
     for (INT_PTR i = 0; i < count; ++i)
-        m_list.ids[i] = entries[static_cast<size_t>(i)].id;
+        m_list.ids[i] = entries[order[static_cast<size_t>(i)]].id;
     m_list.positions.RemoveAll();
 }
 

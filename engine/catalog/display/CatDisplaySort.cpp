@@ -1,6 +1,7 @@
 #include "engine/catalog/display/CatDisplaySort.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -69,61 +70,120 @@ void ShellSort(std::vector<Entry>& entries, Before before, std::vector<size_t>* 
     }
 }
 
-// A row as the text sort moves it: its title's collation key, its position before the sort and its
-// index in the caller's list.
+// Sorts the rows by `compare` (negative, zero or positive as strcmp) in the direction asked and
+// gives their indices in the caller's list in the order they came to.
+template <typename Row, typename Compare>
+std::vector<size_t> SortedRowOrder(std::vector<Row>& rows, bool ascending, std::vector<size_t>* gaps, Compare compare)
+{
+    ShellSort(
+        rows,
+        [ascending, &compare](const Row& a, const Row& b) {
+            const int order = compare(a, b);
+            return ascending ? order < 0 : order > 0;
+        },
+        gaps);
+    std::vector<size_t> order;
+    order.reserve(rows.size());
+    for (const Row& row : rows)
+        order.push_back(row.row);
+    return order;
+}
+
+// The key of `text` appended to `store`.
+CollationKeyRef AppendKey(const wchar_t* text, std::string& store)
+{
+    const std::string key = CollationKey(text);
+    CollationKeyRef ref;
+    ref.offset = static_cast<uint32_t>(store.size());
+    ref.length = static_cast<uint32_t>(key.size());
+    const size_t count = std::min(key.size(), sizeof(ref.head));
+    for (size_t b = 0; b < count; ++b)
+        ref.head[b / 8] |= static_cast<uint64_t>(static_cast<unsigned char>(key[b])) << (56 - 8 * (b % 8));
+    store += key;
+    return ref;
+}
+
+// A row as the text sort moves it: its key, its position before the sort and its index in the
+// caller's list. Most comparisons are settled by the key's first bytes, which move with the row; the
+// rest reach the keys in their store. Reaching two keys kept apart on the heap in each of a million
+// comparisons was most of a sort's time.
 struct KeyedRow {
-    const std::string* key;
+    CollationKeyRef key;
+    DWORD position;
+    uint32_t row;
+};
+
+int CompareKeyedRows(const KeyedRow& a, const KeyedRow& b, const char* store)
+{
+    constexpr uint32_t kHeadBytes = sizeof(CollationKeyRef::head);
+    for (size_t i = 0; i < 2; ++i)
+        if (a.key.head[i] != b.key.head[i])
+            return a.key.head[i] < b.key.head[i] ? -1 : 1;
+    // Equal first bytes: the keys differ only after them, if at all.
+    if (a.key.length > kHeadBytes || b.key.length > kHeadBytes) {
+        const uint32_t shorter = std::min(a.key.length, b.key.length);
+        const int order = std::memcmp(store + a.key.offset + kHeadBytes, store + b.key.offset + kHeadBytes,
+                                      shorter > kHeadBytes ? shorter - kHeadBytes : 0);
+        if (order != 0)
+            return order;
+        if (a.key.length != b.key.length)
+            return a.key.length < b.key.length ? -1 : 1;
+    }
+    return ComparePositions(a.position, b.position);
+}
+
+// Each title's key is made once: a sort of 50,000 titles makes about a million comparisons, and
+// collating the titles in each of them would be most of its time.
+std::vector<size_t> TextOrder(const std::vector<CCatDisplaySortItem>& items, bool ascending, std::vector<size_t>* gaps,
+                              CCollationKeyCache* cache)
+{
+    std::string made;
+    std::vector<KeyedRow> rows;
+    rows.reserve(items.size());
+    if (cache) {
+        cache->MakeKeys(items);
+        for (size_t i = 0; i < items.size(); ++i)
+            rows.push_back({cache->KeyFor(items[i].id, items[i].text), items[i].position, static_cast<uint32_t>(i)});
+    } else {
+        for (size_t i = 0; i < items.size(); ++i)
+            rows.push_back({AppendKey(items[i].text, made), items[i].position, static_cast<uint32_t>(i)});
+    }
+    const char* const store = cache ? cache->Store() : made.data();
+    return SortedRowOrder(rows, ascending, gaps,
+                          [store](const KeyedRow& a, const KeyedRow& b) { return CompareKeyedRows(a, b, store); });
+}
+
+// A row as the number sort moves it.
+struct NumberedRow {
+    DWORD number;
     DWORD position;
     size_t row;
 };
 
-// Each title's key is made once: a sort of 50,000 titles makes about a million comparisons, and
-// collating the titles in each of them would be most of its time.
-void ShellSortByText(std::vector<CCatDisplaySortItem>& items, bool ascending, std::vector<size_t>* gaps,
-                     CCollationKeyCache* cache)
+std::vector<size_t> NumberOrder(const std::vector<CCatDisplaySortItem>& items, bool ascending,
+                                std::vector<size_t>* gaps)
 {
-    std::vector<std::string> keys;
-    std::vector<KeyedRow> rows;
+    std::vector<NumberedRow> rows;
     rows.reserve(items.size());
-    if (cache) {
-        // Every id's entry is made before the rows point at any key: the cache grows as it meets
-        // new ids, and its keys stay where they are only while it does not.
-        cache->MakeKeys(items);
-        for (size_t i = 0; i < items.size(); ++i)
-            rows.push_back({&cache->KeyFor(items[i].id, items[i].text), items[i].position, i});
-    } else {
-        keys.reserve(items.size());
-        for (const CCatDisplaySortItem& item : items)
-            keys.push_back(CollationKey(item.text));
-        // The rows point at the keys, which no longer move.
-        for (size_t i = 0; i < items.size(); ++i)
-            rows.push_back({&keys[i], items[i].position, i});
-    }
-    ShellSort(
-        rows,
-        [ascending](const KeyedRow& a, const KeyedRow& b) {
-            int order = a.key->compare(*b.key);
-            if (order == 0)
-                order = ComparePositions(a.position, b.position);
-            return ascending ? order < 0 : order > 0;
-        },
-        gaps);
-    std::vector<CCatDisplaySortItem> sorted;
-    sorted.reserve(items.size());
-    for (const KeyedRow& row : rows)
-        sorted.push_back(std::move(items[row.row]));
-    items = std::move(sorted);
+    for (size_t i = 0; i < items.size(); ++i)
+        rows.push_back({items[i].number, items[i].position, i});
+    return SortedRowOrder(rows, ascending, gaps, [](const NumberedRow& a, const NumberedRow& b) {
+        return a.number == b.number ? ComparePositions(a.position, b.position) : (a.number < b.number ? -1 : 1);
+    });
 }
 
 }  // namespace
 
-const std::string& CCollationKeyCache::KeyFor(DWORD id, const CString& text)
+const CollationKeyRef& CCollationKeyCache::KeyFor(DWORD id, const CString& text)
 {
     if (id >= m_entries.size())
         m_entries.resize(static_cast<size_t>(id) + 1);
     Entry& entry = m_entries[id];
     if (!entry.made || entry.text != text) {
-        entry.key = CollationKey(text);
+        if (entry.made)
+            m_heldBytes -= entry.key.length;
+        entry.key = AppendKey(text, m_store);
+        m_heldBytes += entry.key.length;
         entry.text = text;
         entry.made = true;
     }
@@ -139,6 +199,22 @@ void CCollationKeyCache::MakeKeys(const std::vector<CCatDisplaySortItem>& items)
         m_entries.resize(static_cast<size_t>(last) + 1);
     for (const CCatDisplaySortItem& item : items)
         KeyFor(item.id, item.text);
+    if (m_store.size() > 2 * m_heldBytes)
+        Compact();
+}
+
+void CCollationKeyCache::Compact()
+{
+    std::string store;
+    store.reserve(m_heldBytes);
+    for (Entry& entry : m_entries) {
+        if (!entry.made)
+            continue;
+        const uint32_t offset = static_cast<uint32_t>(store.size());
+        store.append(m_store, entry.key.offset, entry.key.length);
+        entry.key.offset = offset;
+    }
+    m_store = std::move(store);
 }
 
 size_t GetShellSortStartGap(size_t count)
@@ -159,17 +235,19 @@ bool CatDisplaySortBefore(const CCatDisplaySortItem& a, const CCatDisplaySortIte
     return ascending ? order < 0 : order > 0;
 }
 
+std::vector<size_t> ShellSortOrder(const std::vector<CCatDisplaySortItem>& items, bool byText, bool ascending,
+                                   std::vector<size_t>* gaps, CCollationKeyCache* keys)
+{
+    return byText ? TextOrder(items, ascending, gaps, keys) : NumberOrder(items, ascending, gaps);
+}
+
 void ShellSortDisplayItems(std::vector<CCatDisplaySortItem>& items, bool byText, bool ascending,
                            std::vector<size_t>* gaps, CCollationKeyCache* keys)
 {
-    if (byText) {
-        ShellSortByText(items, ascending, gaps, keys);
-        return;
-    }
-    ShellSort(
-        items,
-        [ascending](const CCatDisplaySortItem& a, const CCatDisplaySortItem& b) {
-            return CatDisplaySortBefore(a, b, false, ascending);
-        },
-        gaps);
+    const std::vector<size_t> order = ShellSortOrder(items, byText, ascending, gaps, keys);
+    std::vector<CCatDisplaySortItem> sorted;
+    sorted.reserve(items.size());
+    for (const size_t row : order)
+        sorted.push_back(std::move(items[row]));
+    items = std::move(sorted);
 }

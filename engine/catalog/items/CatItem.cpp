@@ -807,9 +807,21 @@ BOOL CCatItem::MatchesFilter(const CString& lowerCaseFilter)
     if (lowerCaseFilter.IsEmpty())
         return TRUE;
     CSingleThreadLock hold(&m_lock);
+    MakeSearchText();
+    return m_searchText.Find(lowerCaseFilter) >= 0;
+}
+
+void CCatItem::PrepareSearchText()
+{
+    CSingleThreadLock hold(&m_lock);
+    MakeSearchText();
+}
+
+void CCatItem::MakeSearchText()
+{
     if (m_searchText.IsEmpty()) {
-        // The fields joined by spaces in one buffer, lowered in one call: the first search of a
-        // large catalog makes this text for every item.
+        // The fields joined by spaces in one buffer, lowered in one call: a catalog's load makes
+        // this text for every item.
         const CString* const fields[] = {&m_artist, &m_album, &m_title, &m_genre, &m_year, &m_path};
         int length = static_cast<int>(std::size(fields)) - 1;
         for (const CString* field : fields)
@@ -822,7 +834,6 @@ BOOL CCatItem::MatchesFilter(const CString& lowerCaseFilter)
         }
         m_searchText.MakeLower();
     }
-    return m_searchText.Find(lowerCaseFilter) >= 0;
 }
 
 LONGLONG CCatItem::GetSortNumber(WORD attribute)

@@ -126,6 +126,9 @@ public:
                                                 CString* album) override;
 
     BOOL MatchesFilter(const CString& lowerCaseFilter);
+    // Makes the lowered text a search matches now rather than at the first search: for a large
+    // catalog that first search would stall on it.
+    void PrepareSearchText();
     LONGLONG GetSortNumber(WORD attribute);
     float GetAnalysedBpm();
     // TRUE when the item's date is unset or fileTime is not later than it.
@@ -158,6 +161,8 @@ public:
     static const wchar_t* KeyName(WORD note);
 
 private:
+    // The fields joined by spaces and lowered, made when none is held; under the item's lock.
+    void MakeSearchText();
     void FinalRelease() override;
     // The catalog through the outer object; NULL when it cannot be reached.
     CCatalog* ReachCatalog(ComPtr<IUnknown>& hold);

@@ -198,11 +198,16 @@ TEST(CatDisplaySort, KeptKeysFollowAChangedText)
         return ids;
     };
     CCollationKeyCache keys;
-    const std::vector<std::wstring> before{L"delta", L"Alpha", L"charlie", L"\u00c4pfel", L"bravo"};
+    // Titles whose keys are longer than what a row carries of them: the comparisons reach the
+    // cache's store.
+    const std::wstring same = L"A title long enough ";
+    const std::vector<std::wstring> before{same + L"delta", same + L"Alpha", same + L"charlie", same + L"\u00c4pfel",
+                                           same + L"bravo"};
     std::vector<std::wstring> after = before;
-    after[1] = L"echo";
-    after[4] = L"zulu";
-    for (const auto& titles : {before, before, after, before}) {
+    after[1] = same + L"echo";
+    after[4] = same + L"zulu";
+    // Texts changed back and forth leave keys no item holds, which the cache drops on the way.
+    for (const auto& titles : {before, before, after, before, after, before, after, before}) {
         EXPECT_EQ(sorted(titles, &keys), sorted(titles, nullptr));
     }
     EXPECT_EQ(sorted(after, &keys), (std::vector<DWORD>{3, 2, 0, 1, 4}));
