@@ -1,9 +1,10 @@
 // "Customize..." in the real program over the engine double: the bar menu of a toolbar and its
-// chevron open the Customize sheet with its Toolbars and Commands pages; a toolbar made there with
-// a command dragged onto it comes back after a restart and its button reaches the engine; the
-// Performing bar's label stays off its first button across restarts and a Reset; a command and a
-// popup dropped on the main bar keep the bar's widths and the popup opens with its items. Read
-// from outside: windows, their texts, toolbar rectangles and the engine double's log.
+// chevron open the Customize sheet with its Toolbars and Commands pages, and Esc closes it; a
+// toolbar made there with a command dragged onto it comes back after a restart and its button
+// reaches the engine; the Performing bar's label stays off its first button across restarts and a
+// Reset; a command and a popup dropped on the main bar keep the bar's widths and the popup opens
+// with its items. Read from outside: windows, their texts, toolbar rectangles and the engine
+// double's log.
 #include "tests/app/ProgramRun.h"
 #include "tests/support/DragInput.h"
 
@@ -344,14 +345,14 @@ void ExpectCustomizeOpensBothPages(HWND (*open)(const ProgramRun&, HWND),
     }
     EXPECT_EQ(labels, (std::vector<std::wstring>{L"Toolb&ars:", L"Cate&gories:"}));
 
-    PostMessageW(sheet, WM_COMMAND, IDCANCEL, 0);
-    for (DWORD waited = 0; waited < 5000 && IsWindow(sheet); waited += 20)
-        Sleep(20);
-    EXPECT_FALSE(IsWindow(sheet)) << "Close ends it";
+    // Esc, pressed where the sheet left the keyboard focus, closes it as its Close button does.
+    PressKey(VK_ESCAPE);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(sheet); })) << "Esc ends it";
     CloseCleanly(program, frame);
 }
 
-// The bar menu is walked by keys (Up, Enter): with Wine's windows left alone and managed.
+// The bar menu is walked by keys (Up, Enter) and Esc closes the sheet: with Wine's windows left
+// alone and managed.
 class CustomizeByKeys : public testing::TestWithParam<ProgramWindows> {};
 
 TEST_P(CustomizeByKeys, TheBarMenusCustomizeOpensTheToolbarsAndCommandsPages)
@@ -508,11 +509,14 @@ TEST(CustomizeProgram, ThePerformingLabelLeavesTheFirstButtonFreeAfterARestartAn
 
 // Stop and the View menu's "Catalog Columns" dropped on the main toolbar: the bar draws no texts
 // beside its images, so Stop is a button as wide as the others and none widens; the popup (no
-// image, so it shows its caption) opens with a column item per column.
-TEST(CustomizeProgram, ACommandAndAColumnPopupDroppedOnTheMainBar)
+// image, so it shows its caption) opens with a column item per column and Esc closes it. With
+// Wine's windows left alone and managed.
+class CustomizeDrops : public testing::TestWithParam<ProgramWindows> {};
+
+TEST_P(CustomizeDrops, ACommandAndAColumnPopupDroppedOnTheMainBar)
 {
     DeleteProgramProfile();
-    ProgramRun program(DoubleFolderProgram());
+    ProgramRun program(DoubleFolderProgram(), L"", WelcomeDialog::Suppressed, GetParam());
     const HWND frame = StartedFrame(program);
     ASSERT_TRUE(frame);
     const HWND bar = MainBarInFront(frame);
@@ -554,9 +558,13 @@ TEST(CustomizeProgram, ACommandAndAColumnPopupDroppedOnTheMainBar)
     // The catalog's eight columns, one item each: far taller than the placeholder separator.
     EXPECT_GT(shown.bottom - shown.top, 8 * 12) << "the popup holds the column items";
     PressKey(VK_ESCAPE);
-    Sleep(200);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(menu) || !IsWindowVisible(menu); })) << "Esc closes the popup";
     CloseCleanly(program, frame);
     DeleteProgramProfile();
 }
+
+INSTANTIATE_TEST_SUITE_P(WineWindows, CustomizeDrops,
+                         testing::Values(ProgramWindows::Unmanaged, ProgramWindows::Managed),
+                         ProgramWindowsParamName());
 
 }  // namespace

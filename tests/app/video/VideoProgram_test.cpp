@@ -2,8 +2,9 @@
 // the program's library search path the frame shows the video pane beside the timeline at the
 // stored "Main Window Configuration #3" and keeps it at close; without it the pane stays hidden, the
 // timeline fills its row and the stored share is left as it was, so that the pane has its room at
-// the next start with the library. Read from outside: window rectangles, the profile by Wine's
-// reg.exe.
+// the next start with the library. Each run ends with Alt+F4 on the frame, with Wine's windows left
+// to no window manager and to one (the key reaches the frame by another path). Read from outside:
+// window rectangles, the profile by Wine's reg.exe.
 #include "tests/app/frame/FramePanes.h"
 #include "tests/app/ProgramRun.h"
 #include "tests/app/video/SearchPathInFront.h"
@@ -25,7 +26,9 @@ long TimelineShareByReg()
     return text.empty() ? -1 : static_cast<long>(std::strtoul(text.c_str(), nullptr, 16));
 }
 
-TEST(VideoProgram, TheVideoPaneShowsAtTheStoredShareOnlyWithTheLibrary)
+class VideoProgram : public testing::TestWithParam<ProgramWindows> {};
+
+TEST_P(VideoProgram, TheVideoPaneShowsAtTheStoredShareOnlyWithTheLibrary)
 {
     struct Case {
         const char* name;
@@ -44,7 +47,7 @@ TEST(VideoProgram, TheVideoPaneShowsAtTheStoredShareOnlyWithTheLibrary)
             std::unique_ptr<SearchPathInFront> path;
             if (c.library)
                 path = std::make_unique<SearchPathInFront>(BinFolder() + L"app_video_saltcombe");
-            ProgramRun run(BinFolder() + L"Carrowfold.exe");
+            ProgramRun run(BinFolder() + L"Carrowfold.exe", L"", WelcomeDialog::Suppressed, GetParam());
             const HWND main = run.WaitForMainWindow(kProgramMs);
             ASSERT_NE(main, nullptr) << c.name;
             const Panes panes(main);
@@ -65,7 +68,7 @@ TEST(VideoProgram, TheVideoPaneShowsAtTheStoredShareOnlyWithTheLibrary)
 
 // The width of the video pane in a run with the library, after what went before: runs without the
 // library, or a share stored as all of the row by an earlier build. The pane shows with room.
-TEST(VideoProgram, TheVideoPaneHasRoomAfterRunsWithoutTheLibrary)
+TEST_P(VideoProgram, TheVideoPaneHasRoomAfterRunsWithoutTheLibrary)
 {
     struct Case {
         const char* name;
@@ -86,7 +89,7 @@ TEST(VideoProgram, TheVideoPaneHasRoomAfterRunsWithoutTheLibrary)
             std::unique_ptr<SearchPathInFront> path;
             if (library)
                 path = std::make_unique<SearchPathInFront>(BinFolder() + L"app_video_saltcombe");
-            ProgramRun program(BinFolder() + L"Carrowfold.exe");
+            ProgramRun program(BinFolder() + L"Carrowfold.exe", L"", WelcomeDialog::Suppressed, GetParam());
             const HWND main = program.WaitForMainWindow(kProgramMs);
             ASSERT_NE(main, nullptr);
             const Panes panes(main);
@@ -105,5 +108,8 @@ TEST(VideoProgram, TheVideoPaneHasRoomAfterRunsWithoutTheLibrary)
     }
     DeleteProgramProfile();
 }
+
+INSTANTIATE_TEST_SUITE_P(WineWindows, VideoProgram, testing::Values(ProgramWindows::Unmanaged, ProgramWindows::Managed),
+                         ProgramWindowsParamName());
 
 }  // namespace
