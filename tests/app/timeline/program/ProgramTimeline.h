@@ -29,7 +29,8 @@ inline constexpr int kPageLeftClicks = 25;
 inline constexpr int kZoomIns = 4;
 inline constexpr LONGLONG kMicrosecondsPerPixel = 400000 >> kZoomIns;
 
-// Two zooms out from there: 100,000 microseconds per pixel, the first two click tracks in view.
+// Two zooms out from there: 100,000 microseconds per pixel, the first track's end and the next
+// track's start in view.
 inline constexpr int kZoomOuts = 2;
 inline constexpr LONGLONG kWideMicrosecondsPerPixel = kMicrosecondsPerPixel << kZoomOuts;
 // The Play Control bar, its "Preview from Beginning" and "Stop Preview".

@@ -135,9 +135,9 @@ protected:
 // microseconds per pixel, a click 8 s into the first track puts the edit cursor there; Shift+Space
 // plays the mix from its beginning until the play cursor is a minute in, Ctrl+Space stops it. After
 // 25 s four zooms in keep the edit cursor in view (the view had gone after the hidden play cursor
-// where playback stopped, off the screen from the third zoom). Zoomed out again and the mix
-// exported through its dialog (the play cursor then at the mix's end), 25 s later four zooms in
-// keep it in view too.
+// where playback stopped, the edit cursor off the screen from the first zoom on). Zoomed out again
+// and the mix exported through its dialog (the play cursor then at the mix's end), 25 s later four
+// zooms in keep it in view too.
 TEST_P(ZoomAfterAWait, KeepsTheEditCursorInViewAfterAStopAndAnExport)
 {
     // Without the pause, which would end the preview at the first track's end.
@@ -151,9 +151,7 @@ TEST_P(ZoomAfterAWait, KeepsTheEditCursorInViewAfterAStopAndAnExport)
     const HWND view = FindTimelineView(main);
     for (int zoom = 0; zoom < kZoomOutSteps; ++zoom)
         PressCtrlKey(main, VK_PRIOR);
-    POINT click{kHeaderWidth + kCursorX, kCursorClickY};
-    ClientToScreen(view, &click);
-    session::ClickAt(click);
+    session::ClickAt(ViewPoint(view, kCursorX, kCursorClickY));
     const int line = EditCursorLine(view);
     ASSERT_GE(line, 0) << "no edit cursor after the click";
     EXPECT_NEAR(line, kHeaderWidth + kCursorX, 2) << "the edit cursor is not where the click was";

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -27,6 +26,10 @@ constexpr int kThumbY = 45;
 // there): its caption 12 pixels below its row's top, a second into its file, is carried this far right.
 constexpr int kSecondTrackRow = 1;
 constexpr int kRows = 3;
+constexpr int kCaptionBelowRowTop = 7;
+// The time ruler above the rows and the tempo graph below them.
+constexpr int kRulerRoom = 20;
+constexpr int kTempoGraphRoom = 40;
 constexpr int kCaptionPixels = 30;
 // The volume offset the thumb's slider gives at its left end: -50 dB.
 constexpr LONG kLowestVolume = -5000;
@@ -166,8 +169,8 @@ TEST_F(TimelineProgram, DragsLetGoOutsideTheViewAreHeardAsCommitted)
 
         RECT client{};
         GetClientRect(view, &client);
-        const int rowHeight = (client.bottom - 60) / kRows;
-        const int captionY = 20 + kSecondTrackRow * rowHeight + 7;
+        const int rowHeight = (client.bottom - kRulerRoom - kTempoGraphRoom) / kRows;
+        const int captionY = kRulerRoom + kSecondTrackRow * rowHeight + kCaptionBelowRowTop;
         const int captionX = static_cast<int>(original.secondTrackContent / kWideMicrosecondsPerPixel) + 10;
         const struct {
             const char* name;
