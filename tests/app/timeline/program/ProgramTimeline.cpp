@@ -37,6 +37,42 @@ HWND FindTimelineView(HWND frame)
     return search.found;
 }
 
+POINT ViewPoint(HWND view, int x, int y)
+{
+    POINT point{kHeaderWidth + x, y};
+    ClientToScreen(view, &point);
+    return point;
+}
+
+void DragInProgram(POINT from, POINT to)
+{
+    fixtures::SendMouse(0, from.x, from.y);
+    Sleep(100);
+    fixtures::SendMouse(MOUSEEVENTF_LEFTDOWN, from.x, from.y);
+    Sleep(150);
+    constexpr int kSteps = 10;
+    for (int step = 1; step <= kSteps; ++step) {
+        fixtures::SendMouse(0, from.x + (to.x - from.x) * step / kSteps, from.y + (to.y - from.y) * step / kSteps);
+        Sleep(60);
+    }
+    Sleep(100);
+    fixtures::SendMouse(MOUSEEVENTF_LEFTUP, to.x, to.y);
+    Sleep(200);
+}
+
+bool ClickPlayControl(HWND main, UINT command)
+{
+    RECT button{};
+    if (!ToolbarButtonRect(GetDlgItem(GetDlgItem(main, kDockTop), kPlayControlBar), command, &button))
+        return false;
+    const int x = (button.left + button.right) / 2;
+    const int y = (button.top + button.bottom) / 2;
+    fixtures::SendMouse(0, x, y);
+    fixtures::SendMouse(MOUSEEVENTF_LEFTDOWN, x, y);
+    fixtures::SendMouse(MOUSEEVENTF_LEFTUP, x, y);
+    return true;
+}
+
 bool ChooseFromMenu(DWORD pid, HWND main, WORD menuKey, WORD itemKey)
 {
     PressAltKey(main, menuKey);

@@ -29,8 +29,28 @@ inline constexpr int kPageLeftClicks = 25;
 inline constexpr int kZoomIns = 4;
 inline constexpr LONGLONG kMicrosecondsPerPixel = 400000 >> kZoomIns;
 
+// Two zooms out from there: 100,000 microseconds per pixel, the first track's end and the next
+// track's start in view.
+inline constexpr int kZoomOuts = 2;
+inline constexpr LONGLONG kWideMicrosecondsPerPixel = kMicrosecondsPerPixel << kZoomOuts;
+// The Play Control bar, its "Preview from Beginning" and "Stop Preview".
+inline constexpr UINT kPlayControlBar = 59500;
+inline constexpr UINT kPlayFromStart = 224;
+inline constexpr UINT kPlayStop = 211;
+// Wine's mixer format, in which DirectSound (the program's default output) reaches the sink: 48 kHz
+// stereo 32-bit float.
+inline constexpr unsigned kSinkRate = 48000;
+inline constexpr LONGLONG kSinkFrameBytes = 2 * 4;
+
 // The lower left pane of the splitters: the one of the two first panes that lies lower.
 HWND FindTimelineView(HWND frame);
+// The screen point of the view's content x `x` (from the content's left edge) and client y `y`.
+POINT ViewPoint(HWND view, int x, int y);
+// A left-button drag by real input in another process's window: pressed, carried over in steps
+// with pauses (the program takes each move before the next is sent) and released.
+void DragInProgram(POINT from, POINT to);
+// A real click on the Play Control bar's button of `command`; false when the bar has no such button.
+bool ClickPlayControl(HWND main, UINT command);
 // Alt and the menu's letter, then the item's letter, as real keys; false when no menu opened or it
 // stayed open.
 bool ChooseFromMenu(DWORD pid, HWND main, WORD menuKey, WORD itemKey);

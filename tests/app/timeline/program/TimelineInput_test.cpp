@@ -31,14 +31,6 @@ constexpr DWORD kVolumeMarker = 0x8000;
 constexpr int kCaptionX = 400;
 constexpr int kCaptionY = 27;
 
-// The client point of the view at content x `x` and client y `y`, on the screen.
-POINT ViewPoint(HWND view, int x, int y)
-{
-    POINT point{kHeaderWidth + x, y};
-    ClientToScreen(view, &point);
-    return point;
-}
-
 // The mix times of the first track's volume markers in a saved mix, in order.
 std::vector<LONGLONG> VolumeMarkerTimes(const std::wstring& document)
 {

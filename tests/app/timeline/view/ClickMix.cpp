@@ -41,10 +41,11 @@ bool WriteClickMix(const std::wstring& folder, const std::wstring& path, double 
 {
     mixtest::Mix document;
     for (const double bpm : {120.0, 0.0, 126.0, 100.0}) {
-        if (bpm == 0.0)
-            mixtest::AddPause(document, pause);
-        else if (!AddClickTrack(document, folder + L"\\tl" + std::to_wstring(static_cast<int>(bpm)) + L".wav", bpm,
-                                seconds, true))
+        if (bpm == 0.0) {
+            if (pause > 0)
+                mixtest::AddPause(document, pause);
+        } else if (!AddClickTrack(document, folder + L"\\tl" + std::to_wstring(static_cast<int>(bpm)) + L".wav", bpm,
+                                  seconds, true))
             return false;
     }
     return WriteDocument(document, path);

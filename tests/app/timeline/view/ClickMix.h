@@ -8,8 +8,8 @@
 #include <string>
 
 // Click tracks at 120, 126 and 100 BPM (tl120.wav ... in `folder`, `seconds` long) with a pause of
-// `pause` microseconds after the first, laid out by hand as a user's document (intro and outro
-// markers, standard mixing), written to `path`. False when a file was not written.
+// `pause` microseconds after the first (none when 0: the second mixes into the first), laid out by hand as a user's
+// document (intro and outro markers, standard mixing), written to `path`. False when a file was not written.
 bool WriteClickMix(const std::wstring& folder, const std::wstring& path, double seconds, LONGLONG pause);
 // `tracks` tracks over `files` click files (tempos 100 to 128 BPM, `seconds` long) repeated in turn,
 // laid out by hand like the above: the benchmark's long mix.

@@ -34,12 +34,7 @@
 
 namespace {
 
-constexpr UINT kPlayControlBar = 59500;
-constexpr UINT kPlayFromStart = 224;
 constexpr COLORREF kPlayCursorGreen = RGB(0, 255, 0);
-// Wine's mixer format, in which DirectSound (the program's default output) reaches the sink.
-constexpr unsigned kSinkRate = 48000;
-constexpr LONGLONG kSinkFrameBytes = 2 * 4;
 // How far the line may lag the audio received: what the output wrote ahead of the play position
 // (the player's largest buffer is one second) and one play-position tick, which passes at the
 // sink's pace (about four times real time). Measured: 0.3 s of mix time on a quiet machine, 0.75 s
@@ -150,13 +145,7 @@ TEST_F(TimelineProgram, PlayCursorLiesAtTheAudioTheSinkReceived)
     for (int zoom = 0; zoom < kZoomIns; ++zoom)
         PressCtrlKey(main, VK_NEXT);
     ClickScrollBarPageLeft(view, kPageLeftClicks);
-    RECT button{};
-    ASSERT_TRUE(ToolbarButtonRect(playControl, kPlayFromStart, &button));
-    const int bx = (button.left + button.right) / 2;
-    const int by = (button.top + button.bottom) / 2;
-    fixtures::SendMouse(0, bx, by);
-    fixtures::SendMouse(MOUSEEVENTF_LEFTDOWN, bx, by);
-    fixtures::SendMouse(MOUSEEVENTF_LEFTUP, bx, by);
+    ASSERT_TRUE(ClickPlayControl(main, kPlayFromStart)) << "no Preview from Beginning button";
 
     if (!WaitUntil([&] { return ScreenCapture(view).GreenLine() > kHeaderWidth; }, 20000)) {
         SaveScreenshot(L"timeline-no-line");
@@ -311,24 +300,6 @@ LONGLONG FirstTrackEnd(const std::wstring& document)
     return end;
 }
 
-// A left-button drag by real input in another process's window: pressed, carried over in steps
-// with pauses (the program takes each move before the next is sent) and released.
-void DragInProgram(POINT from, POINT to)
-{
-    fixtures::SendMouse(0, from.x, from.y);
-    Sleep(100);
-    fixtures::SendMouse(MOUSEEVENTF_LEFTDOWN, from.x, from.y);
-    Sleep(150);
-    constexpr int kSteps = 10;
-    for (int step = 1; step <= kSteps; ++step) {
-        fixtures::SendMouse(0, from.x + (to.x - from.x) * step / kSteps, from.y + (to.y - from.y) * step / kSteps);
-        Sleep(60);
-    }
-    Sleep(100);
-    fixtures::SendMouse(MOUSEEVENTF_LEFTUP, to.x, to.y);
-    Sleep(200);
-}
-
 }  // namespace
 
 // The first track's segment dragged by its caption, by real input on the clock axis at 25,000
@@ -375,10 +346,6 @@ TEST_F(TimelineProgram, DraggedSegmentIsSavedAndUndoneByteForByte)
 
 namespace {
 
-// Two zooms out from the tracks' clock axis: 100,000 microseconds per pixel, the first track's
-// end (40 s) inside the view.
-constexpr int kZoomOuts = 2;
-constexpr LONGLONG kWideMicrosecondsPerPixel = kMicrosecondsPerPixel << kZoomOuts;
 // A point of the first row's body just under its caption, above the fade-out's markers.
 constexpr int kBodyY = kCaptionY + 12;
 constexpr int kCropPixels = 80;
@@ -480,15 +447,8 @@ TEST_F(TimelineProgram, AnalysedTrackIsCroppedAtItsLastPixelsAndHeardSo)
         const std::vector<BYTE> cropped = SaveAndRead(main, Document());
         ASSERT_FALSE(cropped.empty()) << "Ctrl+S after the crop wrote nothing";
 
-        const HWND playControl = GetDlgItem(GetDlgItem(main, kDockTop), kPlayControlBar);
-        RECT button{};
-        ASSERT_TRUE(ToolbarButtonRect(playControl, kPlayFromStart, &button));
-        const int bx = (button.left + button.right) / 2;
-        const int by = (button.top + button.bottom) / 2;
         sinkBefore = fixtures::SinkBytes();
-        fixtures::SendMouse(0, bx, by);
-        fixtures::SendMouse(MOUSEEVENTF_LEFTDOWN, bx, by);
-        fixtures::SendMouse(MOUSEEVENTF_LEFTUP, bx, by);
+        ASSERT_TRUE(ClickPlayControl(main, kPlayFromStart)) << "no Preview from Beginning button";
         // Past the first track's original end and the pause after it.
         const LONGLONG wanted = sinkBefore + (original / 1000000 + 4) * kSinkRate * kSinkFrameBytes;
         EXPECT_TRUE(outputtest::WaitForSinkBytes(wanted, 60000)) << "the mix did not play on";
