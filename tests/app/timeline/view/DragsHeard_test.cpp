@@ -3,7 +3,10 @@
 // pane's clamped value), and that value is what the mix then plays. Driven by real input only, the
 // mix previewed from its beginning before and after the drags and the two compared in the sound sink.
 #include "interfaces/IMixManager.h"
+#include "interfaces/ITrackMarker.h"
 #include "interfaces/ITrackRange.h"
+#include "app/timeline/marker/MarkerTypes.h"
+#include "tests/app/look/Pixels.h"
 #include "tests/app/timeline/program/ProgramTimeline.h"
 #include "tests/app/timeline/view/ClickMix.h"
 #include "tests/engine/playback/output/OutputTestSupport.h"
@@ -31,7 +34,8 @@ constexpr int kCaptionBelowRowTop = 7;
 constexpr int kRulerRoom = 20;
 constexpr int kTempoGraphRoom = 40;
 constexpr int kCaptionPixels = 30;
-// The volume offset the thumb's slider gives at its left end: -50 dB.
+// -50 dB: the volume offset the thumb's slider gives at its left end, and an envelope marker's level
+// at its row's bottom.
 constexpr LONG kLowestVolume = -5000;
 // Heard until this far into the mix: the second track's start moved 3 s later, and some of it.
 constexpr LONGLONG kHeardMicroseconds = 52000000;
@@ -43,6 +47,29 @@ constexpr LONGLONG kFirstTrackLevelTo = 30000000;
 constexpr float kSecondTrackClick = 0.025f;
 // A click period of the second track (126 BPM).
 constexpr LONGLONG kSecondTrackBeat = 60000000 / 126;
+
+// The first track's fade-out start (the engine's volume marker at 0 dB where its outro begins),
+// carried this far left and let go 50 pixels below the view: its level is the row bottom's, -50 dB.
+constexpr DWORD kFadeOutStart = 0x200;
+constexpr int kEnvelopePixels = 200;
+constexpr int kBelowTheView = 50;
+// The first track's start tempo point (at the mix's time 0, its tempo BPM x 1000 in value 2) pressed
+// in its box right of its label, carried up and let go 5 pixels left of the view: the graph's last
+// step inside gives the tempo, the point's time stays where its limits hold it.
+constexpr DWORD kStartTempo = 0x100000;
+constexpr int kTempoValue = 2;
+constexpr int kTempoPointX = kHeaderWidth + 14;
+constexpr int kTempoRise = 20;
+constexpr int kLeftOfTheView = 5;
+// How they are drawn: the volume envelope's colour, the tempo points' fill.
+constexpr COLORREF kVolumeColour = RGB(66, 170, 255);
+constexpr COLORREF kTempoPointColour = RGB(206, 82, 41);
+// Heard until this far into the mix: the moved fade-out start and a few beats after it.
+constexpr LONGLONG kEnvelopeHeardMicroseconds = 16000000;
+// Clicks are parted by more silence than this; quieter than this is silence (the clicks the
+// envelope holds lowest are near 0.0025).
+constexpr LONGLONG kClickGap = 50000;
+constexpr float kSilence = 1e-5f;
 
 // What one preview from the beginning played, read from the sink in microseconds from its first
 // sound (the first track's first click, at the mix's time 0).
@@ -61,43 +88,73 @@ float Level(const std::vector<float>& sink, LONGLONG frame)
     return std::max(std::abs(sink[frame * 2]), std::abs(sink[frame * 2 + 1]));
 }
 
-std::optional<Heard> ReadHeard(const std::vector<float>& sink)
+Heard ReadHeard(const std::vector<float>& sound)
 {
-    const auto frames = static_cast<LONGLONG>(sink.size() / 2);
-    // Silence in the sink is exact: DirectSound's own, and the mix of a click file between its clicks.
-    LONGLONG first = 0;
-    while (first < frames && Level(sink, first) == 0.0f)
-        ++first;
-    if (first + FramesOf(kHeardMicroseconds) > frames)
-        return std::nullopt;
     Heard heard;
-    LONGLONG frame = first + FramesOf(kFirstTrackLevelFrom);
-    for (; frame < first + FramesOf(kFirstTrackLevelTo); ++frame)
-        heard.firstTrackPeak = std::max(heard.firstTrackPeak, Level(sink, frame));
-    for (; frame < first + FramesOf(kHeardMicroseconds); ++frame)
-        if (Level(sink, frame) > kSecondTrackClick) {
-            heard.secondTrackStart = (frame - first) * 1000000 / kSinkRate;
+    LONGLONG frame = FramesOf(kFirstTrackLevelFrom);
+    for (; frame < FramesOf(kFirstTrackLevelTo); ++frame)
+        heard.firstTrackPeak = std::max(heard.firstTrackPeak, Level(sound, frame));
+    for (; frame < FramesOf(kHeardMicroseconds); ++frame)
+        if (Level(sound, frame) > kSecondTrackClick) {
+            heard.secondTrackStart = frame * 1000000 / kSinkRate;
             break;
         }
     return heard;
 }
 
-// "Preview from Beginning" clicked, heard until past the second track's start, "Stop Preview"
-// clicked; what the sink received meanwhile.
-std::optional<Heard> PreviewFromTheBeginning(HWND main)
+// "Preview from Beginning" clicked, heard for `microseconds`, "Stop Preview" clicked: what the sink
+// received from the preview's first sound (the first track's first click, at the mix's time 0) on,
+// at least `microseconds` of it; none when the preview was not heard that far.
+std::optional<std::vector<float>> PreviewFromTheBeginning(HWND main, LONGLONG microseconds)
 {
     const LONGLONG before = fixtures::SinkBytes();
     if (!ClickPlayControl(main, kPlayFromStart))
         return std::nullopt;
     // What the device wrote before the preview began comes on top: a few seconds of it.
     const bool played =
-        outputtest::WaitForSinkBytes(before + FramesOf(kHeardMicroseconds + 4000000) * kSinkFrameBytes, kProgramMs * 2);
+        outputtest::WaitForSinkBytes(before + FramesOf(microseconds + 4000000) * kSinkFrameBytes, kProgramMs * 2);
     ClickPlayControl(main, kPlayStop);
     if (!played)
         return std::nullopt;
     const std::vector<float> sink = outputtest::ReadSink(true);
-    const size_t from = std::min(sink.size(), static_cast<size_t>(before / sizeof(float)) / 2 * 2);
-    return ReadHeard(std::vector<float>(sink.begin() + static_cast<std::ptrdiff_t>(from), sink.end()));
+    // Silence in the sink is exact: DirectSound's own, and the mix of a click file between its clicks.
+    size_t first = std::min(sink.size(), static_cast<size_t>(before / sizeof(float)) / 2 * 2);
+    while (first + 1 < sink.size() && sink[first] == 0.0f && sink[first + 1] == 0.0f)
+        first += 2;
+    if (static_cast<LONGLONG>((sink.size() - first) / 2) < FramesOf(microseconds))
+        return std::nullopt;
+    return std::vector<float>(sink.begin() + static_cast<std::ptrdiff_t>(first), sink.end());
+}
+
+// One click as the sink holds it, from the preview's first sound.
+struct Click {
+    LONGLONG at = 0;  // microseconds
+    float peak = 0.0f;
+};
+
+// The clicks of a preview's first `microseconds`.
+std::vector<Click> ReadClicks(const std::vector<float>& sound, LONGLONG microseconds)
+{
+    std::vector<Click> clicks;
+    const LONGLONG frames = std::min(static_cast<LONGLONG>(sound.size() / 2), FramesOf(microseconds));
+    LONGLONG silent = FramesOf(kClickGap);
+    for (LONGLONG frame = 0; frame < frames; ++frame) {
+        const float level = Level(sound, frame);
+        if (level < kSilence) {
+            ++silent;
+            continue;
+        }
+        if (silent >= FramesOf(kClickGap))
+            clicks.push_back({frame * 1000000 / kSinkRate, 0.0f});
+        silent = 0;
+        clicks.back().peak = std::max(clicks.back().peak, level);
+    }
+    return clicks;
+}
+
+double Decibels(float level, float reference)
+{
+    return 20.0 * std::log10(level / reference);
 }
 
 // What the saved mix holds of the dragged values: the first track's volume offset and the mix time
@@ -130,6 +187,118 @@ Committed ReadCommitted(const std::wstring& document)
     return committed;
 }
 
+// The mix time the fade-out start is let go at: its pixel's, less the pixels it is carried.
+LONGLONG EnvelopeReleaseTime(LONGLONG fadeOutTime)
+{
+    return (fadeOutTime / kWideMicrosecondsPerPixel - kEnvelopePixels) * kWideMicrosecondsPerPixel;
+}
+
+// What the saved mix holds of the first track's fade-out start and start tempo point.
+struct FirstTrack {
+    LONGLONG fadeOutPosition = -1;  // track time
+    LONGLONG fadeOutTime = -1;      // mix time
+    LONG fadeOutLevel = 1;
+    LONGLONG previousTime = -1;  // the mix time of the volume marker before it
+    LONG previousLevel = 1;
+    LONGLONG releasePosition = -1;  // the track time of the mix time the fade-out start is let go at
+    LONGLONG tempoPosition = -1;
+    LONG tempo = 0;
+};
+
+FirstTrack ReadFirstTrack(const std::wstring& document)
+{
+    FirstTrack first;
+    ReadSavedMix(document, [&](IMixManager& mix) {
+        DWORD id = 0;
+        ComPtr<ITrackEditItem> track;
+        if (mix.GetTrackIdAt(0, &id) != S_OK || mix.GetTrackById(id, track.put()) != S_OK)
+            return;
+        struct Volume {
+            LONGLONG time;
+            DWORD type;
+            LONG level;
+        };
+        std::vector<Volume> volume;
+        for (int i = 0;; ++i) {
+            ComPtr<ITrackMarker> marker;
+            DWORD type = 0;
+            LONGLONG position = 0;
+            LONGLONG time = 0;
+            if (FAILED(track->GetMarker(i, kEnvelopeVolume, marker.put())) || !marker ||
+                FAILED(marker->GetType(&type)) || FAILED(marker->GetPosition(&position)) ||
+                FAILED(track->TrackTimeToMixTime(position, &time)))
+                break;
+            LONG level = 1;
+            marker->GetValue(kMarkerValueLevel, &level);
+            volume.push_back({time, type, level});
+            if (type == kFadeOutStart) {
+                first.fadeOutPosition = position;
+                first.fadeOutTime = time;
+                first.fadeOutLevel = level;
+            }
+        }
+        for (const Volume& marker : volume)
+            if (marker.type != kFadeOutStart && marker.time < first.fadeOutTime && marker.time > first.previousTime) {
+                first.previousTime = marker.time;
+                first.previousLevel = marker.level;
+            }
+        track->MixTimeToTrackTime(EnvelopeReleaseTime(first.fadeOutTime), &first.releasePosition);
+        ComPtr<ITrackMarker> tempo;
+        if (SUCCEEDED(track->GetMarker(0, kStartTempo, tempo.put())) && tempo) {
+            tempo->GetPosition(&first.tempoPosition);
+            tempo->GetValue(kTempoValue, &first.tempo);
+        }
+    });
+    return first;
+}
+
+// The middle of the pixels of `colour` that the screen shows in the view's client column `x` from
+// `top` to `bottom`; -1 when there are none.
+int MiddleOfColour(HWND view, int x, int top, int bottom, COLORREF colour)
+{
+    POINT origin{x, top};
+    ClientToScreen(view, &origin);
+    const looktest::PixelDump pixels =
+        looktest::ScreenPixels({origin.x, origin.y, origin.x + 1, origin.y + bottom - top});
+    int first = -1;
+    int last = -1;
+    for (int y = 0; y < pixels.height; ++y)
+        if (pixels.At(0, y) == colour) {
+            first = first < 0 ? y : first;
+            last = y;
+        }
+    return first < 0 ? -1 : top + (first + last) / 2;
+}
+
+// The mix opened at 100,000 microseconds per pixel from its start, the program's frame moved from the
+// screen's left edge first, so that there is room left of the view, and saved with Ctrl+S as it
+// opened (the bytes written in `opened`); null when it did not open or nothing was written.
+HWND OpenWideAtTheStart(ProgramRun& run, const std::wstring& document, std::vector<BYTE>& opened)
+{
+    const HWND main = OpenOnTheClockAxis(run);
+    if (!main)
+        return nullptr;
+    RECT frame{};
+    GetWindowRect(main, &frame);
+    SetWindowPos(main, nullptr, frame.left + 80, frame.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    for (int zoom = 0; zoom < kZoomOuts; ++zoom)
+        PressCtrlKey(main, VK_PRIOR);
+    ClickScrollBarPageLeft(FindTimelineView(main), kPageLeftClicks);
+    opened = SaveAndRead(main, document);
+    return opened.empty() ? nullptr : main;
+}
+
+// A drag from client point `press` of the view let go at `release`, then the pointer back over
+// the view, as a hand comes back.
+void DragAndComeBack(HWND view, POINT press, POINT release)
+{
+    ClientToScreen(view, &press);
+    ClientToScreen(view, &release);
+    DragInProgram(press, release);
+    fixtures::SendMouse(0, press.x, press.y);
+    Sleep(300);
+}
+
 }  // namespace
 
 // At 100,000 microseconds per pixel, each drag let go outside the view (the program's frame moved
@@ -147,25 +316,19 @@ TEST_F(TimelineProgram, DragsLetGoOutsideTheViewAreHeardAsCommitted)
     const Committed original = ReadCommitted(Document());
     ASSERT_EQ(original.firstTrackVolume, 0);
     ASSERT_GT(original.secondTrackContent, 0);
-    std::optional<Heard> before;
-    std::optional<Heard> after;
+    Heard before;
+    Heard after;
     {
         ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe", L"\"" + Document() + L"\"");
         ASSERT_TRUE(run.Started());
-        const HWND main = OpenOnTheClockAxis(run);
-        ASSERT_NE(main, nullptr) << "the mix did not open in the timeline";
+        std::vector<BYTE> opened;
+        const HWND main = OpenWideAtTheStart(run, Document(), opened);
+        ASSERT_NE(main, nullptr) << "the mix did not open in the timeline, or Ctrl+S wrote nothing";
         const HWND view = FindTimelineView(main);
-        RECT frame{};
-        GetWindowRect(main, &frame);
-        SetWindowPos(main, nullptr, frame.left + 80, frame.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        for (int zoom = 0; zoom < kZoomOuts; ++zoom)
-            PressCtrlKey(main, VK_PRIOR);
-        ClickScrollBarPageLeft(view, kPageLeftClicks);
-        const std::vector<BYTE> opened = SaveAndRead(main, Document());
-        ASSERT_FALSE(opened.empty()) << "Ctrl+S wrote nothing";
         SaveScreenshot(L"timeline-drags-heard-before");
-        before = PreviewFromTheBeginning(main);
-        ASSERT_TRUE(before) << "the preview before the drags was not heard to its end";
+        const std::optional<std::vector<float>> first = PreviewFromTheBeginning(main, kHeardMicroseconds);
+        ASSERT_TRUE(first) << "the preview before the drags was not heard to its end";
+        before = ReadHeard(*first);
 
         RECT client{};
         GetClientRect(view, &client);
@@ -184,26 +347,20 @@ TEST_F(TimelineProgram, DragsLetGoOutsideTheViewAreHeardAsCommitted)
         };
         for (const auto& drag : kDrags) {
             SCOPED_TRACE(drag.name);
-            POINT from = drag.press;
-            POINT to = drag.release;
-            ClientToScreen(view, &from);
-            ClientToScreen(view, &to);
-            DragInProgram(from, to);
-            // Back over the view, as a hand comes back.
-            fixtures::SendMouse(0, from.x, from.y);
-            Sleep(300);
+            DragAndComeBack(view, drag.press, drag.release);
         }
         SaveScreenshot(L"timeline-drags-heard-after");
         SaveUntil(main, Document(), [&](const std::vector<BYTE>& bytes) { return !bytes.empty() && bytes != opened; });
-        after = PreviewFromTheBeginning(main);
+        const std::optional<std::vector<float>> second = PreviewFromTheBeginning(main, kHeardMicroseconds);
         run.Kill();
+        ASSERT_TRUE(second) << "the preview after the drags was not heard to its end";
+        after = ReadHeard(*second);
     }
-    ASSERT_TRUE(after) << "the preview after the drags was not heard to its end";
     const Committed committed = ReadCommitted(Document());
 
     EXPECT_EQ(committed.firstTrackVolume, kLowestVolume) << "the thumb's value at the slider's end";
-    ASSERT_GT(before->firstTrackPeak, 0.1f);
-    const double level = 20.0 * std::log10(after->firstTrackPeak / before->firstTrackPeak);
+    ASSERT_GT(before.firstTrackPeak, 0.1f);
+    const double level = 20.0 * std::log10(after.firstTrackPeak / before.firstTrackPeak);
     EXPECT_NEAR(level, kLowestVolume / 100.0, 1.0) << "the first track heard " << level << " dB from before";
 
     EXPECT_NEAR(static_cast<double>(committed.secondTrackContent - original.secondTrackContent),
@@ -211,8 +368,101 @@ TEST_F(TimelineProgram, DragsLetGoOutsideTheViewAreHeardAsCommitted)
         << "the caption's drag committed";
     // Its first click, or the next where the fade-in holds the first under the level looked for; a
     // millisecond for the output's resampling and the sink's frames.
-    const LONGLONG late = after->secondTrackStart - committed.secondTrackContent;
+    const LONGLONG late = after.secondTrackStart - committed.secondTrackContent;
     EXPECT_TRUE(late >= -1000 && late <= kSecondTrackBeat + 1000)
-        << "the second track heard from " << after->secondTrackStart << " us, its file starts at "
+        << "the second track heard from " << after.secondTrackStart << " us, its file starts at "
         << committed.secondTrackContent << " us in the saved mix";
+}
+
+// At 100,000 microseconds per pixel, two more drags let go outside the view, the screen read for
+// where each is drawn:
+// - the first track's fade-out start carried 200 pixels left and let go 50 pixels below the view:
+//   -50 dB (the row bottom's level) is committed at the time of the pixel it was let go at, and
+//   the first track is heard fading from the marker before it down to there (level linear in dB),
+//   its quietest click there;
+// - the first track's start tempo point carried up and let go 5 pixels left of the view: it keeps
+//   its time (its limits) and takes the tempo of the last step over the graph, and the first
+//   track's clicks are heard at that tempo (the first beat, before the rate eases back toward the
+//   track's own).
+// Before the view held the mouse, the next move over it cancelled each drag: nothing changed.
+TEST_F(TimelineProgram, EnvelopeMarkerAndTempoPointLetGoOutsideTheViewAreHeardAsCommitted)
+{
+    ASSERT_TRUE(WriteClickMix(m_folder.File(L""), Document(), 40.0, 0));
+    ASSERT_TRUE(AnalyseBeforeTheRun(Document(), Files())) << "the click files' analysis was not stored";
+    const FirstTrack original = ReadFirstTrack(Document());
+    ASSERT_EQ(original.fadeOutLevel, 0);
+    ASSERT_GT(original.fadeOutTime, kEnvelopeHeardMicroseconds);
+    ASSERT_GE(original.previousTime, 0);
+    ASSERT_EQ(original.tempo, 120000);
+    std::vector<Click> before;
+    std::vector<Click> after;
+    {
+        ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe", L"\"" + Document() + L"\"");
+        ASSERT_TRUE(run.Started());
+        std::vector<BYTE> opened;
+        const HWND main = OpenWideAtTheStart(run, Document(), opened);
+        ASSERT_NE(main, nullptr) << "the mix did not open in the timeline, or Ctrl+S wrote nothing";
+        const HWND view = FindTimelineView(main);
+        const std::optional<std::vector<float>> first = PreviewFromTheBeginning(main, kEnvelopeHeardMicroseconds);
+        ASSERT_TRUE(first) << "the preview before the drags was not heard to its end";
+        before = ReadClicks(*first, kEnvelopeHeardMicroseconds);
+
+        RECT client{};
+        GetClientRect(view, &client);
+        const int rowHeight = (client.bottom - kRulerRoom - kTempoGraphRoom) / kRows;
+        const int markerX = kHeaderWidth + static_cast<int>(original.fadeOutTime / kWideMicrosecondsPerPixel);
+        const int markerY = MiddleOfColour(view, markerX + 2, kRulerRoom, kRulerRoom + rowHeight, kVolumeColour);
+        ASSERT_GE(markerY, 0) << "the fade-out start is not drawn at x " << markerX;
+        DragAndComeBack(view, {markerX, markerY}, {markerX - kEnvelopePixels, client.bottom + kBelowTheView});
+        const int pointY =
+            MiddleOfColour(view, kTempoPointX, client.bottom - kTempoGraphRoom, client.bottom, kTempoPointColour);
+        ASSERT_GE(pointY, 0) << "the start tempo point is not drawn";
+        DragAndComeBack(view, {kTempoPointX, pointY}, {-kLeftOfTheView, pointY - kTempoRise});
+        SaveScreenshot(L"timeline-drags-heard-marker-and-tempo");
+        SaveUntil(main, Document(), [&](const std::vector<BYTE>& bytes) { return !bytes.empty() && bytes != opened; });
+        const std::optional<std::vector<float>> second = PreviewFromTheBeginning(main, kEnvelopeHeardMicroseconds);
+        run.Kill();
+        ASSERT_TRUE(second) << "the preview after the drags was not heard to its end";
+        after = ReadClicks(*second, kEnvelopeHeardMicroseconds);
+    }
+    const FirstTrack committed = ReadFirstTrack(Document());
+    ASSERT_GE(before.size(), 2u);
+    ASSERT_GE(after.size(), 2u);
+
+    EXPECT_EQ(committed.fadeOutLevel, kLowestVolume) << "the level at the row's bottom";
+    EXPECT_NEAR(static_cast<double>(committed.fadeOutPosition), static_cast<double>(original.releasePosition), 1000.0)
+        << "the fade-out start at the time of the pixel it was let go at";
+    // Heard from the marker before it down to the committed one (the level linear in dB between
+    // them), the quietest click within half a beat of it; levels from a click at full level before
+    // (the preview's first may begin quieter, as the output starts).
+    const auto quieter = [](const Click& a, const Click& b) { return a.peak < b.peak; };
+    const float full = std::max_element(before.begin(), before.end(), quieter)->peak;
+    for (const Click& click : after) {
+        if (click.at <= committed.previousTime || click.at >= committed.fadeOutTime)
+            continue;
+        const double share = static_cast<double>(click.at - committed.previousTime) /
+                             static_cast<double>(committed.fadeOutTime - committed.previousTime);
+        const double expected =
+            (committed.previousLevel + (committed.fadeOutLevel - committed.previousLevel) * share) / 100.0;
+        EXPECT_NEAR(Decibels(click.peak, full), expected, 2.0) << "the click at " << click.at << " us";
+    }
+    const auto quietest = std::min_element(after.begin(), after.end(), quieter);
+    EXPECT_NEAR(static_cast<double>(quietest->at), static_cast<double>(committed.fadeOutTime), 300000.0)
+        << "the quietest click heard";
+    EXPECT_LT(Decibels(quietest->peak, full), -40.0);
+
+    // Held at its time, through the block's conversions of mix time to track time and back.
+    EXPECT_NEAR(static_cast<double>(committed.tempoPosition), static_cast<double>(original.tempoPosition), 10.0)
+        << "the start point held at its time";
+    EXPECT_GE(committed.tempo, original.tempo + 3000) << "the tempo of the last step over the graph";
+    const struct {
+        const char* name;
+        const std::vector<Click>& clicks;
+        LONG tempo;
+    } kBeats[] = {{"before", before, original.tempo}, {"after", after, committed.tempo}};
+    for (const auto& beat : kBeats) {
+        const double expected = 60.0e9 / beat.tempo;
+        EXPECT_NEAR(static_cast<double>(beat.clicks[1].at - beat.clicks[0].at), expected, expected * 0.005)
+            << beat.name << ": the first beat heard at " << beat.tempo / 1000.0 << " BPM";
+    }
 }
