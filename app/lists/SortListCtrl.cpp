@@ -32,8 +32,7 @@ END_MESSAGE_MAP()
 
 CSortListCtrl::CSortListCtrl(const SortListColumn* table, int entries)
     : m_pColumns(table), m_nColumns(entries), m_keptWidths(static_cast<size_t>(std::max(entries, 0)), 0)
-{
-}
+{}
 
 void CSortListCtrl::SetKeptWidth(int tableIndex, int width)
 {
@@ -284,7 +283,8 @@ std::vector<int> CSortListCtrl::FittedWidths(const std::vector<StoredColumnRecor
         if (kept[i])
             widths.push_back(m_keptWidths[static_cast<size_t>(records[i].subItem - 1)]);
         else
-            widths.push_back(freeStored > 0 ? static_cast<int>(records[i].width * (width - keptTotal) / freeStored) : 0);
+            widths.push_back(freeStored > 0 ? static_cast<int>(records[i].width * (width - keptTotal) / freeStored)
+                                            : 0);
     }
     return widths;
 }

@@ -366,8 +366,8 @@ TEST_F(PlayListViewTest, TheDefaultLayoutGivesTheTempoColumnRoomForItsText)
         view = static_cast<CTestView*>(RUNTIME_CLASS(CPlayListView)->CreateObject());
         CCreateContext context;
         context.m_pCurrentDoc = doc;
-        ASSERT_TRUE(view->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, c.paneWidth, 400), &host, 1,
-                                 &context));
+        ASSERT_TRUE(
+            view->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, c.paneWidth, 400), &host, 1, &context));
         // The new view's rows come with the updates of a load.
         ASSERT_EQ(s_engine->LoadPlaylist(UniqueBstr(s_document.c_str()).get(), FALSE), S_OK);
         ASSERT_TRUE(WaitForRows(2));
