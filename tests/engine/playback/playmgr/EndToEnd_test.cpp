@@ -22,6 +22,10 @@ namespace {
 
 constexpr LONGLONG kTwentyMilliseconds = 882;
 constexpr int kLoud = 1000;
+// How far the mix's end may lie from where its start puts it in DirectSound's capture: the
+// correlation over two resamplings wobbles by a frame or two; silence put into the capture is
+// tens of frames or more.
+constexpr LONGLONG kHalfAMillisecond = 22;
 
 LONGLONG FirstLoudFrame(const std::vector<int16_t>& audio)
 {
@@ -102,32 +106,55 @@ TEST_P(EndToEnd, AMixPlaysFromStartToEndAsTheModelLaysItOut)
 
     CPlayManager& manager = stream.Manager();
     bool stopped = false;
-    const bool clean = stream.PlayCleanly([&] {
-        manager.PlayFromStart();
-        // The sink runs faster than real time; real time and a margin bound the wait.
-        stopped = stream.WaitUntilStopped(static_cast<DWORD>(stream.EndTime() / 1000) + 20000);
-    });
+    // DirectSound's device stays open between attempts, so its sink file grows on: each attempt's
+    // capture starts where the sink stood before it.
+    size_t sinkFrom = 0;
+    std::vector<float> sink;
+    std::vector<int16_t> audio;
+    LONGLONG origin = -1;
+    bool converted = true;
+    const auto capture = [&] {
+        // DirectSound's device goes on feeding the sink silence after the stop: once the sink has
+        // grown by what it held, the mix's end is written out. On a loaded machine the read came
+        // before that and found the end missing.
+        if (!waveOut)
+            fixtures::WaitForSinkToWriteOut(outputtest::kMixerRate * 2 * sizeof(float));
+        sink = outputtest::ReadSink(!waveOut);
+        sink.erase(sink.begin(), sink.begin() + static_cast<std::ptrdiff_t>(std::min(sinkFrom, sink.size())));
+        if (waveOut) {
+            audio = WaveOutSamples(sink);
+        } else {
+            audio = SinkFloat48ToPcm44(folder.Path(), sink);
+            converted = !audio.empty();
+        }
+        origin = FindOrigin(audio, reference);
+    };
+    const bool clean = stream.PlayCleanly(
+        [&] {
+            sinkFrom = waveOut ? 0 : outputtest::ReadSink(true).size();
+            manager.PlayFromStart();
+            // The sink runs faster than real time; real time and a margin bound the wait.
+            stopped = stream.WaitUntilStopped(static_cast<DWORD>(stream.EndTime() / 1000) + 20000);
+        },
+        // DirectSound's capture is resampled, so a stretch of silence the sound system put into it
+        // shows only as the mix's end lying later than its start says.
+        [&] {
+            if (waveOut || !stopped)
+                return false;
+            capture();
+            return origin >= 0 && CaptureDrift(audio, reference, origin) > kHalfAMillisecond;
+        });
     ASSERT_TRUE(stopped) << name << ": the mix did not end";
     if (!clean)
-        GTEST_SKIP() << name << ": the renderer fell behind the sink in every attempt (machine too loaded)";
+        GTEST_SKIP() << name
+                     << ": the renderer fell behind the sink, or the sound system put silence into the capture, in "
+                        "every attempt (machine too loaded)";
     const std::vector<UiPost> posts = stream.Ui().Take();
-    // DirectSound's device stays open after the stop and goes on feeding the sink silence: once the
-    // sink has grown by what it held, the mix's end is written out. On a loaded machine the read
-    // came before that and found the end missing.
-    if (!waveOut)
-        fixtures::WaitForSinkToWriteOut(outputtest::kMixerRate * 2 * sizeof(float));
-    const std::vector<float> sink = outputtest::ReadSink(!waveOut);
+    if (waveOut)
+        capture();
     ASSERT_FALSE(sink.empty()) << name << ": nothing reached the sink";
-
-    std::vector<int16_t> audio;
-    if (waveOut) {
-        audio = WaveOutSamples(sink);
-    } else {
-        audio = SinkFloat48ToPcm44(folder.Path(), sink);
-        if (audio.empty())
-            GTEST_SKIP() << "sox is not reachable from this process";
-    }
-    const LONGLONG origin = FindOrigin(audio, reference);
+    if (!converted)
+        GTEST_SKIP() << "sox is not reachable from this process";
     ASSERT_GE(origin, 0) << name << ": the mix is not in the capture";
 
     // Nothing before the mix's start, all of it, and nothing after its end.

@@ -361,33 +361,27 @@ std::vector<int16_t> SinkFloat48ToPcm44(const std::wstring& folder, const std::v
     return samples;
 }
 
-LONGLONG FindOrigin(const std::vector<int16_t>& audio, const std::vector<int16_t>& reference)
+namespace {
+
+// Over 2 s of `reference` from frame `referenceFrom`, the frame of `audio` within 10 ms of `guess`
+// at which that stretch lines up best (left channel, by correlation).
+LONGLONG AlignAt(const std::vector<int16_t>& audio, const std::vector<int16_t>& reference, LONGLONG referenceFrom,
+                 LONGLONG guess)
 {
-    // The first loud frame of each, then the exact lag around it by correlation over 2 s.
-    const auto firstLoud = [](const std::vector<int16_t>& s) -> LONGLONG {
-        for (size_t i = 0; i < s.size(); ++i)
-            if (std::abs(s[i]) > 1000)
-                return static_cast<LONGLONG>(i / 2);
-        return -1;
-    };
-    const LONGLONG a = firstLoud(audio);
-    const LONGLONG r = firstLoud(reference);
-    if (a < 0 || r < 0)
-        return -1;
     constexpr LONGLONG kSpan = 88200;
     constexpr int kSearch = 441;
-    LONGLONG best = a - r;
+    LONGLONG best = guess;
     double bestSum = -1e300;
     for (int lag = -kSearch; lag <= kSearch; ++lag) {
-        const LONGLONG origin = a - r + lag;
+        const LONGLONG origin = guess + lag;
         double sum = 0.0;
         for (LONGLONG k = 0; k < kSpan; ++k) {
-            const LONGLONG at = origin + r + k;
+            const LONGLONG at = origin + referenceFrom + k;
             if (at < 0 || static_cast<size_t>(at * 2) >= audio.size() ||
-                static_cast<size_t>((r + k) * 2) >= reference.size())
+                static_cast<size_t>((referenceFrom + k) * 2) >= reference.size())
                 break;
-            sum +=
-                static_cast<double>(audio[static_cast<size_t>(at * 2)]) * reference[static_cast<size_t>((r + k) * 2)];
+            sum += static_cast<double>(audio[static_cast<size_t>(at * 2)]) *
+                   reference[static_cast<size_t>((referenceFrom + k) * 2)];
         }
         if (sum > bestSum) {
             bestSum = sum;
@@ -395,6 +389,42 @@ LONGLONG FindOrigin(const std::vector<int16_t>& audio, const std::vector<int16_t
         }
     }
     return best;
+}
+
+LONGLONG FirstLoud(const std::vector<int16_t>& s)
+{
+    for (size_t i = 0; i < s.size(); ++i)
+        if (std::abs(s[i]) > 1000)
+            return static_cast<LONGLONG>(i / 2);
+    return -1;
+}
+
+LONGLONG LastLoud(const std::vector<int16_t>& s)
+{
+    for (size_t i = s.size(); i-- > 0;)
+        if (std::abs(s[i]) > 1000)
+            return static_cast<LONGLONG>(i / 2);
+    return -1;
+}
+
+}  // namespace
+
+LONGLONG FindOrigin(const std::vector<int16_t>& audio, const std::vector<int16_t>& reference)
+{
+    // The first loud frame of each, then the exact lag around it.
+    const LONGLONG a = FirstLoud(audio);
+    const LONGLONG r = FirstLoud(reference);
+    if (a < 0 || r < 0)
+        return -1;
+    return AlignAt(audio, reference, r, a - r);
+}
+
+LONGLONG CaptureDrift(const std::vector<int16_t>& audio, const std::vector<int16_t>& reference, LONGLONG origin)
+{
+    const LONGLONG last = LastLoud(reference);
+    if (last < 0)
+        return 0;
+    return AlignAt(audio, reference, std::max<LONGLONG>(0, last - 88200), origin) - origin;
 }
 
 std::vector<float> ResampleTo48k(const std::wstring& folder, const std::vector<int16_t>& render)
