@@ -150,8 +150,10 @@ void CTimelineView::ZoomIn()
     const int64_t centre = GetCenterTime();
     if (!m_zoom.ZoomIn())
         return;
-    ScrollToTime(true, centre);
-    RepaintNow();
+    PaintBeforeBar([&] {
+        ScrollToTime(true, centre);
+        Invalidate(FALSE);
+    });
 }
 
 void CTimelineView::ZoomOut()
@@ -159,8 +161,10 @@ void CTimelineView::ZoomOut()
     const int64_t centre = GetCenterTime();
     if (!m_zoom.ZoomOut())
         return;
-    ScrollToTime(true, centre);
-    RepaintNow();
+    PaintBeforeBar([&] {
+        ScrollToTime(true, centre);
+        Invalidate(FALSE);
+    });
 }
 
 bool CTimelineView::HasVideoClips() const

@@ -108,7 +108,7 @@ void CTimelineViewBase::ScrollPositionChanged()
 
 void CTimelineViewBase::UpdateScrollBar()
 {
-    if (!m_hWnd)
+    if (!m_hWnd || m_barHeld)
         return;
     const TimelineScrollBar bar = m_scroll.GetBar();
     if (m_shownBar == bar)
@@ -130,9 +130,15 @@ void CTimelineViewBase::UpdateScrollBar()
 LRESULT CTimelineViewBase::OnHScroll(WPARAM wParam, LPARAM)
 {
     StopFollowing();
+    PaintBeforeBar([&] { ScrollFor(LOWORD(wParam), HIWORD(wParam)); });
+    return 0;
+}
+
+void CTimelineViewBase::ScrollFor(WORD request, WORD thumbPosition)
+{
     const int64_t x = m_scroll.GetScrollX();
     const int halfPage = m_scroll.GetHalfPage();
-    switch (LOWORD(wParam)) {
+    switch (request) {
     case SB_LINELEFT:
         SetScrollX(x - halfPage / 10);
         break;
@@ -152,23 +158,24 @@ LRESULT CTimelineViewBase::OnHScroll(WPARAM wParam, LPARAM)
         // The message's 16-bit position is enough for 32768 steps; the bar's own answer is read
         // all the same, as Wine's flat bar is the standard one.
         SCROLLINFO info{sizeof(info), SIF_TRACKPOS, 0, 0, 0, 0, 0};
-        const int thumb = FlatSB_GetScrollInfo(m_hWnd, SB_HORZ, &info) ? info.nTrackPos : HIWORD(wParam);
+        const int thumb = FlatSB_GetScrollInfo(m_hWnd, SB_HORZ, &info) ? info.nTrackPos : thumbPosition;
         SetScrollX(m_scroll.ThumbToScrollX(thumb));
         break;
     }
     default:
         break;
     }
-    UpdateWindow();
-    return 0;
 }
 
-// The whole picture changes: painted before the input's handler returns, not after the idle work
-// and the timers that come before a paint in the message loop.
-void CTimelineViewBase::RepaintNow()
+// Painted before the input's handler returns, not after the idle work and the timers that come
+// before a paint in the message loop.
+void CTimelineViewBase::PaintBeforeBar(const std::function<void()>& change)
 {
-    Invalidate(FALSE);
+    m_barHeld = true;
+    change();
+    m_barHeld = false;
     UpdateWindow();
+    UpdateScrollBar();
 }
 
 LRESULT CTimelineViewBase::OnSetCursor(WPARAM wParam, LPARAM lParam)

@@ -9,6 +9,7 @@
 #include "classlib/ui/ToolTipCtrl.h"
 #include "classlib/ui/View.h"
 
+#include <functional>
 #include <optional>
 
 class CTimelineViewBase : public CView {
@@ -45,8 +46,10 @@ protected:
 
     // After a change of position: the bar and the layout follow.
     void ScrollPositionChanged();
-    // The whole client invalidated and painted at once.
-    void RepaintNow();
+    // Runs `change`, then paints what it invalidated before the scroll bar takes the new position:
+    // Wine draws the bar as it is set (6-20 ms), which would otherwise come before the content a
+    // person waits for.
+    void PaintBeforeBar(const std::function<void()>& change);
     void UpdateScrollBar();
     void SetMargins(int left, int top, int right, int bottom) { m_margins = CRect(left, top, right, bottom); }
     // Tells the scroll state how wide the visible content is now.
@@ -57,8 +60,14 @@ protected:
     // What the bar was last given: under Wine every call repaints the bar at once (over 20 ms on a
     // loaded machine), and every rebuild of the rows asks again with the same values.
     std::optional<TimelineScrollBar> m_shownBar;
+    // While set, the bar is left as it is (see PaintBeforeBar).
+    bool m_barHeld = false;
     WORD m_nCursorKind = 1;
     CToolTipCtrl m_toolTip;
+
+private:
+    // Moves to the position a WM_HSCROLL request asks for.
+    void ScrollFor(WORD request, WORD thumbPosition);
 
     DECLARE_MESSAGE_MAP()
 };
