@@ -41,5 +41,11 @@ uint64_t SystemTapClock()
 {
     FILETIME now;
     GetSystemTimeAsFileTime(&now);
-    return (static_cast<uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+    const uint64_t time = (static_cast<uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+    // How long ago the input being handled came; a message older than the longest interval
+    // counted is no tap being handled now.
+    const DWORD age = GetTickCount() - static_cast<DWORD>(GetMessageTime());
+    if (age >= kLongestInterval / 10000)
+        return time;
+    return time - uint64_t{age} * 10000;
 }

@@ -15,7 +15,9 @@ private:
     uint64_t m_times[8] = {};
 };
 
-// The current time as a 64-bit count of 100-ns units (system time as file time). Tests put a
-// clock of their own in its place.
+// The time of the tap being handled as a 64-bit count of 100-ns units (system time as file time):
+// the system time less how long ago its input came, so that a tap the thread handles late, on a
+// machine busy elsewhere, still counts at the time it was made. Tests put a clock of their own in
+// its place.
 using TapClock = uint64_t (*)();
 uint64_t SystemTapClock();

@@ -462,7 +462,9 @@ TEST(CatalogDialogs, ItemPropertiesShowTapAndWriteBack)
 
 // Real clicks on "Tap" 0.5 s apart, on the dialog shown on the desktop and timed by the system
 // clock: a thread presses the button at fixed times from the first press, so that the delay of
-// each click's delivery does not add up.
+// each click's delivery does not add up. The dialog's thread is held up for 0.7 s in the middle,
+// as a busy machine holds it, so that one click is handled 0.35 s late: the tempo is still that of
+// the clicks as made, which the thread records.
 TEST(CatalogDialogs, RealTapsHalfASecondApartShow120)
 {
     CRecordingOwner owner;
@@ -472,7 +474,11 @@ TEST(CatalogDialogs, RealTapsHalfASecondApartShow120)
     FakePreviewer previewer;
     CCatItemPropertiesDlg dialog(&item, &previewer, &owner);
     constexpr int kTaps = 9;
+    // From the first step: the thread is held from 1.25 s to 1.95 s, over the click at 1.6 s.
+    constexpr DWORD kHeldFromMs = 1250;
+    constexpr DWORD kHeldMs = 700;
     std::thread tapper;
+    std::vector<DWORD> made(kTaps);
     std::wstring shown;
     DialogScript script({
         {L"Catalog Item Properties",
@@ -482,31 +488,43 @@ TEST(CatalogDialogs, RealTapsHalfASecondApartShow120)
              const int x = (button.left + button.right) / 2;
              const int y = (button.top + button.bottom) / 2;
              SetForegroundWindow(d);
-             tapper = std::thread([x, y] {
+             tapper = std::thread([x, y, &made] {
                  const DWORD start = GetTickCount() + 100;
                  for (int tap = 0; tap < kTaps; ++tap) {
                      const DWORD at = start + static_cast<DWORD>(tap) * 500;
                      while (static_cast<LONG>(at - GetTickCount()) > 0)
                          Sleep(1);
                      fixtures::SendMouse(MOUSEEVENTF_LEFTDOWN, x, y);
+                     // The button clicks on the release.
+                     made[static_cast<size_t>(tap)] = GetTickCount();
                      fixtures::SendMouse(MOUSEEVENTF_LEFTUP, x, y);
                  }
              });
          }},
+        {L"Catalog Item Properties", [&](HWND) { Sleep(kHeldMs); }, kHeldFromMs},
         {L"Catalog Item Properties",
          [&](HWND d) {
              tapper.join();
              shown = ItemText(d, IDC_PROP_BPM);
              Click(d, IDCANCEL);
          },
-         100 + kTaps * 500 + 400},
+         100 + kTaps * 500 + 400 - kHeldFromMs},
     });
     script.AllowSameDialog();
     dialog.DoModal();
     if (tapper.joinable())
         tapper.join();
     EXPECT_TRUE(script.Done() && !script.TimedOut());
-    EXPECT_NEAR(_wtof(shown.c_str()), 120.0, 1.0) << "shown: " << std::string(shown.begin(), shown.end());
+    // The tempo of the last eight clicks as the thread made them: 120 when none was late. A click
+    // made far off its time would fall out of the average.
+    for (int tap = 2; tap < kTaps; ++tap) {
+        const DWORD gap = made[static_cast<size_t>(tap)] - made[static_cast<size_t>(tap) - 1];
+        if (gap <= 250 || gap >= 1650)
+            GTEST_SKIP() << "the clicking thread was held up: clicks " << gap << " ms apart";
+    }
+    const double interval = (made[kTaps - 1] - made[1]) / 7.0;
+    EXPECT_NEAR(_wtof(shown.c_str()), 60000.0 / interval, 1.0)
+        << "shown: " << std::string(shown.begin(), shown.end()) << ", clicks made " << interval << " ms apart";
     owner.DestroyWindow();
 }
 
