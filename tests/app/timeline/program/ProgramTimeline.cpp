@@ -75,11 +75,18 @@ bool ClickPlayControl(HWND main, UINT command)
 
 bool ChooseFromMenu(DWORD pid, HWND main, WORD menuKey, WORD itemKey)
 {
-    PressAltKey(main, menuKey);
-    if (!WaitForPopupMenu(pid, 10000))
-        return false;
-    PressKey(itemKey);
-    return WaitUntil([&] { return !WaitForPopupMenu(pid, 0); });
+    // Under a window manager on a busy machine the frame may not have the keyboard yet when the
+    // first Alt comes: the menu bar's keyboard mode is left and the keys pressed again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        PressAltKey(main, menuKey);
+        if (WaitForPopupMenu(pid, 4000)) {
+            PressKey(itemKey);
+            return WaitUntil([&] { return !WaitForPopupMenu(pid, 0); });
+        }
+        PressKey(VK_ESCAPE);
+        PressKey(VK_ESCAPE);
+    }
+    return false;
 }
 
 void ClickScrollBarPageLeft(HWND view, int clicks)
