@@ -21,27 +21,10 @@ using rendertest::TrackFile;
 namespace {
 
 constexpr LONGLONG kTwentyMilliseconds = 882;
-constexpr int kLoud = 1000;
 // How far the mix's end may lie from where its start puts it in DirectSound's capture: the
 // correlation over two resamplings wobbles by a frame or two; silence put into the capture is
 // tens of frames or more.
 constexpr LONGLONG kHalfAMillisecond = 22;
-
-LONGLONG FirstLoudFrame(const std::vector<int16_t>& audio)
-{
-    for (size_t i = 0; i < audio.size(); ++i)
-        if (std::abs(audio[i]) > kLoud)
-            return static_cast<LONGLONG>(i / 2);
-    return -1;
-}
-
-LONGLONG LastLoudFrame(const std::vector<int16_t>& audio)
-{
-    for (size_t i = audio.size(); i-- > 0;)
-        if (std::abs(audio[i]) > kLoud)
-            return static_cast<LONGLONG>(i / 2);
-    return -1;
-}
 
 // Where two consecutive tracks overlap, the beats they share are heard together: for every beat of
 // the outgoing track that lands on one of the incoming track's, both clicks are found within 3 ms
@@ -131,7 +114,7 @@ TEST_P(EndToEnd, AMixPlaysFromStartToEndAsTheModelLaysItOut)
     };
     const bool clean = stream.PlayCleanly(
         [&] {
-            sinkFrom = waveOut ? 0 : outputtest::ReadSink(true).size();
+            sinkFrom = waveOut ? 0 : static_cast<size_t>(fixtures::SinkBytes()) / sizeof(float) / 2 * 2;
             manager.PlayFromStart();
             // The sink runs faster than real time; real time and a margin bound the wait.
             stopped = stream.WaitUntilStopped(static_cast<DWORD>(stream.EndTime() / 1000) + 20000);

@@ -391,7 +391,9 @@ LONGLONG AlignAt(const std::vector<int16_t>& audio, const std::vector<int16_t>& 
     return best;
 }
 
-LONGLONG FirstLoud(const std::vector<int16_t>& s)
+}  // namespace
+
+LONGLONG FirstLoudFrame(const std::vector<int16_t>& s)
 {
     for (size_t i = 0; i < s.size(); ++i)
         if (std::abs(s[i]) > 1000)
@@ -399,7 +401,7 @@ LONGLONG FirstLoud(const std::vector<int16_t>& s)
     return -1;
 }
 
-LONGLONG LastLoud(const std::vector<int16_t>& s)
+LONGLONG LastLoudFrame(const std::vector<int16_t>& s)
 {
     for (size_t i = s.size(); i-- > 0;)
         if (std::abs(s[i]) > 1000)
@@ -407,13 +409,11 @@ LONGLONG LastLoud(const std::vector<int16_t>& s)
     return -1;
 }
 
-}  // namespace
-
 LONGLONG FindOrigin(const std::vector<int16_t>& audio, const std::vector<int16_t>& reference)
 {
     // The first loud frame of each, then the exact lag around it.
-    const LONGLONG a = FirstLoud(audio);
-    const LONGLONG r = FirstLoud(reference);
+    const LONGLONG a = FirstLoudFrame(audio);
+    const LONGLONG r = FirstLoudFrame(reference);
     if (a < 0 || r < 0)
         return -1;
     return AlignAt(audio, reference, r, a - r);
@@ -421,7 +421,7 @@ LONGLONG FindOrigin(const std::vector<int16_t>& audio, const std::vector<int16_t
 
 LONGLONG CaptureDrift(const std::vector<int16_t>& audio, const std::vector<int16_t>& reference, LONGLONG origin)
 {
-    const LONGLONG last = LastLoud(reference);
+    const LONGLONG last = LastLoudFrame(reference);
     if (last < 0)
         return 0;
     return AlignAt(audio, reference, std::max<LONGLONG>(0, last - 88200), origin) - origin;

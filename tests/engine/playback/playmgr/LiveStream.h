@@ -246,6 +246,10 @@ std::vector<int16_t> WaveOutSamples(const std::vector<float>& sink);
 // DirectSound's capture (Wine's mixer format, 48000 Hz) as 16-bit stereo at 44100 Hz, converted
 // by sox; empty when sox is not reachable.
 std::vector<int16_t> SinkFloat48ToPcm44(const std::wstring& folder, const std::vector<float>& sink);
+// The first and the last frame of interleaved 16-bit stereo with a sample louder than 1000; -1
+// when there is none.
+LONGLONG FirstLoudFrame(const std::vector<int16_t>& audio);
+LONGLONG LastLoudFrame(const std::vector<int16_t>& audio);
 // The frame of `audio` at which `reference` (both 44100 Hz 16-bit stereo) lines up best, searched
 // over the whole of `audio`.
 LONGLONG FindOrigin(const std::vector<int16_t>& audio, const std::vector<int16_t>& reference);
