@@ -3,9 +3,10 @@
 // tests leave them) started and driven from outside by real input (SendInput), under Wine on Xvfb
 // (tools/bench). What a person waits for is timed from the input to the first change on the screen:
 // the region that must change (the catalog list's rows below its header, the timeline view) is
-// grabbed from the screen every 2 ms and compared with its picture from before the input. Each
-// figure is the median over five starts of the program, printed with the machine's one-minute load
-// and its target. Arguments name the scenes to run ("empty", "large", "mix"); none runs all three.
+// grabbed from the screen every 2 ms, 16 lines at a time, and compared with its picture from before
+// the input. Each figure is the median over five starts of the program, printed with the machine's
+// one-minute load and its target. Arguments name the scenes to run ("empty", "large", "mix"); none
+// runs all three.
 // - Start to a frame that answers: from the process's creation to the first answer of its main frame
 //   to a message round trip (WM_NULL); with 20,000 items, to the catalog list holding all 20,000
 //   rows and answering. The splash hides itself 750 ms after it shows: the end of the splash is
@@ -41,6 +42,7 @@
 #include <commctrl.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -56,6 +58,8 @@ constexpr int kBusyCores = 6;
 constexpr int kSortClicks = 6;
 constexpr wchar_t kSearchKeys[] = L"123";
 constexpr DWORD kIdleMs = 10000;
+// The screen lines read at a time while waiting for a change.
+constexpr int kBandLines = 16;
 constexpr double kSettleMs = 300;
 constexpr double kChangeWaitMs = 5000;
 
@@ -148,11 +152,21 @@ public:
     }
 
     // Milliseconds from `since` to the first grab that differs from `before`; -1 after kChangeWaitMs.
+    // The region is read band by band, each band compared as soon as it is read: a whole region's
+    // grab takes Wine 9-12 ms (a timeline view of 250,000 pixels), which would otherwise be added
+    // to the moment the change reached the screen.
     double WaitForChange(const std::vector<DWORD>& before, double since)
     {
+        const size_t width = static_cast<size_t>(Width());
         while (bench::NowMs() - since < kChangeWaitMs) {
-            if (Take() != before)
-                return bench::NowMs() - since;
+            for (int top = 0; top < Height(); top += kBandLines) {
+                const int lines = std::min(kBandLines, Height() - top);
+                BitBlt(m_memory, 0, top, Width(), lines, m_screen, m_rect.left, m_rect.top + top, SRCCOPY);
+                GdiFlush();
+                const size_t first = width * top;
+                if (!std::equal(m_bits + first, m_bits + first + width * lines, before.begin() + first))
+                    return bench::NowMs() - since;
+            }
             Sleep(2);
         }
         return -1;
