@@ -117,13 +117,13 @@ void CCatalogView::OnSearchChanged(BOOL fromList)
 }
 
 // The engine tells the views of a finished sort or filter through its update queue: draining it
-// here, and painting the rows at once, shows the new rows without waiting for the frame's next pump
-// tick and the idle work before a paint.
+// here, and painting the rows at once (before the header's new sort arrow), shows the new rows
+// without waiting for the frame's next pump tick and the idle work before a paint.
 void CCatalogView::ShowEngineUpdatesNow()
 {
     if (CBrennockDoc* doc = GetDocument())
         doc->PumpUiUpdates();
-    m_wndList.UpdateWindow();
+    m_wndList.UpdateRowsBeforeHeader();
 }
 
 void CCatalogView::OnSearchKillFocus()

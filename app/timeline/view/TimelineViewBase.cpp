@@ -3,6 +3,7 @@
 #include "app/look/ColorScheme.h"
 #include "app/timeline/TimelineColors.h"
 #include "classlib/core/WinApp.h"
+#include "toolkit/controls/look/ShowPainted.h"
 
 #include <commctrl.h>
 
@@ -175,6 +176,7 @@ void CTimelineViewBase::PaintBeforeBar(const std::function<void()>& change)
     change();
     m_barHeld = false;
     UpdateWindow();
+    ShowPaintedNow();
     UpdateScrollBar();
 }
 

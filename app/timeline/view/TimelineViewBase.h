@@ -46,9 +46,9 @@ protected:
 
     // After a change of position: the bar and the layout follow.
     void ScrollPositionChanged();
-    // Runs `change`, then paints what it invalidated before the scroll bar takes the new position:
-    // Wine draws the bar as it is set (6-20 ms), which would otherwise come before the content a
-    // person waits for.
+    // Runs `change`, then paints what it invalidated and puts it on the screen before the scroll bar
+    // takes the new position: Wine draws the bar as it is set (6-20 ms), which would otherwise come
+    // before the content a person waits for.
     void PaintBeforeBar(const std::function<void()>& change);
     void UpdateScrollBar();
     void SetMargins(int left, int top, int right, int bottom) { m_margins = CRect(left, top, right, bottom); }

@@ -4,6 +4,7 @@
 #include "toolkit/bars/state/ProfileStore.h"
 #include "toolkit/controls/buttons/Button.h"
 #include "toolkit/controls/list/ColumnWidths.h"
+#include "toolkit/controls/look/ShowPainted.h"
 #include "toolkit/controls/res/ControlResourceIds.h"
 
 #include <algorithm>
@@ -401,6 +402,23 @@ CRect CUVListCtrl::GetHeaderRect() const
     ::GetWindowRect(header, &rect);
     ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&rect), 2);
     return rect;
+}
+
+void CUVListCtrl::UpdateRowsBeforeHeader()
+{
+    const HWND header = GetHeaderCtrl();
+    const RECT none{};
+    CRgn pending;
+    const bool held =
+        header && pending.CreateRectRgnIndirect(&none) && GetUpdateRgn(header, pending, FALSE) > NULLREGION;
+    if (held)
+        ValidateRgn(header, nullptr);
+    UpdateWindow();
+    ShowPaintedNow();
+    if (held) {
+        InvalidateRgn(header, pending, FALSE);
+        ::UpdateWindow(header);
+    }
 }
 
 LRESULT CUVListCtrl::OnPaintMessage(WPARAM wParam, LPARAM)

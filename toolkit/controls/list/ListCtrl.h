@@ -95,6 +95,10 @@ public:
     // Keeps the vertical scroll bar shown, disabled, while the list cannot scroll: the list view
     // itself hides it then.
     void KeepVerticalBarShown();
+    // Paints what is invalid now, the rows on the screen before the header repaints: the list view
+    // paints an invalid header first, and Wine draws the header's themed items in 11-19 ms, which
+    // would come before a new order of rows or a filtered list that a person waits for.
+    void UpdateRowsBeforeHeader();
 
 protected:
     void PreSubclassWindow() override;

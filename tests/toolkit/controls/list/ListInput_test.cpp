@@ -1,6 +1,7 @@
 // The toolkit list shown on the display under the real mouse (SendInput): header clicks sort
-// (SortList's arguments and the arrow on the screen), a divider dragged below the minimum width
-// stops there, locked columns refuse the drag.
+// (SortList's arguments and the arrow on the screen), rows painted before the header leave the
+// header painted, a divider dragged below the minimum width stops there, locked columns refuse the
+// drag.
 #include "tests/support/DragInput.h"
 #include "tests/toolkit/controls/list/ListHost.h"
 #include "toolkit/bars/look/GlobalData.h"
@@ -108,6 +109,22 @@ TEST(ListInput, HeaderClicksSortAscendingThenToggleWithTheArrowShown)
     }
     uvAfxData.m_bXPLook = FALSE;
     uvAfxData.LoadColors();
+}
+
+// The rows are painted (and shown) before the header: the header's invalid part is held aside
+// meanwhile, and must still be painted before the call returns.
+TEST(ListInput, RowsUpdatedBeforeTheHeaderLeaveTheHeaderPaintedToo)
+{
+    ShownList shown;
+    const HWND header = shown.list->GetHeaderCtrl();
+    shown.list->SetSortImage(1, TRUE);
+    shown.list->SetItemText(0, 0, L"changed");
+    ASSERT_TRUE(GetUpdateRect(header, nullptr, FALSE)) << "the new arrow waits for the header's paint";
+    shown.list->UpdateRowsBeforeHeader();
+    EXPECT_FALSE(GetUpdateRect(header, nullptr, FALSE));
+    EXPECT_FALSE(GetUpdateRect(shown.list->m_hWnd, nullptr, FALSE));
+    PumpFor(100);
+    EXPECT_GT(CountOf(shown.ArrowArea(1), GetSysColor(COLOR_BTNSHADOW)), 0u) << "the arrow is on the screen";
 }
 
 TEST(ListInput, DividerDraggedBelowTheMinimumStopsThere)
