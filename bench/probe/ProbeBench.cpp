@@ -146,8 +146,7 @@ public:
 
     std::vector<DWORD> Take()
     {
-        BitBlt(m_memory, 0, 0, Width(), Height(), m_screen, m_rect.left, m_rect.top, SRCCOPY);
-        GdiFlush();
+        Read(0, Height());
         return std::vector<DWORD>(m_bits, m_bits + static_cast<size_t>(Width()) * Height());
     }
 
@@ -161,8 +160,7 @@ public:
         while (bench::NowMs() - since < kChangeWaitMs) {
             for (int top = 0; top < Height(); top += kBandLines) {
                 const int lines = std::min(kBandLines, Height() - top);
-                BitBlt(m_memory, 0, top, Width(), lines, m_screen, m_rect.left, m_rect.top + top, SRCCOPY);
-                GdiFlush();
+                Read(top, lines);
                 const size_t first = width * top;
                 if (!std::equal(m_bits + first, m_bits + first + width * lines, before.begin() + first))
                     return bench::NowMs() - since;
@@ -190,6 +188,12 @@ public:
     }
 
 private:
+    // The region's `lines` lines from `top` into the picture's bits, at the same place.
+    void Read(int top, int lines)
+    {
+        BitBlt(m_memory, 0, top, Width(), lines, m_screen, m_rect.left, m_rect.top + top, SRCCOPY);
+        GdiFlush();
+    }
     int Width() const { return m_rect.right - m_rect.left; }
     int Height() const { return m_rect.bottom - m_rect.top; }
 
