@@ -23,6 +23,27 @@ export CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS=pch_defines,time_macros
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-12G}"
 
+# A Unix path as the program under Wine names it: Wine's Z: drive is the Unix root.
+windows_path() { echo "Z:$(tr / '\\' <<<"$1")"; }
+
+# The program's arguments as it must see them, in the array program_args. The program starts in the
+# build tree's bin folder, so a path given relative to the caller's folder is made absolute from there
+# first; a Unix path is then written as a Windows one (the program would take "/x" for a flag). Flags
+# ("-x", and "/x" where no such file is), Windows paths ("C:...", anything with a backslash) and empty
+# arguments pass as they are.
+program_arguments() {
+  local arg
+  program_args=()
+  for arg in "$@"; do
+    if [[ -z "$arg" || "$arg" == -* || "$arg" == *\\* || "$arg" =~ ^[A-Za-z]: ]] ||
+      { [[ "$arg" == /* ]] && [ ! -e "$arg" ]; }; then
+      program_args+=("$arg")
+    else
+      program_args+=("$(windows_path "$(realpath -ms -- "$arg")")")
+    fi
+  done
+}
+
 configure_build() {
   echo "build: configuring $BUILD_DIR"
   local launcher=()
