@@ -218,7 +218,9 @@ TEST(CatalogTextList, ExportedCatalogComesBackAfterItsItemsWereDeleted)
                 L"Only the 3 items the catalog shows were written (category \"(Entire Catalog)\", search \"" + token +
                 L"\").\n\nTo export the whole catalog, choose \"(Entire Catalog)\" and clear the search box, "
                 L"then export again.\n\nFiles left out of the list: 1. Their paths cannot be written in this "
-                L"computer's code page."}));
+                L"computer's code page.\n\n" +
+                outside[0]}))
+            << "the song left out is named";
 
         // Python's own reading of the list: its lines, columns and code page.
         if (fixtures::HaveUnixTools()) {
