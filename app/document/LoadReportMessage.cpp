@@ -3,6 +3,7 @@
 #include "app/document/FailureMessage.h"
 #include "app/resource.h"
 #include "classlib/com/ComPtr.h"
+#include "classlib/com/UniqueBstr.h"
 #include "classlib/ui/AfxIds.h"
 #include "interfaces/ILoadReport.h"
 
@@ -67,6 +68,10 @@ LoadOutcome ReadLoadOutcome(IBrennock* engine)
         return outcome;
     outcome.leftOutList = ListLeftOut(
         outcome.leftOutCount, [&](int i, BSTR* path, BSTR* reason) { return report->GetLeftOut(i, path, reason); });
+    UniqueBstr path;
+    UniqueBstr reason;
+    if (outcome.leftOutCount > 0 && SUCCEEDED(report->GetLeftOut(0, path.put(), reason.put())))
+        outcome.firstReason = reason.text();
     return outcome;
 }
 
@@ -90,16 +95,18 @@ CString OpenFailureMessage(const wchar_t* path, HRESULT loaded, const LoadOutcom
         reason = LoadText(IDS_OPEN_NOT_A_LIST);
     else if (loaded == HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT))
         reason = LoadText(IDS_OPEN_DAMAGED);
+    else if (outcome.kind == ILoadReport::kMusicFile && (loaded == S_FALSE || loaded == S_OK))
+        reason = LoadText(IDS_OPEN_MUSIC_UNREADABLE) + L" " + outcome.firstReason;
     else if (loaded == S_FALSE || loaded == S_OK)
-        reason =
-            LoadText(outcome.kind == ILoadReport::kMusicFile ? IDS_OPEN_MUSIC_UNREADABLE : IDS_OPEN_NOTHING_USABLE);
+        reason = LoadText(IDS_OPEN_NOTHING_USABLE);
     else
         reason = SystemReason(loaded);
     CString message = LoadText(AFX_IDP_FAILED_TO_OPEN_DOC);
     message += L"\n\n";
     message += path;
     message += L"\n\n" + reason;
-    if (!outcome.leftOutList.IsEmpty())
+    // A music file is its own one entry, named above; a list's entries follow.
+    if (!outcome.leftOutList.IsEmpty() && outcome.kind != ILoadReport::kMusicFile)
         message += L"\n\n" + outcome.leftOutList;
     return message;
 }

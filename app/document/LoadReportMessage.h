@@ -12,6 +12,7 @@ struct LoadOutcome {
     int kind = 0;          // ILoadReport::Kind of the last load
     int leftOutCount = 0;  // entries left out
     CString leftOutList;   // the entries, one a line (empty when none)
+    CString firstReason;   // the first entry's reason alone
 };
 
 // What the engine reports of its last load (nothing when it answers no report).

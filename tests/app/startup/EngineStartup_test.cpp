@@ -182,7 +182,7 @@ TEST(EngineStartup, APlaylistNamedFromItsOwnFolderOpens)
 TEST(EngineStartup, AFileNamedOnTheCommandLineOpensAsOneTrackOrGivesOneMessage)
 {
     if (!fixtures::HaveUnixTools())
-        GTEST_SKIP() << "lame is not reachable from this process";
+        GTEST_SKIP() << "lame and sox are not reachable from this process";
     DeleteProgramProfile();
     fixtures::TempDir folder(L"command line");
     const std::wstring wav = folder.File(L"click120.wav");
@@ -193,6 +193,8 @@ TEST(EngineStartup, AFileNamedOnTheCommandLineOpensAsOneTrackOrGivesOneMessage)
     ASSERT_EQ(
         fixtures::RunUnixTool("lame", {"--quiet", "-b", "128", fixtures::UnixPath(source), fixtures::UnixPath(mp3)}),
         0);
+    const std::wstring deep = folder.File(L"deep.wav");
+    ASSERT_EQ(fixtures::RunUnixTool("sox", {fixtures::UnixPath(source), "-b", "24", fixtures::UnixPath(deep)}), 0);
     const std::wstring picture = folder.File(L"cover.jpg");
     std::string binary(200000, '\0');
     for (size_t i = 0; i < binary.size(); ++i)
@@ -207,6 +209,7 @@ TEST(EngineStartup, AFileNamedOnTheCommandLineOpensAsOneTrackOrGivesOneMessage)
     const Case cases[] = {
         {"a WAV file", wav, nullptr},
         {"an MP3 file", mp3, nullptr},
+        {"a 24-bit WAV", deep, L"The music file could not be read: not a music file the program reads: 24-bit WAV"},
         {"a picture", picture, L"It is neither a playlist nor a mix document."},
         {"a missing file", folder.File(L"gone.mp3"), L"The file was not found."},
     };
