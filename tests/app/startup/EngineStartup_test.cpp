@@ -252,4 +252,49 @@ TEST(EngineStartup, AFileNamedOnTheCommandLineOpensAsOneTrackOrGivesOneMessage)
     ForgetCatalogFiles({wav, mp3});
 }
 
+// A list that opens with some of its entries left out names each of them, with its reason, in one
+// message; the entries that could be read make the mix.
+TEST(EngineStartup, APlaylistNamesTheEntriesItLeftOutInOneMessage)
+{
+    if (!fixtures::HaveUnixTools())
+        GTEST_SKIP() << "sox is not reachable from this process";
+    DeleteProgramProfile();
+    fixtures::TempDir folder(L"left out");
+    const std::wstring wav = folder.File(L"click120.wav");
+    WriteBytes(wav, ClickWav(120));
+    const std::wstring deep = folder.File(L"deep.wav");
+    ASSERT_EQ(fixtures::RunUnixTool("sox", {fixtures::UnixPath(wav), "-b", "24", fixtures::UnixPath(deep)}), 0);
+    const std::wstring list = folder.File(L"mixed.m3u");
+    WriteBytes(list, "#EXTM3U\r\nclick120.wav\r\nhttp://radio.example/live.mp3\r\ndeep.wav\r\n");
+
+    ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe", L"\"" + list + L"\"");
+    ASSERT_TRUE(run.Started());
+    const HWND box = WaitForBox(run.ProcessId(), kProgramMs);
+    ASSERT_NE(box, nullptr) << "the entries left out are not named";
+    EXPECT_EQ(BoxMessage(box), L"Some entries of \"" + list +
+                                   L"\" were left out:\n\nhttp://radio.example/live.mp3: a web address, not a file\n" +
+                                   deep + L": not a music file the program reads: 24-bit WAV");
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    const HWND main = run.WaitForMainWindow(kProgramMs);
+    ASSERT_NE(main, nullptr);
+    const HWND tracks = FindChildById(main, IDC_PLAYLIST_LIST);
+    ASSERT_NE(tracks, nullptr);
+    for (DWORD waited = 0; SendMessageW(tracks, LVM_GETITEMCOUNT, 0, 0) != 1 && waited < kProgramMs; waited += 100)
+        Sleep(100);
+    EXPECT_EQ(SendMessageW(tracks, LVM_GETITEMCOUNT, 0, 0), 1);
+    EXPECT_NE(WaitForTitleContaining(main, L"mixed", kProgramMs).find(L"mixed"), std::wstring::npos);
+    Sleep(2000);
+    EXPECT_TRUE(VisibleDialogs(run.ProcessId()).empty()) << "a second message";
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    // The track's analysis, taken over meanwhile, may have changed the mix: the close then asks
+    // about it, and No leaves.
+    if (run.WaitForExit(5000) != 0) {
+        if (const HWND question = WaitForBox(run.ProcessId(), 5000))
+            PostMessageW(question, WM_COMMAND, IDNO, 0);
+    }
+    EXPECT_EQ(run.WaitForExit(kProgramMs), 0);
+    DeleteProgramProfile();
+    ForgetCatalogFiles({wav});
+}
+
 }  // namespace
