@@ -175,6 +175,18 @@ TEST(EngineStartup, APlaylistNamedFromItsOwnFolderOpens)
     DeleteProgramProfile();
 }
 
+// Closes the program: a track's analysis, taken over while the test looked, may have changed the
+// mix, and the close then asks about it; No leaves without saving.
+void CloseWithoutSaving(ProgramRun& run, HWND main)
+{
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    if (run.WaitForExit(5000) != 0) {
+        if (const HWND question = WaitForBox(run.ProcessId(), 5000))
+            PostMessageW(question, WM_COMMAND, IDNO, 0);
+    }
+    EXPECT_EQ(run.WaitForExit(kProgramMs), 0);
+}
+
 // What "Open with" or a drop on the program's icon does: `Carrowfold.exe <file>`. A music file
 // opens as a one-track list with no name of its own; any other file that is no list gives one
 // message naming it and why (a music file read as a list once gave hundreds of "could not be
@@ -238,14 +250,7 @@ TEST(EngineStartup, AFileNamedOnTheCommandLineOpensAsOneTrackOrGivesOneMessage)
         const std::wstring title = WindowTitle(main);
         EXPECT_EQ(title.find(L"click"), std::wstring::npos) << "the music file is no document's name";
         EXPECT_EQ(title.find(L"cover"), std::wstring::npos);
-        PostMessageW(main, WM_CLOSE, 0, 0);
-        // The track's analysis, taken over meanwhile, may have changed the mix: the close then asks
-        // about it, and No leaves.
-        if (run.WaitForExit(5000) != 0) {
-            if (const HWND question = WaitForBox(run.ProcessId(), 5000))
-                PostMessageW(question, WM_COMMAND, IDNO, 0);
-        }
-        EXPECT_EQ(run.WaitForExit(kProgramMs), 0);
+        CloseWithoutSaving(run, main);
         EXPECT_EQ(RecentFiles(), std::vector<std::wstring>{}) << "no recent file for a music file or a failed open";
         DeleteProgramProfile();
     }
@@ -285,14 +290,7 @@ TEST(EngineStartup, APlaylistNamesTheEntriesItLeftOutInOneMessage)
     EXPECT_NE(WaitForTitleContaining(main, L"mixed", kProgramMs).find(L"mixed"), std::wstring::npos);
     Sleep(2000);
     EXPECT_TRUE(VisibleDialogs(run.ProcessId()).empty()) << "a second message";
-    PostMessageW(main, WM_CLOSE, 0, 0);
-    // The track's analysis, taken over meanwhile, may have changed the mix: the close then asks
-    // about it, and No leaves.
-    if (run.WaitForExit(5000) != 0) {
-        if (const HWND question = WaitForBox(run.ProcessId(), 5000))
-            PostMessageW(question, WM_COMMAND, IDNO, 0);
-    }
-    EXPECT_EQ(run.WaitForExit(kProgramMs), 0);
+    CloseWithoutSaving(run, main);
     DeleteProgramProfile();
     ForgetCatalogFiles({wav});
 }
