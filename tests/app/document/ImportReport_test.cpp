@@ -55,11 +55,13 @@ TEST(ImportReport, AFolderImportNamesTheFilesItLeftOut)
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(browser) || !IsWindowVisible(browser); }, kProgramMs));
 
     const std::wstring summary = L"Import complete: 1 file(s) added, 2 left out";
+    // The progress dialog shows the closing line too, alone, as it closes.
+    const std::wstring opening = summary + L"\n\n";
     HWND box = nullptr;
     ASSERT_TRUE(WaitUntil(
         [&] {
             for (HWND dialog : VisibleDialogs(run.ProcessId()))
-                if (BoxMessage(dialog).rfind(summary, 0) == 0)
+                if (BoxMessage(dialog).rfind(opening, 0) == 0)
                     box = dialog;
             return box != nullptr;
         },

@@ -257,6 +257,27 @@ TEST(EngineStartup, AFileNamedOnTheCommandLineOpensAsOneTrackOrGivesOneMessage)
     ForgetCatalogFiles({wav, mp3});
 }
 
+// The Open dialog offers UTF-8 lists (".m3u8") beside the others.
+TEST(EngineStartup, TheOpenDialogOffersM3u8Lists)
+{
+    DeleteProgramProfile();
+    ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe");
+    const HWND main = run.WaitForMainWindow(kProgramMs);
+    ASSERT_NE(main, nullptr);
+    PostMessageW(main, WM_COMMAND, 0xE101 /* ID_FILE_OPEN */, 0);
+    const HWND dialog = WaitForBox(run.ProcessId(), kProgramMs);
+    ASSERT_NE(dialog, nullptr) << "no open dialog";
+    const HWND types = FindChildById(dialog, 0x470 /* the file type box */);
+    ASSERT_NE(types, nullptr);
+    wchar_t text[128] = L"";
+    SendMessageW(types, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(text));
+    EXPECT_STREQ(text, L"Playlist files (.m3u; .m3u8; .cfp)");
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(WaitUntil([&] { return VisibleDialogs(run.ProcessId()).empty(); }, kProgramMs));
+    CloseWithoutSaving(run, main);
+    DeleteProgramProfile();
+}
+
 // A list that opens with some of its entries left out names each of them, with its reason, in one
 // message; the entries that could be read make the mix.
 TEST(EngineStartup, APlaylistNamesTheEntriesItLeftOutInOneMessage)
