@@ -44,6 +44,14 @@
 
 #define IDS_DEMO_MIX 115  // "demo.cfp", the sample mix in the program folder
 #define IDS_LAST_PLAYLIST_NOT_REOPENED 40531
+// Why a file did not open, and what a load left out.
+#define IDS_OPEN_NOT_FOUND 40532
+#define IDS_OPEN_NOT_A_LIST 40533
+#define IDS_OPEN_DAMAGED 40534
+#define IDS_OPEN_NOTHING_USABLE 40535
+#define IDS_OPEN_MUSIC_UNREADABLE 40536
+#define IDS_LOAD_LEFT_OUT 40537
+#define IDS_LOAD_LEFT_OUT_MORE 40538
 
 #define IDD_ABOUTBOX 10000
 #define IDD_WELCOME 10007

@@ -137,8 +137,10 @@ HRESULT ScanMp3Frames(const CMp3File& file, const Mp3Stream& stream, std::vector
     while (pos < size) {
         Mp3FrameHeader header;
         if (HeaderAt(reader, pos, header) && SameMp3Stream(header, stream.format)) {
+            // A file cut short (a partial download, a cut copy) keeps every whole frame; the
+            // last one, cut part way, holds no complete audio.
             if (pos + header.frameBytes > size)
-                return kMp3Truncated;
+                break;
             found.push_back(static_cast<uint32_t>(pos));
             pos += header.frameBytes;
             continue;
@@ -156,9 +158,6 @@ HRESULT ScanMp3Frames(const CMp3File& file, const Mp3Stream& stream, std::vector
     }
     if (found.empty())
         return kMp3NotMp3;
-    // A stream that its own tag says is longer than what the file holds was cut off.
-    if (stream.hasTag && stream.tag.hasFrames && found.size() < stream.tag.frames)
-        return kMp3Truncated;
     offsets = std::move(found);
     return S_OK;
 }

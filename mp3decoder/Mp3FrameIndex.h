@@ -33,7 +33,8 @@ struct Mp3Stream {
 // Finds the stream: kMp3NotMp3 when the file holds no Layer III stream, kMp3TooLarge beyond 4 GB.
 HRESULT LocateMp3Stream(const CMp3File& file, Mp3Stream& stream);
 
-// Indexes every audio frame. kMp3Truncated when the last frame runs past the end of the file.
+// Indexes every whole audio frame: a last frame that runs past the end of the file (a file cut
+// short) is left out. A stream shorter than its tag says is the caller's to judge.
 HRESULT ScanMp3Frames(const CMp3File& file, const Mp3Stream& stream, std::vector<uint32_t>& offsets);
 
 std::vector<uint8_t> SerializeMp3FrameTable(uint64_t fileSize, const std::vector<uint32_t>& offsets);

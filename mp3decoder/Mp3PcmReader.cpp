@@ -45,39 +45,47 @@ HRESULT CMp3PcmReader::OpenFile(const wchar_t* path)
     if (FAILED(hr))
         return hr;
     const Mp3StreamTag& tag = m_stream.tag;
-    if (m_stream.hasTag && tag.hasBytes && m_stream.tagFrameOffset + tag.bytes > m_file.Size())
-        return kMp3Truncated;
+    // A stream that holds fewer bytes than its tag counts was cut short (a partial download, a
+    // cut copy): its whole frames play, and the tag's frame count and padding do not apply.
+    const bool cut = m_stream.hasTag && tag.hasBytes && m_stream.tagFrameOffset + tag.bytes > m_file.Size();
     hr = m_decoder.Open(m_stream.format);
     if (FAILED(hr))
         return hr;
     m_blockAlign = 2 * m_stream.format.channels;
     m_frameBytesPcm = m_stream.format.samplesPerFrame * m_blockAlign;
-    if (m_stream.hasTag && tag.hasFrames) {
+    if (m_stream.hasTag && tag.hasFrames && !cut) {
         if (tag.frames == 0)
             return kMp3NotMp3;
-        ApplyFrameCount(tag.frames);
+        ApplyFrameCount(tag.frames, true);
     } else {
-        // Without a frame count in the tag, the exact length needs the index now.
+        // Without a frame count that holds, the length needs the index now.
         hr = EnsureIndex();
         if (FAILED(hr))
             return hr;
-        ApplyFrameCount(static_cast<uint32_t>(m_offsets.size()));
+        ApplyFrameCount(static_cast<uint32_t>(m_offsets.size()), !cut);
     }
     m_open = true;
     return S_OK;
 }
 
-void CMp3PcmReader::ApplyFrameCount(uint32_t frames)
+void CMp3PcmReader::ApplyFrameCount(uint32_t frames, bool wholeStream)
 {
     m_frameCount = frames;
     const uint64_t raw = uint64_t{frames} * m_stream.format.samplesPerFrame;
     const Mp3StreamTag& tag = m_stream.tag;
     m_skipSamples = 0;
     m_sampleCount = static_cast<LONGLONG>(raw);
-    // A tag whose delay and padding leave nothing is not believed.
-    if (m_stream.hasTag && tag.hasDelays && uint64_t{tag.encoderDelay} + tag.encoderPadding < raw) {
-        m_skipSamples = tag.encoderDelay + kDecoderDelay;
+    if (!m_stream.hasTag || !tag.hasDelays)
+        return;
+    // A tag whose delay and padding leave nothing is not believed. A cut stream lost its padding
+    // with its end: it runs to the end of what its whole frames decode to.
+    const uint64_t skip = uint64_t{tag.encoderDelay} + kDecoderDelay;
+    if (wholeStream && uint64_t{tag.encoderDelay} + tag.encoderPadding < raw) {
+        m_skipSamples = skip;
         m_sampleCount = static_cast<LONGLONG>(raw - tag.encoderDelay - tag.encoderPadding);
+    } else if (!wholeStream && skip < raw) {
+        m_skipSamples = skip;
+        m_sampleCount = static_cast<LONGLONG>(raw - skip);
     }
 }
 
@@ -89,6 +97,9 @@ HRESULT CMp3PcmReader::EnsureIndex()
     HRESULT hr = ScanMp3Frames(m_file, m_stream, offsets);
     if (SUCCEEDED(hr))
         hr = InstallIndex(std::move(offsets), false);
+    // Once open, the length is given: a stream found shorter than its tag said cannot give it.
+    if (SUCCEEDED(hr) && m_open && m_offsets.size() < m_frameCount)
+        hr = kMp3Truncated;
     if (FAILED(hr))
         m_broken = m_open;
     return hr;

@@ -63,7 +63,8 @@ private:
     HRESULT InternalQueryInterface(REFIID iid, void** object);
     HRESULT OpenFile(const wchar_t* path);
     HRESULT EnsureIndex();
-    void ApplyFrameCount(uint32_t frames);
+    // wholeStream: the stream ends where its encoder ended it (its padding is dropped).
+    void ApplyFrameCount(uint32_t frames, bool wholeStream);
     // The cached segment holding `frame`, decoding it when needed; null when it cannot be decoded.
     const std::vector<uint8_t>* Segment(uint32_t frame);
     bool DecodeSegment(uint32_t segment, std::vector<uint8_t>& pcm);

@@ -4,6 +4,7 @@
 #include "app/document/EngineBinding.h"
 #include "app/document/EngineTitles.h"
 #include "app/document/FailureMessage.h"
+#include "app/document/LoadReportMessage.h"
 #include "app/frame/MainFrame.h"
 #include "app/document/UiUpdateHint.h"
 #include "app/resource.h"
@@ -14,6 +15,7 @@
 #include "classlib/ui/WindowedApp.h"
 #include "interfaces/EngineIids.h"
 #include "interfaces/ICatDisplayItemMgr.h"
+#include "interfaces/ILoadReport.h"
 #include "interfaces/IMixManager.h"
 #include "interfaces/IUiUpdateQueue.h"
 
@@ -156,26 +158,36 @@ BOOL CBrennockDoc::OnOpenDocument(const wchar_t* path)
         ReportNoEngine();
         return FALSE;
     }
+    m_bOpenedMusicFile = FALSE;
     BeginWaitCursor();
     const HRESULT hr = m_pEngine->LoadPlaylist(UniqueBstr(path).get(), FALSE);
     EndWaitCursor();
+    const LoadOutcome outcome = ReadLoadOutcome(m_pEngine.get());
     // S_FALSE means the file could not be read or held no track: opening it would leave an
     // empty mix under the file's name, which the next save would write over the file. The
     // engine has left the mix as it was.
     if (hr != S_OK) {
-        ReportOpenFailure(path);
+        ReportOpenFailure(path, hr, outcome);
         return FALSE;
     }
+    // A music file opened as a document is a list of that one track with no name of its own:
+    // saving must ask for one rather than write over the music file.
+    m_bOpenedMusicFile = outcome.kind == ILoadReport::kMusicFile;
+    ReportLeftOut(path, outcome);
     SetModifiedFlag(FALSE);
     return TRUE;
 }
 
-void CBrennockDoc::ReportOpenFailure(const wchar_t* path)
+void CBrennockDoc::ReportOpenFailure(const wchar_t* path, HRESULT loaded, const LoadOutcome& outcome)
 {
-    CString prompt = LoadText(AFX_IDP_FAILED_TO_OPEN_DOC);
-    prompt += L"\n\n";
-    prompt += path;
-    AfxMessageBox(prompt, MB_OK, AFX_IDP_FAILED_TO_OPEN_DOC);
+    AfxMessageBox(OpenFailureMessage(path, loaded, outcome), MB_OK, AFX_IDP_FAILED_TO_OPEN_DOC);
+}
+
+void CBrennockDoc::ReportLeftOut(const wchar_t* path, const LoadOutcome& outcome)
+{
+    const CString message = LeftOutMessage(path, outcome);
+    if (!message.IsEmpty())
+        AfxMessageBox(message, MB_OK | MB_ICONINFORMATION);
 }
 
 void CBrennockDoc::ReportNoEngine()
@@ -198,6 +210,12 @@ void CBrennockDoc::SetPathName(const wchar_t* path, BOOL addToMru)
     if (!m_bEngineReady && !m_strPendingPath.IsEmpty())
         return;
     const CString name = path ? path : L"";
+    // Once, after the open that made the mix from a music file: a later Save As names it.
+    if (m_bOpenedMusicFile) {
+        m_bOpenedMusicFile = FALSE;
+        ForgetPath();
+        return;
+    }
     if (name.GetLength() >= 4 && name.Right(4).CompareNoCase(L".cfp") == 0) {
         CDocument::SetPathName(path, addToMru);
         return;
@@ -291,9 +309,10 @@ void CBrennockDoc::OpenStartPlaylist(BOOL reopenLastPlaylist)
     if (path.IsEmpty() || !OnOpenDocument(path))
         return;
     m_strPendingPath.Empty();
+    const BOOL musicFile = m_bOpenedMusicFile;
     SetPathName(path, TRUE);
     const CString title = PathFileTitle(path);
-    if (!title.IsEmpty())
+    if (!title.IsEmpty() && !musicFile)
         SetTitle(title);
 }
 
@@ -445,8 +464,12 @@ void CBrennockDoc::OnFileAppend()
         return;
     // A list that brought no track (unreadable, empty, every file missing) is reported as a failed
     // open is; the mix stays as it was.
-    if (m_pEngine->LoadPlaylist(UniqueBstr(path).get(), TRUE) != S_OK)
-        ReportOpenFailure(path);
+    const HRESULT hr = m_pEngine->LoadPlaylist(UniqueBstr(path).get(), TRUE);
+    const LoadOutcome outcome = ReadLoadOutcome(m_pEngine.get());
+    if (hr != S_OK)
+        ReportOpenFailure(path, hr, outcome);
+    else
+        ReportLeftOut(path, outcome);
 }
 
 void CBrennockDoc::OnFileClose()

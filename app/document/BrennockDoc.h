@@ -5,6 +5,7 @@
 // the main frame's timer). UI thread only.
 #pragma once
 
+#include "app/document/LoadReportMessage.h"
 #include "classlib/com/ComPtr.h"
 #include "classlib/ui/Document.h"
 #include "interfaces/IBrennock.h"
@@ -86,8 +87,10 @@ protected:
     BOOL BindEngine(HWND mainWindow, IUnknown* fileLocator);
     // The playlist a start opens: the one named on the command line, else the last one.
     void OpenStartPlaylist(BOOL reopenLastPlaylist);
-    // "Failed to open document." with the file's path.
-    void ReportOpenFailure(const wchar_t* path);
+    // "Failed to open document." with the file's path and why (`loaded`: the load's result).
+    void ReportOpenFailure(const wchar_t* path, HRESULT loaded, const LoadOutcome& outcome);
+    // The entries an open or append left out, in one message; nothing when none were.
+    void ReportLeftOut(const wchar_t* path, const LoadOutcome& outcome);
     // The engine's load or initialisation failure again, for a command that needs the engine.
     void ReportNoEngine();
     BOOL IsEngineReadyOrReported();
@@ -111,6 +114,8 @@ protected:
     BOOL m_bEngineCreationTried = FALSE;  // the engine's creation was tried (opens no longer wait for it)
     BOOL m_bAltDisplay = FALSE;
     CString m_strPendingPath;
+    // The last open was of a music file: the mix it made has no file of its own.
+    BOOL m_bOpenedMusicFile = FALSE;
 
     DECLARE_MESSAGE_MAP()
 };

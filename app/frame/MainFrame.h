@@ -24,6 +24,7 @@
 #include "toolkit/bars/state/WindowPlacement.h"
 #include "toolkit/bars/status/StatusBar.h"
 
+struct IProgressStatus;
 class CBrennockDoc;
 class CCatalogView;
 class CPlayListView;
@@ -84,6 +85,8 @@ public:
     // the current category; the folder is remembered as "Catalog Import Directory".
     void ImportMusicFiles();
     void ImportMusicFolder();
+    // The closing status line of a finished import, and the files it left out, named once.
+    void ReportImportEnd(IProgressStatus* status);
     // Text of status-bar pane 0 (progress and completion messages) or 1 (output state).
     void SetStatusText(int pane, const wchar_t* text);
     // The status bar's window (a child of the frame with id AFX_IDW_STATUS_BAR), or NULL.

@@ -8,6 +8,7 @@
 #include "app/dialogs/DialogIds.h"
 #include "app/dialogs/catalog/CatalogOpeners.h"
 #include "app/dialogs/progress/ProgressDlg.h"
+#include "app/document/LoadReportMessage.h"
 #include "app/resource.h"
 #include "classlib/com/UniqueBstr.h"
 #include "classlib/ui/AfxIds.h"
@@ -110,9 +111,25 @@ void CMainFrame::ImportMusicFiles()
     }
     UniqueBstr category(CurrentCategory(engine));
     ComPtr<IProgressStatus> status;
-    if (SUCCEEDED(catalog->StartImportFiles(category.get(), FALSE, status.put())) && status)
+    if (SUCCEEDED(catalog->StartImportFiles(category.get(), FALSE, status.put())) && status) {
         RunProgressDialog(status.get(), IDS_IMPORT_TITLE, this);
+        ReportImportEnd(status.get());
+    }
     StoreImportFolder(folder);
+}
+
+void CMainFrame::ReportImportEnd(IProgressStatus* status)
+{
+    // The import's closing line stays in the status bar; the files it left out are named once.
+    // An import still running (its dialog closed early) has nothing to report yet.
+    if (status->GetCompletion() != S_OK)
+        return;
+    UniqueBstr line;
+    status->GetText(line.put());
+    SetStatusText(0, line.text());
+    const CString message = ImportLeftOutMessage(GetEngine(), line.text());
+    if (!message.IsEmpty())
+        AfxMessageBox(message, MB_OK | MB_ICONINFORMATION);
 }
 
 void CMainFrame::ImportMusicFolder()
@@ -132,8 +149,10 @@ void CMainFrame::ImportMusicFolder()
     UniqueBstr path(folder);
     UniqueBstr category(CurrentCategory(engine));
     ComPtr<IProgressStatus> status;
-    if (SUCCEEDED(catalog->StartImportDirectory(path.get(), category.get(), status.put())) && status)
+    if (SUCCEEDED(catalog->StartImportDirectory(path.get(), category.get(), status.put())) && status) {
         RunProgressDialog(status.get(), IDS_IMPORT_TITLE, this);
+        ReportImportEnd(status.get());
+    }
     StoreImportFolder(folder);
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <mmreg.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -252,10 +253,7 @@ TEST_F(Mp3Decode, BadFilesFailClearly)
     std::vector<int16_t> source = fixtures::MusicLike(3.0, 44100, 2);
     const std::wstring mp3 = dir.File(L"good.mp3");
     ASSERT_TRUE(mp3fixtures::Encode(dir, source, 44100, 2, {"-b", "128"}, mp3));
-    const std::wstring untagged = dir.File(L"untagged.mp3");
-    ASSERT_TRUE(mp3fixtures::Encode(dir, source, 44100, 2, {"-b", "128", "-t"}, untagged));
     std::vector<uint8_t> good = fixtures::ReadFileBytes(mp3);
-    std::vector<uint8_t> goodUntagged = fixtures::ReadFileBytes(untagged);
     const std::wstring wav = dir.File(L"source.wav");
 
     struct Case {
@@ -267,16 +265,12 @@ TEST_F(Mp3Decode, BadFilesFailClearly)
     std::vector<uint8_t> noise(50000);
     for (auto& b : noise)
         b = static_cast<uint8_t>(random());
-    std::vector<uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() * 6 / 10));
-    std::vector<uint8_t> cutUntagged(goodUntagged.begin(), goodUntagged.end() - 100);
     std::vector<uint8_t> headerOnly(good.begin(), good.begin() + 417);  // the Info frame alone
     const Case cases[] = {
         {"empty", {}, kMp3NotMp3},
         {"text", std::vector<uint8_t>(3000, 'a'), kMp3NotMp3},
         {"noise", noise, kMp3NotMp3},
         {"a WAV file", fixtures::ReadFileBytes(wav), kMp3NotMp3},
-        {"tagged, cut at 60%", cut, kMp3Truncated},
-        {"untagged, last frame cut", cutUntagged, kMp3Truncated},
         {"tag frame only", headerOnly, kMp3Truncated},
     };
     for (const auto& c : cases) {
@@ -291,6 +285,50 @@ TEST_F(Mp3Decode, BadFilesFailClearly)
     }
     ComPtr<IPcmReader> reader = library.CreateReader();
     EXPECT_EQ(library.Open(reader.get(), dir.File(L"missing.mp3")), HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
+}
+
+// A file cut short (a partial download, `head -c`) plays every whole frame: what it gives is the
+// start of what the whole file gives, to within the frame cut part way and the frame before it.
+TEST_F(Mp3Decode, CutFilesPlayTheirWholeFrames)
+{
+    std::vector<int16_t> source = fixtures::MusicLike(4.0, 44100, 2);
+    struct Case {
+        const char* name;
+        std::vector<std::string> lameOptions;
+        double keep;        // share of the file kept
+        size_t dropBytes;   // or bytes dropped from its end
+        double unevenness;  // how far a VBR stream's audio may lag its share of the bytes
+    };
+    const Case cases[] = {
+        {"CBR, last 317 bytes cut", {"-b", "128"}, 1.0, 317, 0.0},
+        {"CBR, half", {"-b", "128"}, 0.5, 0, 0.0},
+        {"CBR without tag, last 100 bytes cut", {"-b", "128", "-t"}, 1.0, 100, 0.0},
+        {"VBR, 60%", {"-V", "2"}, 0.6, 0, 0.15},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring mp3 = dir.File(L"whole.mp3");
+        ASSERT_TRUE(mp3fixtures::Encode(dir, source, 44100, 2, c.lameOptions, mp3));
+        const std::vector<uint8_t> whole = fixtures::ReadFileBytes(mp3);
+        const size_t kept = static_cast<size_t>(static_cast<double>(whole.size()) * c.keep) - c.dropBytes;
+        const std::wstring cutPath = dir.File(L"cut.mp3");
+        WriteBytes(cutPath, std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(kept)));
+
+        ComPtr<IPcmReader> full = library.CreateReader();
+        ASSERT_EQ(library.Open(full.get(), mp3), S_OK);
+        const std::vector<int16_t> expected = mp3fixtures::ReadAll(full.get(), 65536);
+        ComPtr<IPcmReader> reader = library.CreateReader();
+        ASSERT_EQ(library.Open(reader.get(), cutPath), S_OK);
+        EXPECT_EQ(reader->IsValid(), S_OK);
+        const std::vector<int16_t> got = mp3fixtures::ReadAll(reader.get(), 65536);
+        EXPECT_EQ(reader->IsValid(), S_OK);
+        // The share of the audio kept, less the frame cut part way and slack for the tag frame.
+        const size_t frameSamples = 2 * 1152;
+        const double share = static_cast<double>(kept) / static_cast<double>(whole.size()) - c.unevenness;
+        ASSERT_GE(got.size() + 3 * frameSamples, static_cast<size_t>(share * static_cast<double>(expected.size())));
+        ASSERT_LT(got.size(), expected.size());
+        EXPECT_TRUE(std::equal(got.begin(), got.end(), expected.begin())) << "not the start of the whole file";
+    }
 }
 
 // Damaged streams (bytes overwritten inside the frames) open or fail, and never crash; what opens

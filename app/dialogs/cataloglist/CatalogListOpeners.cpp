@@ -85,6 +85,16 @@ void RunExportCatalogTextList(IUnknown* engine, CWnd* parent, const wchar_t* sea
         format.LoadString(IDS_CATALOG_EXPORT_SKIPPED);
         CString skipped;
         skipped.Format(format, counts.skipped);
+        skipped += L"\n";
+        for (const std::wstring& item : counts.skippedPaths)
+            skipped += CString(L"\n") + item.c_str();
+        if (counts.skipped > static_cast<int>(counts.skippedPaths.size())) {
+            CString more;
+            more.LoadString(IDS_LOAD_LEFT_OUT_MORE);
+            CString counted;
+            counted.Format(more, counts.skipped - static_cast<int>(counts.skippedPaths.size()));
+            skipped += L"\n" + counted;
+        }
         if (!message.IsEmpty())
             message += L"\n\n";
         message += skipped;

@@ -127,8 +127,12 @@ HRESULT WriteCatalogTextList(ICatDisplayItemMgr* items, const wchar_t* path, Cat
             if (FAILED(items->GetItemAt(position, item.put())) || !item)
                 continue;
             std::string line;
-            if (!EncodeCatalogListLine(ReadCatalogListRow(item.get()), codePage, &line)) {
+            CatalogListRow row = ReadCatalogListRow(item.get());
+            const std::wstring itemPath = row[0];
+            if (!EncodeCatalogListLine(std::move(row), codePage, &line)) {
                 ++counts->skipped;
+                if (counts->skippedPaths.size() < kCatalogListNamedSkips)
+                    counts->skippedPaths.push_back(itemPath);
                 continue;
             }
             DWORD written = 0;

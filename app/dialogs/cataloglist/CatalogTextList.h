@@ -10,6 +10,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 inline constexpr int kCatalogListColumns = 10;
 inline constexpr size_t kCatalogListLineBytes = 1024;  // with the CR LF
@@ -25,8 +26,10 @@ bool EncodeCatalogListLine(CatalogListRow row, UINT codePage, std::string* line)
 
 struct CatalogListCounts {
     int written = 0;
-    int skipped = 0;  // paths outside the code page
+    int skipped = 0;                         // paths outside the code page
+    std::vector<std::wstring> skippedPaths;  // the first of them, for the user to see which
 };
+inline constexpr size_t kCatalogListNamedSkips = 20;
 // Writes every item the display list holds into `path`, safely: into a new file beside it that
 // then replaces it, so a failure leaves an older file as it was. S_OK, or the file error.
 HRESULT WriteCatalogTextList(ICatDisplayItemMgr* items, const wchar_t* path, CatalogListCounts* counts);

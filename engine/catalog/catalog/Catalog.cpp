@@ -682,6 +682,11 @@ HRESULT CCatalog::HasDefaultTrackSettings(IItemIdList* ids)
     return S_FALSE;
 }
 
+std::vector<LeftOutFile> CCatalog::GetImportLeftOut()
+{
+    return m_importer ? m_importer->GetLeftOut() : std::vector<LeftOutFile>();
+}
+
 HRESULT CCatalog::AddImportFile(BSTR path)
 {
     return m_importer ? m_importer->AddFile(path) : E_FAIL;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "classlib/core/String.h"
+#include "engine/catalog/import/UnreadableFile.h"
 #include "engine/catalog/analysis/ProfileJobQueue.h"
 #include "engine/catalog/items/CatStore.h"
 #include "engine/catalog/plots/PlotFileManager.h"
@@ -112,6 +113,8 @@ public:
     // The item of the path (refreshed from its file when asked), or a new item for the file.
     // out (when given) gets one reference. FALSE when the file cannot be made an item.
     bool AddItemFromFile(const wchar_t* path, CCatItem** out, BOOL refresh);
+    // The files the last import of files or a folder left out, with their reasons.
+    std::vector<LeftOutFile> GetImportLeftOut();
     // With one reference.
     bool FindItemByPath(const wchar_t* path, CCatItem** out);
     bool GetItemById(DWORD id, CCatItem** out);

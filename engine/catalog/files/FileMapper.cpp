@@ -254,7 +254,7 @@ void CFileMapper::ResolveTracks(CTrackInfoContainer* tracks, BOOL anyExtension)
     RefreshDisplayListsIfAdded();
 }
 
-void CFileMapper::ResolvePaths(std::vector<CString>& paths, BOOL useLocator)
+void CFileMapper::ResolvePaths(std::vector<CString>& paths, BOOL useLocator, std::vector<CString>* leftOut)
 {
     ResetLocator();
     ComPtr<IUnknown> hold;
@@ -285,6 +285,8 @@ void CFileMapper::ResolvePaths(std::vector<CString>& paths, BOOL useLocator)
             continue;
         }
         removals.push_back(index);
+        if (leftOut)
+            leftOut->push_back(paths[index]);
     }
     for (auto index = removals.rbegin(); index != removals.rend(); ++index)
         paths.erase(paths.begin() + static_cast<std::ptrdiff_t>(*index));

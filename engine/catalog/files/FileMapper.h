@@ -45,8 +45,9 @@ public:
     // Pause tracks go; every other track is attached to its catalog item (found by path, by
     // identity, beside the document, or through the locator) or removed.
     void ResolveTracks(CTrackInfoContainer* tracks, BOOL anyExtension);
-    // Each path becomes the path of a catalog item, or is removed.
-    void ResolvePaths(std::vector<CString>& paths, BOOL useLocator);
+    // Each path becomes the path of a catalog item, or is removed (and, when leftOut is given,
+    // appended there as it was given).
+    void ResolvePaths(std::vector<CString>& paths, BOOL useLocator, std::vector<CString>* leftOut = nullptr);
     // Appends the supported files inside the listed folders (and all their sub-folders).
     void ExpandFolders(std::vector<CString>& paths);
 

@@ -2,6 +2,8 @@
 
 #include "classlib/com/UniqueHandle.h"
 
+#include <string>
+
 namespace {
 
 // Index of the dot that starts the name's extension, or -1.
@@ -10,6 +12,9 @@ int ExtensionDot(const CString& path)
     const int dot = path.ReverseFind(L'.');
     return dot > path.ReverseFind(L'\\') ? dot : -1;
 }
+
+// The system's long-path limit, in characters.
+constexpr DWORD kLongPathChars = 32767;
 
 }  // namespace
 
@@ -74,4 +79,30 @@ BOOL FileExists(const CString& path)
 BOOL IsFolderEmpty(const CString& folder)
 {
     return !FileExists(AppendPathComponent(folder, L"*.*"));
+}
+
+CString CanonicalFilePath(const CString& path)
+{
+    if (path.IsEmpty())
+        return path;
+    // Each call answers the size it needs when the buffer is too small; MAX_PATH fits nearly all.
+    std::wstring full(MAX_PATH, L'\0');
+    DWORD length = GetFullPathNameW(path, MAX_PATH, full.data(), nullptr);
+    if (length >= MAX_PATH && length <= kLongPathChars) {
+        full.assign(length, L'\0');
+        length = GetFullPathNameW(path, length, full.data(), nullptr);
+    }
+    if (length == 0 || length >= full.size())
+        return path;
+    full.resize(length);
+    std::wstring stored(MAX_PATH, L'\0');
+    length = GetLongPathNameW(full.c_str(), stored.data(), MAX_PATH);
+    if (length >= MAX_PATH && length <= kLongPathChars) {
+        stored.assign(length, L'\0');
+        length = GetLongPathNameW(full.c_str(), stored.data(), length);
+    }
+    if (length == 0 || length >= stored.size())
+        return CString(full.c_str());
+    stored.resize(length);
+    return CString(stored.c_str());
 }

@@ -25,6 +25,11 @@ CString FoldPathCase(const CString& path);
 int CompareFoldedPaths(const CString& a, const CString& b);
 // Ordinal order of the folded paths: below, at or above zero.
 int ComparePathNames(const CString& a, const CString& b);
+// The one name of a file however a list or a drop spells it: made absolute, "." and ".."
+// resolved, "/" turned into "\", and, for a file that exists, each name as the folder holds it
+// (long names for short ones, the stored case). A path the system cannot make absolute is
+// given back as it came.
+CString CanonicalFilePath(const CString& path);
 // A find-first on the path succeeds.
 BOOL FileExists(const CString& path);
 // A find-first on "*.*" inside the folder finds nothing.

@@ -23,6 +23,8 @@ namespace {
 // resources (the engine's static library inside a test).
 constexpr wchar_t kImportingText[] = L"Import: %s";
 constexpr wchar_t kFileFoundText[] = L"Datei gefunden: %s";
+// The status an import ends with: the last file's name alone said nothing of what was left out.
+constexpr wchar_t kImportDoneText[] = L"Import complete: %d file(s) added, %d left out";
 
 }  // namespace
 
@@ -96,9 +98,16 @@ HRESULT CCatImporter::StartTextList(const wchar_t* path, IProgressStatus** statu
     return StartWorker(TextListWorkerProc, status);
 }
 
+std::vector<LeftOutFile> CCatImporter::GetLeftOut()
+{
+    CSingleThreadLock hold(&m_lock);
+    return m_leftOut;
+}
+
 HRESULT CCatImporter::StartWorker(LPTHREAD_START_ROUTINE proc, IProgressStatus** status)
 {
     m_status->Reset();
+    m_leftOut.clear();
     if (m_worker)
         WaitForSingleObject(m_worker.get(), INFINITE);
     ModuleCounts::AddActivity();
@@ -173,18 +182,30 @@ void CCatImporter::RunFiles()
         }
         ComPtr<CItemIdList> ids = ComPtr<CItemIdList>::attach(new (std::nothrow) CItemIdList());
         const size_t count = pending.size();
+        std::vector<LeftOutFile> leftOut;
+        int added = 0;
         for (size_t i = 0; i < count; ++i) {
             CCatItem* item = nullptr;
             if (catalog->AddItemFromFile(pending[i], &item, FALSE)) {
                 if (ids)
                     ids->Add(item->GetItemId());
                 item->Release();
+                ++added;
+            } else {
+                leftOut.push_back({pending[i], UnreadableFileReason(pending[i])});
             }
             m_status->SetText(Text(kImportingStringId, kImportingText, pending[i]));
             m_status->SetProgress(static_cast<float>(i) / static_cast<float>(count));
             // The check follows the add: a cancel during the scan still lets the first file in.
             if (m_status->IsCancelRequested() == S_OK)
                 break;
+        }
+        CString done;
+        done.Format(kImportDoneText, added, static_cast<int>(leftOut.size()));
+        m_status->SetText(done);
+        {
+            CSingleThreadLock hold(&m_lock);
+            m_leftOut = std::move(leftOut);
         }
         ComPtr<IUnknown> categoriesHold;
         CCategoryManager* categories = ReachCategoryManager(GetOuter(), categoriesHold);

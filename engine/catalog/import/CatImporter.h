@@ -15,6 +15,7 @@
 #include "classlib/com/UniqueHandle.h"
 #include "classlib/core/String.h"
 #include "engine/catalog/files/FolderWalk.h"
+#include "engine/catalog/import/UnreadableFile.h"
 #include "engine/core/server/ProgressStatus.h"
 #include "engine/core/server/SingleThreadLock.h"
 #include "engine/core/server/Unknown.h"
@@ -51,6 +52,9 @@ public:
     HRESULT ImportDefaultTrackSettings(const wchar_t* path);
     // Asks a running worker to stop and waits for it.
     void Stop();
+    // The files the last import of files or a folder could not take in, each with its reason;
+    // complete once its status is. Empty while none were left out.
+    std::vector<LeftOutFile> GetLeftOut();
 
 private:
     static DWORD WINAPI FilesWorkerProc(void* parameter);
@@ -66,6 +70,7 @@ private:
     bool IsRunning() const { return m_running; }
 
     std::vector<CString> m_pending;
+    std::vector<LeftOutFile> m_leftOut;
     ComPtr<CProgressStatus> m_status;
     CString m_textList;
     CString m_folder;

@@ -7,6 +7,11 @@
 
 namespace {
 
+// The system's long-path limit, in characters.
+constexpr size_t kLongestPath = 32767;
+// How much of a line the report quotes.
+constexpr int kQuotedLineChars = 120;
+
 bool IsSeparator(wchar_t c)
 {
     return c == L'\\' || c == L'/';
@@ -20,36 +25,52 @@ bool IsFullPath(const std::wstring& path)
     return path.size() >= 2 && path[1] == L':' && std::iswalpha(path[0]);
 }
 
-bool CanBeFilePath(const std::wstring& path)
+// Empty when the text can be a file path, else why not.
+const wchar_t* NotAFilePath(const std::wstring& path)
 {
+    if (path.find(L"://") != std::wstring::npos)
+        return L"a web address, not a file";
     for (size_t i = 0; i < path.size(); ++i) {
         const wchar_t c = path[i];
         if (c < 0x20 || c == L'<' || c == L'>' || c == L'"' || c == L'|' || c == L'?' || c == L'*')
-            return false;
-        // A colon only after a drive letter: "http://..." is no file.
+            return L"not a file path";
+        // A colon only after a drive letter.
         if (c == L':' && i != 1)
-            return false;
+            return L"not a file path";
     }
-    return !path.empty();
+    if (path.size() > kLongestPath)
+        return L"a line longer than the longest path";
+    return nullptr;
 }
 
-bool Decode(const char* line, bool utf8, std::wstring& text)
+bool IsValidUtf8(const std::string& line)
+{
+    return line.empty() || MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, line.data(),
+                                               static_cast<int>(line.size()), nullptr, 0) > 0;
+}
+
+bool Decode(const std::string& line, bool utf8, std::wstring& text)
 {
     const UINT codePage = utf8 ? CP_UTF8 : CP_ACP;
     const DWORD flags = utf8 ? MB_ERR_INVALID_CHARS : 0;
-    const int length = MultiByteToWideChar(codePage, flags, line, -1, nullptr, 0);
-    if (length <= 1)
+    const int size = static_cast<int>(line.size());
+    const int length = MultiByteToWideChar(codePage, flags, line.data(), size, nullptr, 0);
+    if (length <= 0)
         return false;
     text.assign(static_cast<size_t>(length), L'\0');
-    if (MultiByteToWideChar(codePage, flags, line, -1, text.data(), length) != length)
-        return false;
-    text.resize(static_cast<size_t>(length - 1));
-    return true;
+    return MultiByteToWideChar(codePage, flags, line.data(), size, text.data(), length) == length;
+}
+
+CString Quoted(const std::wstring& line)
+{
+    if (line.size() <= static_cast<size_t>(kQuotedLineChars))
+        return CString(line.c_str());
+    return CString(line.substr(0, kQuotedLineChars).c_str()) + L"...";
 }
 
 }  // namespace
 
-HRESULT ReadFileNamePlaylist(const wchar_t* path, std::vector<CString>& paths)
+HRESULT ReadFileNamePlaylist(const wchar_t* path, std::vector<CString>& paths, std::vector<LeftOutFile>* skipped)
 {
     CM3uFile file;
     if (!file.Open(path)) {
@@ -59,16 +80,39 @@ HRESULT ReadFileNamePlaylist(const wchar_t* path, std::vector<CString>& paths)
     std::wstring folder(path);
     const size_t slash = folder.find_last_of(L"\\/");
     folder = slash == std::wstring::npos ? L"" : folder.substr(0, slash + 1);
-    char line[CM3uFile::kMaxLine];
-    while (file.ReadLine(line, sizeof(line))) {
+    // The lines are read first: whether an unmarked list is UTF-8 is known only from all of them.
+    std::vector<std::string> lines;
+    std::vector<char> line(CM3uFile::kMaxLine);
+    bool utf8 = true;
+    while (file.ReadLine(line.data(), static_cast<unsigned>(line.size()))) {
+        lines.emplace_back(line.data());
+        utf8 = utf8 && IsValidUtf8(lines.back());
+    }
+    // A list cut short by a read error is not the list: none of it is taken.
+    if (file.HasFailed())
+        return HRESULT_FROM_WIN32(ERROR_READ_FAULT);
+    utf8 = utf8 || file.IsUtf8();
+    auto leaveOut = [&](const CString& text, const wchar_t* reason) {
+        if (skipped)
+            skipped->push_back({text, reason});
+    };
+    for (int i = 0; i < file.SkippedLongLines(); ++i)
+        leaveOut(L"", L"a line longer than the longest path");
+    for (const std::string& bytes : lines) {
         std::wstring entry;
-        if (!Decode(line, file.IsUtf8(), entry))
+        if (!Decode(bytes, utf8, entry)) {
+            leaveOut(L"", L"a line that is not text in the list's encoding");
             continue;
+        }
         const size_t last = entry.find_last_not_of(L" \t");
         entry.erase(last == std::wstring::npos ? 0 : last + 1);
         entry.erase(0, entry.find_first_not_of(L" \t"));
-        if (!CanBeFilePath(entry))
+        if (entry.empty())
             continue;
+        if (const wchar_t* reason = NotAFilePath(entry)) {
+            leaveOut(Quoted(entry), reason);
+            continue;
+        }
         for (wchar_t& c : entry)
             if (c == L'/')
                 c = L'\\';
@@ -76,10 +120,15 @@ HRESULT ReadFileNamePlaylist(const wchar_t* path, std::vector<CString>& paths)
             entry = folder + entry;
         paths.emplace_back(entry.c_str());
     }
-    // A list cut short by a read error is not the list: none of it is taken.
-    if (file.HasFailed()) {
-        paths.clear();
-        return HRESULT_FROM_WIN32(ERROR_READ_FAULT);
-    }
     return S_OK;
+}
+
+bool CanBeFileNameList(const unsigned char* bytes, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const unsigned char c = bytes[i];
+        if (c < 0x20 && c != '\t' && c != '\r' && c != '\n' && c != '\f' && c != 0x1A)
+            return false;
+    }
+    return true;
 }

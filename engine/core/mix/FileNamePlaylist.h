@@ -1,9 +1,10 @@
-// Reading a playlist of file names (M3U, M3U8) into full paths. Lines are decoded as the M3U
-// reader reports them (UTF-8 or ANSI); an entry that is not a full path is taken relative to the
-// playlist's folder, with "\" or "/" between names, which is what it means in such a file.
+// Reading a playlist of file names (M3U, M3U8) into full paths. An entry that is not a full path
+// is taken relative to the playlist's folder, with "\" or "/" between names, which is what it
+// means in such a file. A list without a UTF-8 mark is read as UTF-8 when every line is valid
+// UTF-8 (as many players write it), else in the system's ANSI code page.
 // Lines that cannot be a file path (control characters, characters no path holds, a URL, bytes
-// that are not valid UTF-8 in a UTF-8 list) are left out, so that a binary file gives no paths
-// rather than questions about missing files.
+// that are not valid UTF-8 in a list marked UTF-8, a line longer than the longest path) are left
+// out and named with their reason, so that the user hears what the list held that was not used.
 #pragma once
 
 #include <windows.h>
@@ -11,7 +12,14 @@
 #include <vector>
 
 #include "classlib/core/String.h"
+#include "engine/catalog/import/UnreadableFile.h"
 
-// S_OK with the paths in file order (possibly none); a failure HRESULT, and no paths, when the
-// file cannot be opened or a read fails part way.
-HRESULT ReadFileNamePlaylist(const wchar_t* path, std::vector<CString>& paths);
+// S_OK with the paths in file order (possibly none) and, when `skipped` is given, the lines left
+// out; a failure HRESULT, and no paths, when the file cannot be opened or a read fails part way.
+HRESULT ReadFileNamePlaylist(const wchar_t* path, std::vector<CString>& paths,
+                             std::vector<LeftOutFile>* skipped = nullptr);
+
+// Whether a file's first bytes can be a list of file names: text, with no NUL and no control
+// character but tab, line ends, form feed and the old end-of-file mark. A music file or any other
+// binary file is no list: read as one it gave hundreds of "paths" of garbage.
+bool CanBeFileNameList(const unsigned char* bytes, size_t count);

@@ -27,6 +27,7 @@ BOOL CM3uFile::Open(LPCWSTR path)
     m_end = true;
     m_utf8 = false;
     m_failed = false;
+    m_longLines = 0;
     if (!path || !m_file.Open(path, CFile::modeRead | CFile::shareDenyNone))
         return FALSE;
     m_end = false;
@@ -87,6 +88,8 @@ BOOL CM3uFile::ReadLine(char* line, unsigned size)
                 fits = false;
         }
         line[length] = '\0';
+        if (!fits && line[0] != '#')
+            ++m_longLines;
         if (fits && line[0] != '#')
             return TRUE;
     }

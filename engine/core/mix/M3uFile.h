@@ -4,9 +4,10 @@
 // lines are skipped. The last line counts even without a line end, and the end of the file ends
 // the list.
 //
-// Lines are bytes: UTF-8 when the file starts with the UTF-8 byte-order mark (which is skipped)
-// or is named ".m3u8", else the system's ANSI code page. The caller asks IsUtf8 and converts each
-// line to a wide string accordingly.
+// Lines are bytes: UTF-8 for certain when the file starts with the UTF-8 byte-order mark (which is
+// skipped) or is named ".m3u8" (IsUtf8). Otherwise the caller decides: many players write UTF-8
+// without a mark, so a list whose lines are all valid UTF-8 is read as UTF-8, any other in the
+// system's ANSI code page.
 #pragma once
 
 #include <windows.h>
@@ -17,8 +18,9 @@
 
 class CM3uFile {
 public:
-    // A line of this many bytes or more is no path: it is skipped whole.
-    static constexpr unsigned kMaxLine = 260;
+    // A line of this many bytes or more is no path: it is skipped whole. A path up to the
+    // system's long-path limit (32767 characters) fits even at three UTF-8 bytes a character.
+    static constexpr unsigned kMaxLine = 3 * 32767 + 1;
 
     CM3uFile();
     CM3uFile(const CM3uFile&) = delete;
@@ -28,8 +30,10 @@ public:
     BOOL Open(LPCWSTR path);
     // The next line that is neither blank nor a comment, without its line end, as a
     // NUL-terminated byte string in line (size bytes, normally kMaxLine). A line that does not
-    // fit (with its NUL) is skipped. FALSE when no line is left or the file cannot be read.
+    // fit (with its NUL) is skipped, and counted (SkippedLongLines). FALSE when no line is left
+    // or the file cannot be read.
     BOOL ReadLine(char* line, unsigned size);
+    int SkippedLongLines() const { return m_longLines; }
     bool IsUtf8() const { return m_utf8; }
     // Whether the reading ended at a read error rather than at the end of the file: the lines
     // read so far are then not the whole list.
@@ -46,4 +50,5 @@ private:
     bool m_end = true;
     bool m_utf8 = false;
     bool m_failed = false;
+    int m_longLines = 0;
 };

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "classlib/core/String.h"
+#include "engine/catalog/import/UnreadableFile.h"
 #include "engine/core/mix/MixManagerInternal.h"
 #include "engine/core/mix/UndoStore.h"
 #include "engine/core/server/InnerPtr.h"
@@ -107,8 +108,10 @@ public:
     int InsertTracksAt(const CTrackInfoContainer& tracks, int index);
     // Tracks for music files, as dropping files on the mix makes them: each path that is missing
     // is looked for through the file mapper, found in the catalog or added to it, and its item
-    // made a track. Paths that lead to no catalog item are left out. FALSE without a catalog.
-    BOOL MakeFileTracks(std::vector<CString>& paths, CTrackInfoContainer& tracks);
+    // made a track. Paths that lead to no catalog item are left out (named in leftOut, when
+    // given, with their reasons). FALSE without a catalog.
+    BOOL MakeFileTracks(std::vector<CString>& paths, CTrackInfoContainer& tracks,
+                        std::vector<LeftOutFile>* leftOut = nullptr);
     // The conversions a document of an older form needs before it joins the mix.
     void ConvertLoadedTracks(CTrackInfoContainer& tracks, DWORD version);
     void SetMixGlobals(const CMixGlobals& globals, BOOL edit);

@@ -8,6 +8,8 @@
 #include "engine/catalog/catalog/Catalog.h"
 #include "engine/catalog/catalog/EngineMembers.h"
 #include "engine/catalog/files/FileMapper.h"
+#include "engine/catalog/files/PathNames.h"
+#include "engine/catalog/import/UnreadableFile.h"
 #include "engine/catalog/items/CatItem.h"
 #include "engine/core/mix/IdListReader.h"
 #include "engine/core/mix/MixManager.h"
@@ -63,7 +65,8 @@ BOOL CMixManager::MakeCatalogTracks(const std::vector<DWORD>& itemIds, CTrackInf
     return TRUE;
 }
 
-BOOL CMixManager::MakeFileTracks(std::vector<CString>& paths, CTrackInfoContainer& tracks)
+BOOL CMixManager::MakeFileTracks(std::vector<CString>& paths, CTrackInfoContainer& tracks,
+                                 std::vector<LeftOutFile>* leftOut)
 {
     // No mix lock here: the file mapper may ask the user about a missing file, and the play
     // managers' threads must not wait for the answer.
@@ -71,17 +74,26 @@ BOOL CMixManager::MakeFileTracks(std::vector<CString>& paths, CTrackInfoContaine
     CCatalog* catalog = ReachCatalog(GetOuter(), hold);
     if (!catalog)
         return FALSE;
+    // One file is one catalog item however the list spells it ("..", "/", short names, case).
+    for (CString& path : paths)
+        path = CanonicalFilePath(path);
+    std::vector<CString> unresolved;
     ComPtr<IFileMapper> mapper;
     if (SUCCEEDED(GetOuter()->QueryInterface(EngineIid::FileMapperInternal, mapper.put_void())) && mapper)
-        static_cast<CFileMapper*>(mapper.get())->ResolvePaths(paths, TRUE);
+        static_cast<CFileMapper*>(mapper.get())->ResolvePaths(paths, TRUE, leftOut ? &unresolved : nullptr);
     std::vector<DWORD> itemIds;
     for (const CString& path : paths) {
         CCatItem* item = nullptr;
         if (catalog->FindItemByPath(path, &item) || catalog->AddItemFromFile(path, &item, FALSE)) {
             itemIds.push_back(item->GetItemId());
             item->Release();
+        } else {
+            unresolved.push_back(path);
         }
     }
+    if (leftOut)
+        for (const CString& path : unresolved)
+            leftOut->push_back({path, UnreadableFileReason(path)});
     return MakeCatalogTracks(itemIds, tracks);
 }
 

@@ -4,6 +4,8 @@
 #include "engine/catalog/categories/CategoryManager.h"
 #include "engine/catalog/display/CatDisplayItemMgr.h"
 #include "engine/catalog/files/FileMapper.h"
+#include "engine/catalog/files/PathNames.h"
+#include "engine/catalog/import/UnreadableFile.h"
 #include "engine/core/mix/FileNamePlaylist.h"
 #include "engine/core/mix/MixDocument.h"
 #include "engine/core/mix/MixManager.h"
@@ -94,6 +96,8 @@ HRESULT CBrennockMain::NonDelegatingQueryInterface(REFIID iid, void** object)
         return GetInterface(static_cast<IBrennock*>(this), object);
     if (IsEqualIID(iid, IID_IStoreDamage))
         return GetInterface(static_cast<IStoreDamage*>(this), object);
+    if (IsEqualIID(iid, IID_ILoadReport))
+        return GetInterface(static_cast<ILoadReport*>(this), object);
     if (INondelegatingUnknown* member = RoutedMember(iid))
         return member->NonDelegatingQueryInterface(iid, object);
     // Everything else belongs to the video montage library, when one is attached. The out-pointer
@@ -272,10 +276,27 @@ HRESULT CBrennockMain::Shutdown()
     return S_OK;
 }
 
+namespace {
+
+// Enough of a file's start to tell a music file or a binary file from a list of names.
+constexpr size_t kListSniffBytes = 4096;
+
+bool IsMusicExtension(CCatalog* catalog, const CString& extension)
+{
+    // The three kinds the engine reads itself count even when their reader's library is missing:
+    // such a file is a music file that cannot be read, and is named so.
+    return extension == L"mp3" || extension == L"wav" || extension == L"wma" ||
+           (catalog && !extension.IsEmpty() && catalog->IsSupportedExtension(extension));
+}
+
+}  // namespace
+
 HRESULT CBrennockMain::LoadPlaylist(BSTR path, BOOL append)
 {
     if (!m_mixManager || !path || !*path)
         return E_FAIL;
+    m_lastLoadKind = ILoadReport::kNothingRead;
+    m_lastLeftOut.clear();
     ComPtr<IVideoMontage> montage;
     ComPtr<IVideoClipList> video;
     if (SUCCEEDED(GetOuter()->QueryInterface(IID_IVideoMontage, montage.put_void())) && montage)
@@ -293,20 +314,40 @@ HRESULT CBrennockMain::LoadPlaylist(BSTR path, BOOL append)
                 return HRESULT_FROM_WIN32(GetLastError());
             return HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT);
         }
+        m_lastLoadKind = ILoadReport::kMixDocument;
         if (tracks.GetCount() == 0)
             return S_FALSE;
         tracks.SetPath(path);
         m_mixManager->ConvertLoadedTracks(tracks, version);
     } else {
+        const DWORD attributes = GetFileAttributesW(path);
+        if (attributes == INVALID_FILE_ATTRIBUTES)
+            return HRESULT_FROM_WIN32(GetLastError());
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+            return HRESULT_FROM_WIN32(ERROR_BAD_FORMAT);
+        // A music file given as a document ("Open with", a drop on the program) is a list of
+        // that one file, with no name of its own: the list would otherwise be its bytes.
+        const std::vector<unsigned char> start = ReadFileStart(path, kListSniffBytes);
+        const bool music = IsMusicExtension(m_catalog.get(), GetExtension(path)) ||
+                           SniffMusicBytes(start.data(), start.size()) != MusicBytes::kNone;
         std::vector<CString> files;
-        const HRESULT read = ReadFileNamePlaylist(path, files);
-        if (FAILED(read))
-            return read;
-        if (!m_mixManager->MakeFileTracks(files, tracks))
+        if (music) {
+            m_lastLoadKind = ILoadReport::kMusicFile;
+            files.emplace_back(path);
+        } else if (!CanBeFileNameList(start.data(), start.size())) {
+            return HRESULT_FROM_WIN32(ERROR_BAD_FORMAT);
+        } else {
+            const HRESULT read = ReadFileNamePlaylist(path, files, &m_lastLeftOut);
+            if (FAILED(read))
+                return read;
+            m_lastLoadKind = ILoadReport::kPlaylist;
+        }
+        if (!m_mixManager->MakeFileTracks(files, tracks, &m_lastLeftOut))
             return E_FAIL;
         if (tracks.GetCount() == 0)
             return S_FALSE;
-        tracks.SetPath(path);
+        if (!music)
+            tracks.SetPath(path);
     }
     tracks.ClearTrackIds();
     // Tracks whose files cannot be found are left out, never silently: S_FALSE, and the mix
@@ -316,6 +357,51 @@ HRESULT CBrennockMain::LoadPlaylist(BSTR path, BOOL append)
         return m_mixManager->InsertTracksAt(tracks, m_mixManager->Tracks().GetCount()) == tracks.GetCount() ? S_OK
                                                                                                             : S_FALSE;
     return m_mixManager->ReplaceMix(&tracks, &globals, video.get(), FALSE);
+}
+
+HRESULT CBrennockMain::GetLastLoad(int* kind, int* leftOutCount)
+{
+    if (!kind || !leftOutCount)
+        return E_POINTER;
+    *kind = m_lastLoadKind;
+    *leftOutCount = static_cast<int>(m_lastLeftOut.size());
+    return S_OK;
+}
+
+namespace {
+
+HRESULT GiveLeftOut(const std::vector<LeftOutFile>& list, int index, BSTR* path, BSTR* reason)
+{
+    if (!path || !reason)
+        return E_POINTER;
+    *path = nullptr;
+    *reason = nullptr;
+    if (index < 0 || static_cast<size_t>(index) >= list.size())
+        return E_INVALIDARG;
+    const LeftOutFile& entry = list[static_cast<size_t>(index)];
+    *path = entry.path.AllocSysString();
+    *reason = entry.reason.AllocSysString();
+    return S_OK;
+}
+
+}  // namespace
+
+HRESULT CBrennockMain::GetLeftOut(int index, BSTR* path, BSTR* reason)
+{
+    return GiveLeftOut(m_lastLeftOut, index, path, reason);
+}
+
+HRESULT CBrennockMain::GetImportLeftOutCount(int* count)
+{
+    if (!count)
+        return E_POINTER;
+    *count = m_catalog ? static_cast<int>(m_catalog->GetImportLeftOut().size()) : 0;
+    return S_OK;
+}
+
+HRESULT CBrennockMain::GetImportLeftOut(int index, BSTR* path, BSTR* reason)
+{
+    return GiveLeftOut(m_catalog ? m_catalog->GetImportLeftOut() : std::vector<LeftOutFile>(), index, path, reason);
 }
 
 HRESULT CBrennockMain::SavePlaylist(BSTR path)

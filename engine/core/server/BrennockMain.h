@@ -22,7 +22,9 @@
 #include "engine/core/server/Unknown.h"
 #include "interfaces/IAttachedObject.h"
 #include "interfaces/IBrennock.h"
+#include "interfaces/ILoadReport.h"
 #include "interfaces/IStoreDamage.h"
+#include "engine/catalog/import/UnreadableFile.h"
 
 #include <vector>
 
@@ -34,7 +36,7 @@ class CFileMapper;
 class CMixManager;
 class CPlayer;
 
-class CBrennockMain : public CUnknown, public IBrennock, public IStoreDamage {
+class CBrennockMain : public CUnknown, public IBrennock, public IStoreDamage, public ILoadReport {
 public:
     // A new main object with count 1 (not aggregated); NULL when it cannot be allocated.
     static CBrennockMain* Create();
@@ -57,6 +59,11 @@ public:
     HRESULT STDMETHODCALLTYPE GetInitValues(DWORD* value1, DWORD* value2) override;
 
     HRESULT STDMETHODCALLTYPE GetUnreadRecords(int store, int* count, BSTR* copyPath) override;
+
+    HRESULT STDMETHODCALLTYPE GetLastLoad(int* kind, int* leftOutCount) override;
+    HRESULT STDMETHODCALLTYPE GetLeftOut(int index, BSTR* path, BSTR* reason) override;
+    HRESULT STDMETHODCALLTYPE GetImportLeftOutCount(int* count) override;
+    HRESULT STDMETHODCALLTYPE GetImportLeftOut(int index, BSTR* path, BSTR* reason) override;
 
 private:
     CBrennockMain();
@@ -99,4 +106,7 @@ private:
     // Display-item managers made by CreateCatDisplayItemMgr.
     std::vector<InnerPtr<CCatDisplayItemMgr>> m_displayItemMgrs;
     UniqueKernelHandle m_serviceThread;
+    // What the last LoadPlaylist read and left out; the UI thread's alone, like its loads.
+    int m_lastLoadKind = ILoadReport::kNothingRead;
+    std::vector<LeftOutFile> m_lastLeftOut;
 };

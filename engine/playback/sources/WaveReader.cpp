@@ -28,6 +28,17 @@ struct StoredFormat {
 };
 #pragma pack(pop)
 static_assert(sizeof(StoredFormat) == 40);
+
+struct RiffHeader {
+    FOURCC riff;
+    DWORD size;
+    FOURCC wave;
+};
+struct ChunkHeader {
+    FOURCC id;
+    DWORD size;
+};
+static_assert(sizeof(RiffHeader) == 12 && sizeof(ChunkHeader) == 8);
 static_assert(sizeof(WAVEFORMATEX) == 18);
 
 constexpr LONG kMinFormatBytes = 16;
@@ -74,12 +85,7 @@ HRESULT STDMETHODCALLTYPE CWaveReader::Open(BSTR bstrFileName, long)
     if (mmioSetBuffer(file.get(), nullptr, kIoBufferBytes, 0) != MMSYSERR_NOERROR)
         return E_FAIL;
     m_file = std::move(file);
-
-    MMCKINFO riff = {};
-    riff.fccType = mmioFOURCC('W', 'A', 'V', 'E');
-    HRESULT hr = E_FAIL;
-    if (mmioDescend(m_file.get(), &riff, nullptr, MMIO_FINDRIFF) == MMSYSERR_NOERROR)
-        hr = ReadLayout(riff);
+    const HRESULT hr = ReadLayout();
     if (FAILED(hr)) {
         m_file.reset();
         return hr;
@@ -88,20 +94,55 @@ HRESULT STDMETHODCALLTYPE CWaveReader::Open(BSTR bstrFileName, long)
     return S_OK;
 }
 
-HRESULT CWaveReader::ReadLayout(const MMCKINFO& riff)
+HRESULT CWaveReader::ReadLayout()
 {
     HMMIO file = m_file.get();
-    MMCKINFO chunk = {};
-    chunk.ckid = mmioFOURCC('f', 'm', 't', ' ');
-    if (mmioDescend(file, &chunk, &riff, MMIO_FINDCHUNK) != MMSYSERR_NOERROR)
+    const LONG fileSize = mmioSeek(file, 0, SEEK_END);
+    RiffHeader header = {};
+    if (fileSize < static_cast<LONG>(sizeof(header)) || mmioSeek(file, 0, SEEK_SET) != 0 ||
+        mmioRead(file, reinterpret_cast<HPSTR>(&header), sizeof(header)) != static_cast<LONG>(sizeof(header)) ||
+        header.riff != mmioFOURCC('R', 'I', 'F', 'F') || header.wave != mmioFOURCC('W', 'A', 'V', 'E'))
         return E_FAIL;
-    if (chunk.cksize < static_cast<DWORD>(kMinFormatBytes))
-        return E_FAIL;
+
+    // The chunks are walked by the file's own length, not by the RIFF size: a recorder that
+    // stopped, or a program writing to a pipe, leaves that size (and the data chunk's) at 0 or
+    // 0xFFFFFFFF, and the audio is there all the same.
     StoredFormat format = {};
-    LONG formatBytes = static_cast<LONG>(std::min<DWORD>(chunk.cksize, sizeof(format)));
-    if (mmioRead(file, reinterpret_cast<HPSTR>(&format), formatBytes) != formatBytes)
-        return E_FAIL;
-    if (format.blockAlign == 0)
+    LONG formatBytes = 0;
+    DWORD dataOffset = 0;
+    DWORD dataSize = 0;
+    bool haveData = false;
+    DWORD pos = sizeof(header);
+    while (pos <= static_cast<DWORD>(fileSize) - sizeof(ChunkHeader) && (!formatBytes || !haveData)) {
+        ChunkHeader chunk = {};
+        if (mmioSeek(file, static_cast<LONG>(pos), SEEK_SET) != static_cast<LONG>(pos) ||
+            mmioRead(file, reinterpret_cast<HPSTR>(&chunk), sizeof(chunk)) != static_cast<LONG>(sizeof(chunk)))
+            return E_FAIL;
+        const DWORD body = pos + sizeof(chunk);
+        const DWORD left = static_cast<DWORD>(fileSize) - body;
+        if (chunk.id == mmioFOURCC('f', 'm', 't', ' ') && !formatBytes) {
+            if (chunk.size < static_cast<DWORD>(kMinFormatBytes) || left < static_cast<DWORD>(kMinFormatBytes))
+                return E_FAIL;
+            formatBytes = static_cast<LONG>(std::min<DWORD>({chunk.size, left, sizeof(format)}));
+            if (mmioRead(file, reinterpret_cast<HPSTR>(&format), formatBytes) != formatBytes)
+                return E_FAIL;
+        } else if (chunk.id == mmioFOURCC('d', 'a', 't', 'a') && !haveData) {
+            haveData = true;
+            dataOffset = body;
+            // A size that is not a size (0, 0xFFFFFFFF) or runs past the end: the data runs to
+            // the end of the file.
+            dataSize = chunk.size == 0 || chunk.size > left ? left : chunk.size;
+            if (dataSize != chunk.size)
+                break;
+        }
+        if (chunk.size > left)
+            break;
+        // Chunks are padded to an even length.
+        pos = body + chunk.size + (chunk.size & 1);
+        if (pos < body)
+            break;
+    }
+    if (!formatBytes || !haveData || format.blockAlign == 0)
         return E_FAIL;
 
     bool pcm = format.formatTag == WAVE_FORMAT_PCM ||
@@ -113,18 +154,9 @@ HRESULT CWaveReader::ReadLayout(const MMCKINFO& riff)
     if (!pcm || !layoutConverted)
         return kUnsupportedLayout;
 
-    if (mmioAscend(file, &chunk, 0) != MMSYSERR_NOERROR)
-        return E_FAIL;
-    chunk = {};
-    chunk.ckid = mmioFOURCC('d', 'a', 't', 'a');
-    if (mmioDescend(file, &chunk, &riff, MMIO_FINDCHUNK) != MMSYSERR_NOERROR)
-        return E_FAIL;
-
-    LONG fileSize = mmioSeek(file, 0, SEEK_END);
-    if (fileSize < 0 || static_cast<DWORD>(fileSize) < chunk.dwDataOffset)
-        return E_FAIL;
-    m_dataOffset = chunk.dwDataOffset;
-    m_dataSize = std::min<DWORD>(chunk.cksize, static_cast<DWORD>(fileSize) - chunk.dwDataOffset);
+    m_dataOffset = dataOffset;
+    // Whole frames only: a file cut inside a frame ends at the frame before.
+    m_dataSize = dataSize - dataSize % format.blockAlign;
     m_sampleRate = format.samplesPerSec;
     m_blockAlign = format.blockAlign;
     m_bitsPerSample = format.bitsPerSample;

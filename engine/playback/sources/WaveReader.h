@@ -6,7 +6,8 @@
 //
 // A read past the end of the data chunk gives silence (byte 128 for 8-bit files, 0 otherwise);
 // the data size never exceeds what the file really holds, so a cut-off file reports the length
-// it can deliver.
+// it can deliver (whole frames). A data size of 0 or 0xFFFFFFFF, which a recorder that stopped
+// or a program writing to a pipe leaves, means the data runs to the end of the file.
 //
 // QueryInterface answers no interface: the engine holds readers only through the pointer it
 // created.
@@ -29,7 +30,7 @@ public:
     HRESULT STDMETHODCALLTYPE LoadPcm(unsigned char* pbData, LONGLONG llStreamBytePos, unsigned long uLength) override;
 
 private:
-    HRESULT ReadLayout(const MMCKINFO& riff);
+    HRESULT ReadLayout();
 
     UniqueMmio m_file;
     // Bytes of the data chunk that the file holds, and the file offset of its first byte.

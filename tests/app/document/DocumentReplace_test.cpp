@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/resource.h"
@@ -102,13 +103,16 @@ TEST_F(DocumentReplace, NewAndOpenReplaceOnlyWhatUndoGivesBackAndTheCloseAsksFor
     const std::wstring title = WaitForTitleContaining(main, L" *", kProgramMs);
     ASSERT_NE(title.find(L" *"), std::wstring::npos) << "the mix given back is not marked modified";
 
-    for (const std::wstring& bad : {Damaged(), Missing()}) {
+    const std::pair<std::wstring, std::wstring> bads[] = {
+        {Damaged(), L"It is a damaged mix document: none of its tracks could be read."},
+        {Missing(), L"The file was not found."}};
+    for (const auto& [bad, reason] : bads) {
         SCOPED_TRACE(testing::PrintToString(bad));
         PressCtrlKey(main, 'O');
         Choose(pid, bad);
         const HWND box = WaitForBox(pid, kProgramMs);
         ASSERT_NE(box, nullptr) << "the failed open was not reported";
-        EXPECT_EQ(BoxMessage(box), L"Failed to open document.\n\n" + bad);
+        EXPECT_EQ(BoxMessage(box), L"Failed to open document.\n\n" + bad + L"\n\n" + reason);
         ClickControl(GetDlgItem(box, IDOK));
         ASSERT_TRUE(WaitUntil([&] { return VisibleDialogs(pid).empty(); }, kProgramMs));
         EXPECT_EQ(PlaylistRows(list), 3) << "the failed open emptied the mix";

@@ -118,7 +118,9 @@ TEST_F(DocumentRoundTrip, DamagedDocumentIsReportedAndTheProgramStartsUntitled)
     ASSERT_TRUE(run.Started());
     const HWND box = WaitForBox(run.ProcessId(), kProgramMs);
     ASSERT_NE(box, nullptr) << "the failed open was not reported";
-    EXPECT_EQ(BoxMessage(box), L"Failed to open document.\n\n" + damaged) << "the file is named";
+    EXPECT_EQ(BoxMessage(box), L"Failed to open document.\n\n" + damaged +
+                                   L"\n\nIt is a damaged mix document: none of its tracks could be read.")
+        << "the file is named, and why";
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     const HWND main = run.WaitForMainWindow(kProgramMs);
     ASSERT_NE(main, nullptr);

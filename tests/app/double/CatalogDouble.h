@@ -23,6 +23,7 @@ public:
     virtual ~CatItemDouble() = default;
     LONG refs = 1;
     std::vector<BYTE> blob;
+    std::wstring path;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** out) override
     {
@@ -31,10 +32,15 @@ public:
     }
     ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&refs)); }
     ULONG STDMETHODCALLTYPE Release() override { return static_cast<ULONG>(InterlockedDecrement(&refs)); }
-    // Attribute 1 is the title, 4 the artist; the others have no text.
+    // Attribute 1 is the title, 4 the artist, 8 the path when the test set one; the others have
+    // no text.
     HRESULT STDMETHODCALLTYPE GetAttribute(WORD attribute, BSTR* text) override
     {
         *text = nullptr;
+        if (attribute == 8 && !path.empty()) {
+            *text = SysAllocString(path.c_str());
+            return S_OK;
+        }
         if (attribute != 1 && attribute != 4)
             return E_FAIL;
         *text = SysAllocString(attribute == 1 ? m_title.c_str() : m_artist.c_str());

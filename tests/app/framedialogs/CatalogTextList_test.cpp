@@ -13,6 +13,7 @@
 #include "interfaces/ICategoryManager.h"
 #include "tests/app/ProgramCatalog.h"
 #include "tests/app/dialogs/DialogTestApp.h"
+#include "tests/app/double/CatalogDouble.h"
 #include "tests/app/framedialogs/FrameDialogsEngine.h"
 #include "tests/support/DialogScript.h"
 #include "tests/support/TempDir.h"
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,6 +33,29 @@
 namespace {
 
 constexpr UINT kLatin = 1252;
+
+// Songs whose paths the code page cannot hold are left out and counted; the first 20 are named,
+// for the message that tells the user which.
+TEST(CatalogTextList, TheSongsLeftOutAreNamedUpToTwenty)
+{
+    fixtures::TempDir folder(L"catalog list names");
+    std::vector<std::unique_ptr<CatItemDouble>> owned;
+    CatalogDouble catalog;
+    for (int i = 0; i < 27; ++i) {
+        owned.push_back(std::make_unique<CatItemDouble>(static_cast<DWORD>(i), L"Title", L"Artist", 1000));
+        // Two of them in the code page, the rest not.
+        owned.back()->path = i % 13 == 0 ? L"C:\\Music\\plain " + std::to_wstring(i) + L".wav"
+                                         : L"C:\\Music\\\u0416 " + std::to_wstring(i) + L".wav";
+        catalog.items.push_back(owned.back().get());
+    }
+    CatalogListCounts counts;
+    ASSERT_EQ(WriteCatalogTextList(&catalog, folder.File(L"list.txt").c_str(), &counts), S_OK);
+    EXPECT_EQ(counts.written, 3);
+    EXPECT_EQ(counts.skipped, 24);
+    ASSERT_EQ(counts.skippedPaths.size(), 20u);
+    EXPECT_EQ(counts.skippedPaths.front(), L"C:\\Music\\\u0416 1.wav");
+    EXPECT_EQ(counts.skippedPaths.back(), L"C:\\Music\\\u0416 21.wav");
+}
 
 TEST(CatalogTextList, LinesStayWithinWhatTheImportIndexes)
 {
@@ -218,7 +243,9 @@ TEST(CatalogTextList, ExportedCatalogComesBackAfterItsItemsWereDeleted)
                 L"Only the 3 items the catalog shows were written (category \"(Entire Catalog)\", search \"" + token +
                 L"\").\n\nTo export the whole catalog, choose \"(Entire Catalog)\" and clear the search box, "
                 L"then export again.\n\nFiles left out of the list: 1. Their paths cannot be written in this "
-                L"computer's code page."}));
+                L"computer's code page.\n\n" +
+                outside[0]}))
+            << "the song left out is named";
 
         // Python's own reading of the list: its lines, columns and code page.
         if (fixtures::HaveUnixTools()) {

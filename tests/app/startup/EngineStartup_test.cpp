@@ -1,10 +1,14 @@
 // The real program with the real engine library beside it: start-up binds and initialises the
 // engine (no failure box, so the frame shows), and a close shuts everything down cleanly; a
 // playlist of file names named on the command line opens, and saving never aims at it.
+#include "app/resource.h"
 #include "tests/app/ProgramCatalog.h"
 #include "tests/app/ProgramRun.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/UnixTools.h"
 
 #include <gtest/gtest.h>
+#include <commctrl.h>
 
 #include <cstdint>
 #include <string>
@@ -169,6 +173,147 @@ TEST(EngineStartup, APlaylistNamedFromItsOwnFolderOpens)
     EXPECT_EQ(run.WaitForExit(kProgramMs), 0);
     EXPECT_EQ(RecentFiles(), std::vector<std::wstring>{files.list});
     DeleteProgramProfile();
+}
+
+// Closes the program: a track's analysis, taken over while the test looked, may have changed the
+// mix, and the close then asks about it; No leaves without saving.
+void CloseWithoutSaving(ProgramRun& run, HWND main)
+{
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    if (run.WaitForExit(5000) != 0) {
+        if (const HWND question = WaitForBox(run.ProcessId(), 5000))
+            PostMessageW(question, WM_COMMAND, IDNO, 0);
+    }
+    EXPECT_EQ(run.WaitForExit(kProgramMs), 0);
+}
+
+// What "Open with" or a drop on the program's icon does: `Carrowfold.exe <file>`. A music file
+// opens as a one-track list with no name of its own; any other file that is no list gives one
+// message naming it and why (a music file read as a list once gave hundreds of "could not be
+// found" boxes).
+TEST(EngineStartup, AFileNamedOnTheCommandLineOpensAsOneTrackOrGivesOneMessage)
+{
+    if (!fixtures::HaveUnixTools())
+        GTEST_SKIP() << "lame and sox are not reachable from this process";
+    DeleteProgramProfile();
+    fixtures::TempDir folder(L"command line");
+    const std::wstring wav = folder.File(L"click120.wav");
+    WriteBytes(wav, ClickWav(120));
+    const std::wstring mp3 = folder.File(L"click100.mp3");
+    const std::wstring source = folder.File(L"source.wav");
+    WriteBytes(source, ClickWav(100));
+    ASSERT_EQ(
+        fixtures::RunUnixTool("lame", {"--quiet", "-b", "128", fixtures::UnixPath(source), fixtures::UnixPath(mp3)}),
+        0);
+    const std::wstring deep = folder.File(L"deep.wav");
+    ASSERT_EQ(fixtures::RunUnixTool("sox", {fixtures::UnixPath(source), "-b", "24", fixtures::UnixPath(deep)}), 0);
+    const std::wstring picture = folder.File(L"cover.jpg");
+    std::string binary(200000, '\0');
+    for (size_t i = 0; i < binary.size(); ++i)
+        binary[i] = static_cast<char>((i * 2654435761u) >> 13);
+    WriteBytes(picture, binary);
+
+    struct Case {
+        const char* name;
+        std::wstring path;
+        const wchar_t* message;  // nullptr: the file opens as one track
+    };
+    const Case cases[] = {
+        {"a WAV file", wav, nullptr},
+        {"an MP3 file", mp3, nullptr},
+        {"a 24-bit WAV", deep, L"The music file could not be read: not a music file the program reads: 24-bit WAV"},
+        {"a picture", picture, L"It is neither a playlist nor a mix document."},
+        {"a missing file", folder.File(L"gone.mp3"), L"The file was not found."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe", L"\"" + c.path + L"\"");
+        ASSERT_TRUE(run.Started());
+        if (c.message) {
+            const HWND box = WaitForBox(run.ProcessId(), kProgramMs);
+            ASSERT_NE(box, nullptr) << "the failed open is not reported";
+            EXPECT_EQ(BoxMessage(box), L"Failed to open document.\n\n" + c.path + L"\n\n" + c.message);
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+        }
+        const HWND main = run.WaitForMainWindow(kProgramMs);
+        ASSERT_NE(main, nullptr);
+        const HWND list = FindChildById(main, IDC_PLAYLIST_LIST);
+        ASSERT_NE(list, nullptr);
+        const LRESULT tracks = c.message ? 0 : 1;
+        for (DWORD waited = 0; SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) != tracks && waited < kProgramMs;
+             waited += 100)
+            Sleep(100);
+        EXPECT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), tracks);
+        // One message at most: nothing more comes while the program settles.
+        Sleep(2000);
+        EXPECT_TRUE(VisibleDialogs(run.ProcessId()).empty()) << "a second message";
+        const std::wstring title = WindowTitle(main);
+        EXPECT_EQ(title.find(L"click"), std::wstring::npos) << "the music file is no document's name";
+        EXPECT_EQ(title.find(L"cover"), std::wstring::npos);
+        CloseWithoutSaving(run, main);
+        EXPECT_EQ(RecentFiles(), std::vector<std::wstring>{}) << "no recent file for a music file or a failed open";
+        DeleteProgramProfile();
+    }
+    ForgetCatalogFiles({wav, mp3});
+}
+
+// The Open dialog offers UTF-8 lists (".m3u8") beside the others.
+TEST(EngineStartup, TheOpenDialogOffersM3u8Lists)
+{
+    DeleteProgramProfile();
+    ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe");
+    const HWND main = run.WaitForMainWindow(kProgramMs);
+    ASSERT_NE(main, nullptr);
+    PostMessageW(main, WM_COMMAND, 0xE101 /* ID_FILE_OPEN */, 0);
+    const HWND dialog = WaitForBox(run.ProcessId(), kProgramMs);
+    ASSERT_NE(dialog, nullptr) << "no open dialog";
+    const HWND types = FindChildById(dialog, 0x470 /* the file type box */);
+    ASSERT_NE(types, nullptr);
+    wchar_t text[128] = L"";
+    SendMessageW(types, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(text));
+    EXPECT_STREQ(text, L"Playlist files (.m3u; .m3u8; .cfp)");
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(WaitUntil([&] { return VisibleDialogs(run.ProcessId()).empty(); }, kProgramMs));
+    CloseWithoutSaving(run, main);
+    DeleteProgramProfile();
+}
+
+// A list that opens with some of its entries left out names each of them, with its reason, in one
+// message; the entries that could be read make the mix.
+TEST(EngineStartup, APlaylistNamesTheEntriesItLeftOutInOneMessage)
+{
+    if (!fixtures::HaveUnixTools())
+        GTEST_SKIP() << "sox is not reachable from this process";
+    DeleteProgramProfile();
+    fixtures::TempDir folder(L"left out");
+    const std::wstring wav = folder.File(L"click120.wav");
+    WriteBytes(wav, ClickWav(120));
+    const std::wstring deep = folder.File(L"deep.wav");
+    ASSERT_EQ(fixtures::RunUnixTool("sox", {fixtures::UnixPath(wav), "-b", "24", fixtures::UnixPath(deep)}), 0);
+    const std::wstring list = folder.File(L"mixed.m3u");
+    WriteBytes(list, "#EXTM3U\r\nclick120.wav\r\nhttp://radio.example/live.mp3\r\ndeep.wav\r\n");
+
+    ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe", L"\"" + list + L"\"");
+    ASSERT_TRUE(run.Started());
+    const HWND box = WaitForBox(run.ProcessId(), kProgramMs);
+    ASSERT_NE(box, nullptr) << "the entries left out are not named";
+    EXPECT_EQ(BoxMessage(box), L"Some entries of \"" + list +
+                                   L"\" were left out:\n\nhttp://radio.example/live.mp3: a web address, not a file\n" +
+                                   deep + L": not a music file the program reads: 24-bit WAV");
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    const HWND main = run.WaitForMainWindow(kProgramMs);
+    ASSERT_NE(main, nullptr);
+    const HWND tracks = FindChildById(main, IDC_PLAYLIST_LIST);
+    ASSERT_NE(tracks, nullptr);
+    for (DWORD waited = 0; SendMessageW(tracks, LVM_GETITEMCOUNT, 0, 0) != 1 && waited < kProgramMs; waited += 100)
+        Sleep(100);
+    EXPECT_EQ(SendMessageW(tracks, LVM_GETITEMCOUNT, 0, 0), 1);
+    EXPECT_NE(WaitForTitleContaining(main, L"mixed", kProgramMs).find(L"mixed"), std::wstring::npos);
+    Sleep(2000);
+    EXPECT_TRUE(VisibleDialogs(run.ProcessId()).empty()) << "a second message";
+    CloseWithoutSaving(run, main);
+    DeleteProgramProfile();
+    ForgetCatalogFiles({wav});
 }
 
 }  // namespace

@@ -182,7 +182,8 @@ TEST_F(Startup, PlaylistTheEngineCannotReadIsReportedAndNotTakenAsTheDocument)
     HWND box = WaitForBox(run.ProcessId(), 30000);
     ASSERT_NE(box, nullptr) << "the failed open is reported";
     EXPECT_EQ(WindowTitle(box), L"Deckwright");
-    EXPECT_EQ(BoxMessage(box), L"Failed to open document.\n\nZ:\\tmp\\unreadable.cfp") << "the file is named";
+    EXPECT_EQ(BoxMessage(box), L"Failed to open document.\n\nZ:\\tmp\\unreadable.cfp\n\nNothing in it could be used.")
+        << "the file is named, and why";
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     const HWND main = run.WaitForMainWindow();
     ASSERT_NE(main, nullptr);
@@ -197,7 +198,7 @@ TEST_F(Startup, PlaylistTheEngineCannotReadIsReportedAndNotTakenAsTheDocument)
     PressKey('1');
     box = WaitForBox(run.ProcessId(), 30000);
     ASSERT_NE(box, nullptr) << "the failed open of the recent file is reported";
-    EXPECT_EQ(BoxMessage(box), L"Failed to open document.\n\nZ:\\tmp\\gone.cfp");
+    EXPECT_EQ(BoxMessage(box), L"Failed to open document.\n\nZ:\\tmp\\gone.cfp\n\nNothing in it could be used.");
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     EXPECT_EQ(WindowTitle(main), title);
     PostMessageW(main, WM_CLOSE, 0, 0);

@@ -83,7 +83,7 @@ TEST_F(CatImporterTest, AFolderTreeComesInOnceIntoTheCategoryAndASecondStartIsRe
     EXPECT_EQ(m.categories->AreItemsInCategory(IdList(ids).get(), Text(L"Imported")), S_OK);
     BSTR text = nullptr;
     ASSERT_EQ(status->GetText(&text), S_OK);
-    EXPECT_EQ(std::wstring(text).rfind(L"Import: ", 0), 0u) << "the last text names the file imported";
+    EXPECT_EQ(std::wstring(text), L"Import complete: 5 file(s) added, 0 left out") << "the last text sums it up";
     SysFreeString(text);
     int listed = 0;
     m.manager->GetCount(&listed);
@@ -118,7 +118,8 @@ TEST_F(CatImporterTest, ACancelDuringTheScanStillCompletes)
 }
 
 // The scan names each file it finds before the import takes it: the import is held at the one
-// file's item (already in the catalog) while the test reads the text the scan left.
+// file's item (already in the catalog) while the test reads the text the scan left. The import
+// ends with what it added and left out.
 TEST_F(CatImporterTest, TheScanNamesEachFileFoundBeforeTheImportNamesIt)
 {
     fixtures::TempDir single(L"import single");
@@ -143,7 +144,7 @@ TEST_F(CatImporterTest, TheScanNamesEachFileFoundBeforeTheImportNamesIt)
     }
     item->Release();
     ASSERT_TRUE(WaitFor([&] { return status->GetCompletion() == S_OK; }));
-    EXPECT_EQ(text(status.get()), L"Import: " + path);
+    EXPECT_EQ(text(status.get()), L"Import complete: 1 file(s) added, 0 left out");
 }
 
 }  // namespace

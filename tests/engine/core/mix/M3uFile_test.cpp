@@ -61,8 +61,10 @@ std::wstring Decode(UINT codePage, const std::string& bytes)
 TEST(M3uFile, LinesOfEveryKindOfFile)
 {
     const std::string longComment = "#EXTINF:123," + std::string(300, 'x');
-    const std::string longPath = "C:\\" + std::string(257, 'p');  // 260 bytes: no path
-    const std::string longestPath = "C:\\" + std::string(256, 'q');
+    // A path past the old 260-byte limit, as long folder trees give, and a line too long for
+    // any path.
+    const std::string longPath = "C:\\" + std::string(1000, 'p');
+    const std::string tooLong(CM3uFile::kMaxLine, 'q');
     const std::vector<std::string> ab = {"a.mp3", "b.mp3"};
     struct Row {
         const char* name;
@@ -76,8 +78,8 @@ TEST(M3uFile, LinesOfEveryKindOfFile)
         {"extended M3U", "#EXTM3U\r\n#EXTINF:201,Artist - Title\r\na.mp3\r\n#EXTINF:-1,\r\nb.mp3\r\n", ab},
         {"byte-order mark", "\xEF\xBB\xBF#EXTM3U\r\na.mp3\r\nb.mp3\r\n", ab},
         {"long comment", "#EXTM3U\n" + longComment + "\na.mp3\nb.mp3\n", ab},
-        {"line of 260 bytes skipped", "a.mp3\n" + longPath + "\nb.mp3\n", ab},
-        {"line of 259 bytes kept", longestPath + "\n", {longestPath}},
+        {"line of 1003 bytes kept", "a.mp3\n" + longPath + "\nb.mp3\n", {"a.mp3", longPath, "b.mp3"}},
+        {"line longer than any path skipped", "a.mp3\n" + tooLong + "\nb.mp3\n", ab},
         {"no final line end", "a.mp3\r\nb.mp3", ab},
         {"line ends longer than a path", "a.mp3" + std::string(600, '\n') + "b.mp3\n", ab},
         {"only a comment", "#EXTM3U", {}},
@@ -216,6 +218,61 @@ TEST(M3uFile, NonAsciiNamesInAnsiAndUtf8)
         EXPECT_EQ(Decode(file.IsUtf8() ? CP_UTF8 : CP_ACP, line), name);
         EXPECT_FALSE(file.ReadLine(line, sizeof(line)));
     }
+}
+
+// A list without a mark is UTF-8 when all of it is (many players write it so), else the system
+// code page; what cannot be a file is left out and named with its reason.
+TEST(FileNamePlaylist, EncodingByContentAndTheLinesLeftOut)
+{
+    const std::wstring accented = L"C:\\Musik\\Caf\u00e9 M\u00fcller.mp3";
+    const std::wstring plain = L"C:\\Musik\\plain.mp3";
+    const std::wstring deep = L"C:\\" + std::wstring(300, L'd') + L"\\deep.mp3";
+    struct Row {
+        const char* name;
+        std::string bytes;
+        std::vector<std::wstring> paths;
+        std::vector<std::wstring> reasons;
+    } rows[] = {
+        {"UTF-8 without a mark",
+         Encode(CP_UTF8, accented) + "\r\n" + Encode(CP_UTF8, plain) + "\r\n",
+         {accented, plain},
+         {}},
+        {"code page", Encode(CP_ACP, accented) + "\r\n" + Encode(CP_ACP, plain) + "\r\n", {accented, plain}, {}},
+        {"a path past 260 characters", Encode(CP_UTF8, deep) + "\n", {deep}, {}},
+        {"web addresses and garbage",
+         "#EXTM3U\nhttp://radio.example/stream.mp3\n" + Encode(CP_UTF8, plain) + "\nC:\\a|b.mp3\n",
+         {plain},
+         {L"a web address, not a file", L"not a file path"}},
+    };
+    fixtures::TempDir dir(L"m3u");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::wstring path = dir.File(L"list.m3u");
+        WriteBytes(path, row.bytes);
+        std::vector<CString> paths;
+        std::vector<LeftOutFile> skipped;
+        ASSERT_EQ(ReadFileNamePlaylist(path.c_str(), paths, &skipped), S_OK);
+        std::vector<std::wstring> got;
+        for (const CString& p : paths)
+            got.emplace_back(p.GetString());
+        EXPECT_EQ(got, row.paths);
+        std::vector<std::wstring> reasons;
+        for (const LeftOutFile& s : skipped)
+            reasons.emplace_back(s.reason.GetString());
+        EXPECT_EQ(reasons, row.reasons);
+    }
+}
+
+// Music and other binary files are no lists: read as one, an MP3 gave hundreds of garbage "paths".
+TEST(FileNamePlaylist, OnlyTextCanBeAList)
+{
+    const std::string mp3Start("\xFF\xFB\x90\x44\x00\x00", 6);
+    const std::string riff = std::string("RIFF\x24\x00\x00\x00WAVEfmt ", 16);
+    const std::string text = "#EXTM3U\r\nC:\\a.mp3\r\n\tb.mp3\n";
+    EXPECT_FALSE(CanBeFileNameList(reinterpret_cast<const unsigned char*>(mp3Start.data()), mp3Start.size()));
+    EXPECT_FALSE(CanBeFileNameList(reinterpret_cast<const unsigned char*>(riff.data()), riff.size()));
+    EXPECT_TRUE(CanBeFileNameList(reinterpret_cast<const unsigned char*>(text.data()), text.size()));
+    EXPECT_TRUE(CanBeFileNameList(nullptr, 0));
 }
 
 TEST(M3uFile, HlsPlaylistWrittenByFfmpegYieldsItsSegmentNames)

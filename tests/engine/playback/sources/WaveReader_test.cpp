@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <oleauto.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -255,6 +256,80 @@ TEST(WaveReader, CutOffFileReportsWhatItHolds)
     LONGLONG count = 0;
     reader->GetSampleCount(&count);
     EXPECT_EQ(count, static_cast<LONGLONG>(samples.size() / 2 - 250));
+}
+
+// Size fields that are no sizes (a recorder that stopped, a program writing to a pipe) or that
+// run past the end: the data runs to the end of the file, in whole frames.
+TEST(WaveReader, SizeFieldsThatAreNoSizes)
+{
+    fixtures::TempDir dir;
+    std::vector<int16_t> samples = fixtures::Tone(440, 0.05, 44100, 2);
+    const std::wstring source = dir.File(L"source.wav");
+    ASSERT_TRUE(fixtures::WriteWav16(source, samples, 44100, 2));
+    const std::vector<uint8_t> whole = fixtures::ReadFileBytes(source);
+    ASSERT_EQ(whole.size(), 44 + samples.size() * 2);
+    constexpr size_t kRiffSize = 4;
+    constexpr size_t kDataSize = 40;
+    struct Case {
+        const char* name;
+        uint32_t riffSize;
+        uint32_t dataSize;
+        size_t cutBytes;  // taken off the end of the file
+        size_t frames;    // frames the reader must report
+    };
+    const size_t all = samples.size() / 2;
+    const Case cases[] = {
+        {"data size 0", 36 + static_cast<uint32_t>(all * 4), 0, 0, all},
+        {"data size 0xFFFFFFFF", 0xFFFFFFFF, 0xFFFFFFFF, 0, all},
+        {"both sizes 0", 0, 0, 0, all},
+        {"RIFF size 0xFFFFFFFF, data size right", 0xFFFFFFFF, static_cast<uint32_t>(all * 4), 0, all},
+        {"data size 1 MB past the end", 0, static_cast<uint32_t>(all * 4 + 0x100000), 0, all},
+        {"data size 0, cut inside a frame", 0, 0, 3, all - 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes(whole.begin(), whole.end() - static_cast<std::ptrdiff_t>(c.cutBytes));
+        std::memcpy(bytes.data() + kRiffSize, &c.riffSize, 4);
+        std::memcpy(bytes.data() + kDataSize, &c.dataSize, 4);
+        const std::wstring path = dir.File(L"sizes.wav");
+        FILE* f = _wfopen(path.c_str(), L"wb");
+        ASSERT_NE(f, nullptr);
+        fwrite(bytes.data(), 1, bytes.size(), f);
+        fclose(f);
+        HRESULT hr = E_FAIL;
+        ComPtr<IPcmReader> reader = OpenWave(path, &hr);
+        ASSERT_EQ(hr, S_OK);
+        LONGLONG count = 0;
+        reader->GetSampleCount(&count);
+        EXPECT_EQ(count, static_cast<LONGLONG>(c.frames));
+        std::vector<int16_t> read(c.frames * 2 + 2, 1);
+        ASSERT_EQ(reader->LoadPcm(reinterpret_cast<unsigned char*>(read.data()), 0,
+                                  static_cast<unsigned long>(read.size() * 2)),
+                  S_OK);
+        EXPECT_TRUE(
+            std::equal(read.begin(), read.begin() + static_cast<std::ptrdiff_t>(c.frames * 2), samples.begin()));
+        EXPECT_EQ(read[c.frames * 2], 0);
+        EXPECT_EQ(read[c.frames * 2 + 1], 0);
+    }
+}
+
+// What ffmpeg writes to a pipe: the sizes it cannot go back to fill in.
+TEST(WaveReader, ReadsWhatFfmpegWritesToAPipe)
+{
+    if (!fixtures::HaveUnixTools())
+        GTEST_SKIP() << "ffmpeg is not reachable from this process";
+    fixtures::TempDir dir;
+    const std::wstring path = dir.File(L"piped.wav");
+    const std::string command = "ffmpeg -v error -f lavfi -i sine=frequency=300:sample_rate=44100:duration=0.5 -ac 2 "
+                                "-c:a pcm_s16le -f wav - | cat > '" +
+                                fixtures::UnixPath(path) + "'";
+    ASSERT_EQ(fixtures::RunUnixTool("sh", {"-c", command}), 0);
+    HRESULT hr = E_FAIL;
+    ComPtr<IPcmReader> reader = OpenWave(path, &hr);
+    ASSERT_EQ(hr, S_OK);
+    LONGLONG count = 0;
+    reader->GetSampleCount(&count);
+    EXPECT_EQ(count, 22050);
 }
 
 TEST(WaveReader, UnusualPaths)
