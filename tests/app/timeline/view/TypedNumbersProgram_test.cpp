@@ -6,7 +6,9 @@
 // no number is refused with the field's message (the field open, its text selected for the person
 // to correct, Escape then leaving the old value); a number beyond the field's range is stored
 // clamped and shown so. What each row stored is what the field shows when it opens next; the mix
-// saved at the end holds the last values, and the tempo typed into the timeline is heard.
+// saved at the end holds the last values, and the tempo typed into the timeline is heard. Once with
+// Wine's windows unmanaged and once managed (that run is slow: each window shown waits for a
+// window manager the test display does not have).
 #include "app/resource.h"
 #include "interfaces/ITrackMarker.h"
 #include "tests/app/session/ProgramLists.h"
@@ -282,7 +284,11 @@ void DeleteEngineCacheSize()
 
 }  // namespace
 
-TEST_F(TimelineProgram, TypedNumbersAreRefusedOrStoredAsShown)
+// With Wine's windows left to no window manager and with them managed (as a person's run has them):
+// the keys reach the fields and the message boxes both ways.
+class TypedNumbersProgram : public TimelineProgram, public testing::WithParamInterface<ProgramWindows> {};
+
+TEST_P(TypedNumbersProgram, AreRefusedOrStoredAsShown)
 {
     ASSERT_TRUE(WriteClickMix(m_folder.File(L""), Document(), 40.0, 0));
     ASSERT_TRUE(AnalyseBeforeTheRun(Document(), Files())) << "the click files' analysis was not stored";
@@ -291,7 +297,8 @@ TEST_F(TimelineProgram, TypedNumbersAreRefusedOrStoredAsShown)
     DeleteEngineCacheSize();
     std::vector<Click> heard;
     {
-        ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe", L"\"" + Document() + L"\"");
+        ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe", L"\"" + Document() + L"\"", WelcomeDialog::Suppressed,
+                       GetParam());
         ASSERT_TRUE(run.Started());
         std::vector<BYTE> opened;
         const HWND main = OpenWideAtTheStart(run, Document(), opened);
@@ -381,7 +388,8 @@ TEST_F(TimelineProgram, TypedNumbersAreRefusedOrStoredAsShown)
         };
         for (const Field& field : fields) {
             TypeEachRow(pid, field);
-            SaveScreenshot(std::wstring(L"typed-numbers-") + std::to_wstring(&field - fields));
+            SaveScreenshot(std::wstring(L"typed-numbers-") + std::to_wstring(&field - fields) + L"-" +
+                           (GetParam() == ProgramWindows::Managed ? L"managed" : L"unmanaged"));
             if (&field == &fields[1]) {
                 const std::optional<std::vector<float>> sound = PreviewFromTheBeginning(main, kHeardMicroseconds);
                 ASSERT_TRUE(sound) << "the preview was not heard";
@@ -402,3 +410,7 @@ TEST_F(TimelineProgram, TypedNumbersAreRefusedOrStoredAsShown)
     EXPECT_NEAR(static_cast<double>(heard[1].at - heard[0].at), beat, beat * 0.005)
         << "the first beat heard at the typed tempo";
 }
+
+INSTANTIATE_TEST_SUITE_P(WineWindows, TypedNumbersProgram,
+                         testing::Values(ProgramWindows::Unmanaged, ProgramWindows::Managed),
+                         ProgramWindowsParamName());
