@@ -83,6 +83,8 @@ void TellTypedRange(UINT messageId, double low, double high)
 
 bool FocusStayedInTheDialog(HWND field)
 {
+    // Read as the field hears its leaving (EN_KILLFOCUS): Wine has the new focus set by then. Where
+    // the old one still shows, this answers false and OK refuses the text instead.
     const HWND focus = ::GetFocus();
     const HWND root = ::GetAncestor(field, GA_ROOT);
     return focus && root && focus != field && ::IsChild(root, focus) && ::GetDlgCtrlID(focus) != IDCANCEL &&
