@@ -241,6 +241,7 @@
 #define IDS_TRACK_VOLUME 40010
 #define IDS_VOLUME_MUTED 40028
 #define IDS_LEVEL_FORMAT 40042  // "%.1f": the string of IDS_BPM_FORMAT (app/res/CatalogDialogs.rc)
+#define IDS_LEVEL_RANGE 40493   // a typed envelope level that is no number
 #define IDS_LENGTH_MEASURES_SPAN 40073
 #define IDS_LENGTH_MEASURES_COUNT 40074
 #define IDS_INTRO_SPROCKET 40075

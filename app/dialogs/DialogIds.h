@@ -63,6 +63,8 @@
 #define IDS_CATEGORY_EMPTY 40190     // a refused category name: empty
 #define IDS_CATEGORY_COMMA 40191     // a refused category name: holds a comma
 #define IDS_CATEGORY_REFUSED 40192   // a refused category name: any other reason
+#define IDS_TEMPO_RANGE 40490        // a typed tempo that is no number
+#define IDS_YEAR_RANGE 40491         // a typed year that is no year
 
 // The main frame's dialogs: export, CD, effect presets (templates and strings in res/FrameDialogs.rc).
 #define IDD_EXPORT_MIX 10460

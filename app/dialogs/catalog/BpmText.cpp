@@ -1,23 +1,9 @@
 #include "app/dialogs/catalog/BpmText.h"
 
 #include "app/dialogs/DialogIds.h"
-#include "classlib/ui/AfxIds.h"
-#include "classlib/ui/DataExchange.h"
+#include "app/dialogs/fields/TypedNumber.h"
 
 #include <cmath>
-#include <cwchar>
-#include <cwctype>
-
-namespace {
-
-CString FormatBpmBound(double bpm)
-{
-    CString text;
-    text.Format(L"%g", bpm);
-    return text;
-}
-
-}  // namespace
 
 double ClampBpm(double bpm)
 {
@@ -26,20 +12,19 @@ double ClampBpm(double bpm)
     return bpm > kMaxBpm ? kMaxBpm : bpm;
 }
 
-bool ReadBpmText(const wchar_t* text, double* bpm)
+std::optional<double> ReadBpmText(const wchar_t* text)
 {
-    const wchar_t* start = text ? text : L"";
-    wchar_t* end = nullptr;
-    const double value = std::wcstod(start, &end);
-    if (end == start || std::isnan(value))
-        return false;
-    *bpm = value;
-    return true;
+    return ReadTypedNumber(text);
+}
+
+CString BpmRangeMessage()
+{
+    return TypedRangeMessage(IDS_TEMPO_RANGE, kMinBpm, kMaxBpm);
 }
 
 void TellBpmRange()
 {
-    AfxRangeMessage(AFX_IDP_PARSE_REAL_RANGE, FormatBpmBound(kMinBpm), FormatBpmBound(kMaxBpm));
+    TellTypedRange(IDS_TEMPO_RANGE, kMinBpm, kMaxBpm);
 }
 
 CString FormatBpm(double bpm)
@@ -52,12 +37,12 @@ CString FormatBpm(double bpm)
     return text;
 }
 
-CString NormalizeBpmText(const CString& text, double factor)
+std::optional<CString> NormalizeBpmText(const CString& text, double factor)
 {
-    const wchar_t* start = text.GetString();
-    while (std::iswspace(*start))
-        ++start;
-    if (*start == L'\0')
+    if (IsBlankText(text))
         return CString();
-    return FormatBpm(ClampBpm(std::wcstod(start, nullptr) * factor));
+    const std::optional<double> typed = ReadTypedNumber(text);
+    if (!typed)
+        return std::nullopt;
+    return FormatBpm(ClampBpm(*typed * factor));
 }

@@ -3,6 +3,7 @@
 #include "app/document/BstrResult.h"
 #include "app/dialogs/DialogIds.h"
 #include "app/dialogs/catalog/BpmText.h"
+#include "app/dialogs/fields/TypedNumber.h"
 #include "classlib/ui/DataExchange.h"
 
 namespace {
@@ -17,6 +18,8 @@ constexpr WORD kGenre = 32;
 constexpr WORD kBpm = 256;
 constexpr WORD kAnalysedBpm = 512;
 constexpr WORD kLength = 1024;
+constexpr double kFirstYear = 1;
+constexpr double kLastYear = 9999;
 
 }  // namespace
 
@@ -51,7 +54,7 @@ BOOL CCatItemPropertiesDlg::OnInitDialog()
     m_strArtist = Attribute(kArtist);
     m_strAlbum = Attribute(kAlbum);
     m_strGenre = Attribute(kGenre);
-    m_strYear = Attribute(kYear);
+    m_strYear = m_strOpeningYear = Attribute(kYear);
     m_strBpm = Attribute(kBpm);
     CDialog::OnInitDialog();
     ::SetDlgItemTextW(m_hWnd, IDC_PROP_FILE, Attribute(kFilePath));
@@ -66,13 +69,51 @@ void CCatItemPropertiesDlg::DoDataExchange(CDataExchange* dx)
     DDX_Text(dx, IDC_PROP_ALBUM, m_strAlbum);
     DDX_Text(dx, IDC_PROP_GENRE, m_strGenre);
     DDX_Text(dx, IDC_PROP_YEAR, m_strYear);
+    if (dx->m_bSaveAndValidate)
+        CheckYear(dx);
     DDX_Text(dx, IDC_PROP_BPM, m_strBpm);
+    if (dx->m_bSaveAndValidate)
+        CheckBpm(dx);
+}
+
+void CCatItemPropertiesDlg::CheckYear(CDataExchange* dx)
+{
+    if (m_strYear == m_strOpeningYear)
+        return;
+    if (IsBlankText(m_strYear)) {
+        m_strYear.Empty();
+        return;
+    }
+    const std::optional<double> year = ReadTypedWholeNumber(m_strYear);
+    if (!year || *year < kFirstYear || *year > kLastYear) {
+        TellTypedRange(IDS_YEAR_RANGE, kFirstYear, kLastYear);
+        dx->Fail();
+    }
+    m_strYear.Format(L"%d", static_cast<int>(*year));
+}
+
+void CCatItemPropertiesDlg::CheckBpm(CDataExchange* dx)
+{
+    const std::optional<CString> shown = NormalizeBpmText(m_strBpm, 1.0);
+    if (!shown) {
+        TellBpmRange();
+        dx->Fail();
+    }
+    // A tempo beyond the range is shown as it will be stored before OK stores it.
+    const std::optional<double> typed = ReadBpmText(m_strBpm);
+    const bool clamped = typed && ClampBpm(*typed) != *typed;
+    m_strBpm = *shown;
+    if (clamped) {
+        ::SetDlgItemTextW(m_hWnd, IDC_PROP_BPM, m_strBpm);
+        dx->Fail();
+    }
 }
 
 void CCatItemPropertiesDlg::OnOK()
 {
     if (!UpdateData(TRUE))
         return;
+    m_bClosing = TRUE;
     EndDialog(IDOK);
     if (!m_pItem)
         return;
@@ -87,22 +128,58 @@ void CCatItemPropertiesDlg::OnOK()
     }
 }
 
+void CCatItemPropertiesDlg::OnCancel()
+{
+    m_bClosing = TRUE;
+    CDialog::OnCancel();
+}
+
 BOOL CCatItemPropertiesDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     if (LOWORD(wParam) == IDC_PROP_BPM && HIWORD(wParam) == EN_KILLFOCUS) {
-        ScaleBpm(1.0);
+        OnBpmLeft();
         return TRUE;
     }
     return CDialog::OnCommand(wParam, lParam);
 }
 
-void CCatItemPropertiesDlg::ScaleBpm(double factor)
+void CCatItemPropertiesDlg::OnBpmLeft()
 {
+    if (m_bClosing)
+        return;
+    const HWND field = ::GetDlgItem(m_hWnd, IDC_PROP_BPM);
     CString text;
     GetDlgItem(IDC_PROP_BPM)->GetWindowText(text);
-    const CString normalized = NormalizeBpmText(text, factor);
-    if (normalized != text)
-        ::SetDlgItemTextW(m_hWnd, IDC_PROP_BPM, normalized);
+    const std::optional<CString> normalized = NormalizeBpmText(text, 1.0);
+    if (!normalized) {
+        // Told only while the person stays in the dialog: a Cancel or another window taking the
+        // focus leaves the text for OK to refuse.
+        if (FocusStayedInTheDialog(field)) {
+            TellBpmRange();
+            RefocusField(field);
+        }
+        return;
+    }
+    if (*normalized != text)
+        ::SetDlgItemTextW(m_hWnd, IDC_PROP_BPM, *normalized);
+}
+
+void CCatItemPropertiesDlg::ScaleBpm(double factor)
+{
+    const HWND field = ::GetDlgItem(m_hWnd, IDC_PROP_BPM);
+    CString text;
+    GetDlgItem(IDC_PROP_BPM)->GetWindowText(text);
+    const std::optional<CString> normalized = NormalizeBpmText(text, factor);
+    if (!normalized) {
+        // A click on the button took the focus from the field, whose leaving told the person and
+        // gave the focus back: that message is not shown twice.
+        if (::GetFocus() != field)
+            TellBpmRange();
+        RefocusField(field);
+        return;
+    }
+    if (*normalized != text)
+        ::SetDlgItemTextW(m_hWnd, IDC_PROP_BPM, *normalized);
 }
 
 void CCatItemPropertiesDlg::OnAutoDetect()

@@ -1,16 +1,18 @@
 #include "app/dialogs/options/OptionsDlgProfile.h"
 
 #include "app/document/BstrResult.h"
+#include "app/dialogs/fields/TypedNumber.h"
 #include "app/dialogs/options/OptionsIds.h"
-#include "classlib/ui/AfxIds.h"
 #include "classlib/ui/DataExchange.h"
 #include "classlib/ui/WindowedApp.h"
 #include "interfaces/EngineIids.h"
 #include "interfaces/ICatalog.h"
 #include "toolkit/controls/browse/FolderBrowser.h"
 
+#include <algorithm>
 #include <climits>
 #include <cwctype>
+#include <optional>
 
 int CacheSizeFromText(const wchar_t* text)
 {
@@ -33,22 +35,19 @@ int CacheSizeFromText(const wchar_t* text)
     return static_cast<int>(value);
 }
 
-bool IsWholeNumberText(const wchar_t* text)
+namespace {
+
+// The size a person typed, clamped to the range the page offers; nothing for a text that is no
+// whole number.
+std::optional<int> TypedCacheSize(const wchar_t* text)
 {
-    const wchar_t* at = text ? text : L"";
-    while (std::iswspace(*at))
-        ++at;
-    if (*at == L'-' || *at == L'+')
-        ++at;
-    const wchar_t* digits = at;
-    while (*at >= L'0' && *at <= L'9')
-        ++at;
-    if (at == digits)
-        return false;
-    while (std::iswspace(*at))
-        ++at;
-    return *at == L'\0';
+    const std::optional<double> typed = ReadTypedWholeNumber(text);
+    if (!typed)
+        return std::nullopt;
+    return static_cast<int>(std::clamp(*typed, static_cast<double>(kMinCacheSize), static_cast<double>(kMaxCacheSize)));
 }
+
+}  // namespace
 
 COptionsDlgProfile::COptionsDlgProfile() : COptionsDlgPage(IDD_OPTIONS_PLOT_FILES) {}
 
@@ -74,12 +73,23 @@ void COptionsDlgProfile::DoDataExchange(CDataExchange* dx)
     DDX_Text(dx, IDC_PLOT_FOLDER, m_strFolder);
     DDX_Check(dx, IDC_PLOT_UNLIMITED, m_bUnlimited);
     DDX_Text(dx, IDC_PLOT_SIZE, m_strSize);
-    // Only a text the person typed is refused: what the page showed itself (empty when the engine
+    // Only a text the person typed is checked: what the page showed itself (empty when the engine
     // gave no size) goes through as it always did.
-    if (dx->m_bSaveAndValidate && !m_bUnlimited && m_strSize != m_strShownSize && !IsWholeNumberText(m_strSize)) {
-        RefuseSizeText();
+    if (!dx->m_bSaveAndValidate || m_bUnlimited || m_strSize == m_strShownSize)
+        return;
+    const std::optional<int> size = TypedCacheSize(m_strSize);
+    if (!size) {
+        TellSizeRange();
         dx->Fail();
     }
+    CString shown;
+    shown.Format(L"%d", *size);
+    // A size beyond the range is shown as it will be stored before the commit stores it.
+    const bool clamped = ReadTypedWholeNumber(m_strSize) != static_cast<double>(*size);
+    SetSizeText(shown);
+    m_strSize = shown;
+    if (clamped)
+        dx->Fail();
 }
 
 void COptionsDlgProfile::SetSizeText(const wchar_t* text)
@@ -88,16 +98,9 @@ void COptionsDlgProfile::SetSizeText(const wchar_t* text)
     ::SetDlgItemTextW(m_hWnd, IDC_PLOT_SIZE, text);
 }
 
-void COptionsDlgProfile::RefuseSizeText()
+void COptionsDlgProfile::TellSizeRange()
 {
-    // The text goes back first: the message box takes the focus from the field, and its leaving
-    // must find nothing more to refuse.
-    ::SetDlgItemTextW(m_hWnd, IDC_PLOT_SIZE, m_strShownSize);
-    CString low;
-    CString high;
-    low.Format(L"%d", kMinCacheSize);
-    high.Format(L"%d", INT_MAX);
-    AfxRangeMessage(AFX_IDP_PARSE_INT_RANGE, low, high);
+    TellTypedRange(IDS_PLOT_SIZE_RANGE, kMinCacheSize, kMaxCacheSize);
 }
 
 void COptionsDlgProfile::ShowSize(int size)
@@ -137,17 +140,22 @@ void COptionsDlgProfile::OnUnlimited()
 void COptionsDlgProfile::OnSizeLeft()
 {
     const CString text = ItemText(IDC_PLOT_SIZE);
-    if (!IsWholeNumberText(text)) {
-        if (!IsChecked(IDC_PLOT_UNLIMITED) && text != m_strShownSize)
-            RefuseSizeText();
+    if (IsChecked(IDC_PLOT_UNLIMITED) || text == m_strShownSize)
+        return;
+    const std::optional<int> typed = TypedCacheSize(text);
+    if (!typed) {
+        // Told only while the person stays in the sheet: Cancel, or another window taking the
+        // focus, leave the text for the commit to refuse.
+        const HWND field = ::GetDlgItem(m_hWnd, IDC_PLOT_SIZE);
+        if (FocusStayedInTheDialog(field)) {
+            TellSizeRange();
+            RefocusField(field);
+        }
         return;
     }
     CString size;
-    size.Format(L"%d", CacheSizeFromText(text));
-    if (size != text)
-        SetSizeText(size);
-    else
-        m_strShownSize = size;
+    size.Format(L"%d", *typed);
+    SetSizeText(size);
 }
 
 void COptionsDlgProfile::OnBrowse()

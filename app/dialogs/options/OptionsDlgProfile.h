@@ -1,20 +1,22 @@
 // COptionsDlgProfile: the "Plot Files" page: where the catalog caches analysis plot files and how
-// large the cache may grow ("Unlimited" is size -1). The size is at least 20 megabytes: the field
-// takes that minimum when it loses the focus and again at the commit (Enter commits without
-// leaving it), and a number beyond 32 bits is held at the largest size rather than wrapped. A text
-// that is no number is refused with the field's range message, there and at the commit, and the
-// field shows the size it had again. A typed folder that does not exist is refused with a message
-// at the commit, the sheet kept on this page: the catalog would ignore it without a word.
+// large the cache may grow ("Unlimited" is size -1). A typed size is a whole number of megabytes
+// from kMinCacheSize to kMaxCacheSize: the field shows a number beyond them clamped when it loses
+// the focus, and at the commit (Enter commits without leaving it) it shows the clamped size and
+// keeps the sheet open once. A text that is no whole number (an empty field included) is refused
+// with the field's range message, there and at the commit, the field keeping the focus with the
+// text selected, and nothing is stored. A size the catalog reported is committed as it was. A typed
+// folder that does not exist is refused with a message at the commit, the sheet kept on this
+// page: the catalog would ignore it without a word.
 #pragma once
 
 #include "app/dialogs/options/OptionsDlgPage.h"
 
-// The cache size a text stands for: its leading decimal number (no number counts as 0), at least
-// kMinCacheSize, held at INT_MAX beyond it.
 inline constexpr int kMinCacheSize = 20;
+// A million megabytes: about a terabyte of plot files, far beyond what a catalog's analyses fill.
+inline constexpr int kMaxCacheSize = 1000000;
+// The cache size a text the page accepted stands for: its leading decimal number (no number counts
+// as 0), at least kMinCacheSize, held at INT_MAX beyond it.
 int CacheSizeFromText(const wchar_t* text);
-// Whether `text` is a whole number: decimal digits after an optional sign, spaces around allowed.
-bool IsWholeNumberText(const wchar_t* text);
 
 class COptionsDlgProfile : public COptionsDlgPage {
 public:
@@ -31,8 +33,8 @@ protected:
     BOOL Commit() override;
     void OnUnlimited();
     void OnSizeLeft();
-    // A size text that is no number: the field's range message, and the size shown before back.
-    void RefuseSizeText();
+    // The field's range message.
+    void TellSizeRange();
     void SetSizeText(const wchar_t* text);
     void OnBrowse();
     void OnRestoreDefaults();
@@ -40,5 +42,5 @@ protected:
     void ShowSize(int size);
 
     CString m_strEngineFolder;  // the folder the catalog reported: not typed by the user
-    CString m_strShownSize;     // the last size the field showed that was a number (or empty)
+    CString m_strShownSize;     // the last size the field showed itself (or empty)
 };

@@ -54,6 +54,7 @@
 // Strings.
 #define IDS_OPTIONS_CAPTION 40154          // "Options"
 #define IDS_PLOT_BROWSE_TITLE 40032        // "Browse for Profile Cache Directory"
+#define IDS_PLOT_SIZE_RANGE 40492          // a typed cache size that is no whole number
 #define IDS_PLAY_DESTINATION_TITLE 40179   // "Set Destination File"
 #define IDS_PLAY_DESTINATION_FILTER 40139  // "HTML Page (*.htm; *.html)|*.htm;*.html||"
 #define IDS_PLAY_TEMPLATE_TITLE 40180      // "Specify Template File"

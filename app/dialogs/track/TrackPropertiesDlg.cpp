@@ -5,6 +5,7 @@
 #include "app/dialogs/DialogIds.h"
 #include "app/dialogs/OpenerHelpers.h"
 #include "app/dialogs/catalog/BpmText.h"
+#include "app/dialogs/fields/TypedNumber.h"
 
 #include <commctrl.h>
 
@@ -94,21 +95,24 @@ void CTrackPropertiesDlg::ShowTempo(BOOL moveSlider)
                               static_cast<LPARAM>(std::trunc(percent - 100.0)));
 }
 
-bool CTrackPropertiesDlg::TakeTypedTempo()
+CTrackPropertiesDlg::Typed CTrackPropertiesDlg::TakeTypedTempo(bool tell)
 {
-    wchar_t text[64] = {};
-    ::GetDlgItemTextW(m_hWnd, IDC_TRACK_PLAYBACK_BPM, text, static_cast<int>(std::size(text)));
-    double typed = 0;
-    if (!ReadBpmText(text, &typed)) {
-        // The shown tempo goes back before the message box takes the focus from the field, so
-        // that its leaving finds nothing to take.
-        ::SetDlgItemTextW(m_hWnd, IDC_TRACK_PLAYBACK_BPM, m_strShownTempo);
-        TellBpmRange();
-        return false;
+    CString text;
+    GetDlgItem(IDC_TRACK_PLAYBACK_BPM)->GetWindowText(text);
+    const std::optional<double> typed = ReadBpmText(text);
+    if (!typed) {
+        // The field keeps the text (the person corrects it, or Cancel leaves the tempo); while
+        // the message box has the focus, the field's leaving finds the box and tells nothing.
+        const HWND field = ::GetDlgItem(m_hWnd, IDC_TRACK_PLAYBACK_BPM);
+        if (tell) {
+            TellBpmRange();
+            RefocusField(field);
+        }
+        return Typed::Refused;
     }
-    m_playbackTempo = static_cast<float>(ClampBpm(typed));
+    m_playbackTempo = static_cast<float>(ClampBpm(*typed));
     ShowTempo();
-    return true;
+    return ClampBpm(*typed) == *typed ? Typed::Taken : Typed::Clamped;
 }
 
 LRESULT CTrackPropertiesDlg::OnHScroll(WPARAM, LPARAM lParam)
@@ -138,7 +142,11 @@ BOOL CTrackPropertiesDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     const UINT id = LOWORD(wParam);
     const UINT code = HIWORD(wParam);
     if (id == IDC_TRACK_PLAYBACK_BPM && code == EN_KILLFOCUS) {
-        if (m_bCanApply && !m_bClosing && IsTempoTyped() && TakeTypedTempo())
+        // A refused text is told only while the person stays in the dialog: Cancel, or another
+        // window taking the focus, leave it for OK to refuse.
+        const HWND field = ::GetDlgItem(m_hWnd, IDC_TRACK_PLAYBACK_BPM);
+        if (m_bCanApply && !m_bClosing && IsTempoTyped() &&
+            TakeTypedTempo(FocusStayedInTheDialog(field)) != Typed::Refused)
             Apply(FALSE);
         return TRUE;
     }
@@ -153,9 +161,18 @@ BOOL CTrackPropertiesDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 void CTrackPropertiesDlg::OnOK()
 {
     // Enter in the tempo field comes here with the focus still in it: a typed tempo counts as it
-    // would when the focus left.
-    if (m_bCanApply && !m_bClosing && IsTempoTyped() && !TakeTypedTempo())
-        return;
+    // would when the focus left. One that had to be clamped is heard and shown first, the dialog
+    // kept open, so that the person sees the tempo before keeping it.
+    if (m_bCanApply && !m_bClosing && IsTempoTyped()) {
+        const Typed typed = TakeTypedTempo(true);
+        if (typed == Typed::Refused)
+            return;
+        if (typed == Typed::Clamped) {
+            Apply(FALSE);
+            RefocusField(::GetDlgItem(m_hWnd, IDC_TRACK_PLAYBACK_BPM));
+            return;
+        }
+    }
     m_bClosing = TRUE;
     CDialog::OnOK();
     Apply(TRUE);

@@ -4,7 +4,9 @@
 // open; OK commits the shown tempo as one undo step, Cancel writes back the copy taken at opening.
 // Without that copy (the track is gone) or its record, every control stays disabled and nothing
 // is ever applied. An overlay or pause track shows its tempo with every control disabled; OK still
-// commits it. UI thread only.
+// commits it. A typed tempo is a plain number: any other text is refused with a message and changes
+// nothing; a number beyond 40..250 is clamped, and Enter on it shows the clamped tempo (applied)
+// before a second Enter keeps it. UI thread only.
 #pragma once
 
 #include "classlib/com/ComPtr.h"
@@ -29,9 +31,11 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     LRESULT OnHScroll(WPARAM wParam, LPARAM lParam);
 
-    // The playback tempo from the typed text, kept within 40..250, shown; false for a text that is
-    // no number, which gets the field's range message and the shown tempo back, and changes nothing.
-    bool TakeTypedTempo();
+    enum class Typed { Refused, Taken, Clamped };
+    // The playback tempo from the typed text, kept within 40..250, shown. A text that is no number
+    // changes nothing: the field's range message, when `tell`, and the field takes the focus back
+    // with its text selected.
+    Typed TakeTypedTempo(bool tell);
     // The tempo field holds other text than the dialog showed there.
     bool IsTempoTyped() const;
     void OnOriginalTempoClicked();

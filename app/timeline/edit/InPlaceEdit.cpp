@@ -1,5 +1,8 @@
 #include "app/timeline/edit/InPlaceEdit.h"
 
+#include "app/timeline/panes/TimelinePane.h"
+#include "classlib/ui/WindowedApp.h"
+
 #include <algorithm>
 
 namespace {
@@ -48,6 +51,19 @@ SIZE CInPlaceEdit::BoxSizeFor(const CString& text)
                 std::max(extent.cy, static_cast<LONG>(metrics.tmHeight)) + 2 * ::GetSystemMetrics(SM_CYBORDER)};
 }
 
+CRect CInPlaceEdit::BoxAround(const CRect& box, const CString& widest)
+{
+    const SIZE least = BoxSizeFor(widest);
+    const int grow = std::max(0, static_cast<int>(least.cx) - box.Width());
+    const int rise = std::max(0, static_cast<int>(least.cy) - box.Height());
+    CRect grown = box;
+    grown.left -= grow / 2;
+    grown.right += grow - grow / 2;
+    grown.top -= rise / 2;
+    grown.bottom += rise - rise / 2;
+    return grown;
+}
+
 BOOL CInPlaceEdit::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
     if (!CEdit::Create(style, rect, parent, id))
@@ -73,19 +89,40 @@ BOOL CInPlaceEdit::PreTranslateMessage(MSG* msg)
 LRESULT CInPlaceEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_KEYDOWN && wParam == VK_RETURN) {
-        CommitAndClose();
+        OnReturn();
         return 0;
     }
     if (message == WM_KEYDOWN && wParam == VK_ESCAPE) {
         Cancel();
         return 0;
     }
+    if (message == WM_KILLFOCUS && m_telling)
+        return CEdit::WindowProc(message, wParam, lParam);
     if (message == WM_KILLFOCUS) {
         const LRESULT result = CEdit::WindowProc(message, wParam, lParam);
         CommitAndClose();
         return result;
     }
     return CEdit::WindowProc(message, wParam, lParam);
+}
+
+void CInPlaceEdit::OnReturn()
+{
+    CString text;
+    CString refusal;
+    GetWindowText(text);
+    if (!m_pane || !m_pane->RefusesEditText(text, refusal)) {
+        CommitAndClose();
+        return;
+    }
+    m_telling = true;
+    AfxMessageBox(refusal, MB_ICONEXCLAMATION);
+    m_telling = false;
+    // Whatever closed the editor meanwhile (a relayout of the view) took nothing of the text.
+    if (!m_hWnd)
+        return;
+    SetFocus();
+    SetSel(0, -1);
 }
 
 void CInPlaceEdit::Commit()

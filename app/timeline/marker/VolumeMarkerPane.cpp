@@ -5,7 +5,8 @@
 
 #include "app/resource.h"
 #include "app/timeline/TimelineColors.h"
-#include "app/timeline/marker/EditNumber.h"
+#include "app/dialogs/fields/TypedNumber.h"
+#include "app/timeline/edit/InPlaceEdit.h"
 #include "app/timeline/marker/EnvelopeLevel.h"
 #include "app/timeline/marker/MarkerColors.h"
 #include "app/timeline/marker/MarkerTypes.h"
@@ -18,7 +19,9 @@ constexpr int kHalfBox = 4;
 // Shown while the view shows the time this many pixels either side of it.
 constexpr int kShowReach = 4;
 constexpr int kEditWiden = 10;
-constexpr std::size_t kEditBytes = 256;
+// The editor's box holds the longest level text whole in the editor's font, or it scrolls and
+// shows the end of it ("8.0" of "-18.0").
+constexpr const wchar_t* kWidestLevel = L"-100.00 dB";
 constexpr double kLowestDb = -50.0;
 constexpr double kHighestDb = 10.0;
 
@@ -150,9 +153,12 @@ int CVolumeMarkerPane::DragTo(int x, int y)
 
 bool CVolumeMarkerPane::GetEditRect(RECT* rect)
 {
-    *rect = m_rect;
-    rect->left -= kEditWiden;
-    rect->right += kEditWiden;
+    if (!rect)
+        return false;
+    CRect box = m_rect;
+    box.left -= kEditWiden;
+    box.right += kEditWiden;
+    *rect = CInPlaceEdit::BoxAround(box, kWidestLevel);
     return true;
 }
 
@@ -164,11 +170,23 @@ bool CVolumeMarkerPane::GetEditText(CString& text)
     return true;
 }
 
-// The typed dB, limited to -50..+10 dB, stored in hundredths truncated toward zero.
+// The typed dB, limited to -50..+10 dB, stored in hundredths truncated toward zero. A text that is
+// no number changes nothing (reading it as 0 dB would take away the dip the person made).
 bool CVolumeMarkerPane::SetEditText(const CString& text)
 {
-    const double db = std::clamp(ReadEditNumber(text, kEditBytes), kLowestDb, kHighestDb);
+    const std::optional<double> typed = ReadTypedNumber(text);
+    if (!typed)
+        return false;
+    const double db = std::clamp(*typed, kLowestDb, kHighestDb);
     WriteLevel(static_cast<int>(std::trunc(db * 100.0)));
+    return true;
+}
+
+bool CVolumeMarkerPane::RefusesEditText(const CString& text, CString& message)
+{
+    if (ReadTypedNumber(text))
+        return false;
+    message = TypedRangeMessage(IDS_LEVEL_RANGE, kLowestDb, kHighestDb);
     return true;
 }
 

@@ -21,6 +21,7 @@ public:
     bool GetEditRect(RECT* rect) override;
     bool GetEditText(CString& text) override;
     bool SetEditText(const CString& text) override;
+    bool RefusesEditText(const CString& text, CString& message) override;
 
     // Hundredths of a dB; 0 when the marker cannot be read.
     int GetLevel() const { return m_level; }

@@ -87,6 +87,11 @@ bool CTimelinePane::SetEditText(const CString&)
     return false;
 }
 
+bool CTimelinePane::RefusesEditText(const CString&, CString&)
+{
+    return false;
+}
+
 LONG CTimelinePane::GetOwnerTrackId()
 {
     ComPtr<ITrackEditItem> owner;

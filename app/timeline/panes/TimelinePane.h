@@ -66,7 +66,11 @@ public:
     // Where an in-place text editor goes.
     virtual bool GetEditRect(RECT* rect);
     virtual bool GetEditText(CString& text);
+    // False when the pane takes nothing of the text: then nothing of it changed.
     virtual bool SetEditText(const CString& text);
+    // Whether the pane refuses `text` (a number pane's text that is no number), with the message
+    // that tells the person why; the in-place editor then stays open on Return.
+    virtual bool RefusesEditText(const CString& text, CString& message);
 
     const CRect& GetRect() const { return m_rect; }
     bool IsSelected() const { return m_selected != 0; }

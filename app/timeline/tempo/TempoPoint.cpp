@@ -7,7 +7,6 @@
 #include "app/timeline/TimelineColors.h"
 #include "app/timeline/TimelineView.h"
 #include "app/timeline/edit/InPlaceEdit.h"
-#include "app/timeline/marker/EditNumber.h"
 #include "app/timeline/marker/MarkerTypes.h"
 #include "app/timeline/tempo/TempoGraph.h"
 #include "app/timeline/track/TrackBlock.h"
@@ -28,8 +27,6 @@ constexpr int kActionDrag = 1;
 constexpr float kCatchTrackTempo = 1.5f;
 // The engine keeps a tempo marker's tempo as BPM x 1000 in value 2.
 constexpr int kTempoValue = 2;
-// A typed tempo is read from a buffer of 64 bytes (which keeps its terminator).
-constexpr std::size_t kTempoEditBytes = 64;
 
 CString FormatTempo(UINT formatId, float tempo)
 {
@@ -198,14 +195,7 @@ bool CTempoPoint::GetEditRect(RECT* rect)
         return false;
     CRect box = m_rect;
     ::InflateRect(&box, kEditRoom, 0);
-    const SIZE widest = CInPlaceEdit::BoxSizeFor(FormatTempo(IDS_BPM_FORMAT, static_cast<float>(kMaxBpm)));
-    const int grow = std::max(0, static_cast<int>(widest.cx) - box.Width());
-    const int rise = std::max(0, static_cast<int>(widest.cy) - box.Height());
-    box.left -= grow / 2;
-    box.right += grow - grow / 2;
-    box.top -= rise / 2;
-    box.bottom += rise - rise / 2;
-    *rect = box;
+    *rect = CInPlaceEdit::BoxAround(box, FormatTempo(IDS_BPM_FORMAT, static_cast<float>(kMaxBpm)));
     return true;
 }
 
@@ -215,8 +205,21 @@ bool CTempoPoint::GetEditText(CString& text)
     return true;
 }
 
+// A typed number within 40..250 BPM; a text that is no number changes nothing (reading it as 0
+// would make the point 40 BPM and bend the ramps around it).
 bool CTempoPoint::SetEditText(const CString& text)
 {
-    SetTempo(static_cast<float>(ClampBpm(ReadEditNumber(text, kTempoEditBytes))));
+    const std::optional<double> typed = ReadBpmText(text);
+    if (!typed)
+        return false;
+    SetTempo(static_cast<float>(ClampBpm(*typed)));
+    return true;
+}
+
+bool CTempoPoint::RefusesEditText(const CString& text, CString& message)
+{
+    if (ReadBpmText(text))
+        return false;
+    message = BpmRangeMessage();
     return true;
 }

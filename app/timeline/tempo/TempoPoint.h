@@ -32,6 +32,7 @@ public:
     bool GetEditRect(RECT* rect) override;
     bool GetEditText(CString& text) override;
     bool SetEditText(const CString& text) override;
+    bool RefusesEditText(const CString& text, CString& message) override;
 
     // The marker's tempo in BPM (the engine keeps BPM x 1000); 0 when it cannot be read.
     float GetTempo() const;

@@ -432,9 +432,13 @@ TEST(CatalogDialogs, ItemPropertiesShowTapAndWriteBack)
     for (const auto& step : {tapAfter(0, L""), tapAfter(kSecond / 2, L"120.0"), tapAfter(kSecond / 2, L"120.0"),
                              tapAfter(kSecond / 10, L"120.0"), tapAfter(3 * kSecond, L"120.0")})
         steps.push_back({L"Catalog Item Properties", step});
-    for (const auto& step : {bpmAfter(L"150.0", IDC_PROP_DOUBLE, L"250.0"), bpmAfter(L"60.0", IDC_PROP_HALVE, L"40.0"),
-                             bpmAfter(L"", IDC_PROP_DOUBLE, L""), bpmAfter(L"", IDC_PROP_HALVE, L""),
-                             bpmAfter(L"abc", 0, L"40.0"), bpmAfter(L"300", 0, L"250.0"), bpmAfter(L"", 0, L"")})
+    // A text that is no plain number keeps its text (the focus back in the field) with the tempo's
+    // message; a number is clamped and shown.
+    for (const auto& step :
+         {bpmAfter(L"150.0", IDC_PROP_DOUBLE, L"250.0"), bpmAfter(L"60.0", IDC_PROP_HALVE, L"40.0"),
+          bpmAfter(L"", IDC_PROP_DOUBLE, L""), bpmAfter(L"", IDC_PROP_HALVE, L""), bpmAfter(L"abc", 0, L"abc"),
+          bpmAfter(L"125.5x", 0, L"125.5x"), bpmAfter(L"1e2", IDC_PROP_DOUBLE, L"1e2"), bpmAfter(L"-5", 0, L"40.0"),
+          bpmAfter(L"99999", 0, L"250.0"), bpmAfter(L"300", 0, L"250.0"), bpmAfter(L"", 0, L"")})
         steps.push_back({L"Catalog Item Properties", step});
     steps.push_back({L"Catalog Item Properties", [](HWND d) {
                          Click(d, IDC_PROP_AUTO_DETECT);
@@ -450,13 +454,100 @@ TEST(CatalogDialogs, ItemPropertiesShowTapAndWriteBack)
     // Each step finds the same dialog again.
     DialogScript script(std::move(steps));
     script.AllowSameDialog();
+    TheDialogTestApp().prompts.clear();
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_TRUE(script.Done() && !script.TimedOut());
+    const std::wstring tempoMessage = L"Please enter a tempo between 40 and 250 BPM.";
+    EXPECT_EQ(TheDialogTestApp().prompts, (std::vector<std::wstring>(3, tempoMessage)));
     EXPECT_EQ(previewer.calls, (Calls{L"SetItem 77", L"Play", L"Stop", L"SeekAhead"}));
     EXPECT_TRUE(owner.commands.empty()) << "the preview buttons stay in the dialog";
     const std::map<WORD, std::wstring> written = {{1, L"New Title"}, {4, L"Artist"}, {2, L"Album"},
                                                   {32, L"Genre"},    {16, L"1999"},  {256, L""}};
     EXPECT_EQ(item.written, written) << "an empty tempo is written empty, which the engine leaves alone";
+    owner.DestroyWindow();
+}
+
+// OK refuses a tempo or a year that is no number with the field's message, the dialog kept open
+// with the focus in the field and its text selected, and writes nothing; a tempo beyond the range
+// is shown clamped before OK stores it; an untouched year is written back as the item had it.
+TEST(CatalogDialogs, ItemPropertiesOkRefusesWhatIsNoNumber)
+{
+    CRecordingOwner owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, L"owner", WS_OVERLAPPED, 0, 0, 50, 50, nullptr, nullptr));
+    struct Case {
+        const char* name;
+        const wchar_t* year;
+        const wchar_t* bpm;
+        const wchar_t* message;   // null: OK closes
+        const wchar_t* shownBpm;  // after OK
+        int focused;              // the field that has the focus after a refused OK
+    };
+    const wchar_t* tempo = L"Please enter a tempo between 40 and 250 BPM.";
+    const wchar_t* year = L"Please enter a year between 1 and 9999, or leave the field empty.";
+    const Case cases[] = {
+        {"letters", L"1999", L"abc", tempo, L"abc", IDC_PROP_BPM},
+        {"trailing letters", L"1999", L"125.5x", tempo, L"125.5x", IDC_PROP_BPM},
+        {"exponent", L"1999", L"1e2", tempo, L"1e2", IDC_PROP_BPM},
+        {"year of letters", L"x-9e9", L"", year, L"", IDC_PROP_YEAR},
+        {"negative year", L"-5", L"", year, L"", IDC_PROP_YEAR},
+        {"year beyond", L"99999", L"", year, L"", IDC_PROP_YEAR},
+        {"tempo beyond", L"2001", L"99999", nullptr, L"250.0", IDC_PROP_BPM},
+        {"tempo below", L"", L"-5", nullptr, L"40.0", IDC_PROP_BPM},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeItem item;
+        item.attributes = {{1, L"Song"}, {16, L"1999 (remaster)"}, {256, L"96.0"}, {512, L"96.0"}};
+        CCatItemPropertiesDlg dialog(&item, nullptr, &owner);
+        TheDialogTestApp().prompts.clear();
+        std::wstring shownBpm;
+        HWND focused = nullptr;
+        HWND expectedFocus = nullptr;
+        DWORD selStart = 1, selEnd = 0;
+        int focusedLength = -1;
+        std::vector<DialogStep> steps = {
+            {L"Catalog Item Properties",
+             [&](HWND d) {
+                 SetDlgItemTextW(d, IDC_PROP_YEAR, c.year);
+                 SetDlgItemTextW(d, IDC_PROP_BPM, c.bpm);
+                 SendMessageW(d, WM_COMMAND, IDOK, 0);
+             }},
+            {L"Catalog Item Properties",
+             [&](HWND d) {
+                 shownBpm = ItemText(d, IDC_PROP_BPM);
+                 focused = GetFocus();
+                 expectedFocus = GetDlgItem(d, c.focused);
+                 SendMessageW(focused, EM_GETSEL, reinterpret_cast<WPARAM>(&selStart),
+                              reinterpret_cast<LPARAM>(&selEnd));
+                 focusedLength = GetWindowTextLengthW(focused);
+                 SendMessageW(d, WM_COMMAND, c.message ? IDCANCEL : IDOK, 0);
+             }},
+        };
+        DialogScript script(std::move(steps));
+        script.AllowSameDialog();
+        EXPECT_EQ(dialog.DoModal(), c.message ? IDCANCEL : IDOK);
+        EXPECT_TRUE(script.Done() && !script.TimedOut());
+        EXPECT_EQ(shownBpm, c.shownBpm);
+        EXPECT_EQ(focused, expectedFocus);
+        EXPECT_EQ(selStart, 0u);
+        EXPECT_EQ(static_cast<int>(selEnd), focusedLength) << "the field's text selected";
+        if (c.message) {
+            EXPECT_EQ(TheDialogTestApp().prompts, std::vector<std::wstring>{c.message});
+            EXPECT_TRUE(item.written.empty()) << "nothing written over the item";
+        } else {
+            EXPECT_TRUE(TheDialogTestApp().prompts.empty());
+            EXPECT_EQ(item.written[256], c.shownBpm);
+            EXPECT_EQ(item.written[16], c.year) << "a year number, or empty";
+        }
+    }
+    // A year the item came with, untouched, goes back as it was.
+    FakeItem item;
+    item.attributes = {{16, L"1999 (remaster)"}, {256, L"96.0"}};
+    CCatItemPropertiesDlg dialog(&item, nullptr, &owner);
+    DialogScript script({{L"Catalog Item Properties", [](HWND d) { SendMessageW(d, WM_COMMAND, IDOK, 0); }}});
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(item.written[16], L"1999 (remaster)");
+    EXPECT_EQ(item.written[256], L"96.0");
     owner.DestroyWindow();
 }
 

@@ -49,19 +49,27 @@ TEST(TapTempo, IntervalsBetweenTheLimitsAverage)
     EXPECT_DOUBLE_EQ(*TapAt({start, start + 2000001})[1], 250.0);
 }
 
+// A tempo field's text scaled, clamped and shown; an empty one stays empty; one that is no plain
+// number gives nothing (refused), never the lowest tempo.
 TEST(BpmText, NormalisedScaledAndClamped)
 {
     struct Case {
         const wchar_t* text;
         double factor;
-        const wchar_t* shown;
+        const wchar_t* shown;  // null: refused
     } cases[] = {
-        {L"128", 1.0, L"128.0"}, {L"150.0", 2.0, L"250.0"}, {L"60.0", 0.5, L"40.0"}, {L"100", 2.0, L"200.0"},
-        {L"abc", 1.0, L"40.0"},  {L"300", 1.0, L"250.0"},   {L"20", 1.0, L"40.0"},   {L"", 1.0, L""},
-        {L"   ", 2.0, L""},      {L"", 0.5, L""},
+        {L"128", 1.0, L"128.0"}, {L"150.0", 2.0, L"250.0"}, {L"60.0", 0.5, L"40.0"},   {L"100", 2.0, L"200.0"},
+        {L"abc", 1.0, nullptr},  {L"300", 1.0, L"250.0"},   {L"20", 1.0, L"40.0"},     {L"", 1.0, L""},
+        {L"   ", 2.0, L""},      {L"", 0.5, L""},           {L"125.5x", 1.0, nullptr}, {L"1e2", 1.0, nullptr},
+        {L"-5", 1.0, L"40.0"},   {L"99999", 1.0, L"250.0"}, {L"abc", 2.0, nullptr},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(NormalizeBpmText(c.text, c.factor).str(), c.shown) << c.text << " x" << c.factor;
+    for (const auto& c : cases) {
+        const std::optional<CString> shown = NormalizeBpmText(c.text, c.factor);
+        EXPECT_EQ(shown.has_value(), c.shown != nullptr) << c.text << " x" << c.factor;
+        if (shown && c.shown) {
+            EXPECT_EQ(shown->str(), c.shown) << c.text << " x" << c.factor;
+        }
+    }
 }
 
 }  // namespace

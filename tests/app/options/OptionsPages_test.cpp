@@ -4,6 +4,7 @@
 // refused, and Cancel or a page never shown writing nothing.
 #include "app/document/BstrResult.h"
 #include "app/transfer/PathList.h"
+#include "app/dialogs/options/OptionsDlgProfile.h"
 #include "app/dialogs/options/OptionsIds.h"
 #include "app/dialogs/catalog/CatalogOpeners.h"
 #include "classlib/com/UniqueBstr.h"
@@ -139,14 +140,16 @@ TEST_F(OptionsPages, FivePagesInMemberOrderWithoutTheVideoLibrary)
 }
 
 // The cache size: "Unlimited" and its undoing, the minimum of 20 both when the field is left and
-// when Enter commits from inside it, and a number beyond 32 bits held at the largest size.
+// when Enter commits from inside it, and a number beyond the largest size held at it. A typed
+// number beyond the range is shown clamped by the first OK (the sheet stays), stored by the next.
 TEST_F(OptionsPages, PlotCacheSizeCommitsWithinItsBounds)
 {
     KeptCache kept(catalog.get());
     const struct {
         const char* name;
-        std::function<void(HWND)> act;  // on the page; ends the sheet with OK
+        std::function<void(HWND)> act;  // on the page; ends the sheet with OK, or leaves it to `then`
         int committed;
+        std::function<void(HWND)> then = {};  // on the page, a step later: what it shows, then OK
     } cases[] = {
         {"Unlimited",
          [](HWND page) {
@@ -165,23 +168,34 @@ TEST_F(OptionsPages, PlotCacheSizeCommitsWithinItsBounds)
              Click(GetParent(page), IDOK);
          },
          100},
-        {"5 and Enter", [](HWND page) { TypeIntoField(page, IDC_PLOT_SIZE, L"5", VK_RETURN); }, 20},
-        {"beyond 32 bits",
+        {"5 and Enter", [](HWND page) { TypeIntoField(page, IDC_PLOT_SIZE, L"5", VK_RETURN); }, 20,
+         [](HWND page) {
+             EXPECT_EQ(ItemText(page, IDC_PLOT_SIZE), L"20");
+             Click(GetParent(page), IDOK);
+         }},
+        {"beyond the largest",
          [](HWND page) {
              SetDlgItemTextW(page, IDC_PLOT_SIZE, L"99999999999");
              Click(GetParent(page), IDOK);
          },
-         INT_MAX},
+         kMaxCacheSize,
+         [](HWND page) {
+             EXPECT_EQ(ItemText(page, IDC_PLOT_SIZE), L"1000000");
+             Click(GetParent(page), IDOK);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetCache(catalog.get(), {kept.Kept().folder, 300});
         std::wstring shown;
-        const INT_PTR result = RunOptionsSheet(engine.get(), {OnSheet([&](HWND sheet) {
-                                                   const HWND page = CurrentPage(sheet);
-                                                   shown = ItemText(page, IDC_PLOT_SIZE);
-                                                   c.act(page);
-                                               })});
+        std::vector<DialogStep> steps = {OnSheet([&](HWND sheet) {
+            const HWND page = CurrentPage(sheet);
+            shown = ItemText(page, IDC_PLOT_SIZE);
+            c.act(page);
+        })};
+        if (c.then)
+            steps.push_back(OnSheet([&](HWND sheet) { c.then(CurrentPage(sheet)); }, 400));
+        const INT_PTR result = RunOptionsSheet(engine.get(), std::move(steps));
         EXPECT_EQ(shown, L"300");
         EXPECT_EQ(result, IDOK);
         EXPECT_EQ(Cache(catalog.get()).size, c.committed);
@@ -205,21 +219,21 @@ TEST_F(OptionsPages, PlotCacheSizeLeftBelowTheMinimumShowsTheMinimum)
     EXPECT_EQ(Cache(catalog.get()).size, 300) << "Cancel writes nothing";
 }
 
-// A size that is no number is refused with the field's range message, when the field is left and
-// at OK, and the field shows the size it had: nothing changes.
+// A size that is no whole number is refused with the field's range message, when the field is
+// left and at OK: the field keeps the text, selected, with the focus, and nothing changes.
 TEST_F(OptionsPages, PlotCacheSizeThatIsNoNumberIsRefusedAndChangesNothing)
 {
     KeptCache kept(catalog.get());
-    const std::wstring message = L"Please enter an integer between 20 and 2147483647.";
+    const std::wstring message = L"Please enter a cache size between 20 and 1000000 megabytes.";
     const struct {
         const char* name;
-        const wchar_t* typed;
-        WORD last;  // Tab leaves the field, Enter presses OK
+        const wchar_t* typed;  // as virtual keys: letters come out in lower case
+        WORD last;             // Tab leaves the field, Enter presses OK
+        const wchar_t* shown;
     } cases[] = {
-        {"letters, then Tab", L"ABC", VK_TAB},
-        {"letters, then Enter", L"LOTS", VK_RETURN},
-        {"empty, then Tab", L"", VK_TAB},
-        {"empty, then Enter", L"", VK_RETURN},
+        {"letters, then Tab", L"ABC", VK_TAB, L"abc"},  {"letters, then Enter", L"LOTS", VK_RETURN, L"lots"},
+        {"exponent, then Tab", L"1E2", VK_TAB, L"1e2"}, {"empty, then Tab", L"", VK_TAB, L""},
+        {"empty, then Enter", L"", VK_RETURN, L""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -227,6 +241,7 @@ TEST_F(OptionsPages, PlotCacheSizeThatIsNoNumberIsRefusedAndChangesNothing)
         TheDialogTestApp().prompts.clear();
         std::wstring shown;
         bool open = false;
+        bool focused = false;
         const INT_PTR result = RunOptionsSheet(
             engine.get(), {OnSheet([&](HWND sheet) {
                                const HWND page = CurrentPage(sheet);
@@ -241,13 +256,15 @@ TEST_F(OptionsPages, PlotCacheSizeThatIsNoNumberIsRefusedAndChangesNothing)
                                    // The keys arrive late on a loaded machine: the refusal is waited for.
                                    PumpUntil([] { return !TheDialogTestApp().prompts.empty(); }, 10000);
                                    shown = ItemText(CurrentPage(sheet), IDC_PLOT_SIZE);
+                                   focused = GetFocus() == GetDlgItem(CurrentPage(sheet), IDC_PLOT_SIZE);
                                    open = IsWindowVisible(sheet);
                                    Click(sheet, IDCANCEL);
                                },
                                400)});
         EXPECT_TRUE(open) << "the sheet stayed open";
         EXPECT_EQ(TheDialogTestApp().prompts, std::vector<std::wstring>{message});
-        EXPECT_EQ(shown, L"300") << "the size shown before is back";
+        EXPECT_EQ(shown, c.shown) << "the typed text stays for the person to correct";
+        EXPECT_TRUE(focused);
         EXPECT_EQ(result, IDCANCEL);
         EXPECT_EQ(Cache(catalog.get()).size, 300);
     }

@@ -27,6 +27,7 @@
 #include <commctrl.h>
 
 #include <cmath>
+#include <cwchar>
 #include <functional>
 #include <string>
 #include <thread>
@@ -221,20 +222,22 @@ TEST_F(TrackPropertiesTest, TypedTempoAndEnterAreHeardAt132)
 }
 
 // Typed tempos leave the field by a click elsewhere: each is shown and applied at once, kept
-// within 40..250. A text that is no number (letters, an empty field) gets the field's range message
-// and changes nothing: the tempo shown before comes back and the mix keeps it.
+// within 40..250. A text that is no plain number (letters, trailing letters, an exponent, an empty
+// field) gets the field's range message and changes nothing: the field keeps the text, with the
+// focus back in it, and the mix keeps its tempo.
 TEST_F(TrackPropertiesTest, TypedTemposAreClampedAndAppliedWhenTheFieldLosesTheFocus)
 {
     struct Case {
         const wchar_t* typed;
         const wchar_t* shown;
         float tempo;
+        bool refused;
     };
-    const Case cases[] = {{L"300", L"250.0", 250.0f},
-                          {L"abc", L"250.0", 250.0f},
-                          {L"20", L"40.0", 40.0f},
-                          {L"", L"40.0", 40.0f},
-                          {L"132", L"132.0", 132.0f}};
+    const Case cases[] = {{L"300", L"250.0", 250.0f, false},   {L"abc", L"abc", 250.0f, true},
+                          {L"20", L"40.0", 40.0f, false},      {L"", L"", 40.0f, true},
+                          {L"132", L"132.0", 132.0f, false},   {L"125.5x", L"125.5x", 132.0f, true},
+                          {L"1e2", L"1e2", 132.0f, true},      {L"-5", L"40.0", 40.0f, false},
+                          {L"99999", L"250.0", 250.0f, false}, {L"97.5", L"97.5", 97.5f, false}};
     TheDialogTestApp().prompts.clear();
     std::vector<std::function<void(HWND)>> acts;
     for (size_t i = 0; i <= std::size(cases); ++i)
@@ -243,6 +246,9 @@ TEST_F(TrackPropertiesTest, TypedTemposAreClampedAndAppliedWhenTheFieldLosesTheF
                 const Case& c = cases[i - 1];
                 EXPECT_EQ(ItemText(d, IDC_TRACK_PLAYBACK_BPM), c.shown) << "typed " << c.typed;
                 EXPECT_NEAR(Playback(first), c.tempo, 0.01) << "typed " << c.typed;
+                if (c.refused) {
+                    EXPECT_EQ(GetFocus(), GetDlgItem(d, IDC_TRACK_PLAYBACK_BPM)) << "typed " << c.typed;
+                }
             }
             if (i < std::size(cases)) {
                 TypeIntoTempo(d, cases[i].typed, 0);
@@ -252,12 +258,12 @@ TEST_F(TrackPropertiesTest, TypedTemposAreClampedAndAppliedWhenTheFieldLosesTheF
             }
         });
     Run(first, std::move(acts));
-    const std::wstring message = L"Please enter a number between 40 and 250.";
-    EXPECT_EQ(TheDialogTestApp().prompts, (std::vector<std::wstring>{message, message}));
+    const std::wstring message = L"Please enter a tempo between 40 and 250 BPM.";
+    EXPECT_EQ(TheDialogTestApp().prompts, (std::vector<std::wstring>(4, message)));
 }
 
-// Letters and Enter: OK takes nothing; the range message, the tempo shown before, and the dialog
-// stays open with the mix as it was.
+// Letters and Enter: OK takes nothing; the range message, the text kept for the person to correct,
+// and the dialog stays open with the mix as it was.
 TEST_F(TrackPropertiesTest, ANonNumberAndEnterIsRefusedAndTheDialogStays)
 {
     const float opening = Playback(first);
@@ -272,9 +278,44 @@ TEST_F(TrackPropertiesTest, ANonNumberAndEnterIsRefusedAndTheDialogStays)
                                        }});
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_TRUE(open) << "Enter did not close the dialog";
-    EXPECT_EQ(TheDialogTestApp().prompts, std::vector<std::wstring>{L"Please enter a number between 40 and 250."});
-    EXPECT_NE(shown, L"abc");
+    EXPECT_EQ(TheDialogTestApp().prompts, std::vector<std::wstring>{L"Please enter a tempo between 40 and 250 BPM."});
+    EXPECT_EQ(shown, L"abc");
     EXPECT_FLOAT_EQ(Playback(first), opening);
+}
+
+// A number beyond the range and Enter: the clamped tempo is shown (with its percentage) and heard,
+// the dialog stays open without a message, and a second Enter keeps it.
+TEST_F(TrackPropertiesTest, ANumberBeyondTheRangeAndEnterIsShownClampedBeforeItIsKept)
+{
+    struct Case {
+        const wchar_t* typed;
+        const wchar_t* shown;
+        const wchar_t* percent;  // of the original 120 BPM
+    };
+    for (const Case& c : {Case{L"99999", L"250.0", L"208.3%"}, Case{L"-5", L"40.0", L"33.3%"}}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.typed)));
+        TheDialogTestApp().prompts.clear();
+        std::wstring shown;
+        std::wstring percent;
+        bool open = false;
+        float applied = 0;
+        const INT_PTR result = Run(first, {[&](HWND d) { TypeIntoTempo(d, c.typed, VK_RETURN); },
+                                           [&](HWND d) {
+                                               open = IsWindowVisible(d) != FALSE;
+                                               shown = ItemText(d, IDC_TRACK_PLAYBACK_BPM);
+                                               percent = ItemText(d, IDC_TRACK_SPEED_PERCENT);
+                                               applied = Playback(first);
+                                               PressKey(VK_RETURN);
+                                           }});
+        EXPECT_EQ(result, IDOK);
+        EXPECT_TRUE(open) << "the first Enter showed the clamped tempo";
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(percent, c.percent);
+        EXPECT_NEAR(applied, std::wcstod(c.shown, nullptr), 0.01) << "applied while shown";
+        EXPECT_NEAR(Playback(first), std::wcstod(c.shown, nullptr), 0.01);
+        EXPECT_TRUE(TheDialogTestApp().prompts.empty());
+        ASSERT_EQ(mix->Undo(), S_OK);
+    }
 }
 
 // With an original tempo of 120: the slider moved by keys to either end gives 60.0 and 180.0 and

@@ -1,13 +1,18 @@
 // The in-place editor opened by the view over a tempo point, driven by real keys: Escape changes
 // nothing and adds no undo step, Return and a focus loss commit once (one undo step gives the old
-// tempo back), text that is no number gives 40 BPM, an empty text shows one selected space, and
-// the keys typed into it never reach the frame's accelerators.
+// tempo back), a text that is no number is refused (Return keeps the editor open with the message,
+// a focus loss closes it) and changes nothing, an empty text shows one selected space, and the keys
+// typed into it never reach the frame's accelerators. The editor over a volume marker holds its
+// longest level whole.
 #include "app/resource.h"
 #include "app/timeline/tempo/TempoPoint.h"
 #include "app/timeline/track/TrackBlock.h"
 #include "interfaces/ITrackMarker.h"
+#include "app/timeline/marker/VolumeMarkerPane.h"
 #include "tests/app/ProgramRun.h"
+#include "tests/app/dialogs/DialogTestApp.h"
 #include "tests/app/timeline/editing/EditingFixture.h"
+#include "tests/app/timeline/editing/MouseFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +22,41 @@ namespace timelinetest {
 namespace {
 
 constexpr LONG kMixPointMarkers = 0x1F00000;
+
+HWND EditorOf(CTimelineView& view)
+{
+    return ::GetDlgItem(view.GetSafeHwnd(), IDC_TIMELINE_INPLACE_EDIT);
+}
+
+// The editor's text is shown whole: its first character is the first shown and its last one ends
+// inside the box's text area.
+void ExpectShownWhole(HWND editor)
+{
+    const int length = ::GetWindowTextLengthW(editor);
+    RECT area{};
+    ::SendMessageW(editor, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
+    const LRESULT last = ::SendMessageW(editor, EM_POSFROMCHAR, static_cast<WPARAM>(length - 1), 0);
+    wchar_t text[16] = {};
+    ::GetWindowTextW(editor, text, 16);
+    HDC dc = ::GetDC(editor);
+    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(editor, WM_GETFONT, 0, 0)));
+    SIZE lastChar{};
+    ::GetTextExtentPoint32W(dc, text + length - 1, 1, &lastChar);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(editor, dc);
+    const int lastRight = static_cast<short>(LOWORD(last)) + lastChar.cx;
+    EXPECT_EQ(::SendMessageW(editor, EM_GETFIRSTVISIBLELINE, 0, 0), 0) << "scrolled: " << text;
+    EXPECT_LE(lastRight, area.right) << text;
+}
+
+// The whole text is selected.
+void ExpectAllSelected(HWND editor)
+{
+    DWORD selStart = 1, selEnd = 0;
+    ::SendMessageW(editor, EM_GETSEL, reinterpret_cast<WPARAM>(&selStart), reinterpret_cast<LPARAM>(&selEnd));
+    EXPECT_EQ(selStart, 0u);
+    EXPECT_EQ(selEnd, static_cast<DWORD>(::GetWindowTextLengthW(editor)));
+}
 
 class InPlaceEditTest : public EditingTest {
 protected:
@@ -46,7 +86,7 @@ protected:
         mix->GetTrackCount(&count);
         return count;
     }
-    HWND Editor() { return ::GetDlgItem(shown->GetSafeHwnd(), IDC_TIMELINE_INPLACE_EDIT); }
+    HWND Editor() { return EditorOf(*shown); }
     // Opens the editor on the first tempo point and waits until it has the focus.
     void OpenOnTempo()
     {
@@ -66,10 +106,9 @@ TEST_F(InPlaceEditTest, EscapeReturnAndFocusLoss)
         LONG stored;  // -1: unchanged
     };
     const Case cases[] = {
-        {"Escape", L"150", VK_ESCAPE, -1},
-        {"Return", L"132", VK_RETURN, 132000},
-        {"focus lost", L"97", 0, 97000},
-        {"no number", L"abc", VK_RETURN, 40000},
+        {"Escape", L"150", VK_ESCAPE, -1},    {"Return", L"132", VK_RETURN, 132000},
+        {"focus lost", L"97", 0, 97000},      {"no number, focus lost", L"abc", 0, -1},
+        {"clamped", L"-5", VK_RETURN, 40000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -120,23 +159,7 @@ TEST_F(InPlaceEditTest, EscapeReturnAndFocusLoss)
 TEST_F(InPlaceEditTest, TheTempoEditorShowsTheWidestTempoWhole)
 {
     OpenOnTempo();
-    const auto shownWhole = [&] {
-        const int length = ::GetWindowTextLengthW(Editor());
-        RECT area{};
-        ::SendMessageW(Editor(), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
-        const LRESULT last = ::SendMessageW(Editor(), EM_POSFROMCHAR, static_cast<WPARAM>(length - 1), 0);
-        wchar_t text[16] = {};
-        ::GetWindowTextW(Editor(), text, 16);
-        HDC dc = ::GetDC(Editor());
-        HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(Editor(), WM_GETFONT, 0, 0)));
-        SIZE lastChar{};
-        ::GetTextExtentPoint32W(dc, text + length - 1, 1, &lastChar);
-        ::SelectObject(dc, old);
-        ::ReleaseDC(Editor(), dc);
-        const int lastRight = static_cast<short>(LOWORD(last)) + lastChar.cx;
-        EXPECT_EQ(::SendMessageW(Editor(), EM_GETFIRSTVISIBLELINE, 0, 0), 0) << "scrolled: " << text;
-        EXPECT_LE(lastRight, area.right) << text;
-    };
+    const auto shownWhole = [&] { ExpectShownWhole(Editor()); };
     {
         SCOPED_TRACE("opened");
         ::SendMessageW(Editor(), EM_SETSEL, 64, 64);
@@ -151,6 +174,104 @@ TEST_F(InPlaceEditTest, TheTempoEditorShowsTheWidestTempoWhole)
     }
     PressKey(VK_ESCAPE);
     ASSERT_TRUE(PumpUntil([&] { return !shown->IsInPlaceEditOpen(); }));
+}
+
+// Return on a text that is no plain number keeps the editor open with the tempo's message, the text
+// selected for the person to correct; nothing reaches the engine. Escape then leaves the old tempo,
+// and no undo step was added.
+TEST_F(InPlaceEditTest, ReturnOnATextThatIsNoNumberKeepsTheEditorOpen)
+{
+    CTempoPoint* point = FirstPoint();
+    ASSERT_NE(point, nullptr);
+    const LONG trackId = point->GetOwnerTrackId();
+    const LONG markerId = point->GetObjectId();
+    const LONG before = EngineTempo(trackId, markerId);
+    ASSERT_GT(before, 0);
+    OpenOnTempo();
+    TheDialogTestApp().prompts.clear();
+    for (const wchar_t* typed : {L"abc", L"125.5x", L"1e2", L""}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(typed)));
+        ::SendMessageW(Editor(), EM_SETSEL, 0, -1);
+        if (*typed)
+            TypeText(typed);
+        else
+            PressKey(VK_DELETE);
+        ASSERT_TRUE(PumpUntil([&] { return ::GetWindowTextLengthW(Editor()) == static_cast<int>(wcslen(typed)); }));
+        const size_t told = TheDialogTestApp().prompts.size();
+        PressKey(VK_RETURN);
+        ASSERT_TRUE(PumpUntil([&] { return TheDialogTestApp().prompts.size() == told + 1; }));
+        PumpMessages();
+        EXPECT_EQ(TheDialogTestApp().prompts.back(), L"Please enter a tempo between 40 and 250 BPM.");
+        ASSERT_TRUE(shown->IsInPlaceEditOpen());
+        EXPECT_EQ(::GetFocus(), Editor());
+        ExpectAllSelected(Editor());
+        EXPECT_EQ(EngineTempo(trackId, markerId), before);
+    }
+    PressKey(VK_ESCAPE);
+    ASSERT_TRUE(PumpUntil([&] { return !shown->IsInPlaceEditOpen(); }));
+    EXPECT_EQ(EngineTempo(trackId, markerId), before);
+    ASSERT_EQ(mix->Undo(), S_OK);
+    EXPECT_EQ(TrackCount(), 2) << "the undo took back the fixture's pause: the refusals added no step";
+    ASSERT_EQ(mix->Redo(), S_OK);
+}
+
+// The editor over an envelope marker is wide enough for the longest level: a marker at -18 dB opens
+// with "-18.0" whole (a narrower box scrolls it to "8.0"), and "-100.00 dB" typed is shown whole.
+// Letters and Return are refused with the level's message and leave the marker's level.
+class VolumeEditTest : public MouseTest {};
+
+TEST_F(VolumeEditTest, TheLevelEditorShowsTheLongestLevelWhole)
+{
+    RowStart(0);
+    const auto findVolume = [&]() -> CVolumeMarkerPane* {
+        RowStart(0);
+        for (int x = block->GetRect().left + 100; x < block->GetRect().right; ++x)
+            for (int y = block->GetRect().top; y < block->GetRect().bottom; ++y)
+                if (auto* volume = dynamic_cast<CVolumeMarkerPane*>(shown->HitTestPane(x, y));
+                    volume && volume->GetMarkerType() == 0x200)
+                    return volume;
+        return nullptr;
+    };
+    CVolumeMarkerPane* marker = findVolume();
+    ASSERT_NE(marker, nullptr);
+    const auto open = [&] {
+        shown->BeginInPlaceEdit(marker);
+        ASSERT_NE(EditorOf(*shown), nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == EditorOf(*shown); }));
+    };
+    open();
+    TypeText(L"-18");
+    PressKey(VK_RETURN);
+    ASSERT_TRUE(PumpUntil([&] { return !shown->IsInPlaceEditOpen(); }));
+    marker = findVolume();
+    ASSERT_NE(marker, nullptr);
+    ASSERT_EQ(marker->GetLevel(), -1800);
+    open();
+    wchar_t text[16] = {};
+    ::GetWindowTextW(EditorOf(*shown), text, 16);
+    EXPECT_STREQ(text, L"-18.0");
+    {
+        SCOPED_TRACE("opened, caret at the end");
+        ::SendMessageW(EditorOf(*shown), EM_SETSEL, 16, 16);
+        ExpectShownWhole(EditorOf(*shown));
+    }
+    ::SendMessageW(EditorOf(*shown), EM_SETSEL, 0, -1);
+    TypeText(L"-100.00 dB");
+    ASSERT_TRUE(PumpUntil([&] { return ::GetWindowTextLengthW(EditorOf(*shown)) == 10; }));
+    {
+        SCOPED_TRACE("typed");
+        ExpectShownWhole(EditorOf(*shown));
+    }
+    TheDialogTestApp().prompts.clear();
+    PressKey(VK_RETURN);
+    ASSERT_TRUE(PumpUntil([&] { return !TheDialogTestApp().prompts.empty(); }));
+    EXPECT_EQ(TheDialogTestApp().prompts, std::vector<std::wstring>{L"Please enter a level between -50 and 10 dB."});
+    EXPECT_TRUE(shown->IsInPlaceEditOpen());
+    PressKey(VK_ESCAPE);
+    ASSERT_TRUE(PumpUntil([&] { return !shown->IsInPlaceEditOpen(); }));
+    marker = findVolume();
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(marker->GetLevel(), -1800);
 }
 
 // A pane whose text is empty and that keeps what it is given.

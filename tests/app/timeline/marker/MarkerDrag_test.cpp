@@ -341,9 +341,9 @@ TEST_F(MarkerDragTest, EnvelopeMarkerLevelFromTheMouse)
     }
 }
 
-// Typed levels are dB limited to -50..+10 and stored in hundredths; a text that is no number is
-// 0 dB, and one that fills the 256-byte buffer is read without its last byte (the terminator
-// stays), never past it.
+// Typed levels are dB limited to -50..+10 and stored in hundredths. A text that is no plain number
+// (letters, a hexadecimal, an exponent, "nan", an empty text) is refused with the field's message
+// and leaves the marker as it was, never 0 dB; a long text is read whole, never cut.
 TEST_F(MarkerDragTest, TypedLevels)
 {
     ITrackEditItem* track = Track(0);
@@ -352,20 +352,22 @@ TEST_F(MarkerDragTest, TypedLevels)
     ASSERT_TRUE(marker);
     struct Case {
         std::wstring text;
-        LONG level;
+        LONG level;  // -1: refused, the marker unchanged
     };
     const Case cases[] = {
         {L"15", 1000},
         {L"-80", -5000},
         {L"-6.5", -650},
-        {L"abc", 0},
+        {L"abc", -1},
         {L" +7.25", 725},
-        {L"0x10", 0},
-        {L"1e400", 1000},
-        {L"nan", 0},
+        {L"0x10", -1},
+        {L"1e400", -1},
+        {L"nan", -1},
+        {L"", -1},
+        {L"-18", -1800},
         {std::wstring(256, L'9'), 1000},
-        {std::wstring(255, L'0') + L"9", 0},
-        {L"-" + std::wstring(254, L'0') + L"7", 0},
+        {std::wstring(255, L'0') + L"9", 900},
+        {L"-" + std::wstring(254, L'0') + L"7", -700},
     };
     auto block = Block(track, 100000);
     LONG id = -1;
@@ -376,9 +378,13 @@ TEST_F(MarkerDragTest, TypedLevels)
         SCOPED_TRACE(c.text.substr(0, 12));
         marker->SetValue(1, 123);
         marker->SetValue(6, 0);
-        EXPECT_TRUE(pane->SetEditText(CString(c.text.c_str())));
-        EXPECT_EQ(Value(marker.get(), 1), c.level);
-        EXPECT_EQ(Value(marker.get(), 6), 1);
+        const bool taken = c.level != -1;
+        CString message;
+        EXPECT_EQ(pane->RefusesEditText(CString(c.text.c_str()), message), !taken);
+        EXPECT_EQ(std::wstring(message.GetString()), taken ? L"" : L"Please enter a level between -50 and 10 dB.");
+        EXPECT_EQ(pane->SetEditText(CString(c.text.c_str())), taken);
+        EXPECT_EQ(Value(marker.get(), 1), taken ? c.level : 123);
+        EXPECT_EQ(Value(marker.get(), 6), taken ? 1 : 0);
     }
     CString text;
     ASSERT_TRUE(pane->SetEditText(L"-6.5"));

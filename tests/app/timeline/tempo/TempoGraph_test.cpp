@@ -332,28 +332,39 @@ TEST_F(TempoGraphTest, DragLimitsAndTheTrackTempo)
     }
 }
 
-// A typed tempo is kept within 40 .. 250 BPM; text that is no number gives 40. The 64-byte buffer
-// keeps its terminator: of a 64-character text the first 63 are read.
+// A typed tempo is kept within 40 .. 250 BPM. A text that is no plain number (letters, trailing
+// letters, an exponent, an empty text) is refused with the field's message and changes nothing:
+// the point keeps the tempo the row before left. A long text is read whole, never cut to its first
+// digits.
 TEST_F(TempoGraphTest, TypedTempos)
 {
     struct Case {
         const char* name;
         CString text;
+        bool taken;
         LONG stored;
     };
     const Case cases[] = {
-        {"300", L"300", 250000},
-        {"12", L"12", 40000},
-        {"abc", L"abc", 40000},
-        {"132.5", L"132.5", 132500},
-        {"64 ones", CString(std::wstring(64, L'1').c_str()), 250000},
-        {"63 characters", CString((std::wstring(60, L'0') + L"120").c_str()), 120000},
-        {"64 characters, the last cut", CString((std::wstring(61, L'0') + L"120").c_str()), 40000},
+        {"300", L"300", true, 250000},
+        {"abc", L"abc", false, 250000},
+        {"12", L"12", true, 40000},
+        {"125.5x", L"125.5x", false, 40000},
+        {"132.5", L"132.5", true, 132500},
+        {"1e2", L"1e2", false, 132500},
+        {"empty", L"", false, 132500},
+        {"-5", L"-5", true, 40000},
+        {"99999", L"99999", true, 250000},
+        {"97", L"97", true, 97000},
+        {"64 ones", CString(std::wstring(64, L'1').c_str()), true, 250000},
+        {"64 characters", CString((std::wstring(61, L'0') + L"120").c_str()), true, 120000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CTempoPoint* point = PointsOf(2).front();
-        EXPECT_TRUE(point->SetEditText(c.text));
+        CString message;
+        EXPECT_EQ(point->RefusesEditText(c.text, message), !c.taken);
+        EXPECT_EQ(std::wstring(message.GetString()), c.taken ? L"" : L"Please enter a tempo between 40 and 250 BPM.");
+        EXPECT_EQ(point->SetEditText(c.text), c.taken);
         const ComPtr<ITrackMarker> stored = CommitAndRead(2, point->GetObjectId());
         ASSERT_TRUE(stored);
         LONG value = 0;
@@ -370,7 +381,6 @@ TEST_F(TempoGraphTest, TypedTempos)
     }
 }
 
-// A second start marker on a track gives no second point: the first stands for the track.
 TEST_F(TempoGraphTest, TwoStartMarkersGiveOnePoint)
 {
     const std::vector<Marker> before = TempoMarkers(Track(2));

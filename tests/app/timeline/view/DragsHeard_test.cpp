@@ -9,6 +9,7 @@
 #include "tests/app/look/Pixels.h"
 #include "tests/app/timeline/program/ProgramTimeline.h"
 #include "tests/app/timeline/view/ClickMix.h"
+#include "tests/app/timeline/view/HeardPreview.h"
 #include "tests/engine/playback/output/OutputTestSupport.h"
 #include "tests/support/DragInput.h"
 #include "tests/support/SoundSink.h"
@@ -30,9 +31,6 @@ constexpr int kThumbY = 45;
 constexpr int kSecondTrackRow = 1;
 constexpr int kRows = 3;
 constexpr int kCaptionBelowRowTop = 7;
-// The time ruler above the rows and the tempo graph below them.
-constexpr int kRulerRoom = 20;
-constexpr int kTempoGraphRoom = 40;
 constexpr int kCaptionPixels = 30;
 // -50 dB: the volume offset the thumb's slider gives at its left end, and an envelope marker's level
 // at its row's bottom.
@@ -48,28 +46,17 @@ constexpr float kSecondTrackClick = 0.025f;
 // A click period of the second track (126 BPM).
 constexpr LONGLONG kSecondTrackBeat = 60000000 / 126;
 
-// The first track's fade-out start (the engine's volume marker at 0 dB where its outro begins),
-// carried this far left and let go 50 pixels below the view: its level is the row bottom's, -50 dB.
-constexpr DWORD kFadeOutStart = 0x200;
+// The first track's fade-out start carried this far left and let go 50 pixels below the view: its
+// level is the row bottom's, -50 dB.
 constexpr int kEnvelopePixels = 200;
 constexpr int kBelowTheView = 50;
-// The first track's start tempo point (at the mix's time 0, its tempo BPM x 1000 in value 2) pressed
-// in its box right of its label, carried up and let go 5 pixels left of the view: the graph's last
-// step inside gives the tempo, the point's time stays where its limits hold it.
-constexpr DWORD kStartTempo = 0x100000;
-constexpr int kTempoValue = 2;
-constexpr int kTempoPointX = kHeaderWidth + 14;
+// The first track's start tempo point pressed in its box right of its label, carried up and let go
+// 5 pixels left of the view: the graph's last step inside gives the tempo, the point's time stays
+// where its limits hold it.
 constexpr int kTempoRise = 20;
 constexpr int kLeftOfTheView = 5;
-// How they are drawn: the volume envelope's colour, the tempo points' fill.
-constexpr COLORREF kVolumeColour = RGB(66, 170, 255);
-constexpr COLORREF kTempoPointColour = RGB(206, 82, 41);
 // Heard until this far into the mix: the moved fade-out start and a few beats after it.
 constexpr LONGLONG kEnvelopeHeardMicroseconds = 16000000;
-// Clicks are parted by more silence than this; quieter than this is silence (the clicks the
-// envelope holds lowest are near 0.0025).
-constexpr LONGLONG kClickGap = 50000;
-constexpr float kSilence = 1e-5f;
 
 // What one preview from the beginning played, read from the sink in microseconds from its first
 // sound (the first track's first click, at the mix's time 0).
@@ -77,16 +64,6 @@ struct Heard {
     float firstTrackPeak = 0.0f;     // the loudest sample of the first track's full-level part
     LONGLONG secondTrackStart = -1;  // after that part, the first click at the second track's level
 };
-
-LONGLONG FramesOf(LONGLONG microseconds)
-{
-    return microseconds * kSinkRate / 1000000;
-}
-
-float Level(const std::vector<float>& sink, LONGLONG frame)
-{
-    return std::max(std::abs(sink[frame * 2]), std::abs(sink[frame * 2 + 1]));
-}
 
 Heard ReadHeard(const std::vector<float>& sound)
 {
@@ -100,56 +77,6 @@ Heard ReadHeard(const std::vector<float>& sound)
             break;
         }
     return heard;
-}
-
-// "Preview from Beginning" clicked, heard for `microseconds`, "Stop Preview" clicked: what the sink
-// received from the preview's first sound (the first track's first click, at the mix's time 0) on,
-// at least `microseconds` of it; none when the preview was not heard that far.
-std::optional<std::vector<float>> PreviewFromTheBeginning(HWND main, LONGLONG microseconds)
-{
-    const LONGLONG before = fixtures::SinkBytes();
-    if (!ClickPlayControl(main, kPlayFromStart))
-        return std::nullopt;
-    // What the device wrote before the preview began comes on top: a few seconds of it.
-    const bool played =
-        outputtest::WaitForSinkBytes(before + FramesOf(microseconds + 4000000) * kSinkFrameBytes, kProgramMs * 2);
-    ClickPlayControl(main, kPlayStop);
-    if (!played)
-        return std::nullopt;
-    const std::vector<float> sink = outputtest::ReadSink(true);
-    // Silence in the sink is exact: DirectSound's own, and the mix of a click file between its clicks.
-    size_t first = std::min(sink.size(), static_cast<size_t>(before / sizeof(float)) / 2 * 2);
-    while (first + 1 < sink.size() && sink[first] == 0.0f && sink[first + 1] == 0.0f)
-        first += 2;
-    if (static_cast<LONGLONG>((sink.size() - first) / 2) < FramesOf(microseconds))
-        return std::nullopt;
-    return std::vector<float>(sink.begin() + static_cast<std::ptrdiff_t>(first), sink.end());
-}
-
-// One click as the sink holds it, from the preview's first sound.
-struct Click {
-    LONGLONG at = 0;  // microseconds
-    float peak = 0.0f;
-};
-
-// The clicks of a preview's first `microseconds`.
-std::vector<Click> ReadClicks(const std::vector<float>& sound, LONGLONG microseconds)
-{
-    std::vector<Click> clicks;
-    const LONGLONG frames = std::min(static_cast<LONGLONG>(sound.size() / 2), FramesOf(microseconds));
-    LONGLONG silent = FramesOf(kClickGap);
-    for (LONGLONG frame = 0; frame < frames; ++frame) {
-        const float level = Level(sound, frame);
-        if (level < kSilence) {
-            ++silent;
-            continue;
-        }
-        if (silent >= FramesOf(kClickGap))
-            clicks.push_back({frame * 1000000 / kSinkRate, 0.0f});
-        silent = 0;
-        clicks.back().peak = std::max(clicks.back().peak, level);
-    }
-    return clicks;
 }
 
 double Decibels(float level, float reference)
@@ -250,42 +177,6 @@ FirstTrack ReadFirstTrack(const std::wstring& document)
         }
     });
     return first;
-}
-
-// The middle of the pixels of `colour` that the screen shows in the view's client column `x` from
-// `top` to `bottom`; -1 when there are none.
-int MiddleOfColour(HWND view, int x, int top, int bottom, COLORREF colour)
-{
-    POINT origin{x, top};
-    ClientToScreen(view, &origin);
-    const looktest::PixelDump pixels =
-        looktest::ScreenPixels({origin.x, origin.y, origin.x + 1, origin.y + bottom - top});
-    int first = -1;
-    int last = -1;
-    for (int y = 0; y < pixels.height; ++y)
-        if (pixels.At(0, y) == colour) {
-            first = first < 0 ? y : first;
-            last = y;
-        }
-    return first < 0 ? -1 : top + (first + last) / 2;
-}
-
-// The mix opened at 100,000 microseconds per pixel from its start, the program's frame moved from the
-// screen's left edge first, so that there is room left of the view, and saved with Ctrl+S as it
-// opened (the bytes written in `opened`); null when it did not open or nothing was written.
-HWND OpenWideAtTheStart(ProgramRun& run, const std::wstring& document, std::vector<BYTE>& opened)
-{
-    const HWND main = OpenOnTheClockAxis(run);
-    if (!main)
-        return nullptr;
-    RECT frame{};
-    GetWindowRect(main, &frame);
-    SetWindowPos(main, nullptr, frame.left + 80, frame.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    for (int zoom = 0; zoom < kZoomOuts; ++zoom)
-        PressCtrlKey(main, VK_PRIOR);
-    ClickScrollBarPageLeft(FindTimelineView(main), kPageLeftClicks);
-    opened = SaveAndRead(main, document);
-    return opened.empty() ? nullptr : main;
 }
 
 // A drag from client point `press` of the view let go at `release`, then the pointer back over
