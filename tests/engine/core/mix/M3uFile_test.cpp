@@ -14,6 +14,7 @@
 #include "engine/core/mix/M3uFile.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UnixTools.h"
+#include "tests/support/ToolSkip.h"
 
 namespace {
 
@@ -221,7 +222,7 @@ TEST(M3uFile, NonAsciiNamesInAnsiAndUtf8)
 TEST(M3uFile, HlsPlaylistWrittenByFfmpegYieldsItsSegmentNames)
 {
     if (!fixtures::HaveUnixTools())
-        GTEST_SKIP() << "ffmpeg is not available";
+        SKIP_FOR_MISSING_TOOL() << "ffmpeg is not available";
     fixtures::TempDir dir(L"m3u");
     const std::string folder = fixtures::UnixPath(dir.Path());
     ASSERT_EQ(
