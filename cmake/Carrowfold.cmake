@@ -24,6 +24,12 @@ endfunction()
 # leave to one (a captioned frame, a floating frame); unmanaged, Wine places the window and draws
 # its caption itself. Set for the binary alone (the prefix's per-program settings), so that the
 # program run on a desktop keeps its window manager.
+# Each GoogleTest binary's results go to <build>/test-results/<test>.xml, named after its ctest
+# test (copies of one binary in other folders stay apart); tools/test lists their skips from there.
+function(carrowfold_test_results test)
+  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "GTEST_OUTPUT=xml:Z:${CMAKE_BINARY_DIR}/test-results/${test}.xml")
+endfunction()
+
 function(carrowfold_test name)
   cmake_parse_arguments(T "ENGINE_LOCK;DESKTOP;COMPOSITOR;APARTMENT_MAIN;UNMANAGED_WINDOWS" ""
                         "SOURCES;LIBS;DEPENDS" ${ARGN})
@@ -47,6 +53,7 @@ function(carrowfold_test name)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT 600
     ENVIRONMENT "CARROWFOLD_TEST_DATA=${CMAKE_SOURCE_DIR}/tests;CARROWFOLD_BUILD_DIR=${CMAKE_BINARY_DIR}")
+  carrowfold_test_results(${name})
   if(T_COMPOSITOR)
     set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
   endif()

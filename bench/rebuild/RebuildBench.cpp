@@ -130,7 +130,7 @@ int main()
         for (int i = 0; live->GetPlayList().GetAt(i, &item); ++i) {
             LONGLONG trackTime = 0;
             LONGLONG sequence = 0;
-            if (!item->GetCurrentTrackTime(&trackTime, &sequence))
+            if (item->RendersTrackTime(&trackTime, &sequence))
                 chains += item->GetEffectClipChainCount();
         }
         Probe probe;

@@ -44,6 +44,48 @@ void DoubleClickRow(HWND list, int row)
     }
 }
 
+// Wine's mixer format, in which DirectSound (the program's default output) reaches the sink.
+constexpr unsigned kSinkRate = 48000;
+constexpr LONGLONG kSinkFrameBytes = 2 * sizeof(float);
+
+// The sink's frames from byte `from` on (32-bit float stereo), as mono peaks.
+std::vector<float> SinkPeaksSince(LONGLONG from)
+{
+    std::vector<float> peaks;
+    HANDLE file = CreateFileW(fixtures::SinkPath().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return peaks;
+    LARGE_INTEGER at{};
+    at.QuadPart = from - from % kSinkFrameBytes;
+    std::vector<float> frames(kSinkRate * 2);
+    DWORD read = 0;
+    if (SetFilePointerEx(file, at, nullptr, FILE_BEGIN)) {
+        while (ReadFile(file, frames.data(), static_cast<DWORD>(frames.size() * sizeof(float)), &read, nullptr) &&
+               read >= kSinkFrameBytes) {
+            for (size_t i = 0; i + 1 < read / sizeof(float); i += 2)
+                peaks.push_back(std::max(std::abs(frames[i]), std::abs(frames[i + 1])));
+        }
+    }
+    CloseHandle(file);
+    return peaks;
+}
+
+// The beats heard in the sink's peaks: the frames at which a click starts, after at least 100 ms
+// of silence.
+std::vector<size_t> ClickStarts(const std::vector<float>& peaks)
+{
+    constexpr float kLoud = 0.05f;
+    std::vector<size_t> starts;
+    size_t quiet = kSinkRate;
+    for (size_t i = 0; i < peaks.size(); ++i) {
+        if (peaks[i] > kLoud && quiet >= kSinkRate / 10)
+            starts.push_back(i);
+        quiet = peaks[i] > kLoud ? 0 : quiet + 1;
+    }
+    return starts;
+}
+
 class PlaylistProgram : public testing::Test {
 protected:
     void SetUp() override
@@ -99,9 +141,29 @@ TEST_F(PlaylistProgram, PastedFilesArriveAndADoubleClickPlaysATrack)
     // The tracks play once the analysis has laid them out.
     EXPECT_TRUE(WaitUntil([&] { return StatusText(main) == L"BPM Calculation and Plot Creation is complete"; }, 120000))
         << testing::PrintToString(StatusText(main));
+    const LONGLONG before = fixtures::SinkBytes();
     DoubleClickRow(list, 1);
     EXPECT_TRUE(WaitUntil([&] { return session::RowImage(list, 1) == kPlayingImage; }, 20000))
         << "the double-clicked row does not show that it plays: " << session::RowImage(list, 1);
+    // What is heard: the clicks of the mix at its beat (the two tracks, 120 and 126 BPM, beat on
+    // beat where they meet), one beat apart. The median of six spacings: silence the loaded sound
+    // system may put into the capture lengthens one or two of them, not the beat.
+    std::vector<size_t> starts;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            starts = ClickStarts(SinkPeaksSince(before));
+            return starts.size() >= 7;
+        },
+        20000))
+        << "the sink heard " << starts.size() << " clicks";
+    ASSERT_GE(starts.size(), 7u);
+    std::vector<double> beats;
+    for (size_t i = 1; i < 7; ++i)
+        beats.push_back(static_cast<double>(starts[i] - starts[i - 1]) / kSinkRate);
+    std::sort(beats.begin(), beats.end());
+    const double beat = (beats[2] + beats[3]) / 2;
+    EXPECT_GT(beat, 60.0 / 130) << "the clicks came " << beat << " s apart";
+    EXPECT_LT(beat, 60.0 / 116) << "the clicks came " << beat << " s apart";
     run.Kill();
 }
 
@@ -148,33 +210,6 @@ TEST_F(PlaylistProgram, ContextMenuPropertiesOpensTrackProperties)
 // (as a person runs it): the sink falls silent within 200 ms of the key and the playing row gives
 // up its picture.
 class F10Stops : public PlaylistProgram, public testing::WithParamInterface<ProgramWindows> {};
-
-// Wine's mixer format, in which DirectSound (the program's default output) reaches the sink.
-constexpr unsigned kSinkRate = 48000;
-constexpr LONGLONG kSinkFrameBytes = 2 * sizeof(float);
-
-// The sink's frames from byte `from` on (32-bit float stereo), as mono peaks.
-std::vector<float> SinkPeaksSince(LONGLONG from)
-{
-    std::vector<float> peaks;
-    HANDLE file = CreateFileW(fixtures::SinkPath().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return peaks;
-    LARGE_INTEGER at{};
-    at.QuadPart = from - from % kSinkFrameBytes;
-    std::vector<float> frames(kSinkRate * 2);
-    DWORD read = 0;
-    if (SetFilePointerEx(file, at, nullptr, FILE_BEGIN)) {
-        while (ReadFile(file, frames.data(), static_cast<DWORD>(frames.size() * sizeof(float)), &read, nullptr) &&
-               read >= kSinkFrameBytes) {
-            for (size_t i = 0; i + 1 < read / sizeof(float); i += 2)
-                peaks.push_back(std::max(std::abs(frames[i]), std::abs(frames[i + 1])));
-        }
-    }
-    CloseHandle(file);
-    return peaks;
-}
 
 TEST_P(F10Stops, TheSinkFallsSilentWithin200Ms)
 {

@@ -365,6 +365,17 @@ bool ToolbarButtonRect(HWND toolbar, UINT id, RECT* rect)
 
 void BringToFront(HWND hwnd)
 {
+    // With Wine's windows managed and no window manager on the display, X gives the keyboard to the
+    // top-level window under the pointer, whichever window is the foreground one: a key pressed with
+    // the pointer elsewhere never reaches the program. So the pointer goes over the window first
+    // (near its bottom left corner, the frame's status bar, where it starts no hover of its own),
+    // as a person's desktop gives a window the keyboard when it is clicked or pointed at.
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    RECT rect{};
+    const HWND under = WindowFromPoint(cursor);
+    if (GetWindowRect(hwnd, &rect) && (!under || GetAncestor(under, GA_ROOT) != hwnd))
+        fixtures::SendMouse(0, rect.left + 12, rect.bottom - 12);
     SetForegroundWindow(hwnd);
     for (DWORD waited = 0; waited < 10000 && GetForegroundWindow() != hwnd; waited += 20)
         Sleep(20);

@@ -126,7 +126,8 @@ void PressShiftKey(HWND hwnd, WORD key);
 // Shift and the key to whatever window has the keyboard focus, with no window brought to the front
 // first (one that shows without being activated stays in front).
 void PressShiftKeyWhereTheFocusIs(WORD key);
-// Real input: the window made the foreground window (waited for up to 10 s); a left click in the
+// Real input: the window made the foreground window (waited for up to 10 s) with the pointer over
+// it, so that it has the keyboard with Wine's windows managed too; a left click in the
 // middle of a control; a key pressed and released, into the window that has the keyboard focus; a
 // wait (up to 5 s) for a button's check state.
 void BringToFront(HWND hwnd);

@@ -1,4 +1,5 @@
 #include "tests/support/UnixTools.h"
+#include "tests/support/ToolSkip.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -8,7 +9,7 @@
 TEST(UnixTools, ToolsAreTimedNativelyWithoutTheWineProcessStart)
 {
     if (!fixtures::HaveUnixTools())
-        GTEST_SKIP() << "the host's tools are not reachable";
+        SKIP_FOR_MISSING_TOOL() << "the host's tools are not reachable";
     const double sleep = fixtures::TimeUnixTool("sleep", {"0.3"});
     EXPECT_GE(sleep, 0.3);
     EXPECT_LT(sleep, 5.0);

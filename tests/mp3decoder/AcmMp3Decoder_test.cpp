@@ -5,6 +5,7 @@
 #include "tests/mp3decoder/Mp3Fixtures.h"
 #include "tests/support/Signals.h"
 #include "tests/support/UnixTools.h"
+#include "tests/support/ToolSkip.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ namespace {
 TEST(AcmMp3Decoder, KeepsOnlyTheFormatsTheCodecTook)
 {
     if (!fixtures::HaveUnixTools())
-        GTEST_SKIP() << "lame is not reachable from this process";
+        SKIP_FOR_MISSING_TOOL() << "lame is not reachable from this process";
     fixtures::TempDir dir;
     const std::wstring mp3 = dir.File(L"music.mp3");
     ASSERT_TRUE(mp3fixtures::Encode(dir, fixtures::MusicLike(1.0, 44100, 2), 44100, 2, {"-b", "128"}, mp3));

@@ -3,6 +3,7 @@
 #include "tests/support/Signals.h"
 #include "tests/support/UnixTools.h"
 #include "tests/support/WavWriter.h"
+#include "tests/support/ToolSkip.h"
 
 #include <gtest/gtest.h>
 #include <mmreg.h>
@@ -52,7 +53,7 @@ protected:
     void SetUp() override
     {
         if (!fixtures::HaveUnixTools())
-            GTEST_SKIP() << "lame and ffmpeg are not reachable from this process";
+            SKIP_FOR_MISSING_TOOL() << "lame and ffmpeg are not reachable from this process";
         ASSERT_TRUE(library.Loaded());
     }
 

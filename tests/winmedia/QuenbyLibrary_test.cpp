@@ -10,6 +10,7 @@
 #include "tests/support/Programs.h"
 #include "tests/support/UnixTools.h"
 #include "tests/winmedia/WmaFixtures.h"
+#include "tests/support/ToolSkip.h"
 #include "winmedia/QuenbyIds.h"
 
 #include <gtest/gtest.h>
@@ -108,7 +109,7 @@ TEST(QuenbyLibrary, FactoriesAndObjectsFollowTheComRules)
 TEST(QuenbyLibrary, TheEngineReadsAWmaFileThroughItsPluginBinding)
 {
     if (!fixtures::HaveUnixTools())
-        GTEST_SKIP() << "ffmpeg is not reachable from this process";
+        SKIP_FOR_MISSING_TOOL() << "ffmpeg is not reachable from this process";
     fixtures::TempDir dir;
     const std::wstring wma = dir.File(L"engine.wma");
     ASSERT_TRUE(wmafixtures::Encode(dir, wmafixtures::Chirp(2.0, 44100, 2), 44100, 2, "wmav2", "128k", wma));

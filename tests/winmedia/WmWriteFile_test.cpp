@@ -8,6 +8,7 @@
 #include "tests/winmedia/WmaFixtures.h"
 #include "tests/winmedia/WriterInput.h"
 #include "tests/winmedia/double/WmRuntimeDouble.h"
+#include "tests/support/ToolSkip.h"
 #include "winmedia/WmWriteFile.h"
 
 #include <gtest/gtest.h>
@@ -128,7 +129,7 @@ TEST_F(WmWriteFileTest, FormatListHoldsSingleStreamAudioProfilesHighestBitRateFi
 TEST_F(WmWriteFileTest, WritesTheInputByteForByteWithTimeStampsAndAttributes)
 {
     if (!fixtures::HaveUnixTools())
-        GTEST_SKIP() << "sox is not reachable from this process";
+        SKIP_FOR_MISSING_TOOL() << "sox is not reachable from this process";
     struct Case {
         const char* name;
         int transientFailures;

@@ -4,6 +4,7 @@
 #include "tests/support/UnixTools.h"
 #include "tests/support/WavWriter.h"
 #include "tests/winmedia/WmaFixtures.h"
+#include "tests/support/ToolSkip.h"
 #include "winmedia/PcmReaderWma.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +44,7 @@ protected:
     void SetUp() override
     {
         if (!fixtures::HaveUnixTools())
-            GTEST_SKIP() << "ffmpeg is not reachable from this process";
+            SKIP_FOR_MISSING_TOOL() << "ffmpeg is not reachable from this process";
     }
 
     // Writes the chirp as a WMA file of the case.

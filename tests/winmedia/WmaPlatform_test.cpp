@@ -6,6 +6,7 @@
 #include "tests/support/UnixTools.h"
 #include "tests/winmedia/WmaFixtures.h"
 #include "tests/winmedia/WriterInput.h"
+#include "tests/support/ToolSkip.h"
 #include "winmedia/PcmReaderWma.h"
 #include "winmedia/WmWriteFile.h"
 
@@ -36,7 +37,7 @@ protected:
     void SetUp() override
     {
         if (!fixtures::HaveUnixTools())
-            GTEST_SKIP() << "ffmpeg is not reachable from this process";
+            SKIP_FOR_MISSING_TOOL() << "ffmpeg is not reachable from this process";
         path = dir.File(L"tagged.wma");
         const std::wstring untagged = dir.File(L"untagged.wma");
         ASSERT_TRUE(wmafixtures::Encode(dir, wmafixtures::Chirp(1.0, 44100, 2), 44100, 2, "wmav2", "128k", untagged));

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #include "classlib/com/ComPtr.h"
 #include "classlib/core/WinApp.h"
@@ -83,13 +84,12 @@ void CCatalog::FinalRelease()
         items.swap(m_items);
         m_pathIndex.clear();
     }
-    for (CCatItem* item : items) {
-        if (!item)
-            continue;
+    for (CCatItem* held : items) {
+        // The item array's reference, let go here.
+        const ComPtr<CCatItem> item = ComPtr<CCatItem>::attach(held);
         // A write that failed earlier (a full disk, say) gets one more try before the file closes.
-        if (m_store && item->HasUnsavedChanges())
-            m_store->WriteItem(item);
-        item->Release();
+        if (item && m_store && item->HasUnsavedChanges())
+            m_store->WriteItem(item.get());
     }
     m_store.reset();
     m_profiles.reset();
@@ -178,9 +178,8 @@ void CCatalog::LoadItems()
     for (size_t i = 0; i < byPath.size(); ++i) {
         CCatItem*& item = loaded[byPath[i].second];
         if (i + 1 < byPath.size() && CompareFoldedPaths(byPath[i + 1].first, byPath[i].first) == 0) {
-            m_store->DeleteItem(item);
-            item->Release();
-            item = nullptr;
+            const ComPtr<CCatItem> older = ComPtr<CCatItem>::attach(std::exchange(item, nullptr));
+            m_store->DeleteItem(older.get());
             continue;
         }
         // Only the next record is compared with this one: its folded path moves into the index.
@@ -275,35 +274,28 @@ bool CCatalog::AddItemFromFile(const wchar_t* path, CCatItem** out, BOOL refresh
     if (!m_store)
         return false;
     CSingleThreadLock catalogHold(&m_catalogLock);
-    CCatItem* item = nullptr;
-    if (FindItemByPath(path, &item)) {
+    ComPtr<CCatItem> item;
+    if (FindItemByPath(path, item.put())) {
         item->SetPresent(TRUE);
         if (refresh && item->RefreshFromFile()) {
-            QueueIfNeeded(item);
+            QueueIfNeeded(item.get());
             PostToQueueGroup(kItemChangedCode, static_cast<int>(item->GetItemId()));
         }
         if (out)
-            *out = item;
-        else
-            item->Release();
+            *out = item.detach();
         return true;
     }
-    item = new (std::nothrow) CCatItem(GetOuter(), path);
-    if (!item)
+    item = ComPtr<CCatItem>::attach(new (std::nothrow) CCatItem(GetOuter(), path));
+    if (!item || !item->RefreshFromFile())
         return false;
-    if (!item->RefreshFromFile()) {
-        item->Release();
-        return false;
-    }
     {
         CSingleThreadLock itemsHold(&m_itemsLock);
-        AppendItem(item);
+        // The item array keeps a reference of its own.
+        AppendItem(ComPtr<CCatItem>(item).detach());
     }
-    QueueIfNeeded(item);
-    if (out) {
-        item->AddRef();
-        *out = item;
-    }
+    QueueIfNeeded(item.get());
+    if (out)
+        *out = item.detach();
     return true;
 }
 
@@ -389,22 +381,21 @@ BOOL CCatalog::GetProfileResults(const CMusicFileId& id, CProfileResults* result
 BOOL CCatalog::GetTrackItem(CTrackInfo& track, IProfileSource** item)
 {
     LONG id = -1;
-    CCatItem* found = nullptr;
-    if (FAILED(track.GetCatalogItemId(&id)) || id < 0 || !GetItemById(static_cast<DWORD>(id), &found))
+    ComPtr<CCatItem> found;
+    if (FAILED(track.GetCatalogItemId(&id)) || id < 0 || !GetItemById(static_cast<DWORD>(id), found.put()))
         return FALSE;
-    // The item's own reference from GetItemById is the caller's, as IProfileSource.
-    *item = found;
+    // The item's reference from GetItemById is the caller's, as IProfileSource.
+    *item = found.detach();
     return TRUE;
 }
 
 BOOL CCatalog::GetTrackItemFlags(CTrackInfo& track, int* flags)
 {
     LONG id = -1;
-    CCatItem* found = nullptr;
-    if (FAILED(track.GetCatalogItemId(&id)) || id < 0 || !GetItemById(static_cast<DWORD>(id), &found))
+    ComPtr<CCatItem> found;
+    if (FAILED(track.GetCatalogItemId(&id)) || id < 0 || !GetItemById(static_cast<DWORD>(id), found.put()))
         return FALSE;
     *flags = static_cast<int>(found->GetFlagWord());
-    found->Release();
     return TRUE;
 }
 
@@ -438,11 +429,9 @@ void CCatalog::ProcessProfileQueue()
     CProfileResults results;
     DWORD itemId = 0;
     while (m_queue->Collect(&results, &itemId)) {
-        CCatItem* item = nullptr;
-        if (GetItemById(itemId, &item)) {
+        ComPtr<CCatItem> item;
+        if (GetItemById(itemId, item.put()))
             item->ApplyProfileResults(results);
-            item->Release();
-        }
         if (m_profiles)
             m_profiles->StoreObject(&results, results.GetMusicFileId());
         if (m_plotStores)
@@ -464,37 +453,31 @@ void CCatalog::ProcessProfileQueue()
 
 void CCatalog::RequestProfileNow(DWORD id)
 {
-    CCatItem* item = nullptr;
-    if (!m_queue || !GetItemById(id, &item))
+    ComPtr<CCatItem> item;
+    if (!m_queue || !GetItemById(id, item.put()))
         return;
-    if (NeedsProfile(item))
-        m_queue->QueueTop(item);
-    item->Release();
+    if (NeedsProfile(item.get()))
+        m_queue->QueueTop(item.get());
 }
 
 void CCatalog::CancelProfileRequest(DWORD id)
 {
-    CCatItem* item = nullptr;
-    if (!m_queue || !GetItemById(id, &item))
-        return;
-    m_queue->Unqueue(item);
-    item->Release();
+    ComPtr<CCatItem> item;
+    if (m_queue && GetItemById(id, item.put()))
+        m_queue->Unqueue(item.get());
 }
 
 void CCatalog::RequeueProfile(DWORD itemId)
 {
-    CCatItem* item = nullptr;
-    if (!m_queue || !GetItemById(itemId, &item))
-        return;
-    if (item->GetFlagWord() & CCatItem::kFlagAudio)
-        m_queue->QueueMiddle(item);
-    item->Release();
+    ComPtr<CCatItem> item;
+    if (m_queue && GetItemById(itemId, item.put()) && (item->GetFlagWord() & CCatItem::kFlagAudio))
+        m_queue->QueueMiddle(item.get());
 }
 
 BOOL CCatalog::GetPlotItemInfo(DWORD itemId, CMusicFileId* id, DWORD* sampleRate, LONGLONG* lengthMicroseconds)
 {
-    CCatItem* item = nullptr;
-    if (!GetItemById(itemId, &item))
+    ComPtr<CCatItem> item;
+    if (!GetItemById(itemId, item.put()))
         return FALSE;
     if (id)
         *id = item->GetMusicFileId();
@@ -504,7 +487,6 @@ BOOL CCatalog::GetPlotItemInfo(DWORD itemId, CMusicFileId* id, DWORD* sampleRate
         LONGLONG duration = 0;
         *lengthMicroseconds = SUCCEEDED(item->GetDuration(&duration)) ? duration : 0;
     }
-    item->Release();
     return TRUE;
 }
 
@@ -526,21 +508,21 @@ HRESULT CCatalog::DeleteItems(IItemIdList* ids, BOOL deleteFiles)
         for (int index = 0; ids->GetAt(index, &id) == S_OK; ++index) {
             if (previewer && id == previewed)
                 previewer->Clear();
-            CCatItem* item = nullptr;
+            // The item array's reference, taken out with it: the file goes (when asked) at the
+            // item's last release.
+            ComPtr<CCatItem> item;
             {
                 CSingleThreadLock itemsHold(&m_itemsLock);
                 if (id >= m_items.size() || !m_items[id])
                     continue;
-                item = m_items[id];
-                m_items[id] = nullptr;
-                RemoveFromPathIndex(item);
+                item = ComPtr<CCatItem>::attach(std::exchange(m_items[id], nullptr));
+                RemoveFromPathIndex(item.get());
             }
-            m_store->DeleteItem(item);
+            m_store->DeleteItem(item.get());
             if (m_queue)
-                m_queue->Remove(item);
+                m_queue->Remove(item.get());
             item->SetDeleteFileOnRelease(deleteFiles);
             item->ClearPendingFileUpdate(FALSE);
-            item->Release();
             removed = true;
         }
     }
@@ -554,10 +536,9 @@ HRESULT CCatalog::GetTrackPlot(DWORD id, ITrackPlot** plot)
     if (!plot)
         return E_POINTER;
     *plot = nullptr;
-    CCatItem* item = nullptr;
-    if (!m_plotStores || !GetItemById(id, &item))
+    ComPtr<CCatItem> item;
+    if (!m_plotStores || !GetItemById(id, item.put()))
         return E_FAIL;
-    item->Release();
     CPlotStore* store = m_plotStores->Get(id);
     if (!store)
         return E_FAIL;
@@ -637,12 +618,9 @@ HRESULT CCatalog::StopUpdatingMusicFiles(IPathList* paths)
         SysFreeString(path);
         path = nullptr;
         for (int i = 0, count = GetItemCount(); i < count; ++i) {
-            CCatItem* item = nullptr;
-            if (GetItemByIndex(i, &item) && item) {
-                if (item->GetPath() == wanted)
-                    item->ClearPendingFileUpdate(TRUE);
-                item->Release();
-            }
+            ComPtr<CCatItem> item;
+            if (GetItemByIndex(i, item.put()) && item && item->GetPath() == wanted)
+                item->ClearPendingFileUpdate(TRUE);
         }
     }
     return S_OK;
@@ -655,12 +633,11 @@ HRESULT CCatalog::ClearDefaultTrackSettings(IItemIdList* ids)
     CSingleThreadLock catalogHold(&m_catalogLock);
     DWORD id = 0;
     for (int index = 0; ids->GetAt(index, &id) == S_OK; ++index) {
-        CCatItem* item = nullptr;
-        if (!GetItemById(id, &item))
+        ComPtr<CCatItem> item;
+        if (!GetItemById(id, item.put()))
             continue;
         DeleteDefaultMix(item->GetMusicFileId());
         item->IgnoreEmbeddedMixData();
-        item->Release();
     }
     return S_OK;
 }
@@ -671,12 +648,9 @@ HRESULT CCatalog::HasDefaultTrackSettings(IItemIdList* ids)
         return E_POINTER;
     DWORD id = 0;
     for (int index = 0; ids->GetAt(index, &id) == S_OK; ++index) {
-        CCatItem* item = nullptr;
-        if (!GetItemById(id, &item))
-            continue;
-        const bool has = !item->LacksEmbeddedMixData() || HasStoredDefaultMix(item->GetMusicFileId());
-        item->Release();
-        if (has)
+        ComPtr<CCatItem> item;
+        if (GetItemById(id, item.put()) &&
+            (!item->LacksEmbeddedMixData() || HasStoredDefaultMix(item->GetMusicFileId())))
             return S_OK;
     }
     return S_FALSE;
@@ -790,13 +764,12 @@ bool CCatalog::ApplyDefaultMix(CTrackInfo* track)
         return false;
     const bool haveStored = ReadDefaultMix(track->GetMusicFileId(), stored.get()) && stored->HasCustomSettings();
     bool haveEmbedded = false;
-    CCatItem* item = nullptr;
-    if (FindItemByFileId(track->GetMusicFileId(), &item)) {
+    ComPtr<CCatItem> item;
+    if (FindItemByFileId(track->GetMusicFileId(), item.put())) {
         CRiffFile image;
         FOURCC child = 0;
         haveEmbedded = item->ReadEmbeddedMixData(&image) == 0 && image.GetChildId(0, &child) && child == kTrackList &&
                        image.Descend(0) && embedded->ReadChunks(&image, 0) && embedded->HasCustomSettings();
-        item->Release();
     }
     const CTrackInfo* source = nullptr;
     if (haveStored && haveEmbedded)
@@ -813,13 +786,9 @@ bool CCatalog::ApplyDefaultMix(CTrackInfo* track)
 
 bool CCatalog::HasDefaultMix(CTrackInfo* track)
 {
-    CCatItem* item = nullptr;
-    if (FindItemByFileId(track->GetMusicFileId(), &item)) {
-        const bool embedded = !item->LacksEmbeddedMixData();
-        item->Release();
-        if (embedded)
-            return true;
-    }
+    ComPtr<CCatItem> item;
+    if (FindItemByFileId(track->GetMusicFileId(), item.put()) && !item->LacksEmbeddedMixData())
+        return true;
     return HasStoredDefaultMix(track->GetMusicFileId());
 }
 

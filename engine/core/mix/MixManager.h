@@ -21,6 +21,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "classlib/core/String.h"
@@ -37,6 +38,7 @@
 class CCatalog;
 class CEfxManager;
 class CMasterBeatMap;
+class CPlayList;
 class CPlayManager;
 class CSegment;
 struct IMixProfileSource;
@@ -234,6 +236,22 @@ private:
     void ApplyPendingAnalysis(IMixProfileSource& profiles);
     void AssignTrackIds();
     void UpdatePlayList(CPlayManager& manager);
+    // The play list update's steps, in their order (MixManagerRebuild.cpp).
+    struct HeldPlace {
+        bool keep = false;  // the live stream's cue position is kept through the update
+        LONG track = -1;    // the track it lies in, -1 for none
+        LONGLONG position = 0;
+        LONGLONG offset = 0;  // its place within that track
+    };
+    using ItemStates = std::vector<std::pair<CPlayItem*, std::unique_ptr<CPlayItem::TrackState>>>;
+    LONG RenderingTrackAtPlayPosition(CPlayManager& manager);
+    HeldPlace NoteHeldPlace(CPlayManager& manager);
+    bool RemoveItemsOfLeftTracks(CPlayManager& manager, LONG* currentTrack);
+    void OrderItemsAsTracks(CPlayList& list);
+    void AddItemsForNewTracks(CPlayManager& manager);
+    ItemStates MakeItemStates(CPlayList& list);
+    void SwapInStatesHoldingPlayback(CPlayManager& manager, LONG currentTrack, const ItemStates& states);
+    void RestoreHeldPlace(CPlayManager& manager, const HeldPlace& held);
     // The play manager's item of the track that holds its play position, or null.
     CPlayItem* FindCurrentItem(CPlayManager& manager, LONGLONG position);
     // The item's new state with everything it renders (CPlayItem::TakeTrackState swaps it in), made

@@ -2,6 +2,7 @@
 // what is being heard.
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -154,47 +155,74 @@ void CMixManager::MakeItemState(const CPlayItem& item, CTrackInfo& track, CPlayI
     CPlayItem::AddRenderState(track, beatMaps, state);
 }
 
+// The play list follows the rebuilt track list without moving what is heard: the place playback
+// and the cue stand at are noted as places in their tracks first and found again after.
 void CMixManager::UpdatePlayList(CPlayManager& manager)
 {
+    LONG currentTrack = RenderingTrackAtPlayPosition(manager);
+    const HeldPlace held = NoteHeldPlace(manager);
+    const bool stop = RemoveItemsOfLeftTracks(manager, &currentTrack);
+    OrderItemsAsTracks(manager.GetPlayList());
+    AddItemsForNewTracks(manager);
+    const ItemStates states = MakeItemStates(manager.GetPlayList());
+    SwapInStatesHoldingPlayback(manager, currentTrack, states);
+    if (stop)
+        manager.Stop();
+    RestoreHeldPlace(manager, held);
+}
+
+// The track of the item under the play position when that item renders (-1 otherwise): the
+// rebuild may move it in the mix, and playback follows the place it was at within it.
+LONG CMixManager::RenderingTrackAtPlayPosition(CPlayManager& manager)
+{
+    if (manager.IsPlaying() != S_OK)
+        return -1;
+    LONGLONG position = 0;
+    manager.GetPlayPosition(&position);
+    CPlayItem* current = FindCurrentItem(manager, position);
+    return current && current->RendersTrackTime(nullptr, nullptr) ? current->GetTrackId() : -1;
+}
+
+// The live stream's cue position as a place within its track (kept only while not performing).
+CMixManager::HeldPlace CMixManager::NoteHeldPlace(CPlayManager& manager)
+{
+    HeldPlace held;
+    held.keep = manager.GetStreamId() == kLiveStream && manager.IsPerforming() == S_FALSE &&
+                SUCCEEDED(manager.GetHeldPosition(&held.position)) && held.position != 0;
+    if (!held.keep)
+        return held;
+    int index = 0;
+    CTrackInfo* track = nullptr;
+    if (FindTrackAtPosition(held.position, &held.track, &index) && (track = m_tracks.GetAt(index)) &&
+        FAILED(track->MixTimeToTrackTime(held.position, &held.offset)))
+        held.track = -1;
+    return held;
+}
+
+// Takes out the items whose track left the mix. True when the playing track's item went: playback
+// stops once the list is updated.
+bool CMixManager::RemoveItemsOfLeftTracks(CPlayManager& manager, LONG* currentTrack)
+{
     CPlayList& list = manager.GetPlayList();
-    // 1. The item under the play position, when it renders: the rebuild may move its track in the
-    // mix, and playback follows the place it was at within that track (step 7).
-    CPlayItem* item = nullptr;
-    LONG currentTrack = -1;
-    if (manager.IsPlaying() == S_OK) {
-        LONGLONG position = 0;
-        manager.GetPlayPosition(&position);
-        if (CPlayItem* current = FindCurrentItem(manager, position);
-            current && !current->GetCurrentTrackTime(nullptr, nullptr))
-            currentTrack = current->GetTrackId();
-    }
-    // 2. The cue position of the live stream, as a place within its track.
-    LONG heldTrack = -1;
-    LONGLONG heldPosition = 0;
-    LONGLONG heldOffset = 0;
-    const bool keepHeld = manager.GetStreamId() == kLiveStream && manager.IsPerforming() == S_FALSE &&
-                          SUCCEEDED(manager.GetHeldPosition(&heldPosition)) && heldPosition != 0;
-    if (keepHeld) {
-        int index = 0;
-        CTrackInfo* track = nullptr;
-        if (FindTrackAtPosition(heldPosition, &heldTrack, &index) && (track = m_tracks.GetAt(index)) &&
-            FAILED(track->MixTimeToTrackTime(heldPosition, &heldOffset)))
-            heldTrack = -1;
-    }
-    // 3. Items whose track left the mix.
     bool stop = false;
+    CPlayItem* item = nullptr;
     for (int i = list.GetCount() - 1; i >= 0; --i) {
         if (!list.GetAt(i, &item) || FindTrack(item->GetTrackId(), nullptr))
             continue;
-        if (item->GetTrackId() == currentTrack) {
+        if (item->GetTrackId() == *currentTrack) {
             stop = true;
-            currentTrack = -1;
+            *currentTrack = -1;
         }
         list.Remove(item);
         manager.DetachItem(item);
         item->Release();
     }
-    // 4. The list in the track list's order, pause tracks left out.
+    return stop;
+}
+
+// Puts the list in the track list's order, pause tracks left out.
+void CMixManager::OrderItemsAsTracks(CPlayList& list)
+{
     int position = 0;
     for (int i = 0; i < m_tracks.GetCount(); ++i) {
         CTrackInfo* track = m_tracks.GetAt(i);
@@ -206,8 +234,14 @@ void CMixManager::UpdatePlayList(CPlayManager& manager)
         if (found >= 0)
             ++position;
     }
-    // 5. New items for the tracks that have none.
-    position = 0;
+}
+
+// Gives every track that has no item one, in its place.
+void CMixManager::AddItemsForNewTracks(CPlayManager& manager)
+{
+    CPlayList& list = manager.GetPlayList();
+    CPlayItem* item = nullptr;
+    int position = 0;
     for (int i = 0; i < m_tracks.GetCount(); ++i) {
         CTrackInfo* track = m_tracks.GetAt(i);
         if (track->IsPause())
@@ -223,49 +257,61 @@ void CMixManager::UpdatePlayList(CPlayManager& manager)
         }
         ++position;
     }
-    // 6. Every item's new state, made before playback is held (fade maps and the effect clips'
-    // hosts take milliseconds, and the device thread waits while playback is held): each item
-    // follows its track's new place, and one that renders is loaded again. What the items had
-    // comes back into these states and is let go at the end, past the hold too.
-    std::vector<std::pair<CPlayItem*, std::unique_ptr<CPlayItem::TrackState>>> states;
+}
+
+// Every item's new state, made before playback is held (fade maps and the effect clips' hosts take
+// milliseconds, and the device thread waits while playback is held): each item follows its track's
+// new place, and one that renders is loaded again. What the items had comes back into these states
+// and is let go with them, past the hold too.
+CMixManager::ItemStates CMixManager::MakeItemStates(CPlayList& list)
+{
+    ItemStates states;
+    CPlayItem* item = nullptr;
     for (int i = 0; list.GetAt(i, &item); ++i) {
         CTrackInfo* track = FindTrack(item->GetTrackId(), nullptr);
         if (!track)
             continue;
         auto state = std::make_unique<CPlayItem::TrackState>();
-        if (item->GetCurrentTrackTime(nullptr, nullptr))
-            CPlayItem::MakeTrackState(*track, *state);
-        else
+        if (item->RendersTrackTime(nullptr, nullptr))
             MakeItemState(*item, *track, *state);
+        else
+            CPlayItem::MakeTrackState(*track, *state);
         states.emplace_back(item, std::move(state));
     }
-    // 7. Under the hold the states are only swapped in and playback moved, so that it stays at the
-    // same place of its track. That place is noted once the render threads are held: one that
-    // rendered a block in between would move the item's track time on by a block, and playback
-    // with it, skipping the block.
-    CPlayItem* current = currentTrack != -1 ? list.FindByTrack(currentTrack) : nullptr;
+    return states;
+}
+
+// Under the hold the states are only swapped in and playback moved, so that it stays at the same
+// place of its track. That place is noted once the render threads are held: one that rendered a
+// block in between would move the item's track time on by a block, and playback with it, skipping
+// the block. Without a rendering track at the play position nothing is held.
+void CMixManager::SwapInStatesHoldingPlayback(CPlayManager& manager, LONG currentTrack, const ItemStates& states)
+{
+    CPlayItem* current = currentTrack != -1 ? manager.GetPlayList().FindByTrack(currentTrack) : nullptr;
+    std::optional<CPlaybackHold> hold;
     if (current)
-        manager.LockPlayback();
+        hold.emplace(manager);
     LONGLONG trackTime = 0;
     LONGLONG sequence = 0;
     LONGLONG notedPosition = 0;
-    const bool noted = current && !current->GetCurrentTrackTime(&trackTime, &sequence) &&
+    const bool noted = current && current->RendersTrackTime(&trackTime, &sequence) &&
                        SUCCEEDED(current->TrackToMixTime(trackTime, &notedPosition));
     for (const auto& [target, state] : states)
         target->TakeTrackState(*state);
     LONGLONG moved = notedPosition;
     if (noted && SUCCEEDED(current->TrackToMixTime(trackTime, &moved)) && moved != notedPosition)
         manager.Reposition(moved - notedPosition, sequence);
-    if (current)
-        manager.UnlockPlayback();
-    if (stop)
-        manager.Stop();
-    // 8. The cue position follows its track.
-    if (keepHeld) {
-        CTrackInfo* track = heldTrack != -1 ? FindTrack(heldTrack, nullptr) : nullptr;
-        LONGLONG held = std::min(heldPosition, list.GetLatestEndTime());
-        if (track && FAILED(track->TrackTimeToMixTime(heldOffset, &held)))
-            track->GetStartTime(&held);
-        manager.SetHeldPosition(held);
-    }
+}
+
+// The cue position follows its track: the noted offset through the track's new map (its start when
+// that fails); a track that left gives back the noted position, at most the mix's end.
+void CMixManager::RestoreHeldPlace(CPlayManager& manager, const HeldPlace& held)
+{
+    if (!held.keep)
+        return;
+    CTrackInfo* track = held.track != -1 ? FindTrack(held.track, nullptr) : nullptr;
+    LONGLONG position = std::min(held.position, manager.GetPlayList().GetLatestEndTime());
+    if (track && FAILED(track->TrackTimeToMixTime(held.offset, &position)))
+        track->GetStartTime(&position);
+    manager.SetHeldPosition(position);
 }

@@ -92,6 +92,9 @@ public:
     bool GetEdgeOffsets(LONGLONG* first, LONGLONG* second);
     // TRUE when the item has no mix input (its time is then not being rendered).
     BOOL GetCurrentTrackTime(LONGLONG* trackTime, LONGLONG* sequence);
+    // The same read the right way round: true, with the track time being rendered and its block's
+    // sequence, when the item has a mix input.
+    bool RendersTrackTime(LONGLONG* trackTime, LONGLONG* sequence) { return !GetCurrentTrackTime(trackTime, sequence); }
     void SetCurrentTrackTime(LONGLONG trackTime, LONGLONG sequence);
     LONGLONG GetAudibleSample();
     // The envelope of a marker type mask at a mix time, in hundredths of a decibel (volume

@@ -24,10 +24,6 @@ HRESULT STDMETHODCALLTYPE CPlayerInput::GetFormat(WAVEFORMATEX*)
 {
     return E_FAIL;
 }
-HRESULT STDMETHODCALLTYPE CPlayerInput::Read(BYTE*, unsigned)
-{
-    return S_OK;
-}
 HRESULT STDMETHODCALLTYPE CPlayerInput::SetBufferedBytes(LONGLONG)
 {
     return S_OK;

@@ -1,8 +1,9 @@
 // CPlayerInput: the base of every stage of the audio graph (IPlayerInput).
 //
-// Gives each slot its do-nothing behaviour, so that a stage overrides only what it serves: Read
-// succeeds without writing, GetFormat, GetLength and Seek fail, the flag queries report the
-// stage's own flags. The reference count starts at 1 for the creator and changes with
+// Gives each slot but Read its do-nothing behaviour, so that a stage overrides only what it
+// serves: GetFormat, GetLength and Seek fail, the flag queries report the stage's own flags. Read
+// has no default: one that succeeded without writing would have a stage that forgot it play
+// whatever its caller's buffer held before. The reference count starts at 1 for the creator and changes with
 // interlocked operations (stages are held by the owner's thread and by the device thread);
 // the last Release destroys the stage through DeleteThis.
 //
@@ -23,7 +24,7 @@ public:
     ULONG STDMETHODCALLTYPE AddRef() override;
     ULONG STDMETHODCALLTYPE Release() override;
     HRESULT STDMETHODCALLTYPE GetFormat(WAVEFORMATEX* format) override;
-    HRESULT STDMETHODCALLTYPE Read(BYTE* buffer, unsigned bytes) override;
+    HRESULT STDMETHODCALLTYPE Read(BYTE* buffer, unsigned bytes) override = 0;
     HRESULT STDMETHODCALLTYPE SetBufferedBytes(LONGLONG bytes) override;
     HRESULT STDMETHODCALLTYPE SetActive(BOOL active) override;
     HRESULT STDMETHODCALLTYPE IsActive() override;

@@ -248,3 +248,16 @@ private:
     bool m_cdBurner = false;
     bool m_closed = false;
 };
+
+// Holds the stream's render threads (CPlayManager::LockPlayback) for its scope, so that no path out
+// of an edit under the play position leaves playback held.
+class CPlaybackHold {
+public:
+    explicit CPlaybackHold(CPlayManager& manager) : m_manager(manager) { m_manager.LockPlayback(); }
+    ~CPlaybackHold() { m_manager.UnlockPlayback(); }
+    CPlaybackHold(const CPlaybackHold&) = delete;
+    CPlaybackHold& operator=(const CPlaybackHold&) = delete;
+
+private:
+    CPlayManager& m_manager;
+};

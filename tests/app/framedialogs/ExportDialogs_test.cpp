@@ -15,6 +15,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/UnixTools.h"
 #include "tests/support/WavWriter.h"
+#include "tests/support/ToolSkip.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +73,7 @@ void ListedTypes(IPlayer* player, std::vector<std::wstring>* withFormats, std::v
 TEST(ExportDialogs, ExportWritesTheMixOrLeavesNoFile)
 {
     if (!fixtures::HaveUnixTools())
-        GTEST_SKIP() << "no ffprobe";
+        SKIP_FOR_MISSING_TOOL() << "no ffprobe";
     fixtures::TempDir folder(L"export");
     // Tracks long enough that an export lasts several ticks of the progress dialog.
     const std::vector<std::wstring> tracks = WriteToneWavs(folder.Path(), L"exporttone", 2, 40.0);
@@ -177,8 +178,9 @@ TEST(ExportDialogs, AFullDiskOrAReadOnlyFolderIsNamedWithItsReason)
             SCOPED_TRACE(c.options);
             fixtures::MountedFolder mounted(folder, c.options);
             if (!mounted.Mounted())
-                GTEST_SKIP() << "no tmpfs could be mounted here (not root?): the full disk and the read-only folder "
-                                "are not tried";
+                SKIP_FOR_MISSING_TOOL()
+                    << "no tmpfs could be mounted here (not root?): the full disk and the read-only folder "
+                       "are not tried";
             const std::wstring target = mounted.File(L"mix.wav");
             TheDialogTestApp().prompts.clear();
             DialogScript script({{kExportCaption, [&](HWND d) {

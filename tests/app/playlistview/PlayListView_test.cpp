@@ -44,10 +44,13 @@ public:
     using CPlayListView::GetSelectedCatalogIds;
 };
 
+// The paints of one window, counted as its thread takes them from the queue.
+HWND g_painted = nullptr;
 int g_paints = 0;
 LRESULT CALLBACK CountPaint(int code, WPARAM wParam, LPARAM lParam)
 {
-    if (code >= 0 && reinterpret_cast<const MSG*>(lParam)->message == WM_PAINT)
+    const MSG* msg = reinterpret_cast<const MSG*>(lParam);
+    if (code >= 0 && msg->message == WM_PAINT && msg->hwnd == g_painted)
         ++g_paints;
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
@@ -405,13 +408,17 @@ TEST_F(PlayListViewTest, AClickOnTheHeaderShowsNoSortArrow)
 
 TEST_F(PlayListViewTest, AnIdleViewPaintsOnce)
 {
-    // Every paint costs the window system's time, which the engine's file reads share.
+    // Every paint costs the window system's time, which the engine's file reads share: the list,
+    // changed once, paints once, and nothing more while the view is idle.
     Until([] { return false; }, 300);
+    g_painted = list().m_hWnd;
     HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, &CountPaint, nullptr, GetCurrentThreadId());
     g_paints = 0;
+    list().Invalidate(FALSE);
     Until([] { return false; }, 1000);
     UnhookWindowsHookEx(hook);
-    EXPECT_LE(g_paints, 3);
+    g_painted = nullptr;
+    EXPECT_EQ(g_paints, 1);
 }
 
 TEST_F(PlayListViewTest, SelectionFollowsTheRowsAndMovesThePlayCursor)

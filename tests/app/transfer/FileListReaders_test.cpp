@@ -15,6 +15,7 @@
 #include "tests/support/TextFiles.h"
 #include "tests/support/UnixTools.h"
 #include "tests/support/XClip.h"
+#include "tests/support/ToolSkip.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ TEST_F(FileListReadersTest, ADataObjectWithoutAFileListIsNotRead)
 TEST_F(FileListReadersTest, FilesAnOutsideProgramCopiesArriveInOrder)
 {
     if (!fixtures::HaveXClip())
-        GTEST_SKIP() << "xclip is not installed";
+        SKIP_FOR_MISSING_TOOL() << "xclip is not installed";
     wchar_t folder[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, folder);
     const std::wstring first = std::wstring(folder) + L"carrowfold list one.mp3";

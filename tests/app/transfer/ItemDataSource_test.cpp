@@ -11,6 +11,7 @@
 #include "tests/app/transfer/SingleInterfaceChecks.h"
 #include "tests/support/OleThreadTest.h"
 #include "tests/support/XClip.h"
+#include "tests/support/ToolSkip.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ TEST_F(ItemDataSourceTest, AListOfAnotherFormatIsNotRead)
 TEST_F(ItemDataSourceTest, ListsAnOutsideProgramWritesAreReadOrRefusedWhole)
 {
     if (!fixtures::HaveXClip())
-        GTEST_SKIP() << "xclip is not installed";
+        SKIP_FOR_MISSING_TOOL() << "xclip is not installed";
     struct Case {
         const char* name;
         std::vector<BYTE> block;

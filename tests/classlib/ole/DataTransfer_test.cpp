@@ -12,6 +12,7 @@
 #include "classlib/ole/OleDataSource.h"
 #include "tests/support/OleThreadTest.h"
 #include "tests/support/XClip.h"
+#include "tests/support/ToolSkip.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ TEST_F(DataTransferTest, TheClipboardDeletesTheSourceItWasHandedWhenReplaced)
 TEST_F(DataTransferTest, AnOutsideReaderGetsTheCachedBytes)
 {
     if (!fixtures::HaveXClip())
-        GTEST_SKIP() << "xclip is not installed";
+        SKIP_FOR_MISSING_TOOL() << "xclip is not installed";
     const std::vector<BYTE> bytes = Pattern(1000);
     auto* source = new COleDataSource;
     source->CacheGlobalData(TestFormat(), BlockOf(bytes));
@@ -114,7 +115,7 @@ TEST_F(DataTransferTest, AnOutsideReaderGetsTheCachedBytes)
 TEST_F(DataTransferTest, BytesAnOutsideWriterOffersArriveUnderTheRegisteredFormat)
 {
     if (!fixtures::HaveXClip())
-        GTEST_SKIP() << "xclip is not installed";
+        SKIP_FOR_MISSING_TOOL() << "xclip is not installed";
     const std::vector<BYTE> bytes = Pattern(300);
     ASSERT_TRUE(fixtures::XClipWrite(kFormatName, bytes));
     COleDataObject data;

@@ -149,6 +149,7 @@ BOOL CUVCustomizeSession::RunButtonDrag(HWND source, BOOL allowCopy, void* data)
     GetCursorPos(&cursor);
     HitTest(drag, cursor);
     POINT lastMove = cursor;
+    const HWND frame = GetAncestor(source, GA_ROOTOWNER);
 
     BOOL dropped = FALSE;
     for (;;) {
@@ -193,7 +194,11 @@ BOOL CUVCustomizeSession::RunButtonDrag(HWND source, BOOL allowCopy, void* data)
             }
             continue;  // keys never reach windows during the drag
         }
-        if (msg.message == WM_TIMER)
+        // Timers of other windows (a bar's hot tracking, a tooltip, the chevron's hover) would act
+        // under the drag and are dropped. The frame that owns the dragged button's bar keeps its
+        // own: it pumps the engine's updates on one, and dropping it froze the play position and
+        // the meters for as long as the button was held.
+        if (msg.message == WM_TIMER && (!frame || msg.hwnd != frame))
             continue;
         DispatchMessageW(&msg);
     }

@@ -83,11 +83,16 @@ bool WaitForGone(HWND window, DWORD ms)
 HWND OpenOptions(ProgramRun& run, HWND main)
 {
     WaitForNoSplash(run.ProcessId(), kProgramMs);
-    BringToFront(main);
     PressAltKey(main, 'T');
-    Sleep(300);
+    if (!WaitForPopupMenu(run.ProcessId(), 10000))
+        return nullptr;
     PressKey(VK_RETURN);
-    return WaitForDialogTitled(run.ProcessId(), L"Options", 10000);
+    const HWND sheet = WaitForDialogTitled(run.ProcessId(), L"Options", 10000);
+    // Clicks meant for the sheet land on whatever is under them when they are sent: the sheet must
+    // be on the screen with its first page first.
+    if (!sheet || !WaitUntil([&] { return IsWindowVisible(sheet) && CurrentPage(sheet); }, 10000))
+        return nullptr;
+    return sheet;
 }
 
 // The sheet opened from the menu bar by keys, changed by clicks and taken by Enter, with Wine's
@@ -167,18 +172,18 @@ bool ApplyEnabled(HWND sheet)
 // The check box or radio button `id` of the page at `tab`, shown by a real click on its tab.
 HWND PageItem(HWND sheet, HWND tabs, int tab, int id)
 {
-    // A page is made at its first showing, slow on a loaded machine; a click that came while the
-    // sheet was busy is given again.
-    for (int click = 0; click < 4; ++click) {
-        ClickTab(tabs, tab);
-        for (int i = 0; i < 100; ++i) {
+    // The sheet is on the screen (OpenOptions waits for it), so the one click reaches the tab; a page
+    // is made at its first showing, which takes a while on a loaded machine.
+    ClickTab(tabs, tab);
+    HWND item = nullptr;
+    WaitUntil(
+        [&] {
             const HWND page = CurrentPage(sheet);
-            if (page && SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == tab && GetDlgItem(page, id))
-                return GetDlgItem(page, id);
-            Sleep(50);
-        }
-    }
-    return nullptr;
+            item = page && SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == tab ? GetDlgItem(page, id) : nullptr;
+            return item != nullptr;
+        },
+        20000);
+    return item;
 }
 
 // Every page's values changed by real clicks, OK, the program closed and started again: each page

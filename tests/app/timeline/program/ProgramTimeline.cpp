@@ -75,18 +75,13 @@ bool ClickPlayControl(HWND main, UINT command)
 
 bool ChooseFromMenu(DWORD pid, HWND main, WORD menuKey, WORD itemKey)
 {
-    // Under a window manager on a busy machine the frame may not have the keyboard yet when the
-    // first Alt comes: the menu bar's keyboard mode is left and the keys pressed again.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        PressAltKey(main, menuKey);
-        if (WaitForPopupMenu(pid, 4000)) {
-            PressKey(itemKey);
-            return WaitUntil([&] { return !WaitForPopupMenu(pid, 0); });
-        }
-        PressKey(VK_ESCAPE);
-        PressKey(VK_ESCAPE);
-    }
-    return false;
+    // The keys go to the frame once it has the keyboard (PressAltKey brings it to the front with the
+    // pointer over it), so one press opens the menu: a menu that does not open is a fault.
+    PressAltKey(main, menuKey);
+    if (!WaitForPopupMenu(pid, 10000))
+        return false;
+    PressKey(itemKey);
+    return WaitUntil([&] { return !WaitForPopupMenu(pid, 0); });
 }
 
 void ClickScrollBarPageLeft(HWND view, int clicks)

@@ -14,6 +14,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/UnixTools.h"
 #include "tests/support/WavWriter.h"
+#include "tests/support/ToolSkip.h"
 
 using namespace profiler_test;
 
@@ -161,7 +162,7 @@ TEST_F(ProfileBuilderTest, WithoutAnIdentityTheResultsAreNotValidAndNoPlotIsWrit
 TEST_F(ProfileBuilderTest, Mp3FileKeepsItsFrameTableForTheNextOpening)
 {
     if (!fixtures::HaveUnixTools())
-        GTEST_SKIP() << "lame is not reachable from this process";
+        SKIP_FOR_MISSING_TOOL() << "lame is not reachable from this process";
     const std::wstring wav = m_dir.File(L"clicks.wav");
     const std::wstring mp3 = m_dir.File(L"clicks.mp3");
     ASSERT_TRUE(fixtures::WriteWav16(wav, fixtures::ClickTrack(120.0, 35.0, 44100, 2), 44100, 2));

@@ -23,6 +23,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TextFiles.h"
 #include "tests/winmedia/WmaFixtures.h"
+#include "tests/support/ToolSkip.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ protected:
         if (!BinFolderHasQuenby() || QuenbyDouble().Present())
             GTEST_SKIP() << "the Windows Media library is not beside this binary";
         if (!fixtures::HaveUnixTools())
-            GTEST_SKIP() << "ffmpeg is not reachable from this process";
+            SKIP_FOR_MISSING_TOOL() << "ffmpeg is not reachable from this process";
     }
 };
 

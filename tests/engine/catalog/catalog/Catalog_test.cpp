@@ -13,6 +13,7 @@
 #include "tests/engine/catalog/catalog/CatalogTest.h"
 #include "tests/engine/catalog/tags/TagBytes.h"
 #include "tests/support/PathListDouble.h"
+#include "tests/support/ToolSkip.h"
 
 namespace {
 
@@ -296,7 +297,7 @@ TEST_F(CatalogTest, AByteCopyOfAnAnalysedFileTakesItsResultsAtTheNextStart)
 TEST_F(CatalogTest, AnMp3sFrameTableComesBackFromItsPlotFile)
 {
     if (!fixtures::HaveUnixTools())
-        GTEST_SKIP() << "the independent tools are not available";
+        SKIP_FOR_MISSING_TOOL() << "the independent tools are not available";
     const std::wstring path = m_music.File(L"framed.mp3");
     ASSERT_TRUE(catalog_test::MakeMp3(path, 4.0));
     CCatItem* item = Add(path);
@@ -319,7 +320,7 @@ namespace {
 TEST_F(CatalogTest, SavedMixesComeFromTheStoreOrFromTheMusicFileUntilIgnored)
 {
     if (!fixtures::HaveUnixTools())
-        GTEST_SKIP() << "the independent tools are not available";
+        SKIP_FOR_MISSING_TOOL() << "the independent tools are not available";
     const std::wstring plain = m_music.File(L"plain.mp3");
     ASSERT_TRUE(catalog_test::MakeMp3(plain, 1.0));
     // The same audio with a tag whose private frame carries a saved mix.

@@ -8,6 +8,7 @@
 
 #include "tests/engine/catalog/CatalogTestSupport.h"
 #include "tests/engine/catalog/tags/TagBytes.h"
+#include "tests/support/ToolSkip.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ TEST(MusicFileIdentity, EdgeSizesAndTagsAgreeWithTheBytes)
 TEST(MusicFileIdentity, CopiesAgreeAndARetaggedMp3MatchesItsBytes)
 {
     if (!fixtures::HaveUnixTools())
-        GTEST_SKIP() << "the independent tools are not available";
+        SKIP_FOR_MISSING_TOOL() << "the independent tools are not available";
     fixtures::TempDir dir(L"identity");
     const std::wstring original = dir.File(L"song.mp3");
     ASSERT_TRUE(catalog_test::MakeMp3(original, 2.0));

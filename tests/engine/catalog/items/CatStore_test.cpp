@@ -294,9 +294,9 @@ TEST(CatStore, AStopAtAnyWriteOfASaveOrOfTheCompactionLosesAndDoublesNoItem)
 }
 
 // The same over a catalog of the size the program is made for; the saved item lies near the end,
-// so that the compaction's writes are few enough to stop at each. About a minute under Wine: the
-// suite leaves it out (run it with --gtest_also_run_disabled_tests).
-TEST(CatStore, DISABLED_AStopAtAnyWriteLosesAndDoublesNoItemOfFiftyThousand)
+// so that the compaction's writes are few enough to stop at each. About a minute under Wine, beside
+// the suite's serial tests, which take far longer.
+TEST(CatStore, AStopAtAnyWriteLosesAndDoublesNoItemOfFiftyThousand)
 {
     CheckThatNoStopLosesOrDoublesAnItem(50000, 49997);
 }

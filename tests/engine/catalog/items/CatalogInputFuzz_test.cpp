@@ -57,21 +57,55 @@ Bytes TagSeed()
     return file;
 }
 
+// What a tag reader takes from a file: the title and the size of the embedded mix.
+struct TagReading {
+    HRESULT titleResult = E_FAIL;
+    CString title;
+    DWORD mixSize = 0;
+};
+
+TagReading ReadTag(const std::wstring& path)
+{
+    TagReading reading;
+    CID3Tag tag;
+    tag.Read(path.c_str());
+    reading.titleResult = tag.GetText("TIT2", &reading.title);
+    tag.GetPrivateData(kEmbeddedMixOwner, nullptr, &reading.mixSize);
+    return reading;
+}
+
 TEST(CatalogInputFuzz, MutatedTagsAreReadSafely)
 {
     std::mt19937 random(20240317);
     fixtures::TempDir dir(L"fuzz");
     const std::wstring path = dir.File(L"fuzz.mp3");
     const Bytes seed = TagSeed();
+    ASSERT_TRUE(profiler_test::WriteBytes(path, seed));
+    const TagReading intact = ReadTag(path);
+    ASSERT_EQ(intact.titleResult, S_OK);
+    ASSERT_TRUE(intact.title == L"Ti");
+    ASSERT_GT(intact.mixSize, 0u);
+    // The audio between the tag and the ID3v1 trailer.
+    const size_t audioEnd = seed.size() - 128;
+    const size_t audioStart = audioEnd - 600;
     for (int round = 0; round < 2000; ++round) {
-        const Bytes file = Mutate(seed, random);
-        ASSERT_TRUE(profiler_test::WriteBytes(path, file)) << round;
-        CID3Tag tag;
-        tag.Read(path.c_str());
-        CString text;
-        tag.GetText("TIT2", &text);
-        DWORD size = 0;
-        tag.GetPrivateData(kEmbeddedMixOwner, nullptr, &size);
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        // Every fourth file is damaged only in its audio: its tag must read as the intact one does.
+        const bool audioOnly = round % 4 == 0;
+        Bytes file = seed;
+        if (audioOnly) {
+            for (int writes = 1 + random() % 16; writes > 0; --writes)
+                file[audioStart + random() % (audioEnd - audioStart)] = static_cast<BYTE>(random());
+        } else {
+            file = Mutate(seed, random);
+        }
+        ASSERT_TRUE(profiler_test::WriteBytes(path, file));
+        const TagReading reading = ReadTag(path);
+        if (audioOnly) {
+            EXPECT_EQ(reading.titleResult, S_OK);
+            EXPECT_TRUE(reading.title == intact.title) << "the title read from damaged audio";
+            EXPECT_EQ(reading.mixSize, intact.mixSize);
+        }
         ComPtr<CCatItem> item = ComPtr<CCatItem>::attach(new CCatItem(nullptr, path.c_str()));
         ReadTagsFromFile(path.c_str(), item.get());
         CMusicFileId id;
@@ -99,6 +133,23 @@ TEST(CatalogInputFuzz, MutatedRecordsLoadOrAreRefused)
         }
     }
     EXPECT_GT(loaded, 0);
+
+    // A record cut short anywhere is refused: what it lacks would be read from past its end.
+    for (size_t size = 0; size < seed.size(); ++size) {
+        CMemFile file;
+        if (size > 0)
+            file.Write(seed.data(), static_cast<UINT>(size));
+        file.Seek(0, CFile::begin);
+        ComPtr<CCatItem> item = ComPtr<CCatItem>::attach(new CCatItem(nullptr, nullptr));
+        bool refused = false;
+        try {
+            CArchive archive(&file, CArchive::load);
+            item->Serialize(archive);
+        } catch (const CException&) {
+            refused = true;
+        }
+        EXPECT_TRUE(refused) << "a record of " << size << " of its " << seed.size() << " bytes loaded";
+    }
 
     // The same through catalog.dat on disk, damaged between runs.
     fixtures::TempDir dir(L"fuzz");

@@ -11,6 +11,7 @@
 #include "engine/catalog/items/CatItem.h"
 #include "tests/engine/catalog/CatalogTestSupport.h"
 #include "tests/engine/catalog/tags/TagBytes.h"
+#include "tests/support/ToolSkip.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ std::wstring Attribute(CCatItem* item, WORD attribute)
 TEST(TagReader, FilesTaggedByTheToolsGiveWhatFfprobeReads)
 {
     if (!fixtures::HaveUnixTools())
-        GTEST_SKIP() << "the independent tools are not available";
+        SKIP_FOR_MISSING_TOOL() << "the independent tools are not available";
     fixtures::TempDir dir(L"tags");
     const std::wstring plain = dir.File(L"plain.mp3");
     ASSERT_TRUE(catalog_test::MakeMp3(plain));
@@ -119,7 +120,7 @@ TEST(TagReader, FilesTaggedByTheToolsGiveWhatFfprobeReads)
 TEST(TagReader, FfmpegMetadataInBothVersionsAndWithId3v1)
 {
     if (!fixtures::HaveUnixTools())
-        GTEST_SKIP() << "the independent tools are not available";
+        SKIP_FOR_MISSING_TOOL() << "the independent tools are not available";
     fixtures::TempDir dir(L"tags");
     const std::wstring plain = dir.File(L"plain.mp3");
     ASSERT_TRUE(catalog_test::MakeMp3(plain));

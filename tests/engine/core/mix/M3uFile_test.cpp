@@ -14,6 +14,7 @@
 #include "engine/core/mix/M3uFile.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UnixTools.h"
+#include "tests/support/ToolSkip.h"
 
 namespace {
 
@@ -278,7 +279,7 @@ TEST(FileNamePlaylist, OnlyTextCanBeAList)
 TEST(M3uFile, HlsPlaylistWrittenByFfmpegYieldsItsSegmentNames)
 {
     if (!fixtures::HaveUnixTools())
-        GTEST_SKIP() << "ffmpeg is not available";
+        SKIP_FOR_MISSING_TOOL() << "ffmpeg is not available";
     fixtures::TempDir dir(L"m3u");
     const std::string folder = fixtures::UnixPath(dir.Path());
     ASSERT_EQ(

@@ -92,6 +92,10 @@ TEST(Fuzz, DamagedRiffFormsAreReadSafely)
 {
     std::mt19937 random(20240517);
     const Bytes base = RiffSample();
+    // The intact form, walked: its lists and chunks as built (the walk counts both).
+    CRiffFile intact;
+    ASSERT_TRUE(intact.OpenFromMemory(base.data(), static_cast<int>(base.size())));
+    EXPECT_EQ(WalkLevel(intact, 0), 14);
     int opened = 0;
     for (int i = 0; i < 6000; ++i) {
         const Bytes data = MutateBytes(base, random);
@@ -110,7 +114,13 @@ TEST(Fuzz, DamagedRiffImagesInsideArchivesAreReadSafely)
 {
     std::mt19937 random(777);
     const Bytes base = RiffSample();
+    CRiffFile intact;
+    ASSERT_TRUE(intact.OpenFromMemory(base.data(), static_cast<int>(base.size())));
+    const int intactChunks = WalkLevel(intact, 0);
+    ASSERT_GT(intactChunks, 10);
+    int read = 0;
     for (int i = 0; i < 2000; ++i) {
+        SCOPED_TRACE(testing::Message() << "case " << i);
         const Bytes data = MutateBytes(base, random);
         CMemFile file;
         if (!data.empty())
@@ -118,10 +128,20 @@ TEST(Fuzz, DamagedRiffImagesInsideArchivesAreReadSafely)
         file.SeekToBegin();
         CArchive archive(&file, CArchive::load);
         CRiffFile riff;
-        // The claimed image size may exceed what is there.
-        if (riff.ReadImageFrom(archive, static_cast<int>(base.size())))
-            WalkLevel(riff, 0);
+        // The image claims the intact size: an archive that holds less cannot give it, and a
+        // reader that took it would have made up the rest.
+        const bool opened = riff.ReadImageFrom(archive, static_cast<int>(base.size()));
+        if (data.size() < base.size()) {
+            EXPECT_FALSE(opened) << data.size() << " bytes taken for an image of " << base.size();
+            continue;
+        }
+        if (!opened)
+            continue;
+        ++read;
+        // A form damaged only in its chunks' bytes keeps its shape: never more than the bytes hold.
+        EXPECT_LE(WalkLevel(riff, 0), static_cast<int>(data.size() / 8));
     }
+    EXPECT_GT(read, 0);
 }
 
 Bytes RecordSample()

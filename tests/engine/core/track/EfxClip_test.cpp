@@ -224,6 +224,26 @@ TEST(EfxClip, FuzzedTrelListsNeverCrashTheReader)
         read.ReadChunks(&riff);
         EXPECT_LE(read.GetCount(), 2) << round;
     }
+    // Cut short anywhere, the list keeps the clips written wholly before the cut, each as it was;
+    // the clip the cut went through, when kept, keeps its place (its effect list may be lost).
+    int kept = 0;
+    for (size_t cut = 0; cut <= base.size(); ++cut) {
+        CRiffFile riff;
+        if (!riff.OpenFromMemory(base.data(), static_cast<int>(cut)))
+            continue;
+        CTrackObjContainer read;
+        read.ReadChunks(&riff);
+        ASSERT_LE(read.GetCount(), objects.GetCount()) << "cut at " << cut;
+        for (int i = 0; i < read.GetCount(); ++i) {
+            if (read.GetAt(i)->IsEqual(*objects.GetAt(i)))
+                continue;
+            EXPECT_EQ(i, read.GetCount() - 1) << "cut at " << cut << ": clip " << i << " changed";
+            EXPECT_EQ(read.GetAt(i)->GetStart(), objects.GetAt(i)->GetStart()) << "cut at " << cut;
+            EXPECT_EQ(read.GetAt(i)->GetEnd(), objects.GetAt(i)->GetEnd()) << "cut at " << cut;
+        }
+        kept += read.GetCount();
+    }
+    EXPECT_GT(kept, 0) << "no cut kept a clip";
 }
 
 }  // namespace

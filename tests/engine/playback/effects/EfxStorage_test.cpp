@@ -286,6 +286,22 @@ TEST(EfxStorage, FuzzedListsNeverCrashTheReader)
         for (int i = 0; i < read.Effects().GetCount(); ++i)
             EXPECT_LE(read.Effects().GetAt(i)->GetDataLength(), data.size()) << round;
     }
+    // Cut short anywhere, the list keeps the effects written wholly before the cut, each as it was,
+    // and nothing made up after them.
+    int kept = 0;
+    for (size_t cut = 0; cut <= base.size(); ++cut) {
+        CRiffFile riff;
+        if (!riff.OpenFromMemory(base.data(), static_cast<int>(cut)))
+            continue;
+        CMixGlobals read;
+        if (riff.Descend(0))
+            read.ReadChunks(&riff);
+        ASSERT_LE(read.Effects().GetCount(), globals.Effects().GetCount()) << "cut at " << cut;
+        for (int i = 0; i < read.Effects().GetCount(); ++i)
+            EXPECT_TRUE(read.Effects().GetAt(i)->IsEqual(*globals.Effects().GetAt(i))) << "cut at " << cut << ", " << i;
+        kept += read.Effects().GetCount();
+    }
+    EXPECT_GT(kept, 0) << "no cut kept an effect";
 }
 
 }  // namespace

@@ -6,11 +6,17 @@
 
 namespace {
 
-// A stage that counts its destructions.
+// A stage that counts its destructions; its Read writes silence, as every stage must write what
+// it is asked for.
 class CountingStage : public CPlayerInput {
 public:
     explicit CountingStage(int* destroyed) : m_destroyed(destroyed) {}
     ~CountingStage() override { ++*m_destroyed; }
+    HRESULT STDMETHODCALLTYPE Read(BYTE* buffer, unsigned bytes) override
+    {
+        std::memset(buffer, 0, bytes);
+        return S_OK;
+    }
     void SetActiveFlag(bool on) { m_active = on ? 1 : 0; }
 
 private:
@@ -35,11 +41,6 @@ TEST(PlayerInput, BaseSlotsDoNothing)
 {
     int destroyed = 0;
     auto* stage = new CountingStage(&destroyed);
-    BYTE buffer[16];
-    std::memset(buffer, 0xAB, sizeof(buffer));
-    EXPECT_EQ(stage->Read(buffer, sizeof(buffer)), S_OK);
-    for (BYTE b : buffer)
-        EXPECT_EQ(b, 0xAB);
     WAVEFORMATEX format = {};
     LONGLONG length = 77;
     EXPECT_EQ(stage->GetFormat(&format), E_FAIL);

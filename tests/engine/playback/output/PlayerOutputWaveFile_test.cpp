@@ -14,6 +14,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/UnixTools.h"
 #include "tests/support/WavWriter.h"
+#include "tests/support/ToolSkip.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ TEST_F(WaveFileTest, SoxReadsTheStreamBackSampleForSampleAfterWaitingForData)
     EXPECT_EQ(Entries(), std::vector<std::wstring>{L"ramp.wav"});
 
     if (!fixtures::HaveUnixTools())
-        GTEST_SKIP() << "sox is not reachable from this process";
+        SKIP_FOR_MISSING_TOOL() << "sox is not reachable from this process";
     const std::wstring copy = m_folder.File(L"copy.wav");
     ASSERT_EQ(fixtures::RunUnixTool("sox", {fixtures::UnixPath(path), fixtures::UnixPath(copy)}), 0);
     std::vector<int16_t> samples;
@@ -219,7 +220,7 @@ TEST_F(WaveFileTest, AFullDiskOrAReadOnlyFolderIsReportedWithTheSystemsReason)
     {
         fixtures::MountedFolder full(m_folder, "size=256k");
         if (!full.Mounted())
-            GTEST_SKIP() << "no tmpfs could be mounted here (not root?): the full disk is not tried";
+            SKIP_FOR_MISSING_TOOL() << "no tmpfs could be mounted here (not root?): the full disk is not tried";
         RampSource source(CPlayerOutputWaveFile::kPieceBytes * 8);
         auto status = ComPtr<CProgressStatus>::attach(new CProgressStatus());
         auto output = ComPtr<CPlayerOutputWaveFile>::attach(new CPlayerOutputWaveFile());

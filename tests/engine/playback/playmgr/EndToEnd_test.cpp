@@ -12,6 +12,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/UnixTools.h"
 #include "tests/support/WavWriter.h"
+#include "tests/support/ToolSkip.h"
 
 using namespace playmgrtest;
 using rendertest::FrameOf;
@@ -129,15 +130,15 @@ TEST_P(EndToEnd, AMixPlaysFromStartToEndAsTheModelLaysItOut)
         });
     ASSERT_TRUE(stopped) << name << ": the mix did not end";
     if (!clean)
-        GTEST_SKIP() << name
-                     << ": the renderer fell behind the sink, or the sound system put silence into the capture, in "
-                        "every attempt (machine too loaded)";
+        FAIL() << name
+               << ": the renderer fell behind the sink, or the sound system put silence into the capture, in "
+                  "every attempt: nothing was checked";
     const std::vector<UiPost> posts = stream.Ui().Take();
     if (waveOut)
         capture();
     ASSERT_FALSE(sink.empty()) << name << ": nothing reached the sink";
     if (!converted)
-        GTEST_SKIP() << "sox is not reachable from this process";
+        SKIP_FOR_MISSING_TOOL() << "sox is not reachable from this process";
     ASSERT_GE(origin, 0) << name << ": the mix is not in the capture";
 
     // Nothing before the mix's start, all of it, and nothing after its end.

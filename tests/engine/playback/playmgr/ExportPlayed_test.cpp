@@ -12,6 +12,7 @@
 #include "tests/engine/core/mix/DocumentFiles.h"
 #include "tests/support/UnixTools.h"
 #include "tests/support/WavWriter.h"
+#include "tests/support/ToolSkip.h"
 
 using namespace playmgrtest;
 using rendertest::FrameOf;
@@ -71,7 +72,7 @@ class ExportPlayed : public StreamTest {};
 TEST_F(ExportPlayed, TheWavFileIsTheMixToTheFrameAsPulledInProcessAndAsPlayed)
 {
     if (!fixtures::HaveUnixTools())
-        GTEST_SKIP() << "sox and ffprobe are not reachable from this process";
+        SKIP_FOR_MISSING_TOOL() << "sox and ffprobe are not reachable from this process";
     ASSERT_NO_FATAL_FAILURE(Open(Device::WaveOut, kMixedRates));
     LiveStream& stream = Stream();
     CPlayManager& manager = Manager();
@@ -112,7 +113,7 @@ TEST_F(ExportPlayed, TheWavFileIsTheMixToTheFrameAsPulledInProcessAndAsPlayed)
     });
     ASSERT_TRUE(stopped) << "the mix did not play to its end after the export";
     if (!clean)
-        GTEST_SKIP() << "the renderer fell behind the sink in every attempt (machine too loaded)";
+        FAIL() << "the renderer fell behind the sink in every attempt: nothing was checked";
     const std::vector<int16_t> captured = WaveOutSamples(outputtest::ReadSink(false));
     const LONGLONG origin = FindOrigin(captured, exported);
     ASSERT_GE(origin, 0) << "the mix is not in the capture";

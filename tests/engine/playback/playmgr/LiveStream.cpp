@@ -17,6 +17,7 @@
 #include "tests/support/Signals.h"
 #include "tests/support/UnixTools.h"
 #include "tests/support/WavWriter.h"
+#include "tests/support/SinkAttempts.h"
 
 namespace playmgrtest {
 
@@ -261,14 +262,19 @@ DWORD WINAPI LiveStream::TickerMain(void* self)
     return 0;
 }
 
-bool LiveStream::PlayCleanly(const std::function<void()>& play, const std::function<bool()>& gapped)
+bool LiveStream::PlayCleanly(const std::function<void()>& play, const std::function<bool()>& gapped, const char* why)
 {
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    for (int attempt = 0; attempt < fixtures::kSinkAttempts; ++attempt) {
         const LONGLONG missed = m_manager->GetMixOutput()->GetMissedBytes();
         m_ui.Clear();
         m_host.Take();
         play();
-        if (m_manager->GetMixOutput()->GetMissedBytes() == missed && !(gapped && gapped()))
+        const LONGLONG missedNow = m_manager->GetMixOutput()->GetMissedBytes() - missed;
+        std::string spoilt = fixtures::SinkSpoilt(missedNow, false);
+        if (spoilt.empty() && gapped && gapped())
+            spoilt = why;
+        fixtures::NoteSinkAttempt(spoilt);
+        if (spoilt.empty())
             return true;
         m_manager->Stop();
     }

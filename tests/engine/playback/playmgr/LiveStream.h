@@ -188,8 +188,11 @@ public:
     // times, while the mix inputs fell behind or `gapped` (when given) finds a gap the sound system
     // left in the capture: the sink consumes four times faster than real time on a machine shared
     // with other builds, and a capture with blocks the renderer missed or with silence the sound
-    // system filled in shows the load, not the play manager. False when every attempt was spoilt.
-    bool PlayCleanly(const std::function<void()>& play, const std::function<bool()>& gapped = {});
+    // system filled in shows the load, not the play manager. Each attempt is noted in the test's
+    // result (fixtures::NoteSinkAttempt). False when every attempt was spoilt: the caller fails.
+    // `why` names what `gapped` found in the test's result.
+    bool PlayCleanly(const std::function<void()>& play, const std::function<bool()>& gapped = {},
+                     const char* why = "the sound system put silence into the capture");
 
     // Ticks until the manager reports state 0 or `timeoutMs` passes; false on time-out.
     bool WaitUntilStopped(DWORD timeoutMs);

@@ -4,6 +4,7 @@
 // hands the record the track under its play position at every ten-second step.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -254,8 +255,17 @@ TEST_F(NowPlayingTest, TheLogTakesTheSubItemOfAMixedFile)
     EXPECT_EQ(ReadFileText(LogFile(L"202703.log")), "Part\tGuest\tLive\t20270304\t050607\t050607\t\r\n");
 }
 
+// The system's own clock: the log is named after the UTC month and its line holds the UTC date and
+// time. The binary runs with its local time 14 hours ahead of UTC (TZ in this folder's CMakeLists),
+// so a clock read as local time would give another hour, and on most of a day another date.
 TEST_F(NowPlayingTest, TheLogIsNamedAfterTheUtcMonth)
 {
+    SYSTEMTIME utc{};
+    SYSTEMTIME local{};
+    GetSystemTime(&utc);
+    GetLocalTime(&local);
+    ASSERT_NE(utc.wHour, local.wHour) << "local time is UTC here: the check could not tell them apart";
+
     auto record = Record(FALSE, TRUE);
     record->SetClock(nullptr);
     SYSTEMTIME before{};
@@ -269,7 +279,18 @@ TEST_F(NowPlayingTest, TheLogIsNamedAfterTheUtcMonth)
         swprintf(text, 16, L"%.4d%.2d.log", t.wYear, t.wMonth);
         return std::wstring(text);
     };
-    EXPECT_TRUE(FileExists(LogFile(name(before).c_str())) || FileExists(LogFile(name(after).c_str())));
+    const auto stamp = [](const SYSTEMTIME& t) {
+        char text[32];
+        std::snprintf(text, sizeof(text), "\t%.4d%.2d%.2d\t%.2d%.2d%.2d\t", t.wYear, t.wMonth, t.wDay, t.wHour,
+                      t.wMinute, t.wSecond);
+        return std::string(text);
+    };
+    const std::wstring log =
+        FileExists(LogFile(name(before).c_str())) ? LogFile(name(before).c_str()) : LogFile(name(after).c_str());
+    ASSERT_TRUE(FileExists(log)) << "no log named after the UTC month";
+    const std::string line = ReadFileText(log);
+    EXPECT_TRUE(line.find(stamp(before)) != std::string::npos || line.find(stamp(after)) != std::string::npos)
+        << "the line is not stamped with the UTC time: " << line;
 }
 
 TEST_F(NowPlayingTest, UnwritableFoldersAreSkippedAndTheNextStepTriesAgain)

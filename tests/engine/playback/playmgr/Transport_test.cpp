@@ -9,10 +9,12 @@
 #include <cmath>
 
 #include "StreamTest.h"
+#include "engine/core/server/LiveAndPendingMixLock.h"
 #include "engine/playback/graph/MixOutput.h"
 #include "engine/playback/graph/PlayItem.h"
 #include "tests/support/Signals.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ToolSkip.h"
 
 using namespace playmgrtest;
 using rendertest::FrameOf;
@@ -22,6 +24,9 @@ using rendertest::TrackFile;
 namespace {
 
 constexpr DWORD kWaitMs = 60000;
+// How long a skip may take from the place read to its return before the attempt counts as held
+// up by the load: the call itself takes well under a millisecond here.
+constexpr std::chrono::milliseconds kSkipBound{5};
 
 // The mix rendered offline as the render tests make it (or only `solo`, played flat), from a
 // seek to `from` as the live stream seeks: a block's envelope ramps run between its own ends, so
@@ -250,27 +255,38 @@ TEST_F(Transport, ASkipThroughDirectSoundLeavesNothingOfTheOldPlaceToPlayOn)
     LONGLONG heardAtSkip = 0;
     std::chrono::milliseconds skipTook{0};
     bool reached = false;
-    ASSERT_TRUE(Stream().PlayCleanly([&] {
-        manager.PlayFromStart();
-        Stream().WaitForPosition(3 * kSecond, kWaitMs);
-        const auto readAt = std::chrono::steady_clock::now();
-        heardAtSkip = manager.GetMixOutput()->GetPosition();
-        manager.SkipToNextTrack();
-        skipTook = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - readAt);
-        reached = Stream().WaitForPosition(audibleStart + 2 * kSecond, kWaitMs);
-        manager.Stop();
-        Sleep(200);
-    })) << "the renderer fell behind the sink in every attempt";
+    ASSERT_TRUE(Stream().PlayCleanly(
+        [&] {
+            manager.PlayFromStart();
+            Stream().WaitForPosition(3 * kSecond, kWaitMs);
+            {
+                // The place is read and the skip given under the global mix lock, as one step: no
+                // tick or rebuild comes between them, so what the skip lets play on is the skip's
+                // own doing.
+                CLiveAndPendingMixSingleThreadAccess lock;
+                const auto readAt = std::chrono::steady_clock::now();
+                heardAtSkip = manager.GetMixOutput()->GetPosition();
+                manager.SkipToNextTrack();
+                skipTook =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - readAt);
+            }
+            reached = Stream().WaitForPosition(audibleStart + 2 * kSecond, kWaitMs);
+            manager.Stop();
+            Sleep(200);
+        },
+        // A skip call held up past its bound is this thread held by the load: the device played on
+        // meanwhile, so the attempt is played again (and one that always is, fails).
+        [&] { return skipTook > kSkipBound; }, "the test thread was held up in the skip"))
+        << "the renderer fell behind the sink, or the skip was held up, in every attempt";
     ASSERT_TRUE(reached);
     const std::vector<int16_t> audio = SinkFloat48ToPcm44(Folder().Path(), outputtest::ReadSink(true));
     if (audio.empty())
-        GTEST_SKIP() << "sox is not reachable from this process";
+        SKIP_FOR_MISSING_TOOL() << "sox is not reachable from this process";
     const HeardParts parts = SplitAtSilence(audio, reference, FrameOf(audibleStart));
     ASSERT_GE(parts.origin, 0);
-    // One 20 ms pass of the device thread is 80 ms of audio in the sink: that is the tolerance,
-    // plus what played while the skip itself ran (a busy machine can hold this thread between
-    // reading the position and the skip stopping the buffer).
-    EXPECT_LE(parts.heardUntil, FrameOf(heardAtSkip) + FrameOf(100000 + 1000 * skipTook.count()))
+    // One 20 ms pass of the device thread is 80 ms of audio in the sink, and the skip's own bound
+    // as much again at the sink's pace: that is the tolerance, whatever the machine's load.
+    EXPECT_LE(parts.heardUntil, FrameOf(heardAtSkip) + FrameOf(100000) + FrameOf(4 * 1000 * kSkipBound.count()))
         << "the old place played on for " << (parts.heardUntil - FrameOf(heardAtSkip)) * 1000 / CMixOutput::kRate
         << " ms after the skip";
     ASSERT_GE(parts.resumedAt, 0) << "nothing heard after the skip";
@@ -341,7 +357,7 @@ TEST_F(Transport, PauseAndResumeContinueWhereItPaused)
     ASSERT_TRUE(resumed);
     const std::vector<int16_t> audio = SinkFloat48ToPcm44(Folder().Path(), outputtest::ReadSink(true));
     if (audio.empty())
-        GTEST_SKIP() << "sox is not reachable from this process";
+        SKIP_FOR_MISSING_TOOL() << "sox is not reachable from this process";
     const HeardParts parts = SplitAtSilence(audio, reference, FrameOf(cursor));
     ASSERT_GE(parts.origin, 0);
     ASSERT_GE(parts.resumedAt, 0) << "nothing heard after the pause";

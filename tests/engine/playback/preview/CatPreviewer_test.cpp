@@ -14,8 +14,10 @@
 #include "tests/engine/playback/playmgr/LiveStream.h"
 #include "tests/engine/playback/preview/PreviewFixture.h"
 #include "tests/support/Signals.h"
+#include "tests/support/SinkAttempts.h"
 #include "tests/support/UnixTools.h"
 #include "tests/support/WavWriter.h"
+#include "tests/support/ToolSkip.h"
 
 namespace {
 
@@ -36,7 +38,10 @@ std::vector<int16_t> Capture()
 }
 
 // A run of at least kGapFrames silent frames in the capture before frame `frames` (from frame
-// `from` on): the fixtures hold no such run, so it can only be a gap the loaded machine left.
+// `from` on). The fixtures hold no such run, but the check cannot tell the load's gap from a gap of
+// the previewer's own: it serves only where the capture is not the file sample for sample (an MP3's
+// decoding, DirectSound's resampling, a place not known yet). Where it is, the load's gap must be
+// the file with silence inserted and nothing else changed (playmgrtest::HasSinkGap).
 bool HasGap(const std::vector<int16_t>& capture, size_t frames, size_t from = 0)
 {
     size_t run = 0;
@@ -136,7 +141,7 @@ struct CaptureCase {
 TEST_F(PreviewTest, PlaysTheFileFromItsStartOnThePreviewDevice)
 {
     if (!fixtures::HaveUnixTools())
-        GTEST_SKIP() << "lame and ffmpeg are not reachable from this process";
+        SKIP_FOR_MISSING_TOOL() << "lame and ffmpeg are not reachable from this process";
     const std::vector<int16_t> music = fixtures::MusicLike(8, kRate, 2);
     const std::wstring wav = m_folder.File(L"music.wav");
     const std::wstring mp3 = m_folder.File(L"music.mp3");
@@ -164,16 +169,18 @@ TEST_F(PreviewTest, PlaysTheFileFromItsStartOnThePreviewDevice)
         const std::vector<int16_t>& reference = c.mp3 ? mp3Reference : music;
         std::vector<int16_t> capture;
         bool gap = true;
-        for (int attempt = 0; attempt < 3 && gap; ++attempt) {
+        for (int attempt = 0; attempt < fixtures::kSinkAttempts && gap; ++attempt) {
             capture =
                 PlayAndCapture(Previewer(), kFrames * kFrameBytes + kSinkBytesPerSecond, kSinkBytesPerSecond, [&] {
                     EXPECT_EQ(Previewer().SetItem(id), S_FALSE);
                     EXPECT_EQ(Previewer().IsPlaying(), S_OK);
                 });
-            gap = HasGap(capture, kFrames);
+            gap = c.mp3 ? HasGap(capture, kFrames)
+                        : playmgrtest::HasSinkGap(capture, 0, reference, 0, static_cast<LONGLONG>(kFrames));
+            fixtures::NoteSinkAttempt(gap ? "the sound system put silence into the capture" : "");
         }
         if (gap)
-            GTEST_SKIP() << "the device thread fell behind the sink in every attempt (machine too loaded)";
+            FAIL() << "the device thread fell behind the sink in every attempt: nothing was checked";
         ASSERT_GE(capture.size(), kFrames * 2);
         if (!c.mp3) {
             EXPECT_EQ(FirstDifference(capture, reference, 0, kFrames), kFrames) << "the capture leaves the file there";
@@ -202,7 +209,7 @@ TEST_F(PreviewTest, PlaysTheFileFromItsStartOnThePreviewDevice)
 TEST_F(PreviewTest, PlaysTheFileFromItsStartOnDirectSound)
 {
     if (!fixtures::HaveUnixTools())
-        GTEST_SKIP() << "sox is not reachable from this process";
+        SKIP_FOR_MISSING_TOOL() << "sox is not reachable from this process";
     const PLAYER_OUTPUTCONFIG directSound{
         sizeof(PLAYER_OUTPUTCONFIG), 2, CPlayer::kDirectSound, 0, CPlayer::kMaxBufferBytes, 0, 0};
     ASSERT_EQ(m_engine.player->SetOutputConfig(&directSound), S_OK);
@@ -222,7 +229,7 @@ TEST_F(PreviewTest, PlaysTheFileFromItsStartOnDirectSound)
     std::vector<float> capture;
     LONGLONG lead = -1;
     bool gap = true;
-    for (int attempt = 0; attempt < 3 && gap; ++attempt) {
+    for (int attempt = 0; attempt < fixtures::kSinkAttempts && gap; ++attempt) {
         ASSERT_EQ(Previewer().Detach(), S_OK);
         ASSERT_EQ(Previewer().Play(), S_OK);
         ASSERT_TRUE(outputtest::WaitForSinkBytes((kCompared + kMixerRate) * 8));
@@ -232,9 +239,10 @@ TEST_F(PreviewTest, PlaysTheFileFromItsStartOnDirectSound)
         lead = loud == capture.end() ? -1 : static_cast<LONGLONG>(loud - capture.begin()) / 2;
         gap = lead < 0 || HasGap(playmgrtest::WaveOutSamples(capture), static_cast<size_t>(lead + kCompared),
                                  static_cast<size_t>(lead));
+        fixtures::NoteSinkAttempt(gap ? "the capture held silence" : "");
     }
     if (gap)
-        GTEST_SKIP() << "the device thread fell behind the sink in every attempt (machine too loaded)";
+        FAIL() << "the device thread fell behind the sink in every attempt: nothing was checked";
     ASSERT_GE(static_cast<LONGLONG>(capture.size()), (lead + kCompared) * 2);
     EXPECT_TRUE(std::all_of(capture.begin(), capture.end(), [](float v) {
         return std::isfinite(v) && std::fabs(v) <= 1.0f;
@@ -259,12 +267,13 @@ TEST_F(PreviewTest, SeekAheadJumpsThirtySecondsAndStartsAStoppedPreviewFromTheBe
     const LONGLONG count = static_cast<LONGLONG>(music.size() / 2);
 
     bool clean = false;
-    for (int attempt = 0; attempt < 3 && !clean; ++attempt) {
+    for (int attempt = 0; attempt < fixtures::kSinkAttempts && !clean; ++attempt) {
         DeleteFileW(outputtest::SinkPath().c_str());
         ASSERT_EQ(Previewer().SeekAhead(), S_OK);
         ASSERT_TRUE(outputtest::WaitForSinkBytes(kSinkBytesPerSecond * 2));
         const std::vector<int16_t> start = Capture();
-        if (HasGap(start, kRate)) {
+        if (playmgrtest::HasSinkGap(start, 0, music, 0, kRate)) {
+            fixtures::NoteSinkAttempt("the sound system put silence into the capture of the start");
             Previewer().Stop();
             continue;
         }
@@ -283,8 +292,11 @@ TEST_F(PreviewTest, SeekAheadJumpsThirtySecondsAndStartsAStoppedPreviewFromTheBe
         ASSERT_TRUE(outputtest::WaitForSinkBytes(kSinkBytesPerSecond * 2));
         EXPECT_EQ(Previewer().Stop(), S_OK);
         const std::vector<int16_t> jumped = Capture();
-        if (HasGap(jumped, kRate))
+        if (HasGap(jumped, kRate)) {
+            fixtures::NoteSinkAttempt("the capture after the jump held silence");
             continue;
+        }
+        fixtures::NoteSinkAttempt("");
         clean = true;
 
         // Where in the file the capture starts: it must match there for a whole second.
@@ -302,7 +314,7 @@ TEST_F(PreviewTest, SeekAheadJumpsThirtySecondsAndStartsAStoppedPreviewFromTheBe
         EXPECT_LE(jump, 32 * kRate) << "the jump is longer than the play time between asking and seeking";
     }
     if (!clean)
-        GTEST_SKIP() << "the device thread fell behind the sink in every attempt (machine too loaded)";
+        FAIL() << "the device thread fell behind the sink in every attempt: nothing was checked";
 }
 
 // At the end of the file the preview stops by itself (the service tick sees the audible sample past
@@ -314,23 +326,30 @@ TEST_F(PreviewTest, StopsByItselfAtTheEndOfTheFile)
     ASSERT_TRUE(fixtures::WriteWav16(path, music, kRate, 2));
     const DWORD id = AddItem(path);
     ASSERT_EQ(Previewer().SetItem(id), S_OK);
-    TakePreviewPosts();
-    DeleteFileW(outputtest::SinkPath().c_str());
-    ASSERT_EQ(Previewer().Play(), S_OK);
-    ASSERT_TRUE(WaitPlaying(true));
-    ASSERT_TRUE(WaitPlaying(false)) << "the preview did not stop at the end of its file";
-    const std::vector<int> posts = TakePreviewPosts();
-    ASSERT_FALSE(posts.empty());
-    EXPECT_TRUE(std::all_of(posts.begin(), posts.end(), [&](int v) { return v == static_cast<int>(id); }));
-    float fraction = 1.0f;
-    EXPECT_EQ(Previewer().GetPosition(&fraction), S_OK);
-    EXPECT_EQ(fraction, 0.0f) << "a preview that ended is back at its start";
-    // The stop resets the device, and ALSA's file sink drops what it had taken but not yet written
-    // out (up to its buffer), although the device had played it.
-    const std::vector<int16_t> capture = Capture();
-    const size_t heard = std::min(capture.size(), music.size()) / 2;
-    if (HasGap(capture, heard))
-        GTEST_SKIP() << "the device thread fell behind the sink (machine too loaded)";
+    std::vector<int16_t> capture;
+    size_t heard = 0;
+    bool gap = true;
+    for (int attempt = 0; attempt < fixtures::kSinkAttempts && gap; ++attempt) {
+        TakePreviewPosts();
+        DeleteFileW(outputtest::SinkPath().c_str());
+        ASSERT_EQ(Previewer().Play(), S_OK);
+        ASSERT_TRUE(WaitPlaying(true));
+        ASSERT_TRUE(WaitPlaying(false)) << "the preview did not stop at the end of its file";
+        const std::vector<int> posts = TakePreviewPosts();
+        ASSERT_FALSE(posts.empty());
+        EXPECT_TRUE(std::all_of(posts.begin(), posts.end(), [&](int v) { return v == static_cast<int>(id); }));
+        float fraction = 1.0f;
+        EXPECT_EQ(Previewer().GetPosition(&fraction), S_OK);
+        EXPECT_EQ(fraction, 0.0f) << "a preview that ended is back at its start";
+        // The stop resets the device, and ALSA's file sink drops what it had taken but not yet
+        // written out (up to its buffer), although the device had played it.
+        capture = Capture();
+        heard = std::min(capture.size(), music.size()) / 2;
+        gap = playmgrtest::HasSinkGap(capture, 0, music, 0, static_cast<LONGLONG>(heard));
+        fixtures::NoteSinkAttempt(gap ? "the sound system put silence into the capture" : "");
+    }
+    if (gap)
+        FAIL() << "the device thread fell behind the sink in every attempt: nothing was checked";
     EXPECT_GE(heard + kSinkBufferFrames, music.size() / 2) << "the preview stopped before the end of its file";
     EXPECT_EQ(FirstDifference(capture, music, 0, heard), heard) << "the capture is not the file";
     EXPECT_EQ(Previewer().Play(), S_OK) << "an ended preview plays again";

@@ -10,6 +10,7 @@
 #include "engine/core/track/Marker.h"
 #include "engine/core/track/TrackLayer.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ToolSkip.h"
 
 using namespace rendertest;
 
@@ -34,7 +35,7 @@ TEST(OfflineRender, BeatsLandOnTheirMixTimesAndLevelsHold)
     const std::vector<int16_t> rendered = mix.PullAll(17640);
     std::vector<int16_t> audio;
     if (!RoundTripThroughSox(folder.Path(), rendered, audio))
-        GTEST_SKIP() << "sox is not reachable from this process";
+        SKIP_FOR_MISSING_TOOL() << "sox is not reachable from this process";
     ASSERT_EQ(audio, rendered) << "sox reads the WAV as written";
     ExpectBeatsOnTheirMixTimes(mix, files, audio, 0, kOneMillisecond, "three WAV tracks");
 
@@ -93,7 +94,7 @@ TEST(OfflineRender, ResampledSourcesLandOnTheSameBeats)
     const std::vector<int16_t> rendered = mix.PullAll(17640);
     std::vector<int16_t> audio;
     if (!RoundTripThroughSox(folder.Path(), rendered, audio))
-        GTEST_SKIP() << "sox is not reachable from this process";
+        SKIP_FOR_MISSING_TOOL() << "sox is not reachable from this process";
     ExpectBeatsOnTheirMixTimes(mix, files, audio, 0, kOneMillisecond, "48 kHz MP3 and 22050 Hz WAV");
 }
 

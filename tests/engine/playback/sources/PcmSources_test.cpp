@@ -9,6 +9,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/UnixTools.h"
 #include "tests/support/WavWriter.h"
+#include "tests/support/ToolSkip.h"
 
 #include <gtest/gtest.h>
 #include <oleauto.h>
@@ -51,7 +52,7 @@ TEST(PcmSources, Mp3ReaderComesFromTheLibraryThroughTheBinder)
 TEST(PcmSources, WavAndMp3OpenAsPcmReaders)
 {
     if (!fixtures::HaveUnixTools())
-        GTEST_SKIP() << "lame is not reachable from this process";
+        SKIP_FOR_MISSING_TOOL() << "lame is not reachable from this process";
     fixtures::TempDir dir;
     std::vector<int16_t> source = fixtures::ClickTrack(120.0, 2.0, 44100, 2);
     const std::wstring wav = dir.File(L"clicks.wav");

@@ -6,6 +6,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/UnixTools.h"
 #include "tests/support/WavWriter.h"
+#include "tests/support/ToolSkip.h"
 
 #include <gtest/gtest.h>
 #include <oleauto.h>
@@ -376,7 +377,7 @@ TEST(WaveReader, QueryInterfaceAnswersNothing)
 TEST(WaveReader, ReadsWhatSoxWrites)
 {
     if (!fixtures::HaveUnixTools())
-        GTEST_SKIP() << "sox is not reachable from this process";
+        SKIP_FOR_MISSING_TOOL() << "sox is not reachable from this process";
     fixtures::TempDir dir;
     struct Case {
         const char* name;

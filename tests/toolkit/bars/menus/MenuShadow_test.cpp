@@ -10,6 +10,7 @@
 #include "toolkit/bars/menus/PopupJoint.h"
 
 #include "tests/toolkit/bars/Canvas.h"
+#include "tests/support/ToolSkip.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,7 @@ protected:
     void SetUp() override
     {
         if (!Composited())
-            GTEST_SKIP() << "needs a compositing manager on the display (tools/with-compositor)";
+            SKIP_FOR_MISSING_TOOL() << "needs a compositing manager on the display (tools/with-compositor)";
         GetUVMenuAnimation().kind = 5;
     }
 };

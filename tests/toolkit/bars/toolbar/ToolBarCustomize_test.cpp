@@ -21,6 +21,21 @@ std::vector<UINT> Ids(const CUVToolBar& bar)
     return ids;
 }
 
+// A left click at a screen point, sent from a thread of its own while this thread pumps the bar's
+// messages (its editor sees the press as the bar's).
+void ClickWhilePumping(POINT point)
+{
+    std::thread mouse([point] {
+        INPUT inputs[] = {MouseAt(point), MouseAt(point, MOUSEEVENTF_LEFTDOWN), MouseAt(point, MOUSEEVENTF_LEFTUP)};
+        for (INPUT& input : inputs) {
+            SendInput(1, &input, sizeof(INPUT));
+            Sleep(150);
+        }
+    });
+    PumpInput(800);
+    mouse.join();
+}
+
 class Customise : public ::testing::Test {
 protected:
     void SetUp() override
@@ -122,16 +137,7 @@ TEST_F(Customise, AControlOverAButtonIsSelectedAsThatButtonAndItsTimersStop)
     ASSERT_TRUE(t.bar->PositionControl(CWnd::FromHandle(combo)));
     RECT rect;
     GetWindowRect(combo, &rect);
-    const POINT inside{rect.left + 10, (rect.top + rect.bottom) / 2};
-    std::thread mouse([inside] {
-        INPUT inputs[] = {MouseAt(inside), MouseAt(inside, MOUSEEVENTF_LEFTDOWN), MouseAt(inside, MOUSEEVENTF_LEFTUP)};
-        for (INPUT& input : inputs) {
-            SendInput(1, &input, sizeof(INPUT));
-            Sleep(150);
-        }
-    });
-    PumpInput(800);
-    mouse.join();
+    ClickWhilePumping({rect.left + 10, (rect.top + rect.bottom) / 2});
     ASSERT_NE(t.bar->GetEditor(), nullptr);
     EXPECT_EQ(t.bar->GetEditor()->GetSelection(), 3) << "the press selected the combo's button";
     EXPECT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0)) << "the combo itself saw no press";
@@ -144,8 +150,14 @@ TEST_F(Customise, AControlOverAButtonIsSelectedAsThatButtonAndItsTimersStop)
 
 TEST_F(Customise, LeavingCustomiseModeEndsEditing)
 {
+    // A button selected by a click, as the user starts editing it.
+    ASSERT_NE(t.bar->GetEditor(), nullptr) << "customise mode gave the bar its editor";
+    ClickWhilePumping(ScreenPoint(2, 8));
+    ASSERT_EQ(t.bar->GetEditor()->GetSelection(), 2) << "the click selected the button";
+
     CUVCustomizeSession::GetInstance()->SetCustomizeMode(FALSE);
-    EXPECT_EQ(t.bar->GetEditor(), nullptr);
+    EXPECT_EQ(t.bar->GetEditor(), nullptr) << "the editor outlived customise mode";
+    EXPECT_EQ(Ids(*t.bar), (std::vector<UINT>{101, 0, 102, 103, 104})) << "leaving moved or removed a button";
 }
 
 }  // namespace

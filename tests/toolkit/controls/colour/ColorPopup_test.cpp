@@ -5,6 +5,7 @@
 #include "toolkit/controls/colour/ColorPopupWnd.h"
 
 #include "tests/toolkit/bars/toolbar/ToolBarFixture.h"
+#include "tests/support/ToolSkip.h"
 #include "toolkit/bars/look/GlobalData.h"
 #include "toolkit/bars/look/UVColors.h"
 #include "toolkit/bars/menus/MenuState.h"
@@ -267,7 +268,7 @@ bool Composited()
 TEST(ColourPopupXP, CastsAShadowAndOpensItsBorderAlongTheButton)
 {
     if (!Composited())
-        GTEST_SKIP() << "needs a compositing manager on the display (tools/with-compositor)";
+        SKIP_FOR_MISSING_TOOL() << "needs a compositing manager on the display (tools/with-compositor)";
     const BOOL savedLook = uvAfxData.m_bXPLook;
     uvAfxData.m_bXPLook = TRUE;
     {

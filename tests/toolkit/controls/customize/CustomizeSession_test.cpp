@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -224,6 +225,58 @@ TEST_F(ButtonDrag, EscapeCancelsWithoutADropAndCtrlMakesACopy)
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
             DispatchMessageW(&msg);
     }
+}
+
+// Counts the WM_TIMER messages a window is given while a button drag runs.
+LRESULT CALLBACK CountTimersDuringDrag(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_TIMER)
+        return DefWindowProcW(window, message, wParam, lParam);
+    auto* count = reinterpret_cast<int*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (count && Session().IsDragging())
+        ++*count;
+    return 0;
+}
+
+// The frame that owns the dragged button's bar pumps the engine's updates on a timer: while a
+// button is held, the play position and the meters go on. Another window's timer (a bar's hot
+// tracking, a tooltip, the chevron's hover) would act under the drag and waits for its end.
+TEST_F(ButtonDrag, TheOwningFramesTimersRunDuringTheDragAndOtherWindowsWait)
+{
+    WNDCLASSW cls{};
+    cls.lpfnWndProc = CountTimersDuringDrag;
+    cls.lpszClassName = L"DragTimerCounter";
+    RegisterClassW(&cls);
+    int frameTicks = 0;
+    int otherTicks = 0;
+    HWND frame =
+        CreateWindowExW(0, L"DragTimerCounter", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND other =
+        CreateWindowExW(0, L"DragTimerCounter", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(frame && other);
+    SetWindowLongPtrW(frame, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&frameTicks));
+    SetWindowLongPtrW(other, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&otherTicks));
+    // The source's bar belongs to the frame, as a docked or floating toolbar does.
+    SetWindowLongPtrW(m_source, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(frame));
+    SetTimer(frame, 1, 10, nullptr);
+    SetTimer(other, 1, 10, nullptr);
+
+    // The button is let go 500 ms into the drag.
+    std::thread release([] {
+        Sleep(500);
+        INPUT up = Mouse(MOUSEEVENTF_LEFTUP);
+        SendInput(1, &up, sizeof(up));
+    });
+    Drag({Mouse(MOUSEEVENTF_MOVE, 700, 700)});
+    release.join();
+    KillTimer(frame, 1);
+    KillTimer(other, 1);
+    SetWindowLongPtrW(m_source, GWLP_HWNDPARENT, 0);
+    DestroyWindow(other);
+    DestroyWindow(frame);
+
+    EXPECT_GE(frameTicks, 5) << "the frame's timer stood still while the button was dragged";
+    EXPECT_EQ(otherTicks, 0) << "another window's timer ran under the drag";
 }
 
 TEST_F(ButtonDrag, RefusedWhileAnotherWindowHoldsTheCapture)

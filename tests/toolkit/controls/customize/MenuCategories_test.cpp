@@ -5,6 +5,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/UnixTools.h"
 #include "tests/toolkit/controls/customize/UserToolbarFrame.h"
+#include "tests/support/ToolSkip.h"
 #include "toolkit/bars/menubar/MenuCategories.h"
 #include "toolkit/controls/customize/CommandCategory.h"
 
@@ -113,7 +114,7 @@ TEST(UVMenuCategories, EveryTopLevelItemIsACategoryOfItsItems)
 TEST(UVMenuCategories, FingerprintsAreZlibsCrc32OfTheTopAndItemTexts)
 {
     if (!fixtures::HaveUnixTools())
-        GTEST_SKIP() << "no Python to compare with";
+        SKIP_FOR_MISSING_TOOL() << "no Python to compare with";
     UserBarsFrame t;
     HMENU menu = t.frame->GetMenuBar().GetMenu();
     const std::vector<uint32_t> zlib = ZlibFingerprints(

@@ -3,6 +3,7 @@
 // Cut and Copy read back by xclip.
 #include "tests/support/XClip.h"
 #include "tests/toolkit/controls/ControlInput.h"
+#include "tests/support/ToolSkip.h"
 #include "toolkit/bars/look/GlobalData.h"
 #include "toolkit/controls/edit/Edit.h"
 
@@ -97,7 +98,7 @@ TEST_F(UVEditMenu, SetsItselfUpWithTheToolkitFont)
 TEST_F(UVEditMenu, ItemsFollowTheTextTheSelectionAndTheClipboard)
 {
     if (!fixtures::HaveXClip())
-        GTEST_SKIP() << "xclip is missing";
+        SKIP_FOR_MISSING_TOOL() << "xclip is missing";
     ASSERT_TRUE(fixtures::XClipWrite("UTF8_STRING", Bytes("pasted")));
     auto empty = OpenAndRead();
     ASSERT_FALSE(empty.empty()) << "no menu opened";
@@ -122,7 +123,7 @@ TEST_F(UVEditMenu, ItemsFollowTheTextTheSelectionAndTheClipboard)
 TEST_F(UVEditMenu, CopyCutPasteAndSelectAllThroughTheMenu)
 {
     if (!fixtures::HaveXClip())
-        GTEST_SKIP() << "xclip is missing";
+        SKIP_FOR_MISSING_TOOL() << "xclip is missing";
     edit.SetWindowText(L"copy this");
     edit.SetSel(0, 4);
     OpenAndRead(Choose(L'c'));

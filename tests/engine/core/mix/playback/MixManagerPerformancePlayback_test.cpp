@@ -21,6 +21,7 @@
 #include "tests/engine/core/mix/IdList.h"
 #include "tests/engine/core/mix/MixFixture.h"
 #include "tests/engine/core/mix/playback/MixPlaybackFixture.h"
+#include "tests/support/SinkAttempts.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ protected:
     {
         CPlayManager* live = m_mix->GetLivePlayManager();
         Played played;
-        for (int attempt = 0; attempt < 3 && !played.clean; ++attempt) {
+        for (int attempt = 0; attempt < fixtures::kSinkAttempts && !played.clean; ++attempt) {
             if (attempt > 0)
                 m_mix->ReplaceMix(&m_model.Mix().tracks, nullptr, nullptr, FALSE);
             const LONGLONG missed = live->GetMixOutput() ? live->GetMixOutput()->GetMissedBytes() : 0;
@@ -99,8 +100,11 @@ protected:
                 Sleep(5);
             }
             played.stopped = WaitUntilStopped(*live, static_cast<DWORD>(m_model.EndTime() / 1000) + 30000);
-            played.clean = live->GetMixOutput()->GetMissedBytes() == missed &&
-                           !SinkGapBefore(played.commanded ? played.position : 0);
+            const LONGLONG missedNow = live->GetMixOutput()->GetMissedBytes() - missed;
+            const std::string spoilt = fixtures::SinkSpoilt(
+                missedNow, missedNow == 0 && SinkGapBefore(played.commanded ? played.position : 0));
+            fixtures::NoteSinkAttempt(spoilt);
+            played.clean = spoilt.empty();
         }
         return played;
     }
@@ -141,7 +145,7 @@ protected:
         bool clean = false;
         bool stopped = false;
         int edits = 0;
-        for (int attempt = 0; attempt < 3 && !clean; ++attempt) {
+        for (int attempt = 0; attempt < fixtures::kSinkAttempts && !clean; ++attempt) {
             const LONGLONG missed = live->GetMixOutput() ? live->GetMixOutput()->GetMissedBytes() : 0;
             live->PlayFromStart();
             edits = 0;
@@ -166,15 +170,18 @@ protected:
                 Sleep(5);
             }
             stopped = WaitUntilStopped(*live, static_cast<DWORD>(m_model.EndTime() / 1000) + 30000);
-            clean = live->GetMixOutput()->GetMissedBytes() == missed && !SinkGapBefore(m_model.EndTime());
+            const LONGLONG missedNow = live->GetMixOutput()->GetMissedBytes() - missed;
+            const std::string spoilt =
+                fixtures::SinkSpoilt(missedNow, missedNow == 0 && SinkGapBefore(m_model.EndTime()));
+            fixtures::NoteSinkAttempt(spoilt);
+            clean = spoilt.empty();
             if (!clean)
                 m_mix->ReplaceMix(&m_model.Mix().tracks, nullptr, nullptr, FALSE);
         }
         ASSERT_EQ(edits, 20) << "playback ended before twenty edits";
         ASSERT_TRUE(stopped) << "the mix did not end";
         if (!clean)
-            GTEST_SKIP() << "the renderer or the sound system fell behind the sink in every attempt (machine too "
-                            "loaded)";
+            FAIL() << "the renderer or the sound system fell behind the sink in every attempt: nothing was checked";
 
         std::vector<int16_t> audio;
         LONGLONG origin = 0;
@@ -218,7 +225,7 @@ TEST_F(PerformancePlayback, MixingIntoTheNextTrackNowStartsTheOutroOnTheNextMeas
     ASSERT_TRUE(played.commanded) << "playback never reached the command's time";
     ASSERT_TRUE(played.stopped) << "the mix did not end";
     if (!played.clean)
-        GTEST_SKIP() << "the renderer or the sound system fell behind the sink in every attempt (machine too loaded)";
+        FAIL() << "the renderer or the sound system fell behind the sink in every attempt: nothing was checked";
     EXPECT_EQ(can, S_OK);
     EXPECT_EQ(played.result, S_OK);
 
@@ -258,7 +265,7 @@ TEST_F(PerformancePlayback, FadingOutIsHalfLevelMidwayBelowFiftyDecibelsFiveSeco
     ASSERT_TRUE(played.commanded) << "playback never reached the command's time";
     ASSERT_TRUE(played.stopped) << "the mix did not stop in the pause";
     if (!played.clean)
-        GTEST_SKIP() << "the renderer fell behind the sink in every attempt (machine too loaded)";
+        FAIL() << "the renderer fell behind the sink in every attempt: nothing was checked";
     EXPECT_EQ(played.result, S_OK);
     ASSERT_GE(m_mix->Tracks().GetCount(), 3);
     EXPECT_TRUE(Track(1).IsPause()) << "the mix waits in a pause after the track";
@@ -287,7 +294,7 @@ TEST_F(PerformancePlayback, APauseAfterTheCurrentTrackSilencesTheMixAtItsAudible
     ASSERT_TRUE(played.commanded) << "playback never reached the command's time";
     ASSERT_TRUE(played.stopped) << "the mix did not stop in the pause";
     if (!played.clean)
-        GTEST_SKIP() << "the renderer fell behind the sink in every attempt (machine too loaded)";
+        FAIL() << "the renderer fell behind the sink in every attempt: nothing was checked";
     EXPECT_EQ(played.result, S_OK);
     ASSERT_TRUE(Track(1).IsPause());
     LONGLONG audibleEnd = 0;
@@ -333,7 +340,7 @@ TEST_F(PerformancePlayback, ALoopingPerformanceStartsAgainAtTheMixStart)
 
     bool clean = false;
     bool wrapped = false;
-    for (int attempt = 0; attempt < 3 && !clean; ++attempt) {
+    for (int attempt = 0; attempt < fixtures::kSinkAttempts && !clean; ++attempt) {
         const LONGLONG missed = live->GetMixOutput() ? live->GetMixOutput()->GetMissedBytes() : 0;
         ASSERT_EQ(live->StartPerformance(), S_OK);
         bool pastEnd = false;
@@ -346,11 +353,14 @@ TEST_F(PerformancePlayback, ALoopingPerformanceStartsAgainAtTheMixStart)
             Sleep(5);
         }
         live->StopPerformance();
-        clean = live->GetMixOutput()->GetMissedBytes() == missed;
+        const LONGLONG missedNow = live->GetMixOutput()->GetMissedBytes() - missed;
+        const std::string spoilt = fixtures::SinkSpoilt(missedNow, false);
+        fixtures::NoteSinkAttempt(spoilt);
+        clean = spoilt.empty();
     }
     ASSERT_TRUE(wrapped) << "the performance did not start again";
     if (!clean)
-        GTEST_SKIP() << "the renderer fell behind the sink in every attempt (machine too loaded)";
+        FAIL() << "the renderer fell behind the sink in every attempt: nothing was checked";
 
     // The restart opens the output again, so the sink holds the second pass: the mix from its
     // start, sample for sample as the offline render has it.
@@ -382,7 +392,7 @@ TEST_F(PerformancePlayback, ACuedPerformanceStartsWithTheCuedTrackAfterAPause)
 
     bool clean = false;
     bool reached = false;
-    for (int attempt = 0; attempt < 3 && !clean; ++attempt) {
+    for (int attempt = 0; attempt < fixtures::kSinkAttempts && !clean; ++attempt) {
         const LONGLONG missed = live->GetMixOutput() ? live->GetMixOutput()->GetMissedBytes() : 0;
         ASSERT_EQ(live->StartPerformance(), S_OK);
         reached = false;
@@ -392,11 +402,14 @@ TEST_F(PerformancePlayback, ACuedPerformanceStartsWithTheCuedTrackAfterAPause)
             Sleep(5);
         }
         live->StopPerformance();
-        clean = live->GetMixOutput()->GetMissedBytes() == missed;
+        const LONGLONG missedNow = live->GetMixOutput()->GetMissedBytes() - missed;
+        const std::string spoilt = fixtures::SinkSpoilt(missedNow, false);
+        fixtures::NoteSinkAttempt(spoilt);
+        clean = spoilt.empty();
     }
     ASSERT_TRUE(reached) << "the performance did not play on from the cue";
     if (!clean)
-        GTEST_SKIP() << "the renderer fell behind the sink in every attempt (machine too loaded)";
+        FAIL() << "the renderer fell behind the sink in every attempt: nothing was checked";
 
     // What is heard first is the cued track's click, not the track before it.
     const std::vector<int16_t> audio = playmgrtest::WaveOutSamples(outputtest::ReadSink(false));

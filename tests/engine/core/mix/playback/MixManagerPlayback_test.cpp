@@ -18,6 +18,7 @@
 #include "tests/engine/core/mix/IdList.h"
 
 #include "tests/engine/core/mix/playback/MixPlaybackFixture.h"
+#include "tests/support/SinkAttempts.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ TEST_F(MixPlayback, BothTracksClicksMeetThroughTheOverlapAndARebuildDuringPlayba
     bool clean = false;
     bool stopped = false;
     bool rebuilt = false;
-    for (int attempt = 0; attempt < 3 && !clean; ++attempt) {
+    for (int attempt = 0; attempt < fixtures::kSinkAttempts && !clean; ++attempt) {
         const LONGLONG missed = live->GetMixOutput()->GetMissedBytes();
         live->PlayFromStart();
         rebuilt = false;
@@ -89,13 +90,16 @@ TEST_F(MixPlayback, BothTracksClicksMeetThroughTheOverlapAndARebuildDuringPlayba
             Sleep(10);
         }
         stopped = WaitUntilStopped(*live, static_cast<DWORD>(m_model.EndTime() / 1000) + 20000);
-        clean = live->GetMixOutput()->GetMissedBytes() == missed &&
-                !SinkGapWithin(reference, static_cast<LONGLONG>(reference.size() / 2));
+        const LONGLONG missedNow = live->GetMixOutput()->GetMissedBytes() - missed;
+        const std::string spoilt = fixtures::SinkSpoilt(
+            missedNow, missedNow == 0 && SinkGapWithin(reference, static_cast<LONGLONG>(reference.size() / 2)));
+        fixtures::NoteSinkAttempt(spoilt);
+        clean = spoilt.empty();
     }
     ASSERT_TRUE(rebuilt) << "playback never reached the overlap";
     ASSERT_TRUE(stopped) << "the mix did not end";
     if (!clean)
-        GTEST_SKIP() << "the renderer or the sound system fell behind the sink in every attempt (machine too loaded)";
+        FAIL() << "the renderer or the sound system fell behind the sink in every attempt: nothing was checked";
 
     const std::vector<int16_t> audio = playmgrtest::WaveOutSamples(outputtest::ReadSink(false));
     const LONGLONG origin = playmgrtest::FindOrigin(audio, reference);
