@@ -10,6 +10,7 @@
 #include "classlib/com/UniqueBstr.h"
 #include "classlib/ui/CmdUI.h"
 #include "classlib/ui/DocTemplate.h"
+#include "classlib/ui/FileDialog.h"
 #include "classlib/ui/View.h"
 #include "classlib/ui/WindowedApp.h"
 #include "interfaces/EngineIids.h"
@@ -98,6 +99,7 @@ CString AskPlaylistPath(UINT titleId)
     ofn.lpstrTitle = title;
     ofn.lpstrDefExt = L"cfp";
     ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY;
+    CentreFileDialogOnOwner(ofn);
     if (!GetOpenFileNameW(&ofn))
         return CString();
     return CString(file);

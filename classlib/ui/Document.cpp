@@ -1,6 +1,7 @@
 #include "classlib/ui/Document.h"
 
 #include "classlib/ui/DocTemplate.h"
+#include "classlib/ui/FileDialog.h"
 #include "classlib/ui/FrameWnd.h"
 #include "classlib/ui/View.h"
 #include "classlib/ui/WindowedApp.h"
@@ -107,6 +108,7 @@ BOOL CDocument::DoSave(const wchar_t* path, BOOL replace)
         ofn.nMaxFile = MAX_PATH;
         ofn.lpstrDefExt = ext.IsEmpty() ? nullptr : ext.GetString() + (ext[0] == L'.' ? 1 : 0);
         ofn.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
+        CentreFileDialogOnOwner(ofn);
         if (!GetSaveFileNameW(&ofn))
             return FALSE;
         target = file;

@@ -168,3 +168,64 @@ TEST(Dialog, ModelessDialogTakesTheDialogKeysAndCancelDestroysIt)
 }
 
 }  // namespace
+
+namespace {
+
+// Records where the dialog stood once it was up, then closes it; `placeAt` moves it during its
+// own initialisation first (a dialog that places itself).
+class CPlacedDialog : public CDialog {
+public:
+    CPlacedDialog(CWnd* owner, const POINT* placeAt) : CDialog(IDD_TEST, owner), m_placeAt(placeAt) {}
+    RECT shown{};
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        if (m_placeAt)
+            ::SetWindowPos(m_hWnd, nullptr, m_placeAt->x, m_placeAt->y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        PostMessage(WM_TEST_PRESS);
+        return TRUE;
+    }
+    LRESULT OnPress(WPARAM, LPARAM)
+    {
+        GetWindowRect(&shown);
+        EndDialog(IDCANCEL);
+        return 0;
+    }
+
+    const POINT* m_placeAt;
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CPlacedDialog, CDialog)
+ON_MESSAGE(WM_TEST_PRESS, &CPlacedDialog::OnPress)
+END_MESSAGE_MAP()
+
+// A dialog whose template puts it at the owner's corner opens centred on its owner; one its own
+// initialisation placed stays where it was put.
+TEST(Dialog, AnUnplacedDialogOpensCentredOnItsOwner)
+{
+    CWnd owner;
+    ASSERT_TRUE(
+        owner.CreateEx(0, nullptr, L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 200, 700, 500, nullptr, nullptr));
+    RECT frame{};
+    ::GetWindowRect(owner.m_hWnd, &frame);
+    {
+        CPlacedDialog dialog(&owner, nullptr);
+        dialog.DoModal();
+        const RECT& r = dialog.shown;
+        EXPECT_NEAR((r.left + r.right) / 2, (frame.left + frame.right) / 2, 2);
+        EXPECT_NEAR((r.top + r.bottom) / 2, (frame.top + frame.bottom) / 2, 2);
+    }
+    {
+        const POINT at{40, 30};
+        CPlacedDialog dialog(&owner, &at);
+        dialog.DoModal();
+        EXPECT_EQ(dialog.shown.left, at.x) << "a dialog that placed itself was moved";
+        EXPECT_EQ(dialog.shown.top, at.y);
+    }
+    owner.DestroyWindow();
+}
+
+}  // namespace
