@@ -229,8 +229,25 @@ BOOL CBrennockDoc::OnSaveDocument(const wchar_t* path)
     return TRUE;
 }
 
-BOOL CBrennockDoc::SaveModified()
+CString CBrennockDoc::GetSaveModifiedPrompt()
 {
+    return SaveQuestion();
+}
+
+BOOL CBrennockDoc::CanCloseFrame(CFrameWnd*)
+{
+    return TRUE;
+}
+
+BOOL CBrennockDoc::OpenPlaylist(const wchar_t* path)
+{
+    if (!SaveModified())
+        return FALSE;
+    // The engine replaces the mix only with a playlist it has read: a failed open leaves the
+    // mix, its title and its modified mark as they were.
+    if (!OnOpenDocument(path))
+        return FALSE;
+    SetPathName(path);
     return TRUE;
 }
 
@@ -427,10 +444,8 @@ BOOL CBrennockDoc::GetMainFrame(CMainFrame** out)
 void CBrennockDoc::OnFileOpen()
 {
     const CString path = AskPlaylistPath(IDS_OPEN_PLAYLIST_TITLE);
-    // The engine replaces the mix only with a playlist it has read: a failed open leaves the
-    // mix, its title and its modified mark as they were.
-    if (!path.IsEmpty() && OnOpenDocument(path))
-        SetPathName(path);
+    if (!path.IsEmpty())
+        OpenPlaylist(path);
 }
 
 void CBrennockDoc::ForgetPath()
@@ -453,6 +468,8 @@ void CBrennockDoc::OnFileAppend()
 
 void CBrennockDoc::OnFileClose()
 {
+    if (!SaveModified())
+        return;
     // The mix is emptied under no file's name: the frame must not go on showing the closed
     // playlist's title.
     OnNewDocument();

@@ -68,12 +68,17 @@ BOOL CDocument::OnSaveDocument(const wchar_t*)
     return FALSE;
 }
 
+CString CDocument::GetSaveModifiedPrompt()
+{
+    const CString name = m_strPathName.IsEmpty() ? m_strTitle : m_strPathName;
+    return CString(L"Save changes to ") + name + L"?";
+}
+
 BOOL CDocument::SaveModified()
 {
     if (!IsModified())
         return TRUE;
-    const CString name = m_strPathName.IsEmpty() ? m_strTitle : m_strPathName;
-    switch (AfxMessageBox(CString(L"Save changes to ") + name + L"?", MB_YESNOCANCEL, 0)) {
+    switch (AfxMessageBox(GetSaveModifiedPrompt(), MB_YESNOCANCEL, 0)) {
     case IDCANCEL:
         return FALSE;
     case IDYES:
