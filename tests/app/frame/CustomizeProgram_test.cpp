@@ -51,6 +51,22 @@ void CloseCleanly(ProgramRun& program, HWND frame)
     EXPECT_EQ(program.WaitForExit(kProgramMs), 0);
 }
 
+// How many colours the screen shows inside `rect` (a pixel in from each edge): a blank button
+// shows its face alone.
+int PictureColours(const RECT& rect)
+{
+    HDC screen = GetDC(nullptr);
+    std::vector<COLORREF> seen;
+    for (int y = rect.top + 2; y < rect.bottom - 2; ++y)
+        for (int x = rect.left + 2; x < rect.right - 2; ++x) {
+            const COLORREF colour = GetPixel(screen, x, y);
+            if (std::find(seen.begin(), seen.end(), colour) == seen.end())
+                seen.push_back(colour);
+        }
+    ReleaseDC(nullptr, screen);
+    return static_cast<int>(seen.size());
+}
+
 // The page dialog of the sheet that shows now.
 HWND VisiblePage(HWND sheet)
 {
@@ -560,6 +576,18 @@ TEST_P(CustomizeDrops, ACommandAndAColumnPopupDroppedOnTheMainBar)
     PressKey(VK_ESCAPE);
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(menu) || !IsWindowVisible(menu); })) << "Esc closes the popup";
     CloseCleanly(program, frame);
+
+    // From the next start on, Stop draws its picture where it was dropped.
+    ProgramRun again(DoubleFolderProgram(), L"", WelcomeDialog::Suppressed, GetParam());
+    const HWND restarted = StartedFrame(again);
+    ASSERT_TRUE(restarted);
+    const HWND barAgain = MainBarInFront(restarted);
+    ASSERT_TRUE(barAgain);
+    RECT stop{};
+    ASSERT_TRUE(WaitUntil([&] { return ToolbarButtonRect(barAgain, kStop, &stop); })) << "Stop came back";
+    Sleep(500);
+    EXPECT_GT(PictureColours(stop), 2) << "Stop's button is blank after the restart";
+    CloseCleanly(again, restarted);
     DeleteProgramProfile();
 }
 
