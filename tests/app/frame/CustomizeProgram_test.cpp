@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cwchar>
 #include <string>
 #include <utility>
 #include <vector>
@@ -520,6 +521,51 @@ TEST(CustomizeProgram, ThePerformingLabelLeavesTheFirstButtonFreeAfterARestartAn
         EXPECT_TRUE(WaitUntil([&] { return LabelOverlap(frame) <= 0; })) << "second start: " << LabelOverlap(frame);
         CloseCleanly(program, frame);
     }
+    DeleteProgramProfile();
+}
+
+// Edit and Tools opened from the menu bar first, as a person looks through the menus before
+// customising: the Commands page still lists their commands, so that Cut or Options can go on a
+// toolbar.
+TEST(CustomizeProgram, MenusOpenedBeforeCustomizeStillListTheirCommands)
+{
+    DeleteProgramProfile();
+    ProgramRun program(DoubleFolderProgram());
+    const HWND frame = StartedFrame(program);
+    ASSERT_TRUE(frame);
+    for (const WORD menu : {'E', 'T'}) {
+        BringToFront(frame);
+        PressKey(VK_MENU);
+        PressKey(menu);
+        ASSERT_TRUE(WaitForPopupMenu(program.ProcessId(), 10000)) << "the menu did not open";
+        PressKey(VK_ESCAPE);
+        PressKey(VK_ESCAPE);
+        ASSERT_TRUE(WaitUntil([] {
+            const HWND popup = FindWindowW(L"#32768", nullptr);
+            return !popup || !IsWindowVisible(popup);
+        }));
+    }
+    const HWND sheet = OpenCustomize(program, frame);
+    ASSERT_TRUE(sheet) << "the Customize sheet opened";
+    SendMessageW(sheet, PSM_SETCURSEL, 1, 0);
+    HWND page = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (page = VisiblePage(sheet)) && GetDlgItem(page, kCommands); }));
+    const HWND categories = GetDlgItem(page, kCategories);
+    const HWND commands = GetDlgItem(page, kCommands);
+    const struct {
+        const wchar_t* category;
+        const wchar_t* command;
+    } kRows[] = {{L"Edit", L"Cut"}, {L"Edit", L"Undo"}, {L"Tools", L"Options..."}};
+    for (const auto& row : kRows) {
+        const int group = FindListItem(categories, row.category);
+        ASSERT_GE(group, 0) << "no category " << std::string(row.category, row.category + wcslen(row.category));
+        LeftClickAt(ListItemCenter(categories, group));
+        EXPECT_TRUE(WaitUntil([&] { return FindListItem(commands, row.command) >= 0; }))
+            << "not listed: " << std::string(row.command, row.command + wcslen(row.command));
+    }
+    ClickControl(GetDlgItem(sheet, IDCANCEL));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(sheet); })) << "Close ends the sheet";
+    CloseCleanly(program, frame);
     DeleteProgramProfile();
 }
 
