@@ -239,6 +239,38 @@ TEST_F(FrameCommandsProgram, OptionsOpenCentredOnTheFrame)
     });
 }
 
+// The catalog's category box opened by a click, then Esc, then opened again and Enter, as real
+// keys, with Wine's windows left alone and managed: each key closes the open list, although the
+// frame has keys of its own for both.
+TEST_F(FrameCommandsProgram, EscAndEnterCloseTheCategoryList)
+{
+    constexpr int kCategoryBox = 103;
+    for (const ProgramWindows windows : {ProgramWindows::Unmanaged, ProgramWindows::Managed}) {
+        SCOPED_TRACE(ProgramWindowsName(windows));
+        ProgramRun run(DoubleFolderProgram(), L"", WelcomeDialog::Suppressed, windows);
+        const HWND main = run.WaitForMainWindow(kProgramMs);
+        ASSERT_NE(main, nullptr);
+        const HWND box = FindChildById(main, kCategoryBox);
+        ASSERT_NE(box, nullptr);
+        const auto dropped = [&] { return SendMessageW(box, CB_GETDROPPEDSTATE, 0, 0) != 0; };
+        for (const WORD key : {VK_ESCAPE, VK_RETURN}) {
+            BringToFront(main);
+            // A click gives the box the keyboard; F4, the combo box's own key, opens its list.
+            ClickControl(box);
+            if (!WaitUntil(dropped, 1000))
+                PressKey(VK_F4);
+            ASSERT_TRUE(WaitUntil(dropped)) << "the list did not open";
+            PressKey(key);
+            EXPECT_TRUE(WaitUntil([&] { return !dropped(); }, 5000)) << "key " << key << " left the list open";
+            EXPECT_EQ(SendMessageW(box, CB_GETCURSEL, 0, 0), 0) << "the category changed";
+            if (dropped())
+                PressKey(VK_F4);
+        }
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        EXPECT_EQ(run.WaitForExit(kProgramMs), 0);
+    }
+}
+
 TEST_F(FrameCommandsProgram, AButtonsTooltipIsItsPlayText)
 {
     ProgramRun run(DoubleFolderProgram());
