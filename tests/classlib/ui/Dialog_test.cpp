@@ -1,6 +1,7 @@
 #include "classlib/ui/Dialog.h"
 
 #include "classlib/ui/DataExchange.h"
+#include "classlib/ui/FileDialog.h"
 #include "RefusalCloser.h"
 #include "TestApp.h"
 
@@ -225,6 +226,39 @@ TEST(Dialog, AnUnplacedDialogOpensCentredOnItsOwner)
         EXPECT_EQ(dialog.shown.left, at.x) << "a dialog that placed itself was moved";
         EXPECT_EQ(dialog.shown.top, at.y);
     }
+    owner.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+// The system's Save As dialog through CFileDialog opens centred on its owner too.
+TEST(Dialog, TheFileDialogOpensCentredOnItsOwner)
+{
+    CWnd owner;
+    ASSERT_TRUE(
+        owner.CreateEx(0, nullptr, L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 200, 700, 500, nullptr, nullptr));
+    static HWND s_owner = nullptr;
+    static RECT s_shown{};
+    s_owner = owner.m_hWnd;
+    s_shown = RECT{};
+    // Once the dialog shows, where it stands is read and it is cancelled.
+    const UINT_PTR timer = SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) {
+        const HWND dialog = ::GetLastActivePopup(s_owner);
+        if (!dialog || dialog == s_owner || !::IsWindowVisible(dialog))
+            return;
+        ::GetWindowRect(dialog, &s_shown);
+        ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    CFileDialog dialog(FALSE, L"txt", nullptr, OFN_EXPLORER | OFN_HIDEREADONLY, L"Text (*.txt)|*.txt||", &owner);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    KillTimer(nullptr, timer);
+    RECT frame{};
+    ::GetWindowRect(owner.m_hWnd, &frame);
+    ASSERT_GT(s_shown.right, s_shown.left) << "the dialog was not seen";
+    EXPECT_NEAR((s_shown.left + s_shown.right) / 2, (frame.left + frame.right) / 2, 40);
+    EXPECT_NEAR((s_shown.top + s_shown.bottom) / 2, (frame.top + frame.bottom) / 2, 40);
     owner.DestroyWindow();
 }
 
