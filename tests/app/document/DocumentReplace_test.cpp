@@ -74,6 +74,25 @@ protected:
     fixtures::TempDir m_folder{L"program replace"};
 };
 
+// "Open with" or a double-click on a mix document while the program runs: the second start hands
+// the document to the running program and ends; the running program opens it.
+TEST_F(DocumentReplace, ASecondStartWithADocumentOpensItInTheRunningProgram)
+{
+    ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe");
+    const HWND main = run.WaitForMainWindow(kProgramMs);
+    ASSERT_NE(main, nullptr);
+    const HWND list = FindChildById(main, IDC_PLAYLIST_LIST);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(PlaylistRows(list), 0);
+    ProgramRun second(BuildFolder(L"bin") + L"\\Carrowfold.exe", L"\"" + Document() + L"\"");
+    EXPECT_EQ(second.WaitForExit(kProgramMs), 0) << "the second start did not end";
+    EXPECT_TRUE(WaitUntil([&] { return PlaylistRows(list) == 2; }, kProgramMs)) << "the document did not open";
+    EXPECT_NE(WaitForTitleContaining(main, L"two clicks", kProgramMs).find(L"two clicks"), std::wstring::npos);
+    EXPECT_EQ(FindMainWindow(second.ProcessId()), nullptr);
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(run.WaitForExit(kProgramMs), 0);
+}
+
 TEST_F(DocumentReplace, NewAndOpenReplaceOnlyWhatUndoGivesBackAndTheCloseAsksForTheRest)
 {
     ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe", L"\"" + Document() + L"\"");
