@@ -352,6 +352,12 @@ void ExpectCustomizeOpensBothPages(HWND (*open)(const ProgramRun&, HWND),
     ASSERT_TRUE(sheet) << "the Customize sheet opened";
     EXPECT_EQ(SendMessageW(GetDlgItem(sheet, kSheetTabs), TCM_GETITEMCOUNT, 0, 0), 2);
     EXPECT_EQ(Text(GetDlgItem(sheet, IDCANCEL)), L"Close");
+    // A first opening leaves the docked bars free for the commands dragged out of it.
+    RECT placed{};
+    RECT bars{};
+    GetWindowRect(sheet, &placed);
+    GetWindowRect(GetDlgItem(frame, kDockTop), &bars);
+    EXPECT_GE(placed.top, bars.bottom) << "the sheet covers the docked bars";
     std::vector<std::wstring> labels;
     for (int page = 0; page < 2; ++page) {
         SendMessageW(sheet, PSM_SETCURSEL, page, 0);
