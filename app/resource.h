@@ -105,6 +105,7 @@
 #define ID_HELP_COMMENTS 129
 #define ID_HELP_SUPPORT 130
 #define IDS_HELP_FILE 40019
+#define IDS_HELP_FILE_MISSING 40497  // the help file could not be opened
 #define IDS_COMMENTS_MAIL 40020
 #define IDS_SUPPORT_MAIL 40021
 #define IDS_NO_EFFECTS 40124

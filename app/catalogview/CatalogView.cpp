@@ -194,6 +194,16 @@ BOOL CCatalogView::PreTranslateMessage(MSG* msg)
         ::DispatchMessageW(msg);
         return TRUE;
     }
+    // Esc and Enter close the category box's open list (Esc keeping the category, Enter taking
+    // the highlighted one) before the frame's keys of the same name could act on them.
+    if (m_wndCategoryBox.m_hWnd && (msg->message == WM_KEYDOWN || msg->message == WM_KEYUP) &&
+        (msg->wParam == VK_ESCAPE || msg->wParam == VK_RETURN) &&
+        (msg->hwnd == m_wndCategoryBox.m_hWnd || ::GetParent(msg->hwnd) == m_wndCategoryBox.m_hWnd) &&
+        m_wndCategoryBox.SendMessage(CB_GETDROPPEDSTATE) != 0) {
+        ::TranslateMessage(msg);
+        ::DispatchMessageW(msg);
+        return TRUE;
+    }
     return CView::PreTranslateMessage(msg);
 }
 

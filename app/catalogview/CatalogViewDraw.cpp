@@ -9,6 +9,8 @@
 #include "interfaces/ICatPreviewer.h"
 #include "toolkit/bars/look/MemDC.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kCatalogCornerSkin = 6;
@@ -27,9 +29,12 @@ void CCatalogView::Layout(int width, int height)
     ::SetWindowPos(m_wndSearchBox.m_hWnd, nullptr, half + kTopBarPictureWidth, 1, half - kBoxGap, kSearchDropHeight,
                    SWP_NOZORDER | SWP_NOACTIVATE);
     const int barHeight = m_bPreviewBarShown ? kPreviewBarHeight : 0;
-    m_wndList.Move(0, kTopBarHeight, width, height - kTopBarHeight - barHeight);
+    // A pane lower than the top bar and the preview bar together keeps the top bar (its picture
+    // names the pane): the preview bar goes below it, out of sight if need be, never over it.
+    const int barTop = std::max(kTopBarHeight, height - barHeight);
+    m_wndList.Move(0, kTopBarHeight, width, barTop - kTopBarHeight);
     if (m_wndPreviewBar.m_hWnd)
-        ::SetWindowPos(m_wndPreviewBar.m_hWnd, nullptr, 0, height - barHeight, kPreviewBarWidth, barHeight,
+        ::SetWindowPos(m_wndPreviewBar.m_hWnd, nullptr, 0, barTop, kPreviewBarWidth, barHeight,
                        SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -70,7 +75,8 @@ CRect CCatalogView::GetStripRect() const
 {
     CRect client;
     GetClientRect(&client);
-    return CRect(kPreviewBarWidth, client.bottom - kPreviewBarHeight, client.right, client.bottom);
+    const int top = std::max<int>(kTopBarHeight, client.bottom - kPreviewBarHeight);
+    return CRect(kPreviewBarWidth, top, client.right, top + kPreviewBarHeight);
 }
 
 void CCatalogView::RepaintStrip()

@@ -122,6 +122,7 @@
 #define IDS_PRESET_DELETE_ASK 40487       // before a preset is deleted
 #define IDS_CATALOG_EXPORT_SHOWN 40488    // only the items the catalog view shows were written
 #define IDS_EXPORT_CANNOT_WRITE 40489     // the target cannot be written: the system's reason
+#define IDS_EXPORT_WRITTEN 40496          // the status bar's word of a finished export
 
 // Track Properties (template in res/TrackProperties.rc; its tempo text is IDS_BPM_FORMAT).
 #define IDD_TRACK_PROPERTIES 10044

@@ -11,6 +11,7 @@
 #include "classlib/com/UniqueBstr.h"
 #include "classlib/ui/CmdUI.h"
 #include "classlib/ui/DocTemplate.h"
+#include "classlib/ui/FileDialog.h"
 #include "classlib/ui/View.h"
 #include "classlib/ui/WindowedApp.h"
 #include "interfaces/EngineIids.h"
@@ -100,6 +101,7 @@ CString AskPlaylistPath(UINT titleId)
     ofn.lpstrTitle = title;
     ofn.lpstrDefExt = L"cfp";
     ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY;
+    CentreFileDialogOnOwner(ofn);
     if (!GetOpenFileNameW(&ofn))
         return CString();
     return CString(file);
@@ -245,8 +247,25 @@ BOOL CBrennockDoc::OnSaveDocument(const wchar_t* path)
     return TRUE;
 }
 
-BOOL CBrennockDoc::SaveModified()
+CString CBrennockDoc::GetSaveModifiedPrompt()
 {
+    return SaveQuestion();
+}
+
+BOOL CBrennockDoc::CanCloseFrame(CFrameWnd*)
+{
+    return TRUE;
+}
+
+BOOL CBrennockDoc::OpenPlaylist(const wchar_t* path)
+{
+    if (!SaveModified())
+        return FALSE;
+    // The engine replaces the mix only with a playlist it has read: a failed open leaves the
+    // mix, its title and its modified mark as they were.
+    if (!OnOpenDocument(path))
+        return FALSE;
+    SetPathName(path);
     return TRUE;
 }
 
@@ -444,10 +463,8 @@ BOOL CBrennockDoc::GetMainFrame(CMainFrame** out)
 void CBrennockDoc::OnFileOpen()
 {
     const CString path = AskPlaylistPath(IDS_OPEN_PLAYLIST_TITLE);
-    // The engine replaces the mix only with a playlist it has read: a failed open leaves the
-    // mix, its title and its modified mark as they were.
-    if (!path.IsEmpty() && OnOpenDocument(path))
-        SetPathName(path);
+    if (!path.IsEmpty())
+        OpenPlaylist(path);
 }
 
 void CBrennockDoc::ForgetPath()
@@ -474,6 +491,8 @@ void CBrennockDoc::OnFileAppend()
 
 void CBrennockDoc::OnFileClose()
 {
+    if (!SaveModified())
+        return;
     // The mix is emptied under no file's name: the frame must not go on showing the closed
     // playlist's title.
     OnNewDocument();

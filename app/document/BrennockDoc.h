@@ -33,7 +33,15 @@ public:
     // Saves the mix; FALSE when there is no engine or it failed (both reported) or the path is a
     // text export, which never becomes the document's path. A saved mix clears the modified flag.
     BOOL OnSaveDocument(const wchar_t* path) override;
-    BOOL SaveModified() override;
+    // A new, opened or closed playlist asks first about a modified mix (the class library's
+    // SaveModified, which the template's New and recent files call too), with the close's
+    // question naming the mix: Undo could bring an edited mix back after New, but not after Exit.
+    CString GetSaveModifiedPrompt() override;
+    // Opens a playlist as File > Open does once its path is chosen: the question about a modified
+    // mix first, then the file; FALSE when it did not open.
+    BOOL OpenPlaylist(const wchar_t* path);
+    // The frame's close has asked already (ConfirmSaveOnClose), with the engine still running.
+    BOOL CanCloseFrame(CFrameWnd* frame) override;
 
     // Binds and initialises the engine with the main window; once, from the frame's start-up. The
     // video montage library's object, when its library is installed, becomes the engine's outer

@@ -61,6 +61,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CUVFrameWnd)
 ON_WM_CREATE()
 ON_WM_CLOSE()
 ON_WM_TIMER()
+ON_MESSAGE(WM_COPYDATA, &CMainFrame::OnCopyData)
 ON_WM_SIZE()
 ON_WM_WINDOWPOSCHANGED()
 ON_WM_SYSCOLORCHANGE()
@@ -320,6 +321,7 @@ void CMainFrame::OnTimer(UINT_PTR id)
         CWinApp* app = AfxGetApp();
         if (doc && doc->PumpUiUpdates() && app)
             app->KickIdle();
+        OpenHandedFile();
     }
     CUVFrameWnd::OnTimer(id);
 }

@@ -115,6 +115,11 @@ protected:
     void DockToolBarsInOneRow();
     void OnClose();
     void OnTimer(UINT_PTR id);
+    // A file handed over by a second start of the program (MainFrameFiles.cpp): noted at once, so
+    // that the second start can end, and opened by the update timer once no dialog of the program
+    // stands in front of the frame and no performance runs.
+    LRESULT OnCopyData(WPARAM sender, LPARAM data);
+    void OpenHandedFile();
     void OnSize(UINT type, int cx, int cy);
     void OnWindowPosChanged(WINDOWPOS* position);
     // The toolkit's colours first (the toolkit frame), then the program's colour scheme.
@@ -313,6 +318,7 @@ protected:
     ToolBarSlot m_wndPreviewingBar;
     BOOL m_bLayoutApplied = FALSE;
     UINT m_nInstanceMsg;
+    CString m_strHandedFile;
     BOOL m_bVideoPaneVisible = FALSE;
     HWND m_hwndMontageDlg = nullptr;
     CUVStatusBar m_wndStatusBar;

@@ -91,8 +91,12 @@ BOOL CMainFrame::CreateToolBars()
         // A bar whose picture is missing still works: its first item stays an empty slot.
         if (layout.labelBitmap)
             bar.SetLabelBitmap(layout.labelBitmap);
-        // The user may customise every bar ("Customize..." on its chevron and the bar menu); its
-        // saved buttons come back as docking is enabled.
+    }
+    // The user may customise every bar ("Customize..." on its chevron and the bar menu); its
+    // saved buttons come back as docking is enabled. Only once every bar exists: a button the
+    // user took from another bar finds its picture among that bar's images.
+    for (const FrameToolBarLayout& layout : FrameToolBarLayouts()) {
+        CUVToolBarEx& bar = Slot(layout.barId).bar;
         bar.SetCustomizable(TRUE);
         bar.EnableDocking(CBRS_ALIGN_ANY);
     }

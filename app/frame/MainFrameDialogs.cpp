@@ -9,10 +9,19 @@
 #include "app/dialogs/output/OutputOpeners.h"
 #include "app/dialogs/options/OptionsDlgSheet.h"
 #include "app/dialogs/presets/PresetOpeners.h"
+#include "app/dialogs/DialogIds.h"
 
 void CMainFrame::OnExportMix()
 {
-    RunExportMix(GetEngine(), this);
+    // The progress dialog closes by itself at the end: the status bar keeps where the file went.
+    const CString written = RunExportMix(GetEngine(), this);
+    if (written.IsEmpty())
+        return;
+    CString format;
+    format.LoadString(IDS_EXPORT_WRITTEN);
+    CString text;
+    text.Format(format, written.GetString());
+    SetStatusText(0, text);
 }
 
 void CMainFrame::OnCreateCd()

@@ -1,9 +1,38 @@
 // The main frame's rules for what must wait until a performance ends: a new, opened or closed
-// playlist or the program's exit would replace or end the mix the audience hears, and the play
-// bars stand in for each other while it runs.
+// playlist (also one handed over by a second start) or the program's exit would replace or end
+// the mix the audience hears, and the play bars stand in for each other while it runs.
 #include "app/frame/MainFrame.h"
 
+#include "app/document/BrennockDoc.h"
 #include "interfaces/IMixManager.h"
+
+LRESULT CMainFrame::OnCopyData(WPARAM, LPARAM data)
+{
+    const auto* copy = reinterpret_cast<const COPYDATASTRUCT*>(data);
+    // Only a start of this program hands a file over; the text comes from another process and is
+    // read only within the size it gave, up to its first terminator.
+    if (!copy || copy->dwData != m_nInstanceMsg || !copy->lpData || copy->cbData < sizeof(wchar_t))
+        return FALSE;
+    const auto* text = static_cast<const wchar_t*>(copy->lpData);
+    const int chars = static_cast<int>(copy->cbData / sizeof(wchar_t));
+    int length = 0;
+    while (length < chars && text[length] != L'\0')
+        ++length;
+    if (length == 0)
+        return FALSE;
+    m_strHandedFile = CString(text, length);
+    return TRUE;
+}
+
+void CMainFrame::OpenHandedFile()
+{
+    if (m_strHandedFile.IsEmpty() || !IsWindowEnabled() || IsPerforming())
+        return;
+    const CString path = m_strHandedFile;
+    m_strHandedFile.Empty();
+    if (CBrennockDoc* doc = GetDocument())
+        doc->OpenPlaylist(path);
+}
 
 void CMainFrame::OnUpdateNotWhilePerforming(CCmdUI* cmdUI)
 {

@@ -5,11 +5,15 @@
 #include "app/document/BstrResult.h"
 #include "app/startup/CarrowfoldApp.h"
 #include "app/resource.h"
+#include "classlib/ui/WindowedApp.h"
 #include "interfaces/IPlayer.h"
 
 #include <shellapi.h>
 
 namespace {
+
+// ShellExecute's answers up to this one are failures.
+constexpr INT_PTR kShellExecuteFailureLimit = 32;
 
 void OpenWithShell(HWND owner, const wchar_t* target)
 {
@@ -45,8 +49,20 @@ void CMainFrame::OnUpdateMonitorWebcast(CCmdUI* cmdUI)
 void CMainFrame::OnHelpFile()
 {
     CString name;
-    if (name.LoadString(IDS_HELP_FILE))
-        OpenWithShell(m_hWnd, CCarrowfoldApp::GetProgramFolder() + name);
+    if (!name.LoadString(IDS_HELP_FILE))
+        return;
+    // A help file that is not there (or that nothing can show) is said: a command that does
+    // nothing visible looks broken.
+    const CString path = CCarrowfoldApp::GetProgramFolder() + name;
+    const bool present = GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
+    if (present && reinterpret_cast<INT_PTR>(::ShellExecuteW(m_hWnd, nullptr, path, nullptr, nullptr, SW_SHOWNORMAL)) >
+                       kShellExecuteFailureLimit)
+        return;
+    CString format;
+    format.LoadString(IDS_HELP_FILE_MISSING);
+    CString text;
+    text.Format(format, path.GetString());
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CMainFrame::OnMailComments()

@@ -50,6 +50,10 @@ int TextWidth(CDC* dc, const CString& text)
 
 SummaryTexts FormatSummaryTexts(LONGLONG length, int count, LONGLONG position, int index)
 {
+    // A mix without tracks has no place to be at: the cursor may still stand where the mix before
+    // it left it.
+    if (count <= 0)
+        position = 0;
     SummaryTexts texts;
     texts.current.Format(LoadText(IDS_STRIP_CURRENT), FormatClock(position), std::min(index + 1, count));
     texts.total.Format(LoadText(IDS_STRIP_TOTAL), FormatClock(length), count);

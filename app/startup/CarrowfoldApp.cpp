@@ -32,6 +32,15 @@ constexpr WORD kMaxEnumPasses = 10000;
 // in that time is no running instance of the program (which answers from its message loop at
 // once), and must not hold the start up.
 constexpr UINT kInstanceAnswerMs = 500;
+// Owned by the running instance for as long as it lives (the engine's own mutex comes only with the
+// engine, late in the start-up).
+constexpr wchar_t kInstanceMutexName[] = L"Carrowfold 5 Program Instance";
+// How often a start looks again for an instance that is still starting, and how long at most: a
+// start with its engine takes tens of seconds on a loaded machine; one that never answers is hung.
+constexpr DWORD kStartingInstanceRetryMs = 100;
+constexpr DWORD kStartingInstanceWaitMs = 120000;
+// How long the running instance may take to take a file handed to it (it only notes it).
+constexpr UINT kHandOverFileMs = 5000;
 
 CCarrowfoldApp& TheApp()
 {
@@ -97,6 +106,7 @@ BOOL CALLBACK CCarrowfoldApp::FindOtherInstance(HWND hwnd, LPARAM)
         static_cast<UINT>(answer) != app.m_nInstanceMsg)
         return TRUE;
     app.m_bOtherInstanceFound = TRUE;
+    app.m_hOtherInstanceWnd = hwnd;
     SendMessageW(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     SendMessageW(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
     return FALSE;
@@ -111,6 +121,37 @@ BOOL CCarrowfoldApp::SearchOtherInstance()
             break;
     }
     return m_bOtherInstanceFound;
+}
+
+BOOL CCarrowfoldApp::HandOverToOtherInstance(const CString& fileName)
+{
+    m_instanceMutex.reset(CreateMutexW(nullptr, TRUE, kInstanceMutexName));
+    const bool anotherStarted = m_instanceMutex && GetLastError() == ERROR_ALREADY_EXISTS;
+    BOOL found = SearchOtherInstance();
+    // An instance between its main window's creation and its message loop does not answer yet. A
+    // start that went on would wait without end for the engine that instance holds: this one
+    // waits instead for the answer, or for that instance's end (then it is the only one).
+    const DWORD start = GetTickCount();
+    while (!found && anotherStarted && GetTickCount() - start < kStartingInstanceWaitMs) {
+        const DWORD wait = WaitForSingleObject(m_instanceMutex.get(), kStartingInstanceRetryMs);
+        if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED)
+            return FALSE;
+        m_hFirstEnumWnd = nullptr;
+        m_nEnumPasses = 0;
+        found = SearchOtherInstance();
+    }
+    if (found && !fileName.IsEmpty()) {
+        // The running instance opens the file as File > Open does, once its own work allows: this
+        // start does not wait for that.
+        COPYDATASTRUCT data{};
+        data.dwData = m_nInstanceMsg;
+        data.cbData = static_cast<DWORD>((fileName.GetLength() + 1) * sizeof(wchar_t));
+        data.lpData = const_cast<wchar_t*>(fileName.GetString());
+        DWORD_PTR answer = 0;
+        SendMessageTimeoutW(m_hOtherInstanceWnd, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG,
+                            kHandOverFileMs, &answer);
+    }
+    return found || anotherStarted;
 }
 
 BOOL CCarrowfoldApp::InitInstance()
@@ -130,13 +171,14 @@ BOOL CCarrowfoldApp::InitInstance()
         return FALSE;
     }
 
-    if (SearchOtherInstance())
-        return FALSE;
-
     // A playlist named by a relative path is named from the folder the program was started in.
     CCommandLineInfo commandLine;
     ParseCommandLine(commandLine);
     MakeFileNameAbsolute(commandLine);
+    if (HandOverToOtherInstance(commandLine.m_nShellCommand == CCommandLineInfo::FileOpen ? commandLine.m_strFileName
+                                                                                          : CString()))
+        return FALSE;
+
     SetCurrentDirectoryW(GetProgramFolder());
     CoInitialize(nullptr);
 

@@ -8,6 +8,7 @@
 // and a list of objects to shut down at exit (no part of the program hands it one).
 #pragma once
 
+#include "classlib/com/UniqueHandle.h"
 #include "classlib/ui/WindowedApp.h"
 
 class CCommandLineInfo;
@@ -32,14 +33,21 @@ public:
     BOOL SearchOtherInstance();
     // The enumeration callback of the single-instance search (lParam unused).
     static BOOL CALLBACK FindOtherInstance(HWND hwnd, LPARAM lParam);
+    // TRUE when this start is to end and leave the work to another instance: one answered (and
+    // has been handed `fileName`, when not empty), or one that is still starting never answered.
+    BOOL HandOverToOtherInstance(const CString& fileName);
 
     HWND m_hFirstEnumWnd = nullptr;
     WORD m_nEnumPasses = 0;
     UINT m_nInstanceMsg;
     BOOL m_bOtherInstanceFound = FALSE;
+    HWND m_hOtherInstanceWnd = nullptr;  // the main window that answered the search
 
 protected:
     BOOL m_bStarted = FALSE;  // COM initialised and the start counted
+    // Owned from the first moment of a start to the end of the process: a start that finds it
+    // owned knows another instance runs, even while that one is too busy starting to answer.
+    UniqueKernelHandle m_instanceMutex;
 
     DECLARE_MESSAGE_MAP()
 };

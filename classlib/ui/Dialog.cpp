@@ -18,11 +18,28 @@ INT_PTR CALLBACK AfxDlgProc(HWND hwnd, UINT message, WPARAM, LPARAM lParam)
     // From here on the dialog's messages pass its message map first (see CWnd).
     dialog->SubclassWindow(hwnd);
     try {
-        return dialog->OnInitDialog();
+        RECT placed{};
+        ::GetWindowRect(hwnd, &placed);
+        const BOOL result = dialog->OnInitDialog();
+        CenterUnplacedDialog(hwnd, placed);
+        return result;
     } catch (...) {
         dialog->EndDialog(-1);
         return FALSE;
     }
+}
+
+void CenterUnplacedDialog(HWND dialog, const RECT& before)
+{
+    // A dialog its own initialisation did not place stands where its template's origin put it,
+    // in the corner of its owner: it is centred on the owner instead, as a person looks there.
+    // Child dialogs (pages, panes) belong to their parent's layout.
+    // A size of its own (a sheet fitted to its pages) does not place it; a move does.
+    RECT now{};
+    if (!dialog || (::GetWindowLongPtrW(dialog, GWL_STYLE) & WS_CHILD) || !::GetWindowRect(dialog, &now) ||
+        now.left != before.left || now.top != before.top)
+        return;
+    CWnd::FromHandle(dialog)->CenterWindow();
 }
 
 INT_PTR CDialog::DoModal()

@@ -48,3 +48,6 @@ protected:
 };
 
 INT_PTR CALLBACK AfxDlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// After a top-level dialog's initialisation: when it still stands where `before` had it (nothing
+// placed it), it is centred on its owner.
+void CenterUnplacedDialog(HWND dialog, const RECT& before);

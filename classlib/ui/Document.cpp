@@ -1,6 +1,7 @@
 #include "classlib/ui/Document.h"
 
 #include "classlib/ui/DocTemplate.h"
+#include "classlib/ui/FileDialog.h"
 #include "classlib/ui/FrameWnd.h"
 #include "classlib/ui/View.h"
 #include "classlib/ui/WindowedApp.h"
@@ -67,12 +68,17 @@ BOOL CDocument::OnSaveDocument(const wchar_t*)
     return FALSE;
 }
 
+CString CDocument::GetSaveModifiedPrompt()
+{
+    const CString name = m_strPathName.IsEmpty() ? m_strTitle : m_strPathName;
+    return CString(L"Save changes to ") + name + L"?";
+}
+
 BOOL CDocument::SaveModified()
 {
     if (!IsModified())
         return TRUE;
-    const CString name = m_strPathName.IsEmpty() ? m_strTitle : m_strPathName;
-    switch (AfxMessageBox(CString(L"Save changes to ") + name + L"?", MB_YESNOCANCEL, 0)) {
+    switch (AfxMessageBox(GetSaveModifiedPrompt(), MB_YESNOCANCEL, 0)) {
     case IDCANCEL:
         return FALSE;
     case IDYES:
@@ -107,6 +113,7 @@ BOOL CDocument::DoSave(const wchar_t* path, BOOL replace)
         ofn.nMaxFile = MAX_PATH;
         ofn.lpstrDefExt = ext.IsEmpty() ? nullptr : ext.GetString() + (ext[0] == L'.' ? 1 : 0);
         ofn.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
+        CentreFileDialogOnOwner(ofn);
         if (!GetSaveFileNameW(&ofn))
             return FALSE;
         target = file;

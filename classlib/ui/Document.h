@@ -34,8 +34,11 @@ public:
     virtual BOOL OnNewDocument();
     virtual BOOL OnOpenDocument(const wchar_t* path);
     virtual BOOL OnSaveDocument(const wchar_t* path);
-    // Asks whether to save a modified document; FALSE when the user cancels.
+    // Asks whether to save a modified document (Yes saves); FALSE when the user cancels or the
+    // save did not happen.
     virtual BOOL SaveModified();
+    // The question SaveModified asks.
+    virtual CString GetSaveModifiedPrompt();
     virtual void OnCloseDocument();
     virtual void DeleteContents() {}
     virtual BOOL CanCloseFrame(CFrameWnd* frame);

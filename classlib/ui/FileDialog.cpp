@@ -4,6 +4,29 @@
 
 IMPLEMENT_DYNAMIC(CFileDialog, CDialog)
 
+namespace {
+
+// The explorer dialog's hook: its window is a child of the dialog, which is laid out and placed
+// once the dialog has finished its initialisation.
+UINT_PTR CALLBACK CentreOnOwnerHook(HWND hook, UINT message, WPARAM, LPARAM lParam)
+{
+    if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == CDN_INITDONE) {
+        if (HWND dialog = ::GetParent(hook))
+            CWnd::FromHandle(dialog)->CenterWindow();
+    }
+    return 0;
+}
+
+}  // namespace
+
+void CentreFileDialogOnOwner(OPENFILENAMEW& ofn)
+{
+    if (!(ofn.Flags & OFN_EXPLORER) || (ofn.Flags & OFN_ENABLEHOOK))
+        return;
+    ofn.Flags |= OFN_ENABLEHOOK;
+    ofn.lpfnHook = &CentreOnOwnerHook;
+}
+
 CFileDialog::CFileDialog(BOOL openFileDialog, const wchar_t* defaultExtension, const wchar_t* fileName, DWORD flags,
                          const wchar_t* filter, CWnd* parent)
     : CDialog(0, parent), m_bOpenFileDialog(openFileDialog)
@@ -35,6 +58,7 @@ CFileDialog::CFileDialog(BOOL openFileDialog, const wchar_t* defaultExtension, c
 INT_PTR CFileDialog::DoModal()
 {
     m_ofn.hwndOwner = GetSafeOwner_(m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr, nullptr);
+    CentreFileDialogOnOwner(m_ofn);
     const BOOL chosen = m_bOpenFileDialog ? GetOpenFileNameW(&m_ofn) : GetSaveFileNameW(&m_ofn);
     return chosen ? IDOK : IDCANCEL;
 }

@@ -1,7 +1,8 @@
 // CFileDialog: the system's Open or Save As dialog. The filter is given as the framework writes it,
 // "Name|pattern|...||"; DoModal returns IDOK with the chosen path in GetPathName, else IDCANCEL
 // (a cancel, or a dialog the system could not show).
-// Not handled here: hooks and custom templates, several files at once.
+// It opens centred on its owner (see CentreFileDialogOnOwner).
+// Not handled here: hooks of the caller's and custom templates, several files at once.
 #pragma once
 
 #include "classlib/ui/Dialog.h"
@@ -9,6 +10,11 @@
 #include <commdlg.h>
 
 #include <string>
+
+// Makes the explorer-style dialog of `ofn` open centred on its owner rather than where the system
+// puts it (the owner's corner under Wine): a hook of the library's own, which does nothing else.
+// For a record without a hook of the caller's.
+void CentreFileDialogOnOwner(OPENFILENAMEW& ofn);
 
 class CFileDialog : public CDialog {
     DECLARE_DYNAMIC(CFileDialog)

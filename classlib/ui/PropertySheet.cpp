@@ -1,6 +1,7 @@
 #include "classlib/ui/PropertySheet.h"
 
 #include "classlib/core/WinApp.h"
+#include "classlib/ui/Dialog.h"
 
 #include <algorithm>
 
@@ -153,7 +154,11 @@ INT_PTR CPropertySheet::DoModal()
 
 LRESULT CPropertySheet::HandleInitDialog(WPARAM, LPARAM)
 {
-    return OnInitDialog();
+    RECT placed{};
+    ::GetWindowRect(m_hWnd, &placed);
+    const BOOL result = OnInitDialog();
+    CenterUnplacedDialog(m_hWnd, placed);
+    return result;
 }
 
 BOOL CPropertySheet::OnInitDialog()

@@ -12,19 +12,19 @@
 #include "interfaces/IPlayManager.h"
 #include "interfaces/IPlayer.h"
 
-void RunExportMix(IUnknown* engine, CWnd* parent)
+CString RunExportMix(IUnknown* engine, CWnd* parent)
 {
     const ComPtr<IPlayer> player = QueryEngineService<IPlayer>(engine, IID_IPlayer);
     const ComPtr<IPlayManager> playManager = QueryEngineService<IPlayManager>(engine, IID_IPlayManager);
     if (!player || !playManager)
-        return;
+        return CString();
     CExportMixDlg dialog(player.get(), parent);
     if (!dialog.HasTypes()) {
         AfxMessageBox(IDS_EXPORT_NO_TYPES, MB_ICONEXCLAMATION);
-        return;
+        return CString();
     }
     if (dialog.DoModal() != IDOK)
-        return;
+        return CString();
     UniqueBstr path(dialog.m_strPath);
     ComPtr<IProgressStatus> status;
     const HRESULT started = playManager->ExportMix(path.get(), &dialog.m_options, status.put());
@@ -35,7 +35,7 @@ void RunExportMix(IUnknown* engine, CWnd* parent)
                           ? FileFailureMessage(IDS_EXPORT_CANNOT_WRITE, dialog.m_strPath, started)
                           : FormatString(IDS_EXPORT_REFUSED, dialog.m_strPath),
                       MB_ICONEXCLAMATION);
-        return;
+        return CString();
     }
     RunProgressDialog(status.get(), IDS_EXPORT_TITLE, parent);
     // A cancel is the user's own choice and needs no message; the writer has removed its file.
@@ -44,6 +44,8 @@ void RunExportMix(IUnknown* engine, CWnd* parent)
         status->GetError(&error);
         AfxMessageBox(FileFailureMessage(IDS_EXPORT_FAILED, dialog.m_strPath, error), MB_ICONEXCLAMATION);
     }
+    const bool written = status->GetCompletion() == S_OK && status->IsCancelRequested() != S_OK;
+    return written ? dialog.m_strPath : CString();
 }
 
 void RunCreateCd(IUnknown* engine, CWnd* parent)

@@ -9,7 +9,8 @@
 
 // Exports the mix into a file: the choice, then IPlayManager::ExportMix followed by the progress
 // dialog. A refused export or one that fails is said; neither leaves a file, nor does a cancel.
-void RunExportMix(IUnknown* engine, CWnd* parent);
+// The path of the file written; empty when none was.
+CString RunExportMix(IUnknown* engine, CWnd* parent);
 // Writes the mix to a recordable CD: recorder, speed and Burn Proof, then the recording followed
 // by the progress dialog and its result. Without the CD recording library one message says so.
 void RunCreateCd(IUnknown* engine, CWnd* parent);

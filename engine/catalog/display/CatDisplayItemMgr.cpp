@@ -132,12 +132,22 @@ HRESULT CCatDisplayItemMgr::GetCount(int* count)
 
 void CCatDisplayItemMgr::SortList(CCatalog* catalog, WORD attribute, BOOL ascending)
 {
-    const INT_PTR count = m_list.ids.GetSize();
+    SortIds(catalog, attribute, ascending, m_list.ids);
+    // The rows a search set aside take the same order: a later search, or its clearing, shows
+    // them as the header's arrow says, not in the order of the first search.
+    if (m_list.unfilteredTaken)
+        SortIds(catalog, attribute, ascending, m_list.unfiltered);
+    m_list.positions.RemoveAll();
+}
+
+void CCatDisplayItemMgr::SortIds(CCatalog* catalog, WORD attribute, BOOL ascending, CArray<DWORD>& ids)
+{
+    const INT_PTR count = ids.GetSize();
     const bool byText = (attribute & kTextAttributeBits) != 0;
     std::vector<CCatDisplaySortItem> entries(static_cast<size_t>(count));
     for (INT_PTR i = 0; i < count; ++i) {
         CCatDisplaySortItem& entry = entries[static_cast<size_t>(i)];
-        entry.id = m_list.ids[i];
+        entry.id = ids[i];
         entry.position = static_cast<DWORD>(i);
         ComPtr<CCatItem> item;
         if (!catalog->GetItemById(entry.id, item.put()))
@@ -150,8 +160,7 @@ void CCatDisplayItemMgr::SortList(CCatalog* catalog, WORD attribute, BOOL ascend
     const std::vector<size_t> order =
         ShellSortOrder(entries, byText, ascending != FALSE, nullptr, byText ? &m_sortKeys[attribute] : nullptr);
     for (INT_PTR i = 0; i < count; ++i)
-        m_list.ids[i] = entries[order[static_cast<size_t>(i)]].id;
-    m_list.positions.RemoveAll();
+        ids[i] = entries[order[static_cast<size_t>(i)]].id;
 }
 
 HRESULT CCatDisplayItemMgr::Sort(WORD attribute, BOOL ascending)

@@ -63,8 +63,9 @@ public:
     HRESULT Refresh();
 
 private:
-    // Under the lock.
+    // Under the lock: the list and, while a search holds it, the unfiltered list.
     void SortList(CCatalog* catalog, WORD attribute, BOOL ascending);
+    void SortIds(CCatalog* catalog, WORD attribute, BOOL ascending, CArray<DWORD>& ids);
     void PostOwn(int code);
 
     CCatDisplayItems m_list;

@@ -202,8 +202,10 @@ HRESULT CMixManager::SteerCurrentTrack(bool fadeOut)
         CMixBuilder::ApplyDefaultTransitions(m_profiles, m_tracks, FALSE);
         TrimAfterAudibleEnd(*current);
     }
+    // Steering a performance is no edit of the document: the flag stays as it stood, so that a
+    // saved mix is not reported as holding unsaved changes after it was played.
     if (changedList || moved)
-        RebuildMix(TRUE, TRUE, nullptr);
+        RebuildMix(TRUE, m_modified, nullptr);
     return S_OK;
 }
 

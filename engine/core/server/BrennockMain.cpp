@@ -446,8 +446,10 @@ HRESULT CBrennockMain::GetUnreadRecords(int store, int* count, BSTR* copyPath)
 
 HRESULT CBrennockMain::NewMix()
 {
+    // The empty mix is not modified (nothing in it to save), but the snapshot the replace writes
+    // still lets Undo bring back the mix it replaced.
     if (m_mixManager)
-        m_mixManager->ReplaceMix(nullptr, nullptr, nullptr, TRUE);
+        m_mixManager->ReplaceMix(nullptr, nullptr, nullptr, FALSE);
     ComPtr<IEfxPresetMgr> presets;
     if (SUCCEEDED(GetOuter()->QueryInterface(IID_IEfxPresetMgr, presets.put_void())) && presets)
         presets->LoadPreset(IEfxPresetMgr::kDefaultPresetIndex, FALSE);

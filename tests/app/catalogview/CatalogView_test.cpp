@@ -357,6 +357,63 @@ TEST_F(CatalogViewTest, TheCategoryBoxListsTheCategoriesAndSetsTheCurrentOne)
     EXPECT_EQ(entry(box.GetCurSel()), L"Ambient");
 }
 
+// Esc and Enter in the category box's open list, with the frame's keys of the same name in its
+// accelerators (as the program's frame has them): Esc closes the list and leaves the category as
+// it was; Enter closes it and takes the highlighted category.
+TEST_F(CatalogViewTest, EscAndEnterCloseTheCategoryListBeforeTheFramesKeys)
+{
+    Open(2);
+    m_engine.categories.names = {L"Ambient", L"Rock"};
+    Update(5);
+    ACCEL keys[] = {{FVIRTKEY, VK_RETURN, static_cast<WORD>(ID_EDIT_SELECT_ALL)},
+                    {FVIRTKEY, VK_ESCAPE, static_cast<WORD>(ID_EDIT_SELECT_ALL)}};
+    m_frame->accelerators = CreateAcceleratorTableW(keys, 2);
+    CComboBox& box = m_view->GetCategoryBox();
+    const auto dropped = [&box] { return box.SendMessage(CB_GETDROPPEDSTATE) != 0; };
+    SetFocus(box.m_hWnd);
+    box.SendMessage(CB_SHOWDROPDOWN, TRUE);
+    Pump();
+    ASSERT_TRUE(dropped());
+    PostMessageW(box.m_hWnd, WM_KEYDOWN, VK_ESCAPE, 1);
+    Pump();
+    EXPECT_FALSE(dropped()) << "Esc left the list open";
+    EXPECT_EQ(box.GetCurSel(), 0);
+    EXPECT_TRUE(m_engine.categories.calls.empty()) << "Esc changed the category";
+
+    box.SendMessage(CB_SHOWDROPDOWN, TRUE);
+    Pump();
+    ASSERT_TRUE(dropped());
+    PostMessageW(box.m_hWnd, WM_KEYDOWN, VK_DOWN, 1);
+    PostMessageW(box.m_hWnd, WM_KEYDOWN, VK_RETURN, 1);
+    Pump();
+    EXPECT_FALSE(dropped()) << "Enter left the list open";
+    EXPECT_EQ(box.GetCurSel(), 1);
+    ASSERT_FALSE(m_engine.categories.calls.empty()) << "Enter did not take the highlighted category";
+    EXPECT_EQ(m_engine.categories.calls.back(), L"SetCurrentCategory Ambient");
+    DestroyAcceleratorTable(m_frame->accelerators);
+    m_frame->accelerators = nullptr;
+}
+
+// A pane made lower than its top bar and preview bar together: the preview bar never covers the
+// top bar (its picture names the pane); the list has no room left, not a negative one.
+TEST_F(CatalogViewTest, ALowPaneKeepsThePreviewBarOffTheTopBar)
+{
+    Open(2);
+    ASSERT_TRUE(m_view->IsPreviewBarShown());
+    for (const int height : {200, 40, 30, 10}) {
+        SCOPED_TRACE(height);
+        ::SetWindowPos(m_view->m_hWnd, nullptr, 0, 0, 300, height, SWP_NOMOVE | SWP_NOZORDER);
+        Pump();
+        RECT bar{};
+        ::GetWindowRect(m_view->GetPreviewBar().m_hWnd, &bar);
+        ::MapWindowPoints(nullptr, m_view->m_hWnd, reinterpret_cast<POINT*>(&bar), 2);
+        EXPECT_GE(bar.top, m_view->GetTopBarHeight()) << "the preview bar covers the top bar";
+        RECT list{};
+        ::GetWindowRect(m_view->GetListCtrl().m_hWnd, &list);
+        EXPECT_GE(list.bottom, list.top);
+    }
+}
+
 TEST_F(CatalogViewTest, ASecondSortKeepsTheSelectedRowWhereItWas)
 {
     Open(200);

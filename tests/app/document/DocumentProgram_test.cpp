@@ -155,4 +155,43 @@ TEST_F(DocumentProgram, ClosingAsksExactlyWhenTheMixIsModified)
     }
 }
 
+// An edited titled mix, then Ctrl+N, then Alt+F4, as a person leaves one mix for a new one and
+// then the program: New asks about the edited mix by its name and Yes writes it to its own file;
+// the new empty mix holds nothing to ask about, and the program ends. Cancel keeps the mix.
+TEST_F(DocumentProgram, NewAsksAboutTheEditedMixBeforeItGoes)
+{
+    const std::wstring path = L"Z:\\tmp\\titled.cfp";
+    SetEnvironmentVariableW(L"CARROWFOLD_DOUBLE_UPDATES", L"9:1");
+    ProgramRun run(DoubleFolderProgram(), path);
+    const HWND main = run.WaitForMainWindow(kProgramMs);
+    ASSERT_NE(main, nullptr);
+    const DWORD pid = run.ProcessId();
+    ASSERT_NE(WaitForTitleContaining(main, L" *", kProgramMs).find(L" *"), std::wstring::npos);
+
+    PressCtrlKey(main, 'N');
+    HWND box = WaitForBox(pid, kProgramMs);
+    ASSERT_NE(box, nullptr) << "New replaced an edited mix without a question";
+    EXPECT_EQ(BoxMessage(box), L"Would you like to save your changes to the \"titled\" playlist?");
+    ClickControl(GetDlgItem(box, IDCANCEL));
+    ASSERT_TRUE(WaitForNoBox(pid));
+    Sleep(300);
+    EXPECT_FALSE(DoubleLogged(m_log, "NewMix")) << "Cancel made a new mix";
+
+    PressCtrlKey(main, 'N');
+    box = WaitForBox(pid, kProgramMs);
+    ASSERT_NE(box, nullptr) << "no question the second time";
+    ClickControl(GetDlgItem(box, IDYES));
+    ASSERT_TRUE(WaitUntil([&] { return DoubleLogged(m_log, "NewMix"); }, kProgramMs)) << "Yes made no new mix";
+    const auto lines = ReadLines(m_log);
+    const auto saved = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.rfind("SavePlaylist " + NarrowText(path), 0) == 0;
+    });
+    const auto made =
+        std::find_if(lines.begin(), lines.end(), [](const std::string& line) { return line.rfind("NewMix", 0) == 0; });
+    EXPECT_TRUE(saved != lines.end() && saved < made) << "the mix was not saved to its file before the new one";
+
+    PressAltKey(main, VK_F4);
+    EXPECT_EQ(run.WaitForExit(kProgramMs), 0) << "the new empty mix was asked about";
+}
+
 }  // namespace

@@ -1,9 +1,9 @@
 // The real program with the real engine, driven by real keys: the mix is replaced only by a new
-// mix or a playlist that opened, and never lost. New and Open ask nothing, the frame stays on the
-// screen and Undo gives the replaced mix back; a damaged or missing file leaves the mix, its title
-// and its mark as they were and is named in the report; a modified mix without a file is asked
-// about at the close, and Yes saves it as a document that reads back with the same tracks. Only
-// files that opened become recent files.
+// mix or a playlist that opened, and never lost. New and Open ask first about an edited mix, by
+// its name (No goes on), the frame stays on the screen and Undo gives the replaced mix back; a
+// damaged or missing file leaves the mix, its title and its mark as they were and is named in the
+// report; a modified mix without a file is asked about at the close, and Yes saves it as a
+// document that reads back with the same tracks. Only files that opened become recent files.
 #include "tests/app/ProgramCatalog.h"
 #include "tests/app/ProgramRun.h"
 
@@ -54,6 +54,15 @@ protected:
     std::wstring Missing() const { return m_folder.File(L"gone.cfp"); }
     std::wstring Kept() const { return m_folder.File(L"kept.cfp"); }
 
+    // The question about the edited mix `name` that a new or opened playlist asks first, answered No.
+    static void AnswerNo(DWORD pid, const std::wstring& name)
+    {
+        const HWND box = WaitForBox(pid, kProgramMs);
+        ASSERT_NE(box, nullptr) << "the edited mix was replaced without a question";
+        EXPECT_EQ(BoxMessage(box), L"Would you like to save your changes to the \"" + name + L"\" playlist?");
+        ClickControl(GetDlgItem(box, IDNO));
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }, kProgramMs));
+    }
     // The file dialog that `open` brings up takes `path`.
     static void Choose(DWORD pid, const std::wstring& path)
     {
@@ -65,6 +74,25 @@ protected:
 
     fixtures::TempDir m_folder{L"program replace"};
 };
+
+// "Open with" or a double-click on a mix document while the program runs: the second start hands
+// the document to the running program and ends; the running program opens it.
+TEST_F(DocumentReplace, ASecondStartWithADocumentOpensItInTheRunningProgram)
+{
+    ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe");
+    const HWND main = run.WaitForMainWindow(kProgramMs);
+    ASSERT_NE(main, nullptr);
+    const HWND list = FindChildById(main, IDC_PLAYLIST_LIST);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(PlaylistRows(list), 0);
+    ProgramRun second(BuildFolder(L"bin") + L"\\Carrowfold.exe", L"\"" + Document() + L"\"");
+    EXPECT_EQ(second.WaitForExit(kProgramMs), 0) << "the second start did not end";
+    EXPECT_TRUE(WaitUntil([&] { return PlaylistRows(list) == 2; }, kProgramMs)) << "the document did not open";
+    EXPECT_NE(WaitForTitleContaining(main, L"two clicks", kProgramMs).find(L"two clicks"), std::wstring::npos);
+    EXPECT_EQ(FindMainWindow(second.ProcessId()), nullptr);
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(run.WaitForExit(kProgramMs), 0);
+}
 
 TEST_F(DocumentReplace, NewAndOpenReplaceOnlyWhatUndoGivesBackAndTheCloseAsksForTheRest)
 {
@@ -88,14 +116,19 @@ TEST_F(DocumentReplace, NewAndOpenReplaceOnlyWhatUndoGivesBackAndTheCloseAsksFor
     ASSERT_NE(WaitForTitleContaining(main, L" *", kProgramMs).find(L" *"), std::wstring::npos);
 
     PressCtrlKey(main, 'N');
+    AnswerNo(pid, L"two clicks");
     ASSERT_TRUE(WaitUntil([&] { return PlaylistRows(list) == 0; }, kProgramMs)) << "Ctrl+N made no new mix";
-    EXPECT_TRUE(VisibleDialogs(pid).empty()) << "New asked something";
+    EXPECT_EQ(WaitForTitleContaining(main, L"Untitled", kProgramMs).find(L" *"), std::wstring::npos)
+        << "the new empty mix is marked modified";
     EXPECT_TRUE(IsWindowVisible(main)) << "the new mix hid the frame";
     PressCtrlKey(main, 'Z');
     EXPECT_TRUE(WaitUntil([&] { return PlaylistRows(list) == 3; }, kProgramMs)) << "Undo did not give the mix back";
 
+    // The mix Undo gave back is edited, under the new mix's title.
+    ASSERT_NE(WaitForTitleContaining(main, L" *", kProgramMs).find(L" *"), std::wstring::npos);
     PressCtrlKey(main, 'O');
     Choose(pid, OneClickList());
+    AnswerNo(pid, L"Untitled");
     ASSERT_TRUE(WaitUntil([&] { return PlaylistRows(list) == 1; }, kProgramMs)) << "the list did not open";
     EXPECT_TRUE(IsWindowVisible(main));
     PressCtrlKey(main, 'Z');
@@ -110,6 +143,7 @@ TEST_F(DocumentReplace, NewAndOpenReplaceOnlyWhatUndoGivesBackAndTheCloseAsksFor
         SCOPED_TRACE(testing::PrintToString(bad));
         PressCtrlKey(main, 'O');
         Choose(pid, bad);
+        AnswerNo(pid, L"one click");
         const HWND box = WaitForBox(pid, kProgramMs);
         ASSERT_NE(box, nullptr) << "the failed open was not reported";
         EXPECT_EQ(BoxMessage(box), L"Failed to open document.\n\n" + bad + L"\n\n" + reason);

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cwchar>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,6 +50,22 @@ void CloseCleanly(ProgramRun& program, HWND frame)
 {
     PostMessageW(frame, WM_CLOSE, 0, 0);
     EXPECT_EQ(program.WaitForExit(kProgramMs), 0);
+}
+
+// How many colours the screen shows inside `rect` (a pixel in from each edge): a blank button
+// shows its face alone.
+int PictureColours(const RECT& rect)
+{
+    HDC screen = GetDC(nullptr);
+    std::vector<COLORREF> seen;
+    for (int y = rect.top + 2; y < rect.bottom - 2; ++y)
+        for (int x = rect.left + 2; x < rect.right - 2; ++x) {
+            const COLORREF colour = GetPixel(screen, x, y);
+            if (std::find(seen.begin(), seen.end(), colour) == seen.end())
+                seen.push_back(colour);
+        }
+    ReleaseDC(nullptr, screen);
+    return static_cast<int>(seen.size());
 }
 
 // The page dialog of the sheet that shows now.
@@ -335,6 +352,12 @@ void ExpectCustomizeOpensBothPages(HWND (*open)(const ProgramRun&, HWND),
     ASSERT_TRUE(sheet) << "the Customize sheet opened";
     EXPECT_EQ(SendMessageW(GetDlgItem(sheet, kSheetTabs), TCM_GETITEMCOUNT, 0, 0), 2);
     EXPECT_EQ(Text(GetDlgItem(sheet, IDCANCEL)), L"Close");
+    // A first opening leaves the docked bars free for the commands dragged out of it.
+    RECT placed{};
+    RECT bars{};
+    GetWindowRect(sheet, &placed);
+    GetWindowRect(GetDlgItem(frame, kDockTop), &bars);
+    EXPECT_GE(placed.top, bars.bottom) << "the sheet covers the docked bars";
     std::vector<std::wstring> labels;
     for (int page = 0; page < 2; ++page) {
         SendMessageW(sheet, PSM_SETCURSEL, page, 0);
@@ -507,6 +530,51 @@ TEST(CustomizeProgram, ThePerformingLabelLeavesTheFirstButtonFreeAfterARestartAn
     DeleteProgramProfile();
 }
 
+// Edit and Tools opened from the menu bar first, as a person looks through the menus before
+// customising: the Commands page still lists their commands, so that Cut or Options can go on a
+// toolbar.
+TEST(CustomizeProgram, MenusOpenedBeforeCustomizeStillListTheirCommands)
+{
+    DeleteProgramProfile();
+    ProgramRun program(DoubleFolderProgram());
+    const HWND frame = StartedFrame(program);
+    ASSERT_TRUE(frame);
+    for (const WORD menu : {'E', 'T'}) {
+        BringToFront(frame);
+        PressKey(VK_MENU);
+        PressKey(menu);
+        ASSERT_TRUE(WaitForPopupMenu(program.ProcessId(), 10000)) << "the menu did not open";
+        PressKey(VK_ESCAPE);
+        PressKey(VK_ESCAPE);
+        ASSERT_TRUE(WaitUntil([] {
+            const HWND popup = FindWindowW(L"#32768", nullptr);
+            return !popup || !IsWindowVisible(popup);
+        }));
+    }
+    const HWND sheet = OpenCustomize(program, frame);
+    ASSERT_TRUE(sheet) << "the Customize sheet opened";
+    SendMessageW(sheet, PSM_SETCURSEL, 1, 0);
+    HWND page = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (page = VisiblePage(sheet)) && GetDlgItem(page, kCommands); }));
+    const HWND categories = GetDlgItem(page, kCategories);
+    const HWND commands = GetDlgItem(page, kCommands);
+    const struct {
+        const wchar_t* category;
+        const wchar_t* command;
+    } kRows[] = {{L"Edit", L"Cut"}, {L"Edit", L"Undo"}, {L"Tools", L"Options..."}};
+    for (const auto& row : kRows) {
+        const int group = FindListItem(categories, row.category);
+        ASSERT_GE(group, 0) << "no category " << std::string(row.category, row.category + wcslen(row.category));
+        LeftClickAt(ListItemCenter(categories, group));
+        EXPECT_TRUE(WaitUntil([&] { return FindListItem(commands, row.command) >= 0; }))
+            << "not listed: " << std::string(row.command, row.command + wcslen(row.command));
+    }
+    ClickControl(GetDlgItem(sheet, IDCANCEL));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(sheet); })) << "Close ends the sheet";
+    CloseCleanly(program, frame);
+    DeleteProgramProfile();
+}
+
 // Stop and the View menu's "Catalog Columns" dropped on the main toolbar: the bar draws no texts
 // beside its images, so Stop is a button as wide as the others and none widens; the popup (no
 // image, so it shows its caption) opens with a column item per column and Esc closes it. With
@@ -560,6 +628,18 @@ TEST_P(CustomizeDrops, ACommandAndAColumnPopupDroppedOnTheMainBar)
     PressKey(VK_ESCAPE);
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(menu) || !IsWindowVisible(menu); })) << "Esc closes the popup";
     CloseCleanly(program, frame);
+
+    // From the next start on, Stop draws its picture where it was dropped.
+    ProgramRun again(DoubleFolderProgram(), L"", WelcomeDialog::Suppressed, GetParam());
+    const HWND restarted = StartedFrame(again);
+    ASSERT_TRUE(restarted);
+    const HWND barAgain = MainBarInFront(restarted);
+    ASSERT_TRUE(barAgain);
+    RECT stop{};
+    ASSERT_TRUE(WaitUntil([&] { return ToolbarButtonRect(barAgain, kStop, &stop); })) << "Stop came back";
+    Sleep(500);
+    EXPECT_GT(PictureColours(stop), 2) << "Stop's button is blank after the restart";
+    CloseCleanly(again, restarted);
     DeleteProgramProfile();
 }
 

@@ -11,6 +11,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -181,6 +182,93 @@ HWND WaitForToolTip(DWORD pid)
         return false;
     });
     return found;
+}
+
+// In a run with Wine's windows left alone and in one with them managed: the program started, an
+// item of one of its menus chosen by the menu's keys (Alt, the menu's letter, then `item`), then
+// `check` with the process and the frame, and the program closed.
+template <class Check>
+void ChooseInEachKindOfRun(WORD menu, WORD item, const Check& check)
+{
+    for (const ProgramWindows windows : {ProgramWindows::Unmanaged, ProgramWindows::Managed}) {
+        SCOPED_TRACE(ProgramWindowsName(windows));
+        ProgramRun run(DoubleFolderProgram(), L"", WelcomeDialog::Suppressed, windows);
+        const HWND main = run.WaitForMainWindow(kProgramMs);
+        ASSERT_NE(main, nullptr);
+        BringToFront(main);
+        PressKey(VK_MENU);
+        PressKey(menu);
+        ASSERT_TRUE(WaitForPopupMenu(run.ProcessId(), 10000)) << "the menu did not open";
+        PressKey(item);
+        check(run.ProcessId(), main);
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        EXPECT_EQ(run.WaitForExit(kProgramMs), 0);
+    }
+}
+
+// Help > "Deckwright Help..." (the menu's first item), with no help file beside the program (none
+// is installed with the test's copy): a message names the file that could not be opened.
+TEST_F(FrameCommandsProgram, AMissingHelpFileIsSaid)
+{
+    ChooseInEachKindOfRun('H', VK_RETURN, [](DWORD pid, HWND) {
+        const HWND box = WaitForBox(pid, kProgramMs);
+        ASSERT_NE(box, nullptr) << "the missing help file was not said";
+        const std::wstring message = BoxMessage(box);
+        EXPECT_NE(message.find(L"Deckwright.chm\" could not be opened"), std::wstring::npos)
+            << std::string(message.begin(), message.end());
+        ClickControl(GetDlgItem(box, IDOK));
+        EXPECT_TRUE(WaitUntil([&] { return VisibleDialogs(pid).empty(); }));
+    });
+}
+
+// Tools > Options: the sheet opens centred on the frame, not in its corner.
+TEST_F(FrameCommandsProgram, OptionsOpenCentredOnTheFrame)
+{
+    ChooseInEachKindOfRun('T', 'O', [](DWORD pid, HWND main) {
+        const HWND sheet = WaitForDialogTitled(pid, L"Options", kProgramMs);
+        ASSERT_NE(sheet, nullptr) << "no Options sheet";
+        Sleep(300);
+        RECT frame{};
+        RECT shown{};
+        GetWindowRect(main, &frame);
+        GetWindowRect(sheet, &shown);
+        EXPECT_LE(std::abs((shown.left + shown.right) / 2 - (frame.left + frame.right) / 2), 40);
+        EXPECT_LE(std::abs((shown.top + shown.bottom) / 2 - (frame.top + frame.bottom) / 2), 40);
+        PostMessageW(sheet, WM_COMMAND, IDCANCEL, 0);
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(sheet); }));
+    });
+}
+
+// The catalog's category box opened by a click, then Esc, then opened again and Enter, as real
+// keys, with Wine's windows left alone and managed: each key closes the open list, although the
+// frame has keys of its own for both.
+TEST_F(FrameCommandsProgram, EscAndEnterCloseTheCategoryList)
+{
+    constexpr int kCategoryBox = 103;
+    for (const ProgramWindows windows : {ProgramWindows::Unmanaged, ProgramWindows::Managed}) {
+        SCOPED_TRACE(ProgramWindowsName(windows));
+        ProgramRun run(DoubleFolderProgram(), L"", WelcomeDialog::Suppressed, windows);
+        const HWND main = run.WaitForMainWindow(kProgramMs);
+        ASSERT_NE(main, nullptr);
+        const HWND box = FindChildById(main, kCategoryBox);
+        ASSERT_NE(box, nullptr);
+        const auto dropped = [&] { return SendMessageW(box, CB_GETDROPPEDSTATE, 0, 0) != 0; };
+        for (const WORD key : {VK_ESCAPE, VK_RETURN}) {
+            BringToFront(main);
+            // A click gives the box the keyboard; F4, the combo box's own key, opens its list.
+            ClickControl(box);
+            if (!WaitUntil(dropped, 1000))
+                PressKey(VK_F4);
+            ASSERT_TRUE(WaitUntil(dropped)) << "the list did not open";
+            PressKey(key);
+            EXPECT_TRUE(WaitUntil([&] { return !dropped(); }, 5000)) << "key " << key << " left the list open";
+            EXPECT_EQ(SendMessageW(box, CB_GETCURSEL, 0, 0), 0) << "the category changed";
+            if (dropped())
+                PressKey(VK_F4);
+        }
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        EXPECT_EQ(run.WaitForExit(kProgramMs), 0);
+    }
 }
 
 TEST_F(FrameCommandsProgram, AButtonsTooltipIsItsPlayText)

@@ -366,6 +366,59 @@ TEST_F(MainFrame, PerformanceSwapsThePlayBarsAndAHiddenPlayControlStaysHidden)
     DeleteFileW(flag.c_str());
 }
 
+// The bars of the top row as a person resizes the window: at the size the program opens with, a
+// performance's bars all lie inside the frame (one that does not fit takes a row of its own);
+// made tiny, then large again, the three bars are back in one row.
+TEST_F(MainFrame, TheBarsStayInsideTheFrameAndComeBackToOneRowAfterATinyWindow)
+{
+    const std::wstring flag = FreshTempPath(L"carrowfold-performance-rows.flag");
+    SetEnvironmentVariableW(L"CARROWFOLD_DOUBLE_PERFORMANCE_FILE", flag.c_str());
+    ProgramRun run(DoubleFolderProgram());
+    const HWND main = run.WaitForMainWindow(kProgramMs);
+    ASSERT_NE(main, nullptr);
+    const HWND dock = GetDlgItem(main, kDockTop);
+    const HWND performing = Bar(main, kDockTop, kPerformingBar);
+    ASSERT_TRUE(dock && performing);
+    const auto settle = [&] {
+        DWORD_PTR result = 0;
+        for (int i = 0; i < 3; ++i) {
+            SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result);
+            Sleep(100);
+        }
+    };
+    const auto barsInside = [&] {
+        RECT row{};
+        GetWindowRect(dock, &row);
+        for (HWND bar = GetWindow(dock, GW_CHILD); bar; bar = GetWindow(bar, GW_HWNDNEXT)) {
+            RECT rect{};
+            GetWindowRect(bar, &rect);
+            if (Visible(bar) && rect.right > row.right)
+                return false;
+        }
+        return true;
+    };
+    CloseHandle(CreateFileW(flag.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    ASSERT_TRUE(WaitUntil([&] { return Visible(performing); }));
+    settle();
+    EXPECT_TRUE(barsInside()) << "a performance's bar runs off the frame";
+    DeleteFileW(flag.c_str());
+    ASSERT_TRUE(WaitUntil([&] { return !Visible(performing); }));
+
+    const HWND bars[3] = {Bar(main, kDockTop, kMainBar), Bar(main, kDockTop, kTimelineBar),
+                          Bar(main, kDockTop, kPlayControlBar)};
+    RECT opened{};
+    GetWindowRect(main, &opened);
+    for (const SIZE size : {SIZE{200, 300}, SIZE{1200, opened.bottom - opened.top}}) {
+        SetWindowPos(main, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        settle();
+    }
+    for (int i = 1; i < 3; ++i) {
+        EXPECT_EQ(InFrame(main, bars[i]).top, InFrame(main, bars[0]).top) << i << ": back in one row";
+    }
+    EXPECT_TRUE(barsInside());
+    CloseByAltF4(run, main);
+}
+
 // Pane 0 carries the catalog's progress, naming the catalog item the code's value gives; pane 1 where
 // the output goes, asked of the player on code 18.
 TEST_F(MainFrame, EngineProgressTextsShowInTheToolkitStatusBar)

@@ -126,8 +126,10 @@ TEST(ExportDialogs, ExportWritesTheMixOrLeavesNoFile)
                                      Click(d, IDCANCEL);
                                  }});
             DialogScript script(steps);
-            RunExportMix(engine.get(), nullptr);
+            const CString written = RunExportMix(engine.get(), nullptr);
             EXPECT_TRUE(script.Done() && !script.TimedOut());
+            EXPECT_EQ(std::wstring(written.GetString()), c.written ? target : std::wstring())
+                << "the file the export names as written";
             EXPECT_EQ(cancelled, c.cancel);
             EXPECT_EQ(TheDialogTestApp().prompts, c.prompts);
             EXPECT_EQ(FileExists(target), c.written);

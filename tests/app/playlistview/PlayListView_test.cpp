@@ -266,10 +266,13 @@ TEST(PlayListStrip, TextsShowTimesAndCounts)
          L"REMAIN 00:05:55 (1)    "},
         {kMinute, 2, 2 * kMinute, 2, L"CURRENT 00:02:00 (2)", L"TOTAL 00:01:00 (2)    ", L"REMAIN 00:00:00 (0)    "},
         {0, 0, 0, -1, L"CURRENT 00:00:00 (0)", L"TOTAL 00:00:00 (0)    ", L"REMAIN 00:00:00 (0)    "},
+        // The cursor where the mix before a new one left it.
+        {0, 0, 3 * kMinute + 34000000, -1, L"CURRENT 00:00:00 (0)", L"TOTAL 00:00:00 (0)    ",
+         L"REMAIN 00:00:00 (0)    "},
     };
     for (const Case& c : cases) {
         const SummaryTexts texts = FormatSummaryTexts(c.length, c.count, c.position, c.index);
-        EXPECT_EQ(texts.current, c.current);
+        EXPECT_EQ(texts.current, c.current) << c.position;
         EXPECT_EQ(texts.total, c.total);
         EXPECT_EQ(texts.remain, c.remain);
     }

@@ -91,6 +91,49 @@ TEST(EngineStartup, StartsAndClosesCleanlyWithTheRealEngine)
     DeleteProgramProfile();
 }
 
+// A top-level window of the process whose title holds the program's word, shown or not yet: the
+// frame from its creation on.
+HWND FindFrameOfProcess(DWORD pid)
+{
+    struct Search {
+        DWORD pid;
+        HWND found;
+    } search{pid, nullptr};
+    EnumWindows(
+        [](HWND hwnd, LPARAM data) {
+            auto* s = reinterpret_cast<Search*>(data);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(hwnd, &owner);
+            if (owner == s->pid && WindowTitle(hwnd).find(L"Deckwright") != std::wstring::npos) {
+                s->found = hwnd;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// A second start made as soon as the first one's frame exists, while the first still makes and
+// initialises its engine (a person who double-clicks the icon twice): it hands over and ends, and
+// the first goes on to show its frame, the only one.
+TEST(EngineStartup, ASecondStartWhileTheFirstMakesItsEngineHandsOver)
+{
+    DeleteProgramProfile();
+    ProgramRun first(BuildFolder(L"bin") + L"\\Carrowfold.exe");
+    ASSERT_TRUE(first.Started());
+    ASSERT_TRUE(WaitUntil([&] { return FindFrameOfProcess(first.ProcessId()) != nullptr; }, 60000));
+    ProgramRun second(BuildFolder(L"bin") + L"\\Carrowfold.exe");
+    ASSERT_TRUE(second.Started());
+    EXPECT_EQ(second.WaitForExit(60000), 0) << "the second start did not end";
+    const HWND main = first.WaitForMainWindow(60000);
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(FindMainWindow(second.ProcessId()), nullptr);
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(first.WaitForExit(60000), 0);
+    DeleteProgramProfile();
+}
+
 // A folder of two click files and the list "two clicks.m3u" that names them relative to itself;
 // the files leave the folder and the shared catalog with the object.
 class ClickList {

@@ -16,6 +16,11 @@ bool Contains(const std::vector<std::string>& lines, const std::string& text)
                        [&](const std::string& l) { return l.find(text) != std::string::npos; });
 }
 
+std::string NarrowOf(const std::wstring& text)
+{
+    return std::string(text.begin(), text.end());
+}
+
 size_t IndexOf(const std::vector<std::string>& lines, const std::string& text)
 {
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -84,6 +89,70 @@ TEST_F(Startup, SecondStartHandsOverAndStartCountGuardsAgainstCrashes)
     EXPECT_EQ(third.WaitForExit(30000), 0);
     ASSERT_TRUE(ReadSettingsDword(L"Application Start Count", &count));
     EXPECT_EQ(count, 0u) << "a clean exit resets the count";
+}
+
+// A second start made at each moment of the first one's start-up, as a person who double-clicks
+// the icon twice makes it: with the first's frame on the screen while its start-up still holds its
+// thread (the engine double answers the start-up's question late), with the welcome dialog up, and
+// with the frame idle. Each second start hands over and ends; the first's frame is the only one.
+TEST_F(Startup, ASecondStartAtAnyMomentOfTheFirstOnesStartUpHandsOver)
+{
+    const struct Moment {
+        const char* name;
+        const wchar_t* trackCount;  // none: the welcome dialog of a first start shows
+        const wchar_t* delayMs;
+    } kMoments[] = {
+        {"as the frame appears", L"2", L"6000"},
+        {"with the welcome dialog up", nullptr, nullptr},
+        {"idle", L"2", nullptr},
+    };
+    for (const Moment& moment : kMoments) {
+        SCOPED_TRACE(moment.name);
+        DeleteProgramProfile();
+        SetEnvironmentVariableW(L"CARROWFOLD_DOUBLE_TRACK_COUNT", moment.trackCount);
+        SetEnvironmentVariableW(L"CARROWFOLD_DOUBLE_COUNT_DELAY_MS", moment.delayMs);
+        ProgramRun first(DoubleFolderProgram(), L"", WelcomeDialog::AsProfileSays);
+        SetEnvironmentVariableW(L"CARROWFOLD_DOUBLE_TRACK_COUNT", nullptr);
+        SetEnvironmentVariableW(L"CARROWFOLD_DOUBLE_COUNT_DELAY_MS", nullptr);
+        ASSERT_TRUE(first.Started());
+        HWND main = nullptr;
+        ASSERT_TRUE(WaitUntil([&] { return (main = FindMainWindow(first.ProcessId())) != nullptr; }, kProgramMs));
+        if (!moment.trackCount) {
+            ASSERT_NE(WaitForBox(first.ProcessId(), kProgramMs), nullptr) << "no welcome dialog";
+        } else if (!moment.delayMs) {
+            ASSERT_EQ(first.WaitForMainWindow(kProgramMs), main);
+        }
+        ProgramRun second(DoubleFolderProgram(), L"", WelcomeDialog::AsProfileSays);
+        ASSERT_TRUE(second.Started());
+        EXPECT_EQ(second.WaitForExit(kProgramMs), 0) << "the second start did not end";
+        EXPECT_EQ(FindMainWindow(second.ProcessId()), nullptr);
+        EXPECT_EQ(FindMainWindow(first.ProcessId()), main) << "the first frame is gone";
+        first.Kill();
+    }
+}
+
+// A second start that names a mix document while the program runs: the running program opens it,
+// as File > Open does: a modified mix is asked about first (No leaves it), then the file opens
+// under its name. The second start ends at once, without waiting for the question's answer.
+TEST_F(Startup, ASecondStartWithADocumentOpensItInTheRunningProgram)
+{
+    const std::wstring log = LogTheDouble(L"carrowfold-handed-document.log", L"9:1");
+    ProgramRun first(DoubleFolderProgram());
+    const HWND main = first.WaitForMainWindow(kProgramMs);
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(WaitForTitleContaining(main, L" *", kProgramMs).find(L" *"), std::wstring::npos);
+
+    ProgramRun second(DoubleFolderProgram(), L"Z:\\tmp\\handed.cfp");
+    EXPECT_EQ(second.WaitForExit(kProgramMs), 0) << "the second start did not end";
+    const HWND box = WaitForBox(first.ProcessId(), kProgramMs);
+    ASSERT_NE(box, nullptr) << "the modified mix was not asked about";
+    EXPECT_NE(BoxMessage(box).find(L"save your changes"), std::wstring::npos) << NarrowOf(BoxMessage(box));
+    EXPECT_FALSE(Contains(ReadLines(log), "LoadPlaylist Z:\\tmp\\handed.cfp")) << "opened before the answer";
+    ClickControl(GetDlgItem(box, IDNO));
+    EXPECT_NE(WaitForTitleContaining(main, L"handed", kProgramMs).find(L"handed"), std::wstring::npos);
+    EXPECT_TRUE(Contains(ReadLines(log), "LoadPlaylist Z:\\tmp\\handed.cfp append=0"));
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(first.WaitForExit(kProgramMs), 0);
 }
 
 TEST_F(Startup, EngineGetsTheMainWindowAndProductVersionAndItsUpdatesReachTheFrame)

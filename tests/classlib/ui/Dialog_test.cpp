@@ -1,6 +1,7 @@
 #include "classlib/ui/Dialog.h"
 
 #include "classlib/ui/DataExchange.h"
+#include "classlib/ui/FileDialog.h"
 #include "RefusalCloser.h"
 #include "TestApp.h"
 
@@ -164,6 +165,100 @@ TEST(Dialog, ModelessDialogTakesTheDialogKeysAndCancelDestroysIt)
     EXPECT_TRUE(dialog.PreTranslateMessage(&escape));
     EXPECT_FALSE(::IsWindow(window)) << "Cancel destroyed the modeless dialog";
     EXPECT_EQ(dialog.m_hWnd, nullptr);
+    owner.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+// Records where the dialog stood once it was up, then closes it; `placeAt` moves it during its
+// own initialisation first (a dialog that places itself).
+class CPlacedDialog : public CDialog {
+public:
+    CPlacedDialog(CWnd* owner, const POINT* placeAt) : CDialog(IDD_TEST, owner), m_placeAt(placeAt) {}
+    RECT shown{};
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        if (m_placeAt)
+            ::SetWindowPos(m_hWnd, nullptr, m_placeAt->x, m_placeAt->y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        PostMessage(WM_TEST_PRESS);
+        return TRUE;
+    }
+    LRESULT OnPress(WPARAM, LPARAM)
+    {
+        GetWindowRect(&shown);
+        EndDialog(IDCANCEL);
+        return 0;
+    }
+
+    const POINT* m_placeAt;
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CPlacedDialog, CDialog)
+ON_MESSAGE(WM_TEST_PRESS, &CPlacedDialog::OnPress)
+END_MESSAGE_MAP()
+
+// A dialog whose template puts it at the owner's corner opens centred on its owner; one its own
+// initialisation placed stays where it was put.
+TEST(Dialog, AnUnplacedDialogOpensCentredOnItsOwner)
+{
+    CWnd owner;
+    ASSERT_TRUE(
+        owner.CreateEx(0, nullptr, L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 200, 700, 500, nullptr, nullptr));
+    RECT frame{};
+    ::GetWindowRect(owner.m_hWnd, &frame);
+    {
+        CPlacedDialog dialog(&owner, nullptr);
+        dialog.DoModal();
+        const RECT& r = dialog.shown;
+        EXPECT_NEAR((r.left + r.right) / 2, (frame.left + frame.right) / 2, 2);
+        EXPECT_NEAR((r.top + r.bottom) / 2, (frame.top + frame.bottom) / 2, 2);
+    }
+    {
+        const POINT at{40, 30};
+        CPlacedDialog dialog(&owner, &at);
+        dialog.DoModal();
+        EXPECT_EQ(dialog.shown.left, at.x) << "a dialog that placed itself was moved";
+        EXPECT_EQ(dialog.shown.top, at.y);
+    }
+    owner.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+// The system's Save As dialog through CFileDialog opens centred on its owner too.
+TEST(Dialog, TheFileDialogOpensCentredOnItsOwner)
+{
+    CWnd owner;
+    ASSERT_TRUE(
+        owner.CreateEx(0, nullptr, L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 200, 700, 500, nullptr, nullptr));
+    static HWND s_owner = nullptr;
+    static RECT s_shown{};
+    s_owner = owner.m_hWnd;
+    s_shown = RECT{};
+    // Once the dialog shows, where it stands is read and it is cancelled.
+    const UINT_PTR timer = SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) {
+        const HWND dialog = ::GetLastActivePopup(s_owner);
+        if (!dialog || dialog == s_owner || !::IsWindowVisible(dialog))
+            return;
+        ::GetWindowRect(dialog, &s_shown);
+        ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    CFileDialog dialog(FALSE, L"txt", nullptr, OFN_EXPLORER | OFN_HIDEREADONLY, L"Text (*.txt)|*.txt||", &owner);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    KillTimer(nullptr, timer);
+    RECT frame{};
+    ::GetWindowRect(owner.m_hWnd, &frame);
+    ASSERT_GT(s_shown.right, s_shown.left) << "the dialog was not seen";
+    EXPECT_NEAR((s_shown.left + s_shown.right) / 2, (frame.left + frame.right) / 2, 40);
+    EXPECT_NEAR((s_shown.top + s_shown.bottom) / 2, (frame.top + frame.bottom) / 2, 40);
     owner.DestroyWindow();
 }
 

@@ -83,6 +83,7 @@ IUVDockingWindow* CUVDockBar::AsDockingWindow(CControlBar* bar)
 
 void CUVDockBar::DockControlBar(CControlBar* bar, const RECT* rect)
 {
+    m_autoWraps.erase(bar);
     if (AsDockingWindow(bar) && bar->IsKindOf(RUNTIME_CLASS(CUVControlBar)))
         static_cast<CUVControlBar*>(bar)->m_dwStyleEx |= UVBS_NEWLY_PLACED;
     CDockBar::DockControlBar(bar, rect);
@@ -302,6 +303,22 @@ void CUVDockBar::DropBorder(CControlBar* bar, DWORD border) const
         bar->m_dwStyle &= ~border;
 }
 
+void CUVDockBar::UndoWrapsThatNowFit(int available)
+{
+    for (auto it = m_autoWraps.begin(); it != m_autoWraps.end();) {
+        if (available <= it->second) {
+            ++it;
+            continue;
+        }
+        const auto found = std::find(m_arrBars.begin(), m_arrBars.end(), it->first);
+        const auto pos = static_cast<size_t>(found - m_arrBars.begin());
+        // Only the row break right before the bar, and only when a bar precedes it.
+        if (found != m_arrBars.end() && pos >= 3 && !m_arrBars[pos - 1] && m_arrBars[pos - 2])
+            m_arrBars.erase(m_arrBars.begin() + static_cast<std::ptrdiff_t>(pos - 1));
+        it = m_autoWraps.erase(it);
+    }
+}
+
 SIZE CUVDockBar::CalcFixedLayout(BOOL stretch, BOOL horzQuery)
 {
     CFrameWnd* frame = GetDockingFrame();
@@ -317,6 +334,8 @@ SIZE CUVDockBar::CalcFixedLayout(BOOL stretch, BOOL horzQuery)
     const DWORD afterBorder = horz ? CBRS_BORDER_RIGHT : CBRS_BORDER_BOTTOM;
     const DWORD beforeBorder = horz ? CBRS_BORDER_LEFT : CBRS_BORDER_TOP;
     const int available = horz ? RowLength() : RowLength() - 2;
+    if (!m_bFloating)
+        UndoWrapsThatNowFit(available);
     const auto isWindow = [this](int pos) { return AsDockingWindow(GetDockedControlBar(pos)) != nullptr; };
 
     m_trackers.clear();
@@ -383,8 +402,9 @@ SIZE CUVDockBar::CalcFixedLayout(BOOL stretch, BOOL horzQuery)
             // A bar that reaches past the row's end is pulled back, never before the bars ahead.
             if (!m_bFloating && !windows && start + Along(size, horz) > available)
                 start = std::max(position, available - Along(size, horz));
-            // Nothing of it would show: it starts a new row at the next layout.
-            if (!m_bFloating && !windows && k > 0 && start >= available)
+            // A bar that does not fit whole after the bars ahead starts a new row at the next
+            // layout, rather than run off the row's end.
+            if (!m_bFloating && !windows && k > 0 && position + Along(size, horz) > available)
                 wraps.push_back(row[k]);
             RECT rect = horz ? RECT{start, offset, start + size.cx, offset + size.cy}
                              : RECT{offset, start, offset + size.cx, start + size.cy};
@@ -441,8 +461,10 @@ SIZE CUVDockBar::CalcFixedLayout(BOOL stretch, BOOL horzQuery)
     m_bPlacingBars = false;
     if (layout.hDWP)
         ::EndDeferWindowPos(layout.hDWP);
-    for (auto it = wraps.rbegin(); it != wraps.rend(); ++it)
+    for (auto it = wraps.rbegin(); it != wraps.rend(); ++it) {
+        m_autoWraps[GetDockedControlBar(*it)] = available;
         m_arrBars.insert(m_arrBars.begin() + *it, nullptr);
+    }
     if (!wraps.empty() && frame)
         frame->DelayRecalcLayout();
 

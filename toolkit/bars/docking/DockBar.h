@@ -11,6 +11,7 @@
 #include "classlib/ui/DockBar.h"
 #include "toolkit/bars/docking/SplitterTracker.h"
 
+#include <map>
 #include <vector>
 
 class CControlBar;
@@ -28,7 +29,8 @@ public:
     explicit CUVDockBar(BOOL floating = FALSE);
 
     SIZE CalcFixedLayout(BOOL stretch, BOOL horz) override;
-    // A docking window is marked newly placed first, so that its row is shared out again.
+    // A docking window is marked newly placed first, so that its row is shared out again. A bar
+    // the user places keeps the row it was given: no row the layout made for it is undone.
     void DockControlBar(CControlBar* bar, const RECT* rect = nullptr) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
@@ -65,6 +67,9 @@ protected:
     // one moved.
     bool SeparateMenuBars();
     void DropBorder(CControlBar* bar, DWORD border) const;
+    // The rows the layout began for bars that did not fit go again once the dock bar is longer
+    // than it was then: the bars return to the row they were docked in.
+    void UndoWrapsThatNowFit(int available);
     // The visible bar before entry `index` in its row (a strip's left or upper neighbour), or null.
     CControlBar* LeftNeighbour(int index) const;
     void PaintStrip(CDC* dc, const UVSplitterTracker& tracker) const;
@@ -82,6 +87,8 @@ protected:
     LRESULT OnRButtonDown(WPARAM, LPARAM point);
 
     std::vector<UVSplitterTracker> m_trackers;
+    // The bars the layout moved to a row of their own, with the row length at that moment.
+    std::map<CControlBar*, int> m_autoWraps;
     int m_nTracker = -1;  // the tracker under the mouse or being dragged
     bool m_bTracking = false;
     bool m_bPlacingBars = false;

@@ -1,6 +1,7 @@
 #include "toolkit/bars/menubar/MenuCategories.h"
 
 #include "toolkit/bars/menubar/MenuBar.h"
+#include "toolkit/bars/menus/MenuItemRecord.h"
 #include "toolkit/controls/customize/Crc32.h"
 #include "toolkit/controls/customize/CustomizeSession.h"
 
@@ -11,9 +12,19 @@ namespace {
 constexpr int kCategoryBase = 1000;
 constexpr BYTE kZeros[4] = {};
 
-// The text of the item at `position`; FALSE when it has none (a separator, a bitmap).
+// The text of the item at `position`; FALSE when it has none (a separator, a bitmap). A popup
+// the cool menus have drawn once keeps its items' texts in their records, not in the menu.
 BOOL ReadItemText(HMENU menu, int position, CString& text)
 {
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof(info);
+    info.fMask = MIIM_DATA | MIIM_FTYPE;
+    if (::GetMenuItemInfoW(menu, static_cast<UINT>(position), TRUE, &info) && (info.fType & MFT_OWNERDRAW)) {
+        if (const CUVMenuItemRecord* record = FindUVMenuItemRecord(info.dwItemData)) {
+            text = record->text;
+            return !record->IsSeparator() && !text.IsEmpty();
+        }
+    }
     const int length = ::GetMenuStringW(menu, static_cast<UINT>(position), nullptr, 0, MF_BYPOSITION);
     if (length <= 0)
         return FALSE;

@@ -46,7 +46,7 @@ protected:
     std::vector<BSTR> m_texts;
 };
 
-TEST_F(CatDisplayItemMgrTest, FilterThenSortThenClearBringsBackTheOrderBeforeTheFilter)
+TEST_F(CatDisplayItemMgrTest, FilterThenSortThenClearShowsEveryRowInTheNewOrder)
 {
     ASSERT_EQ(m.manager->Sort(CatAttribute::Title, TRUE), S_OK);
     const std::vector<DWORD> sorted = {m_ids[1], m_ids[4], m_ids[3], m_ids[2], m_ids[0]};
@@ -56,9 +56,25 @@ TEST_F(CatDisplayItemMgrTest, FilterThenSortThenClearBringsBackTheOrderBeforeThe
     ASSERT_EQ(m.manager->Sort(CatAttribute::Title, FALSE), S_OK);
     EXPECT_EQ(m.Listed(), (std::vector<DWORD>{m_ids[4], m_ids[1]})) << "the filtered rows are sorted";
     ASSERT_EQ(m.manager->SetFilterText(Text(L"")), S_OK);
-    EXPECT_EQ(m.Listed(), sorted) << "the unfiltered rows in their order before the filter";
+    EXPECT_EQ(m.Listed(), (std::vector<DWORD>{m_ids[0], m_ids[2], m_ids[3], m_ids[4], m_ids[1]}))
+        << "the unfiltered rows in the order of the last sort";
     // The queue keeps one entry per code and value until the view drains it.
     EXPECT_EQ(DisplayFixture::Drain(m_queue), (Messages{{3, 0}, {2, 0}}));
+}
+
+TEST_F(CatDisplayItemMgrTest, ASortBetweenTwoSearchesReachesTheSecondSearchAndItsClearing)
+{
+    // A search made and cleared, then a sort, then another search: the rows the second search
+    // finds, and all rows once it is cleared, follow the sort.
+    ASSERT_EQ(m.manager->SetFilterText(Text(L"a")), S_OK);
+    ASSERT_EQ(m.manager->SetFilterText(Text(L"")), S_OK);
+    ASSERT_EQ(m.manager->Sort(CatAttribute::Title, TRUE), S_OK);
+    const std::vector<DWORD> ascending = {m_ids[1], m_ids[4], m_ids[3], m_ids[2], m_ids[0]};
+    EXPECT_EQ(m.Listed(), ascending);
+    ASSERT_EQ(m.manager->SetFilterText(Text(L"ha")), S_OK);
+    EXPECT_EQ(m.Listed(), (std::vector<DWORD>{m_ids[1], m_ids[4], m_ids[2]}));
+    ASSERT_EQ(m.manager->SetFilterText(Text(L"")), S_OK);
+    EXPECT_EQ(m.Listed(), ascending);
 }
 
 TEST_F(CatDisplayItemMgrTest, FlagMasksAndMissingItems)

@@ -160,6 +160,54 @@ TEST_F(UVDockBar, DockingWindowsShareTheirRowsLength)
     }
 }
 
+// Three bars in one top row of a frame made narrow and then wide again, as a person makes the
+// window small and then large: a bar that does not fit whole after the ones ahead takes a row of
+// its own (none runs off the row's end), and the rows the narrowing made go once the row is long
+// enough again. A row the user gave a bar stays.
+TEST_F(UVDockBar, RowsMadeForANarrowFrameGoWhenItIsWideAgain)
+{
+    CCountingFrame* frame = MakeFrame(POINT{40, 40}, true);
+    auto* first = Make<CUVTestBar>(frame, CBRS_ALIGN_TOP, 150);
+    auto* second = Make<CUVTestBar>(frame, CBRS_ALIGN_TOP, 150);
+    auto* third = Make<CUVTestBar>(frame, CBRS_ALIGN_TOP, 150);
+    DockAfter(frame, first, AFX_IDW_DOCKBAR_TOP, nullptr);
+    DockAfter(frame, second, AFX_IDW_DOCKBAR_TOP, first);
+    DockAfter(frame, third, AFX_IDW_DOCKBAR_TOP, second);
+    const auto rowsAt = [&](int width) {
+        ::SetWindowPos(frame->m_hWnd, nullptr, 0, 0, width, kHeight, SWP_NOMOVE | SWP_NOZORDER);
+        for (int i = 0; i < 3; ++i) {
+            frame->RecalcLayout();
+            PumpInput(20);
+        }
+        std::vector<int> tops;
+        for (CControlBar* bar : {first, second, third})
+            tops.push_back(static_cast<int>(Rect(bar, frame).top));
+        return tops;
+    };
+    const std::vector<int> oneRow = rowsAt(kWidth);
+    EXPECT_EQ(oneRow[0], oneRow[1]);
+    EXPECT_EQ(oneRow[1], oneRow[2]);
+    const std::vector<int> narrow = rowsAt(400);
+    EXPECT_EQ(narrow[0], narrow[1]);
+    EXPECT_GT(narrow[2], narrow[1]) << "the third bar no longer fits whole: a row of its own";
+    EXPECT_LE(Rect(third, frame).right, 400) << "no bar runs off the row";
+    const std::vector<int> tiny = rowsAt(160);
+    EXPECT_LT(tiny[0], tiny[1]);
+    EXPECT_LT(tiny[1], tiny[2]);
+    EXPECT_EQ(rowsAt(kWidth), oneRow) << "the frame wide again: the bars in one row again";
+
+    // A bar the user docks in a row of its own (below the others) keeps it.
+    RECT row{};
+    first->GetWindowRect(&row);
+    const RECT below{row.left, row.bottom + 2, row.left + 150, row.bottom + 30};
+    frame->DockControlBar(third, AFX_IDW_DOCKBAR_TOP, &below);
+    frame->RecalcLayout();
+    const std::vector<int> chosen = rowsAt(kWidth);
+    ASSERT_NE(chosen[2], chosen[1]);
+    rowsAt(160);
+    EXPECT_EQ(rowsAt(kWidth), chosen) << "the user's row was undone, or the others stay apart";
+}
+
 TEST_F(UVDockBar, TheLastRowsBordersAndWhatItAddsToTheDockBar)
 {
     constexpr DWORD L = CBRS_BORDER_LEFT, T = CBRS_BORDER_TOP, B = CBRS_BORDER_BOTTOM;

@@ -7,6 +7,7 @@
 #include "tests/toolkit/controls/customize/UserToolbarFrame.h"
 #include "tests/support/ToolSkip.h"
 #include "toolkit/bars/menubar/MenuCategories.h"
+#include "toolkit/bars/menus/CoolMenu.h"
 #include "toolkit/controls/customize/CommandCategory.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +110,29 @@ TEST(UVMenuCategories, EveryTopLevelItemIsACategoryOfItsItems)
             EXPECT_NE(item->record->handler, 0u) << "the bar gives the popup's button an id of its own";
         }
     }
+}
+
+// A popup the cool menus have drawn holds its texts in their records: its category lists the
+// same commands, with the same fingerprints, as before it was first opened.
+TEST(UVMenuCategories, APopupOpenedOnceStillListsItsCommands)
+{
+    UserBarsFrame t;
+    HMENU menu = t.frame->GetMenuBar().GetMenu();
+    const UVCommandCategoryArray before = BuildCategories();
+    ASSERT_EQ(before.size(), 2u);
+    CUVCoolMenu coolMenu;
+    coolMenu.ConvertMenu(GetSubMenu(menu, 1), TRUE);
+    const UVCommandCategoryArray after = BuildCategories();
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[1]->GetCount(), before[1]->GetCount()) << "the opened popup lost its commands";
+    const CUVCommandDescriptor* open = Find(after, 1001, L"Open");
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->command, 5201u);
+    const CUVCommandDescriptor* effects = Find(after, 1001, L"Effects");
+    ASSERT_NE(effects, nullptr);
+    ASSERT_TRUE(effects->record.has_value());
+    EXPECT_EQ(effects->record->fingerprint, Find(before, 1001, L"Effects")->record->fingerprint);
+    EXPECT_EQ(UVFindPopupByFingerprint(menu, effects->record->fingerprint), GetSubMenu(GetSubMenu(menu, 1), 2));
 }
 
 TEST(UVMenuCategories, FingerprintsAreZlibsCrc32OfTheTopAndItemTexts)

@@ -1,5 +1,8 @@
 #include "toolkit/controls/customize/sheet/CustomizeSheet.h"
 
+#include <algorithm>
+
+#include "classlib/ui/AfxIds.h"
 #include "classlib/ui/FrameWnd.h"
 #include "classlib/ui/WindowedApp.h"
 #include "toolkit/bars/state/ProfileStore.h"
@@ -197,7 +200,8 @@ BOOL CUVCustomizeSheet::OnInitDialog()
     // the drops and clicks of the customisation.
     if (HWND owner = ::GetWindow(m_hWnd, GW_OWNER))
         ::EnableWindow(owner, TRUE);
-    m_resize.AutoLoadPlacement(L"CUVCustomizeSheet");
+    if (!m_resize.AutoLoadPlacement(L"CUVCustomizeSheet"))
+        PlaceClearOfTopBars();
     Session().SetCustomizeMode(TRUE);
     m_toolbars.clear();
     UVToolbarEnumerator enumerator{[](void* self, const CUVToolbarEntry& entry) {
@@ -216,6 +220,37 @@ BOOL CUVCustomizeSheet::OnInitDialog()
         close->SetWindowText(text);
     }
     return result;
+}
+
+void CUVCustomizeSheet::PlaceClearOfTopBars()
+{
+    // Where no place of the person's is stored, the sheet opens centred across its owner and
+    // below the bars docked at its top, which take the commands dragged out of it; it moves up
+    // only as far as the screen's bottom asks.
+    const HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
+    if (!owner || !::IsWindowVisible(owner) || ::IsIconic(owner))
+        return;
+    RECT frame{};
+    RECT sheet{};
+    ::GetWindowRect(owner, &frame);
+    GetWindowRect(&sheet);
+    int top = frame.top;
+    if (const HWND dock = ::GetDlgItem(owner, AFX_IDW_DOCKBAR_TOP); dock && ::IsWindowVisible(dock)) {
+        RECT bars{};
+        ::GetWindowRect(dock, &bars);
+        top = bars.bottom;
+    }
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    ::GetMonitorInfoW(::MonitorFromWindow(owner, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT& work = monitor.rcWork;
+    const int width = sheet.right - sheet.left;
+    const int height = sheet.bottom - sheet.top;
+    int x = (frame.left + frame.right - width) / 2;
+    int y = top;
+    x = std::max<int>(work.left, std::min<int>(x, work.right - width));
+    y = std::max<int>(work.top, std::min<int>(y, work.bottom - height));
+    ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CUVCustomizeSheet::OnDestroySheet()

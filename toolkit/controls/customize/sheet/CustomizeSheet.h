@@ -70,6 +70,8 @@ private:
 
     HWND MainWindow() const;
     void OnDestroySheet();
+    // The first place of the sheet, with no stored one: off the owner's top docked bars.
+    void PlaceClearOfTopBars();
     // FALSE when closing must wait: the user tools are on and the Tools page refuses its tools.
     BOOL ToolsPageLetsClose();
 

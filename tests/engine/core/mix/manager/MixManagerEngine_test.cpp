@@ -326,6 +326,9 @@ TEST_F(EngineMix, AppendAddsAtTheEndAndNewMixEmptiesIt)
 
     ASSERT_EQ(m_engine->NewMix(), S_OK);
     EXPECT_TRUE(Ids().empty());
+    // An empty new mix holds nothing to save; the mix it replaced comes back by Undo.
+    EXPECT_FALSE(Manager().IsModified()) << "a new mix is marked modified";
+    EXPECT_EQ(m_mix->CanUndo(), S_OK);
 }
 
 // A scripted session of edits on the loaded document, then as many undos and as many redos: the

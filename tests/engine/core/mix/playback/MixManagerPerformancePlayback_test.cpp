@@ -223,6 +223,7 @@ TEST_F(PerformancePlayback, MixingIntoTheNextTrackNowStartsTheOutroOnTheNextMeas
         return m_mix->MixIntoNextTrackNow();
     });
     ASSERT_TRUE(played.commanded) << "playback never reached the command's time";
+    EXPECT_FALSE(m_mix->IsModified()) << "steering the performance marked the saved mix modified";
     ASSERT_TRUE(played.stopped) << "the mix did not end";
     if (!played.clean)
         FAIL() << "the renderer or the sound system fell behind the sink in every attempt: nothing was checked";
