@@ -34,6 +34,12 @@ constexpr FOURCC kTrackList = mmioFOURCC('T', 'R', 'K', 'I');
 // by the main object's service thread).
 constexpr int kAnalysisFinishedCode = 1;
 
+// The first word of a stored analysis, read without the rest.
+struct CStoredProfileVersion {
+    WORD version = 0;
+    void Serialize(CArchive& archive) { archive >> version; }
+};
+
 bool CanCreateReader(REFCLSID clsid)
 {
     const HRESULT result = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
@@ -208,9 +214,24 @@ void CCatalog::QueueIfNeeded(CCatItem* item)
             m_queue->QueueLow(item);
         return;
     }
+    // An analysis stored before the key comparison was mended: the file is analysed again, and
+    // the item's key is replaced when it is still the one that analysis gave (a key the user set
+    // stays). Nothing else the user set changes: the tempo is only filled when it is unset.
+    CProfileResults results;
+    if (!HasCurrentKey(item)) {
+        WORD note = 0, mode = 0, storedNote = 0, storedMode = 0;
+        item->GetKey(&note, &mode);
+        if (LoadProfile(item->GetMusicFileId(), &results)) {
+            results.GetKey(&storedNote, &storedMode);
+            if (note == storedNote && mode == storedMode)
+                item->MarkKeyOutdated();
+        }
+        if (m_queue)
+            m_queue->QueueLow(item);
+        return;
+    }
     // A byte copy of an analysed file shares its identity and so its stored profile, and its own
     // job is never run: an item without a tempo takes the stored results here.
-    CProfileResults results;
     if (item->GetBpm() == 0.0f && LoadProfile(item->GetMusicFileId(), &results) && results.GetTempo() != 0.0f)
         item->ApplyProfileResults(results);
 }
@@ -418,6 +439,13 @@ void CCatalog::TouchTrackPlot(CTrackInfo& track)
 bool CCatalog::HasProfile(CCatItem* item)
 {
     return m_profiles && m_profiles->LoadObject<CProfileResults>(item->GetMusicFileId(), nullptr);
+}
+
+bool CCatalog::HasCurrentKey(CCatItem* item)
+{
+    CStoredProfileVersion stored;
+    return m_profiles && m_profiles->LoadObject(item->GetMusicFileId(), &stored) &&
+           stored.version >= CProfileResults::kFirstVersionWithCurrentKey;
 }
 
 bool CCatalog::NeedsProfile(CCatItem* item)

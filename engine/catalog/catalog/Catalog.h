@@ -133,6 +133,8 @@ public:
     void CancelProfileRequest(DWORD id);
     bool LoadProfile(const CMusicFileId& id, CProfileResults* results);
     bool HasProfile(CCatItem* item);
+    // The item's stored analysis holds a key of the current comparison.
+    bool HasCurrentKey(CCatItem* item);
     // An audio item whose identity has no stored analysis.
     bool NeedsProfile(CCatItem* item);
 

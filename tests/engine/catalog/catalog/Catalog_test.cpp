@@ -10,6 +10,7 @@
 #include "classlib/com/UniqueHandle.h"
 #include "engine/catalog/analysis/ProfileResults.h"
 #include "engine/catalog/tags/ID3Tag.h"
+#include "tests/engine/catalog/analysis/KeyPieces.h"
 #include "tests/engine/catalog/catalog/CatalogTest.h"
 #include "tests/engine/catalog/tags/TagBytes.h"
 #include "tests/support/PathListDouble.h"
@@ -253,6 +254,109 @@ TEST_F(CatalogTest, AnalysisFillsWhatTheUserLeftUnsetAndStoresTheResults)
     EXPECT_FLOAT_EQ(reloaded->GetBpm(), firstTempo);
     EXPECT_FALSE(m_fixture.Catalog()->NeedsProfile(reloaded)) << "no new analysis after a restart";
     reloaded->Release();
+}
+
+// Stores `results` as an analysis of the form before the key comparison was mended (version 5),
+// with `key` and `mode` as its key: the same layout under an older version word.
+struct OutdatedProfile {
+    CProfileResults results;
+    void Serialize(CArchive& archive)
+    {
+        CMemFile file;
+        {
+            CArchive image(&file, CArchive::store);
+            results.Serialize(image);
+            image.Close();
+        }
+        std::vector<BYTE> bytes(file.GetData(), file.GetData() + file.GetLength());
+        bytes[0] = 5;
+        bytes[1] = 0;
+        archive.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+    }
+};
+
+// A catalog analysed before the key comparison was mended: its files are analysed again at the
+// next start, and a key that is still the old analysis's becomes the new one, while a key or a
+// tempo the user set stays.
+TEST_F(CatalogTest, KeysOfAnOutdatedAnalysisAreTakenAgainWhatTheUserSetStays)
+{
+    struct Row {
+        const wchar_t* name;
+        int tonic;
+        analysis_fixtures::KeyTimbre timbre;
+    } rows[] = {{L"d major.wav", 2, analysis_fixtures::KeyTimbre::Organ},
+                {L"eb major.wav", 3, analysis_fixtures::KeyTimbre::Plucked}};
+    for (const Row& row : rows) {
+        analysis_fixtures::KeyPiece piece;
+        piece.tonic = row.tonic;
+        piece.timbre = row.timbre;
+        piece.bpm = 90.0 + 2.0 * row.tonic;
+        const std::wstring path = m_music.File(row.name);
+        ASSERT_TRUE(fixtures::WriteWav16(path, analysis_fixtures::RenderKeyPiece(piece), piece.rate, 2));
+        CCatItem* item = Add(path);
+        ASSERT_NE(item, nullptr);
+        item->Release();
+    }
+    ASSERT_TRUE(RunAnalysis()) << "the queue ran empty";
+    m_fixture.Catalog()->ProcessProfileQueue();
+
+    // What an earlier version left: the relative minor's key everywhere, the user's edits on top.
+    float analysedTempo = 0.0f;
+    for (DWORD id = 0; id < 2; ++id) {
+        CCatItem* item = nullptr;
+        ASSERT_TRUE(m_fixture.Catalog()->GetItemById(id, &item));
+        OutdatedProfile old;
+        ASSERT_TRUE(m_fixture.Catalog()->LoadProfile(item->GetMusicFileId(), &old.results));
+        const WORD oldTonic = static_cast<WORD>((rows[id].tonic + 9) % 12);
+        old.results.SetKey(oldTonic, 1);
+        m_fixture.Catalog()->GetProfileStore()->StoreObject(&old, item->GetMusicFileId());
+        if (id == 0) {
+            analysedTempo = item->GetBpm();
+            item->SetKey(oldTonic, 1);
+        } else {
+            item->SetKey(7, 2);
+            item->SetAttributeText(CatAttribute::Bpm, L"99");
+        }
+        EXPECT_TRUE(item->Save(FALSE));
+        item->Release();
+    }
+
+    m_fixture.Reopen();
+    const auto idle = [this] {
+        const auto posts = m_fixture.engine.QueuePosts();
+        return std::count(posts.begin(), posts.end(), std::pair<int, int>{19, 0});
+    };
+    for (int tick = 0; tick < 6000 && idle() < 2; ++tick) {
+        m_fixture.Catalog()->ProcessProfileQueue();
+        Sleep(10);
+    }
+    ASSERT_EQ(idle(), 2) << "both files were analysed again";
+
+    const struct {
+        WORD note, mode;
+        float bpm;
+    } expected[] = {{2, 2, analysedTempo}, {7, 2, 99.0f}};
+    for (DWORD id = 0; id < 2; ++id) {
+        SCOPED_TRACE(id);
+        CCatItem* item = nullptr;
+        ASSERT_TRUE(m_fixture.Catalog()->GetItemById(id, &item));
+        WORD note = 0, mode = 0;
+        item->GetKey(&note, &mode);
+        EXPECT_EQ(note, expected[id].note);
+        EXPECT_EQ(mode, expected[id].mode);
+        EXPECT_FLOAT_EQ(item->GetBpm(), expected[id].bpm);
+        EXPECT_TRUE(m_fixture.Catalog()->HasCurrentKey(item));
+        item->Release();
+    }
+    // Analysed once: the next start queues nothing.
+    m_fixture.Reopen();
+    CCatItem* item = nullptr;
+    ASSERT_TRUE(m_fixture.Catalog()->GetItemById(0, &item));
+    WORD note = 0, mode = 0;
+    item->GetKey(&note, &mode);
+    EXPECT_EQ(mode, 2) << "the new key was saved";
+    EXPECT_TRUE(m_fixture.Catalog()->HasCurrentKey(item));
+    item->Release();
 }
 
 // A byte copy of a file shares its identity: once one of the two is analysed the other's job is
