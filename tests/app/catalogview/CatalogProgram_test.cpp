@@ -8,7 +8,9 @@
 #include "tests/app/ProgramCatalog.h"
 #include "tests/app/ProgramRun.h"
 #include "tests/app/session/ProgramLists.h"
+#include "tests/engine/catalog/analysis/KeyPieces.h"
 #include "tests/engine/playback/output/OutputTestSupport.h"
+#include "tests/support/DialogScript.h"
 #include "tests/support/DragInput.h"
 #include "tests/support/Signals.h"
 #include "tests/support/SoundSink.h"
@@ -20,6 +22,8 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <sstream>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -282,6 +286,70 @@ TEST_P(CatalogSearch, SelectionPreviewAndDeleteFollowTheSong)
 
 INSTANTIATE_TEST_SUITE_P(WineWindows, CatalogSearch,
                          testing::Values(ProgramWindows::Unmanaged, ProgramWindows::Managed),
+                         ProgramWindowsParamName());
+
+// Two songs of a known key pasted into the catalog and analysed by the program, then the catalog
+// exported from the File menu: the list names the major song major and the minor one minor.
+class CatalogKeys : public CatalogProgram, public testing::WithParamInterface<ProgramWindows> {};
+
+TEST_P(CatalogKeys, TheExportedCatalogNamesMajorSongsMajor)
+{
+    const struct {
+        ToneFile file;
+        int tonic, mode;
+        const wchar_t* key;  // as the list writes it
+    } songs[] = {{{L"Organ in D major", 0.0}, 2, 2, L"D M"}, {{L"Organ in C minor", 0.0}, 0, 1, L"C m"}};
+    std::vector<ToneFile> files;
+    for (const auto& song : songs) {
+        analysis_fixtures::KeyPiece piece;
+        piece.tonic = song.tonic;
+        piece.mode = song.mode;
+        piece.bpm = 90.0 + 2.0 * song.tonic;
+        ASSERT_TRUE(fixtures::WriteWav16(Path(song.file), analysis_fixtures::RenderKeyPiece(piece), piece.rate, 2));
+        files.push_back(song.file);
+    }
+    ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe", L"", WelcomeDialog::Suppressed, GetParam());
+    ASSERT_TRUE(StartWith(run, files));
+
+    // File menu by Alt and its letter; from its first item down past New, Open, Append, Close,
+    // Save, Save As, Export Playlist, CD-Recordable and Import Catalog to "&Export Catalog...",
+    // whose letter it shares with Export Playlist.
+    BringToFront(m_main);
+    PressKey(VK_MENU);
+    PressKey('F');
+    ASSERT_TRUE(WaitForPopupMenu(run.ProcessId(), 10000));
+    Sleep(300);
+    for (int i = 0; i < 9; ++i)
+        PressKey(VK_DOWN);
+    PressKey(VK_RETURN);
+    const HWND dialog = WaitForDialogTitled(run.ProcessId(), L"Export Catalog", 10000);
+    ASSERT_NE(dialog, nullptr);
+    const std::wstring list = m_folder.File(L"exported.txt");
+    ASSERT_TRUE(ChooseFile(dialog, list));
+    ASSERT_TRUE(
+        WaitUntil([&] { return FileBytes(list).size() > 0 && VisibleDialogs(run.ProcessId()).empty(); }, kProgramMs))
+        << "no list written";
+    Sleep(500);
+    const std::vector<BYTE> bytes = FileBytes(list);
+    std::istringstream lines(std::string(bytes.begin(), bytes.end()));
+    std::map<std::wstring, std::wstring> keys;
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> fields;
+        std::istringstream columns(line);
+        for (std::string field; std::getline(columns, field, '\t');)
+            fields.push_back(field);
+        if (fields.size() > 8)
+            keys[std::wstring(fields[0].begin(), fields[0].end())] = std::wstring(fields[8].begin(), fields[8].end());
+    }
+    for (const auto& song : songs) {
+        const std::wstring path = Path(song.file);
+        SCOPED_TRACE(std::string(path.begin(), path.end()));
+        EXPECT_EQ(keys[path], song.key);
+    }
+    run.Kill();
+}
+
+INSTANTIATE_TEST_SUITE_P(WineWindows, CatalogKeys, testing::Values(ProgramWindows::Unmanaged, ProgramWindows::Managed),
                          ProgramWindowsParamName());
 
 }  // namespace
