@@ -34,12 +34,6 @@ constexpr FOURCC kTrackList = mmioFOURCC('T', 'R', 'K', 'I');
 // by the main object's service thread).
 constexpr int kAnalysisFinishedCode = 1;
 
-// The first word of a stored analysis, read without the rest.
-struct CStoredProfileVersion {
-    WORD version = 0;
-    void Serialize(CArchive& archive) { archive >> version; }
-};
-
 bool CanCreateReader(REFCLSID clsid)
 {
     const HRESULT result = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
@@ -443,9 +437,10 @@ bool CCatalog::HasProfile(CCatItem* item)
 
 bool CCatalog::HasCurrentKey(CCatItem* item)
 {
-    CStoredProfileVersion stored;
-    return m_profiles && m_profiles->LoadObject(item->GetMusicFileId(), &stored) &&
-           stored.version >= CProfileResults::kFirstVersionWithCurrentKey;
+    // A stored analysis begins with its version.
+    WORD version = 0;
+    return m_profiles && m_profiles->GetLeadingWord(item->GetMusicFileId(), &version) &&
+           version >= CProfileResults::kFirstVersionWithCurrentKey;
 }
 
 bool CCatalog::NeedsProfile(CCatItem* item)
