@@ -14,6 +14,7 @@
 #include "engine/core/server/Factory.h"
 #include "interfaces/EngineIids.h"
 #include "interfaces/IBrennock.h"
+#include "tests/engine/catalog/analysis/OutdatedProfile.h"
 
 namespace {
 
@@ -78,6 +79,35 @@ void ForgetCatalogFiles(const std::vector<std::wstring>& paths)
         EXPECT_EQ(engine.Catalog()->DeleteItems(ids, FALSE), S_OK);
     }
     ids->Release();
+}
+
+bool MakeKeysOutdated(const std::vector<OutdatedKey>& files)
+{
+    InProcessEngine engine;
+    if (!engine.Catalog() || !engine.Catalog()->GetProfileStore())
+        return false;
+    bool all = true;
+    for (const OutdatedKey& file : files) {
+        CCatItem* item = nullptr;
+        if (!engine.Catalog()->FindItemByPath(file.path.c_str(), &item)) {
+            all = false;
+            continue;
+        }
+        analysis_fixtures::OutdatedProfile old;
+        if (engine.Catalog()->LoadProfile(item->GetMusicFileId(), &old.results)) {
+            old.results.SetKey(file.note, file.mode);
+            engine.Catalog()->GetProfileStore()->StoreObject(&old, item->GetMusicFileId());
+            if (file.userMode != 0)
+                item->SetKey(file.userNote, file.userMode);
+            else
+                item->SetKey(file.note, file.mode);
+            all = item->Save(FALSE) && all;
+        } else {
+            all = false;
+        }
+        item->Release();
+    }
+    return all;
 }
 
 bool WaitForStoredAnalysis(const std::vector<std::wstring>& paths, DWORD ms)

@@ -288,11 +288,49 @@ INSTANTIATE_TEST_SUITE_P(WineWindows, CatalogSearch,
                          testing::Values(ProgramWindows::Unmanaged, ProgramWindows::Managed),
                          ProgramWindowsParamName());
 
-// Two songs of a known key pasted into the catalog and analysed by the program, then the catalog
-// exported from the File menu: the list names the major song major and the minor one minor.
+// The catalog written through File > Export Catalog (the menu by Alt and its letter, then the
+// arrow keys): the key column of the list, by file path; empty when no list was written.
+std::map<std::wstring, std::wstring> ExportedKeys(const ProgramRun& run, HWND main, const std::wstring& list)
+{
+    std::map<std::wstring, std::wstring> keys;
+    DeleteFileW(list.c_str());
+    BringToFront(main);
+    PressKey(VK_MENU);
+    PressKey('F');
+    if (!WaitForPopupMenu(run.ProcessId(), 10000))
+        return keys;
+    Sleep(300);
+    // From the first item down past New, Open, Append, Close, Save, Save As, Export Playlist,
+    // CD-Recordable and Import Catalog to "&Export Catalog...", whose letter Export Playlist shares.
+    for (int i = 0; i < 9; ++i)
+        PressKey(VK_DOWN);
+    PressKey(VK_RETURN);
+    const HWND dialog = WaitForDialogTitled(run.ProcessId(), L"Export Catalog", 10000);
+    if (!dialog || !ChooseFile(dialog, list) ||
+        !WaitUntil([&] { return !FileBytes(list).empty() && VisibleDialogs(run.ProcessId()).empty(); }, kProgramMs))
+        return keys;
+    Sleep(500);
+    const std::vector<BYTE> bytes = FileBytes(list);
+    std::istringstream lines(std::string(bytes.begin(), bytes.end()));
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> fields;
+        std::istringstream columns(line);
+        for (std::string field; std::getline(columns, field, '\t');)
+            fields.push_back(field);
+        if (fields.size() > 8)
+            keys[std::wstring(fields[0].begin(), fields[0].end())] = std::wstring(fields[8].begin(), fields[8].end());
+    }
+    return keys;
+}
+
+// Two songs of a known key pasted into the catalog and analysed by the program: the exported
+// catalog names the major song major and the minor one minor. Then the catalog is made to look as
+// an earlier version left it (the major song's key analysed as D minor, the minor song's key set
+// by the user to G major); at the next start the program analyses both files again, the major
+// song is named major once more and the user's key stays.
 class CatalogKeys : public CatalogProgram, public testing::WithParamInterface<ProgramWindows> {};
 
-TEST_P(CatalogKeys, TheExportedCatalogNamesMajorSongsMajor)
+TEST_P(CatalogKeys, MajorSongsAreNamedMajorAlsoInACatalogAnalysedBefore)
 {
     const struct {
         ToneFile file;
@@ -308,44 +346,28 @@ TEST_P(CatalogKeys, TheExportedCatalogNamesMajorSongsMajor)
         ASSERT_TRUE(fixtures::WriteWav16(Path(song.file), analysis_fixtures::RenderKeyPiece(piece), piece.rate, 2));
         files.push_back(song.file);
     }
-    ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe", L"", WelcomeDialog::Suppressed, GetParam());
-    ASSERT_TRUE(StartWith(run, files));
-
-    // File menu by Alt and its letter; from its first item down past New, Open, Append, Close,
-    // Save, Save As, Export Playlist, CD-Recordable and Import Catalog to "&Export Catalog...",
-    // whose letter it shares with Export Playlist.
-    BringToFront(m_main);
-    PressKey(VK_MENU);
-    PressKey('F');
-    ASSERT_TRUE(WaitForPopupMenu(run.ProcessId(), 10000));
-    Sleep(300);
-    for (int i = 0; i < 9; ++i)
-        PressKey(VK_DOWN);
-    PressKey(VK_RETURN);
-    const HWND dialog = WaitForDialogTitled(run.ProcessId(), L"Export Catalog", 10000);
-    ASSERT_NE(dialog, nullptr);
     const std::wstring list = m_folder.File(L"exported.txt");
-    ASSERT_TRUE(ChooseFile(dialog, list));
-    ASSERT_TRUE(
-        WaitUntil([&] { return FileBytes(list).size() > 0 && VisibleDialogs(run.ProcessId()).empty(); }, kProgramMs))
-        << "no list written";
-    Sleep(500);
-    const std::vector<BYTE> bytes = FileBytes(list);
-    std::istringstream lines(std::string(bytes.begin(), bytes.end()));
-    std::map<std::wstring, std::wstring> keys;
-    for (std::string line; std::getline(lines, line);) {
-        std::vector<std::string> fields;
-        std::istringstream columns(line);
-        for (std::string field; std::getline(columns, field, '\t');)
-            fields.push_back(field);
-        if (fields.size() > 8)
-            keys[std::wstring(fields[0].begin(), fields[0].end())] = std::wstring(fields[8].begin(), fields[8].end());
+    const std::wstring major = Path(songs[0].file);
+    const std::wstring minor = Path(songs[1].file);
+    {
+        ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe", L"", WelcomeDialog::Suppressed, GetParam());
+        ASSERT_TRUE(StartWith(run, files));
+        std::map<std::wstring, std::wstring> keys = ExportedKeys(run, m_main, list);
+        EXPECT_EQ(keys[major], L"D M");
+        EXPECT_EQ(keys[minor], L"C m");
+        run.Kill();
     }
-    for (const auto& song : songs) {
-        const std::wstring path = Path(song.file);
-        SCOPED_TRACE(std::string(path.begin(), path.end()));
-        EXPECT_EQ(keys[path], song.key);
-    }
+
+    ASSERT_TRUE(MakeKeysOutdated({{major, 2, 1}, {minor, 3, 2, 7, 2}}));
+    ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe", L"", WelcomeDialog::Suppressed, GetParam());
+    m_main = run.Started() ? run.WaitForMainWindow(kProgramMs) : nullptr;
+    ASSERT_NE(m_main, nullptr);
+    WaitForNoSplash(run.ProcessId(), kProgramMs);
+    ASSERT_TRUE(WaitUntil([&] { return StatusText(m_main) == kAnalysisDone; }, kAnalysisMs))
+        << "the files were not analysed again";
+    std::map<std::wstring, std::wstring> keys = ExportedKeys(run, m_main, list);
+    EXPECT_EQ(keys[major], L"D M") << "the outdated analysis's key was replaced";
+    EXPECT_EQ(keys[minor], L"G M") << "the user's key stays";
     run.Kill();
 }
 

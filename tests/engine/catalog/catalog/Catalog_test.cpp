@@ -11,6 +11,7 @@
 #include "engine/catalog/analysis/ProfileResults.h"
 #include "engine/catalog/tags/ID3Tag.h"
 #include "tests/engine/catalog/analysis/KeyPieces.h"
+#include "tests/engine/catalog/analysis/OutdatedProfile.h"
 #include "tests/engine/catalog/catalog/CatalogTest.h"
 #include "tests/engine/catalog/tags/TagBytes.h"
 #include "tests/support/PathListDouble.h"
@@ -256,25 +257,6 @@ TEST_F(CatalogTest, AnalysisFillsWhatTheUserLeftUnsetAndStoresTheResults)
     reloaded->Release();
 }
 
-// Stores `results` as an analysis of the form before the key comparison was mended (version 5),
-// with `key` and `mode` as its key: the same layout under an older version word.
-struct OutdatedProfile {
-    CProfileResults results;
-    void Serialize(CArchive& archive)
-    {
-        CMemFile file;
-        {
-            CArchive image(&file, CArchive::store);
-            results.Serialize(image);
-            image.Close();
-        }
-        std::vector<BYTE> bytes(file.GetData(), file.GetData() + file.GetLength());
-        bytes[0] = 5;
-        bytes[1] = 0;
-        archive.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-    }
-};
-
 // A catalog analysed before the key comparison was mended: its files are analysed again at the
 // next start, and a key that is still the old analysis's becomes the new one, while a key or a
 // tempo the user set stays.
@@ -305,7 +287,7 @@ TEST_F(CatalogTest, KeysOfAnOutdatedAnalysisAreTakenAgainWhatTheUserSetStays)
     for (DWORD id = 0; id < 2; ++id) {
         CCatItem* item = nullptr;
         ASSERT_TRUE(m_fixture.Catalog()->GetItemById(id, &item));
-        OutdatedProfile old;
+        analysis_fixtures::OutdatedProfile old;
         ASSERT_TRUE(m_fixture.Catalog()->LoadProfile(item->GetMusicFileId(), &old.results));
         const WORD oldTonic = static_cast<WORD>((rows[id].tonic + 9) % 12);
         old.results.SetKey(oldTonic, 1);
