@@ -132,10 +132,11 @@ bool WaitForStoredAnalysis(const std::vector<std::wstring>& paths, DWORD ms)
             item->Release();
         }
     }
-    // The engine's service thread runs the analysis and stores what it finds.
+    // The engine's service thread runs the analysis and stores what it finds. An analysis stored
+    // by an older build (a prefix kept from before) is run again, as the program would at its start.
     const auto stored = [&] {
         for (CCatItem* item : waiting)
-            if (!engine.Catalog()->HasProfile(item))
+            if (!engine.Catalog()->HasProfile(item) || !engine.Catalog()->HasCurrentKey(item))
                 return false;
         return true;
     };

@@ -35,9 +35,9 @@ struct OutdatedKey {
 // user's. False when a file is no analysed catalog item. Never while the program runs.
 bool MakeKeysOutdated(const std::vector<OutdatedKey>& files);
 
-// Waits until the analysis of every file (each a catalog item) is stored, running it in this
-// process where the program left it unfinished. Files without an identity have no stored
-// analysis and are not waited for. False when a file is no catalog item or the time ran out.
+// Waits until the analysis of every file (each a catalog item) is stored in its current form,
+// running it in this process where the program left it unfinished or an older build stored it. Files without an
+// identity have no stored analysis and are not waited for. False when a file is no catalog item or the time ran out.
 // Never while the program runs.
 bool WaitForStoredAnalysis(const std::vector<std::wstring>& paths, DWORD ms);
 
