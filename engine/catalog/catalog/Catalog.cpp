@@ -470,10 +470,14 @@ void CCatalog::ProcessProfileQueue()
             m_profiles->StoreObject(&results, results.GetMusicFileId());
         if (m_plotStores)
             m_plotStores->Reload(itemId);
+        std::vector<DWORD> finished = TakeKeyIntoOutdatedCopies(results, itemId);
+        finished.insert(finished.begin(), itemId);
         ComPtr<IBrennock> engine;
         if (GetOuter() != GetInner() && SUCCEEDED(GetOuter()->QueryInterface(IID_IBrennock, engine.put_void())) &&
-            engine)
-            engine->PostUiUpdate(kAnalysisFinishedCode, static_cast<int>(itemId));
+            engine) {
+            for (DWORD id : finished)
+                engine->PostUiUpdate(kAnalysisFinishedCode, static_cast<int>(id));
+        }
     }
     if (m_queue->StartNext() == 1) {
         if (!m_idleReported) {
@@ -483,6 +487,28 @@ void CCatalog::ProcessProfileQueue()
     } else {
         m_idleReported = 0;
     }
+}
+
+std::vector<DWORD> CCatalog::TakeKeyIntoOutdatedCopies(const CProfileResults& results, DWORD analysedId)
+{
+    std::vector<CCatItem*> copies;
+    {
+        CSingleThreadLock hold(&m_itemsLock);
+        for (CCatItem* item : m_items) {
+            if (item && item->GetItemId() != analysedId && item->IsKeyOutdated() &&
+                item->GetMusicFileId() == results.GetMusicFileId()) {
+                item->AddRef();
+                copies.push_back(item);
+            }
+        }
+    }
+    std::vector<DWORD> ids;
+    for (CCatItem* copy : copies) {
+        copy->ApplyProfileResults(results);
+        ids.push_back(copy->GetItemId());
+        copy->Release();
+    }
+    return ids;
 }
 
 void CCatalog::RequestProfileNow(DWORD id)

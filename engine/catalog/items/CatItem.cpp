@@ -618,6 +618,12 @@ void CCatItem::MarkKeyOutdated()
     m_keyOutdated = true;
 }
 
+bool CCatItem::IsKeyOutdated()
+{
+    CSingleThreadLock hold(&m_lock);
+    return m_keyOutdated;
+}
+
 BOOL CCatItem::RefreshFromFile()
 {
     CSingleThreadLock hold(&m_lock);

@@ -106,6 +106,7 @@ public:
     // The item's key is the one an outdated analysis gave: the next analysis replaces it, unless
     // the user sets a key first. Not stored: the catalog marks it again at each start.
     void MarkKeyOutdated();
+    bool IsKeyOutdated();
     void FillTrackInfo(CTrackInfo* track);
     // Writes the record; updateMusicFile first tries to write the tags into the music file, which
     // is not supported (the result is then FALSE). FALSE also when the record could not be
