@@ -6,6 +6,8 @@
 // - the share of measure starts within one block (256 frames) of a true downbeat, over the music;
 // - whether the first measure start lies within a sixteenth of a measure of a true downbeat;
 // - whether the key (tonic and mode) is right;
+// - the key (tonic and mode) of short cadences in all 24 keys, in two timbres, beside the tempo
+//   figures: exact overall, and for major and for minor pieces;
 // - whether the mix-in and mix-out points lie inside the music (not in the quiet intro/outro);
 // - the tempo error of aubio ("aubio tempo") and bpm-tools ("bpm") on the same audio, where they
 //   are installed (a yardstick, not a gate; accuracy only: the peers are not timed);
@@ -13,6 +15,7 @@
 //   track from memory (target >= 100x, no file read) and from an MP3 file including decoding
 //   (target >= 50x).
 #include "DrumPattern.h"
+#include "KeyPieces.h"
 #include "MemoryPcmReader.h"
 #include "ProfileRun.h"
 
@@ -350,8 +353,83 @@ void BenchClickTracks()
                 withinHundredth, kTempoTolerance, withinTolerance, beyondHalf);
 }
 
+std::string KeyName(WORD key, WORD mode)
+{
+    if (mode == 0)
+        return "-";
+    return std::string(kKeyNames[key % 12]) + (mode == 1 ? "m" : "");
+}
+
+// The tempo varies with the tonic, so that no two keys share one.
+KeyPiece PieceIn(int tonic, int mode, KeyTimbre timbre, bool thirdsInBass)
+{
+    KeyPiece piece;
+    piece.tonic = tonic;
+    piece.mode = mode;
+    piece.timbre = timbre;
+    piece.thirdsInBass = thirdsInBass;
+    piece.bpm = 90.0 + 2.0 * tonic;
+    return piece;
+}
+
+bool KeyFound(const KeyPiece& piece, WORD* key, WORD* mode)
+{
+    auto reader = ComPtr<IPcmReader>::attach(new CMemoryPcmReader(RenderKeyPiece(piece), piece.rate, 2));
+    Profile(reader.get()).results.GetKey(key, mode);
+    return *key == piece.tonic && *mode == piece.mode;
+}
+
+// Every key in both timbres, a row per tonic and mode with the key found in each timbre; then
+// the organ with a bass of roots and fifths only, which holds nothing that tells the mode.
+void BenchKeys()
+{
+    int exact[3] = {}, pieces[3] = {};
+    std::printf("key set: 24 keys x 2 timbres (organ, plucked with drums), 24 s each; found per timbre\n");
+    for (int mode = 2; mode >= 1; --mode) {
+        for (int tonic = 0; tonic < 12; ++tonic) {
+            std::printf("key %-4s", KeyName(static_cast<WORD>(tonic), static_cast<WORD>(mode)).c_str());
+            for (KeyTimbre timbre : {KeyTimbre::Organ, KeyTimbre::Plucked}) {
+                WORD key = 0, found = 0;
+                const bool ok = KeyFound(PieceIn(tonic, mode, timbre, true), &key, &found);
+                exact[mode] += ok;
+                ++pieces[mode];
+                std::printf("  %-4s %-3s", KeyName(key, found).c_str(), ok ? "yes" : "NO");
+            }
+            std::printf("\n");
+        }
+    }
+    const int all = exact[1] + exact[2];
+    const int count = pieces[1] + pieces[2];
+    std::printf("key set: exact %d of %d (%.0f%%, target >= 85%%); major %d of %d (%.0f%%), minor %d of %d (%.0f%%) "
+                "(targets >= 80%% each)\n",
+                all, count, 100.0 * all / count, exact[2], pieces[2], 100.0 * exact[2] / pieces[2], exact[1], pieces[1],
+                100.0 * exact[1] / pieces[1]);
+
+    int tonicRight[3] = {}, modeRight[3] = {};
+    for (int mode = 2; mode >= 1; --mode) {
+        for (int tonic = 0; tonic < 12; ++tonic) {
+            WORD key = 0, found = 0;
+            modeRight[mode] += KeyFound(PieceIn(tonic, mode, KeyTimbre::Organ, false), &key, &found);
+            tonicRight[mode] += key == tonic && found != 0;
+        }
+    }
+    std::printf("key, organ over roots and fifths only: exact major %d of 12, minor %d of 12; tonic right %d of 24\n",
+                modeRight[2], modeRight[1], tonicRight[1] + tonicRight[2]);
+}
+
+// The machine's load while the speed is taken (other work on it slows the figures).
+void PrintLoad()
+{
+    const std::vector<uint8_t> bytes = fixtures::ReadFileBytes(L"Z:\\proc\\loadavg");
+    std::string text(bytes.begin(), bytes.end());
+    text = text.substr(0, text.find('\n'));
+    std::printf("load average (1, 5, 15 min; running/threads; last pid): %s\n",
+                text.empty() ? "unknown" : text.c_str());
+}
+
 void BenchSpeed(const fixtures::TempDir& dir)
 {
+    PrintLoad();
     Pattern p = Make(126.0, 300.0, 9, 1, 0.1);
     const std::vector<int16_t> audio = Render(p);
     const double seconds = static_cast<double>(audio.size() / 2) / p.rate;
@@ -409,6 +487,7 @@ int main()
             "%d of %d (with drums %d of %d); mix points inside the music %d\n",
             score.cases, kTempoTolerance, score.tempo, score.octave, score.starts, score.startsTwo, score.downbeat,
             score.key, score.keyCases, score.keyWithDrums, score.keyWithDrumsCases, score.mix);
+        BenchKeys();
         BenchClickTracks();
         BenchSpeed(dir);
     }

@@ -14,6 +14,7 @@
 #include "engine/core/server/Factory.h"
 #include "interfaces/EngineIids.h"
 #include "interfaces/IBrennock.h"
+#include "tests/engine/catalog/analysis/OutdatedProfile.h"
 
 namespace {
 
@@ -80,6 +81,35 @@ void ForgetCatalogFiles(const std::vector<std::wstring>& paths)
     ids->Release();
 }
 
+bool MakeKeysOutdated(const std::vector<OutdatedKey>& files)
+{
+    InProcessEngine engine;
+    if (!engine.Catalog() || !engine.Catalog()->GetProfileStore())
+        return false;
+    bool all = true;
+    for (const OutdatedKey& file : files) {
+        CCatItem* item = nullptr;
+        if (!engine.Catalog()->FindItemByPath(file.path.c_str(), &item)) {
+            all = false;
+            continue;
+        }
+        analysis_fixtures::OutdatedProfile old;
+        if (engine.Catalog()->LoadProfile(item->GetMusicFileId(), &old.results)) {
+            old.results.SetKey(file.note, file.mode);
+            engine.Catalog()->GetProfileStore()->StoreObject(&old, item->GetMusicFileId());
+            if (file.userMode != 0)
+                item->SetKey(file.userNote, file.userMode);
+            else
+                item->SetKey(file.note, file.mode);
+            all = item->Save(FALSE) && all;
+        } else {
+            all = false;
+        }
+        item->Release();
+    }
+    return all;
+}
+
 bool WaitForStoredAnalysis(const std::vector<std::wstring>& paths, DWORD ms)
 {
     InProcessEngine engine;
@@ -102,10 +132,11 @@ bool WaitForStoredAnalysis(const std::vector<std::wstring>& paths, DWORD ms)
             item->Release();
         }
     }
-    // The engine's service thread runs the analysis and stores what it finds.
+    // The engine's service thread runs the analysis and stores what it finds. An analysis stored
+    // by an older build (a prefix kept from before) is run again, as the program would at its start.
     const auto stored = [&] {
         for (CCatItem* item : waiting)
-            if (!engine.Catalog()->HasProfile(item))
+            if (!engine.Catalog()->HasProfile(item) || !engine.Catalog()->HasCurrentKey(item))
                 return false;
         return true;
     };

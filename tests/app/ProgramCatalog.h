@@ -20,9 +20,24 @@ ComPtr<IBrennock> CreateEngineInProcess(IUnknown* videoLibrary = nullptr);
 // process at a time hold it).
 void ForgetCatalogFiles(const std::vector<std::wstring>& paths);
 
-// Waits until the analysis of every file (each a catalog item) is stored, running it in this
-// process where the program left it unfinished. Files without an identity have no stored
-// analysis and are not waited for. False when a file is no catalog item or the time ran out.
+// A file of the catalog and the key an earlier version's analysis gave it.
+struct OutdatedKey {
+    std::wstring path;
+    WORD note = 0;
+    WORD mode = 0;
+    // The catalog item's key, as the user set it; the analysis's own when mode is 0.
+    WORD userNote = 0;
+    WORD userMode = 0;
+};
+
+// Makes the catalog look as a version before the mended key comparison left it: each file's stored
+// analysis rewritten in the older form with the given key, and its item's key that one, or the
+// user's. False when a file is no analysed catalog item. Never while the program runs.
+bool MakeKeysOutdated(const std::vector<OutdatedKey>& files);
+
+// Waits until the analysis of every file (each a catalog item) is stored in its current form,
+// running it in this process where the program left it unfinished or an older build stored it. Files without an
+// identity have no stored analysis and are not waited for. False when a file is no catalog item or the time ran out.
 // Never while the program runs.
 bool WaitForStoredAnalysis(const std::vector<std::wstring>& paths, DWORD ms);
 

@@ -3,6 +3,7 @@
 #include <mmreg.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -40,6 +41,32 @@ constexpr float kKeyTemplates[2][12] = {
     {0.352f, 0.0f, 0.114f, 0.176f, 0.0f, 0.073f, 0.0f, 0.066f, 0.034f, 0.0f, 0.183f, 0.0f},
     {0.16f, -0.1f, 0.1f, -0.1f, 0.1f, 0.145f, -0.1f, 0.1f, -0.1f, 0.135f, -0.1f, 0.1f},
 };
+// Below this length a centred histogram holds every pitch class equally often: no key to tell.
+constexpr double kFlatLength = 1e-6;
+
+// The twelve values less their mean, scaled to unit length (all zero when they are all equal).
+std::array<double, 12> CentredUnit(const float* values)
+{
+    std::array<double, 12> out{};
+    double mean = 0.0;
+    for (unsigned i = 0; i < 12; ++i)
+        mean += values[i];
+    mean /= 12.0;
+    double length = 0.0;
+    for (unsigned i = 0; i < 12; ++i) {
+        out[i] = values[i] - mean;
+        length += out[i] * out[i];
+    }
+    length = std::sqrt(length);
+    for (double& v : out)
+        v = length > kFlatLength ? v / length : 0.0;
+    return out;
+}
+
+bool HasSpread(const std::array<double, 12>& values)
+{
+    return std::any_of(values.begin(), values.end(), [](double v) { return v != 0.0; });
+}
 
 }  // namespace
 
@@ -222,18 +249,25 @@ PfKey DetectKey(const CPfNoteMap& notes)
         map.bins[notes.GetAt(i).note % 12] += 1.0f;
         ++map.count;
     }
-    if (map.count > 0) {
-        for (float& bin : map.bins)
-            bin /= static_cast<float>(map.count);
-    }
     PfKey key;
-    float best = 0.0f;
+    if (map.count == 0)
+        return key;
+    for (float& bin : map.bins)
+        bin /= static_cast<float>(map.count);
+    // The histogram is compared with every rotation as a correlation coefficient: bins and
+    // template centred on their means and scaled to unit length. A plain dot product would let
+    // the template with the larger sum win: the minor template's weights sum to about 1, the
+    // major template's to about 0.34, so nearly every track came out minor.
+    const std::array<double, 12> bins = CentredUnit(map.bins.data());
+    if (!HasSpread(bins))
+        return key;
+    double best = 0.0;
     for (WORD mode = 1; mode <= 2; ++mode) {
-        const float* table = kKeyTemplates[mode - 1];
+        const std::array<double, 12> table = CentredUnit(kKeyTemplates[mode - 1]);
         for (WORD tonic = 0; tonic < 12; ++tonic) {
-            float correlation = 0.0f;
+            double correlation = 0.0;
             for (unsigned i = 0; i < 12; ++i)
-                correlation += map.bins[i] * table[(i + 12 - tonic) % 12];
+                correlation += bins[i] * table[(i + 12 - tonic) % 12];
             if (correlation > best) {
                 best = correlation;
                 key.keyIndex = tonic;

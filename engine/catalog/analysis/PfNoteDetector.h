@@ -114,8 +114,9 @@ struct PfKey {
     WORD mode = 0;
 };
 
-// The best-correlating template rotation of the detections' pitch classes (the first strictly
-// best, minor before major); mode 0 when no correlation is above 0.
+// The template rotation whose correlation coefficient with the detections' pitch classes is the
+// highest (the first strictly best, minor before major); mode 0 without detections, when every
+// pitch class was found equally often, or when no correlation is above 0.
 PfKey DetectKey(const CPfNoteMap& notes);
 // Writes DetectKey's result into the results; nothing when cancelled.
 void DetectKey(const volatile LONG* cancel, const CPfNoteMap& notes, CProfileResults& results);

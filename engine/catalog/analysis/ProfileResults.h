@@ -22,9 +22,11 @@ class CArchive;
 class CProfileResults {
 public:
     // Written as the first word. Every stored version is read; older forms end before the key
-    // words, which exist from version 5 on.
-    static constexpr WORD kVersion = 5;
+    // words, which exist from version 5 on. Keys stored before version 6 came from a comparison
+    // that named nearly every track minor: the catalog analyses such files again.
+    static constexpr WORD kVersion = 6;
     static constexpr WORD kFirstVersionWithKey = 5;
+    static constexpr WORD kFirstVersionWithCurrentKey = 6;
     // Hundredths of a decibel between two fade steps.
     static constexpr int kFadeStepLevel = 600;
 

@@ -207,9 +207,24 @@ void CCatalog::QueueIfNeeded(CCatItem* item)
             m_queue->QueueLow(item);
         return;
     }
+    // An analysis stored before the key comparison was mended: the file is analysed again, and
+    // the item's key is replaced when it is still the one that analysis gave (a key the user set
+    // stays). Nothing else the user set changes: the tempo is only filled when it is unset.
+    CProfileResults results;
+    if (!HasCurrentKey(item)) {
+        WORD note = 0, mode = 0, storedNote = 0, storedMode = 0;
+        item->GetKey(&note, &mode);
+        if (LoadProfile(item->GetMusicFileId(), &results)) {
+            results.GetKey(&storedNote, &storedMode);
+            if (note == storedNote && mode == storedMode)
+                item->MarkKeyOutdated();
+        }
+        if (m_queue)
+            m_queue->QueueLow(item);
+        return;
+    }
     // A byte copy of an analysed file shares its identity and so its stored profile, and its own
     // job is never run: an item without a tempo takes the stored results here.
-    CProfileResults results;
     if (item->GetBpm() == 0.0f && LoadProfile(item->GetMusicFileId(), &results) && results.GetTempo() != 0.0f)
         item->ApplyProfileResults(results);
 }
@@ -411,6 +426,14 @@ bool CCatalog::HasProfile(CCatItem* item)
     return m_profiles && m_profiles->LoadObject<CProfileResults>(item->GetMusicFileId(), nullptr);
 }
 
+bool CCatalog::HasCurrentKey(CCatItem* item)
+{
+    // A stored analysis begins with its version.
+    WORD version = 0;
+    return m_profiles && m_profiles->GetLeadingWord(item->GetMusicFileId(), &version) &&
+           version >= CProfileResults::kFirstVersionWithCurrentKey;
+}
+
 bool CCatalog::NeedsProfile(CCatItem* item)
 {
     return (item->GetFlagWord() & CCatItem::kFlagAudio) && !HasProfile(item);
@@ -436,10 +459,14 @@ void CCatalog::ProcessProfileQueue()
             m_profiles->StoreObject(&results, results.GetMusicFileId());
         if (m_plotStores)
             m_plotStores->Reload(itemId);
+        std::vector<DWORD> finished = TakeKeyIntoOutdatedCopies(results, itemId);
+        finished.insert(finished.begin(), itemId);
         ComPtr<IBrennock> engine;
         if (GetOuter() != GetInner() && SUCCEEDED(GetOuter()->QueryInterface(IID_IBrennock, engine.put_void())) &&
-            engine)
-            engine->PostUiUpdate(kAnalysisFinishedCode, static_cast<int>(itemId));
+            engine) {
+            for (DWORD id : finished)
+                engine->PostUiUpdate(kAnalysisFinishedCode, static_cast<int>(id));
+        }
     }
     if (m_queue->StartNext() == 1) {
         if (!m_idleReported) {
@@ -449,6 +476,28 @@ void CCatalog::ProcessProfileQueue()
     } else {
         m_idleReported = 0;
     }
+}
+
+std::vector<DWORD> CCatalog::TakeKeyIntoOutdatedCopies(const CProfileResults& results, DWORD analysedId)
+{
+    std::vector<CCatItem*> copies;
+    {
+        CSingleThreadLock hold(&m_itemsLock);
+        for (CCatItem* item : m_items) {
+            if (item && item->GetItemId() != analysedId && item->IsKeyOutdated() &&
+                item->GetMusicFileId() == results.GetMusicFileId()) {
+                item->AddRef();
+                copies.push_back(item);
+            }
+        }
+    }
+    std::vector<DWORD> ids;
+    for (CCatItem* copy : copies) {
+        copy->ApplyProfileResults(results);
+        ids.push_back(copy->GetItemId());
+        copy->Release();
+    }
+    return ids;
 }
 
 void CCatalog::RequestProfileNow(DWORD id)

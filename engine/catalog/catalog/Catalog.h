@@ -136,6 +136,8 @@ public:
     void CancelProfileRequest(DWORD id);
     bool LoadProfile(const CMusicFileId& id, CProfileResults* results);
     bool HasProfile(CCatItem* item);
+    // The item's stored analysis holds a key of the current comparison.
+    bool HasCurrentKey(CCatItem* item);
     // An audio item whose identity has no stored analysis.
     bool NeedsProfile(CCatItem* item);
 
@@ -163,6 +165,10 @@ private:
     // An audio item whose identity has no stored profile is queued; one whose identity has a
     // profile and that has no tempo takes that profile's results.
     void QueueIfNeeded(CCatItem* item);
+    // Byte copies of an analysed file share its stored analysis: those whose key is an outdated
+    // analysis's take the new results at once, for at the next start their stored analysis is
+    // current and nothing would replace their key. Returns their ids.
+    std::vector<DWORD> TakeKeyIntoOutdatedCopies(const CProfileResults& results, DWORD analysedId);
     void PostToQueueGroup(int code, int value);
     bool ReadDefaultMix(const CMusicFileId& id, CTrackInfo* into);
     bool HasStoredDefaultMix(const CMusicFileId& id);

@@ -273,6 +273,7 @@ void CCatItem::SetBpmClamped(float bpm)
 
 void CCatItem::ParseKey(const CString& text)
 {
+    m_keyOutdated = false;
     WORD mode = 0;
     if (text.Find(kMinorSuffix) >= 0)
         mode = kModeMinor;
@@ -378,6 +379,7 @@ HRESULT CCatItem::SetKey(WORD note, WORD mode)
         return S_OK;
     m_keyNote = note;
     m_keyMode = mode;
+    m_keyOutdated = false;
     m_searchText.Empty();
     return S_OK;
 }
@@ -610,6 +612,18 @@ BOOL CCatItem::RefreshFromHostMedia(bool* framesRequested)
     return result;
 }
 
+void CCatItem::MarkKeyOutdated()
+{
+    CSingleThreadLock hold(&m_lock);
+    m_keyOutdated = true;
+}
+
+bool CCatItem::IsKeyOutdated()
+{
+    CSingleThreadLock hold(&m_lock);
+    return m_keyOutdated;
+}
+
 BOOL CCatItem::RefreshFromFile()
 {
     CSingleThreadLock hold(&m_lock);
@@ -664,8 +678,10 @@ void CCatItem::ApplyProfileResults(const CProfileResults& results)
             m_bpm = results.GetTempo();
         m_sampleCount = static_cast<ULONGLONG>(results.GetSampleCount());
         m_sampleRate = static_cast<int>(results.GetSampleRate());
-        if (m_keyNote == 0 && m_keyMode == 0)
+        if ((m_keyNote == 0 && m_keyMode == 0) || m_keyOutdated) {
             results.GetKey(&m_keyNote, &m_keyMode);
+            m_keyOutdated = false;
+        }
         m_searchText.Empty();
     }
     Save(TRUE);

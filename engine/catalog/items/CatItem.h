@@ -100,8 +100,13 @@ public:
     BOOL RefreshFromFile();
     // TRUE when the file's identity changed (the item was refreshed from it).
     BOOL RefreshIfContentChanged();
-    // Takes over a finished analysis: identity, format, and BPM and key where the user set none.
+    // Takes over a finished analysis: identity, format, and BPM and key where the user set none
+    // (or the key is marked as an outdated analysis's).
     void ApplyProfileResults(const CProfileResults& results);
+    // The item's key is the one an outdated analysis gave: the next analysis replaces it, unless
+    // the user sets a key first. Not stored: the catalog marks it again at each start.
+    void MarkKeyOutdated();
+    bool IsKeyOutdated();
     void FillTrackInfo(CTrackInfo* track);
     // Writes the record; updateMusicFile first tries to write the tags into the music file, which
     // is not supported (the result is then FALSE). FALSE also when the record could not be
@@ -205,6 +210,7 @@ private:
     CSysTime m_date;
     WORD m_keyNote = 0;
     WORD m_keyMode = 0;
+    bool m_keyOutdated = false;
     DWORD m_frameTableMissing = 0;
     bool m_deleted = false;
     bool m_unsaved = false;

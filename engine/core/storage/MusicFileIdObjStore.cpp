@@ -34,7 +34,37 @@ void CMusicFileIdObjStore::BuildIndex()
             m_index.Remove(id);
         }
         m_index.InsertSorted(static_cast<DWORD>(item), id);
+        KeepLeadingWord(item, body, body.GetAvailable());
     });
+}
+
+void CMusicFileIdObjStore::KeepLeadingWord(int item, CArchive& body, ULONGLONG left)
+{
+    if (item < 0)
+        return;
+    const auto slot = static_cast<size_t>(item);
+    if (slot >= m_leadingWords.size()) {
+        m_leadingWords.resize(slot + 1, 0);
+        m_hasLeadingWord.resize(slot + 1, false);
+    }
+    m_hasLeadingWord[slot] = left >= sizeof(WORD);
+    m_leadingWords[slot] = 0;
+    if (m_hasLeadingWord[slot])
+        body >> m_leadingWords[slot];
+}
+
+BOOL CMusicFileIdObjStore::GetLeadingWord(const CMusicFileId& id, WORD* word)
+{
+    if (!id.IsValid() || word == nullptr)
+        return FALSE;
+    CSingleThreadLock lock(&m_lock);
+    INT_PTR position = 0;
+    DWORD item = 0;
+    if (!m_index.Find(id, &position) || !m_index.GetAt(position, &item, nullptr) || item >= m_hasLeadingWord.size() ||
+        !m_hasLeadingWord[item])
+        return FALSE;
+    *word = m_leadingWords[item];
+    return TRUE;
 }
 
 bool CMusicFileIdObjStore::IsOpen()
@@ -76,6 +106,18 @@ void CMusicFileIdObjStore::StoreBody(const CMusicFileId& id, const BodyWriter& w
         m_index.Remove(id);
     }
     m_index.InsertSorted(static_cast<DWORD>(item), id);
+    // The word is read back from the new item: the writer gave no copy of what it wrote.
+    CArchive* written = nullptr;
+    int length = 0;
+    if (m_file->OpenItemForRead(item, &written, &length) && length >= CMusicFileId::kSize) {
+        try {
+            CMusicFileId stored;
+            stored.Serialize(*written);
+            KeepLeadingWord(item, *written, static_cast<ULONGLONG>(length - CMusicFileId::kSize));
+        } catch (const CException&) {
+            m_hasLeadingWord[static_cast<size_t>(item)] = false;
+        }
+    }
 }
 
 void CMusicFileIdObjStore::StoreRiffImage(const CMusicFileId& id, CRiffFile* image)

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "classlib/core/Archive.h"
 #include "classlib/core/String.h"
@@ -64,6 +65,11 @@ public:
     // or when the item holds nothing beyond the identity.
     BOOL LoadRiffImage(const CMusicFileId& id, CRiffFile* image);
 
+    // The first 16-bit word of the object stored under the identity (the version, for objects that
+    // begin with one), kept from the open and from each store so that asking reads nothing. FALSE
+    // when the identity is not stored or its object is shorter than a word.
+    BOOL GetLeadingWord(const CMusicFileId& id, WORD* word);
+
     // The identity at position i in identity order; FALSE past the end.
     BOOL GetIdAt(int i, CMusicFileId* id);
     BOOL RemoveObject(const CMusicFileId& id);
@@ -80,9 +86,15 @@ private:
     BOOL LoadBody(const CMusicFileId& id, const BodyReader& read);
     BOOL Contains(const CMusicFileId& id);
     void BuildIndex();
+    // Notes the leading word of the item's object, read from `body` (positioned after the identity,
+    // `left` bytes of the object to come).
+    void KeepLeadingWord(int item, CArchive& body, ULONGLONG left);
 
     std::unique_ptr<CItemFile> m_file;
     CString m_path;
     CIdArray<DWORD, CMusicFileId> m_index;
+    // By item number: the object's first word, and whether it has one.
+    std::vector<WORD> m_leadingWords;
+    std::vector<bool> m_hasLeadingWord;
     CSingleThreadToken m_lock;
 };

@@ -12,8 +12,8 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 // Scale degrees (semitones above the tonic) of four measures of bass, one note per beat.
 constexpr int kMinorLine[4][4] = {{0, 0, 7, 0}, {3, 0, 10, 0}, {0, 7, 0, 3}, {5, 0, 7, 0}};
-// The key templates favour minor keys: a major line needs its third, fourth and leading note
-// about as often as the tonic to be told from the relative minor.
+// A major line with its third, fourth and leading note as often as the tonic, which set it apart
+// from the relative minor.
 constexpr int kMajorLine[4][4] = {{0, 4, 5, 11}, {0, 4, 5, 11}, {0, 4, 5, 11}, {0, 9, 5, 11}};
 
 // Deterministic noise for the hi-hats.

@@ -5,13 +5,17 @@
 #include <vector>
 
 #include "DrumPattern.h"
+#include "KeyPieces.h"
 #include "MemoryPcmReader.h"
+#include "ProfileRun.h"
 #include "classlib/com/ComPtr.h"
 #include "engine/catalog/analysis/ProfileResults.h"
 
 namespace {
 
 using analysis_fixtures::CMemoryPcmReader;
+using analysis_fixtures::KeyPiece;
+using analysis_fixtures::KeyTimbre;
 using analysis_fixtures::MonoSine;
 
 constexpr unsigned kDetectorRate = 44100;
@@ -60,7 +64,7 @@ TEST(NoteDetector, A55HzSineIsNoteA1AndKeyOfOneFilledBin)
             EXPECT_GE(notes.GetAt(i - 1).confidence, notes.GetAt(i).confidence) << i;
         }
     }
-    // One filled bin (A): the minor template's tonic weight is the largest entry of both.
+    // One filled bin (A): the minor template's tonic stands furthest above its mean.
     const PfKey key = DetectKey(notes);
     EXPECT_EQ(key.keyIndex, 9);
     EXPECT_EQ(key.mode, 1);
@@ -158,19 +162,52 @@ TEST(KeyDetection, TemplatesPickTonicAndMode)
         std::vector<WORD> notes;
         WORD key, mode;
     } rows[] = {
-        // Only D: the minor tonic weight 0.352 beats every other entry.
+        // Only D: the minor tonic stands furthest above its template's mean.
         {"D alone is D minor", {2, 14, 2}, 2, 1},
-        // Tonic, third, fourth and leading note: C major's 0.16 + 0.1 + 0.145 + 0.1 = 0.505 / 4
-        // beats the best minor rotation (D minor: 0.473 / 4).
         {"C, E, F, B is C major", {0, 4, 5, 11}, 0, 2},
-        // The same notes with a dominant tonic fall to the relative minor.
-        {"C, F, A, E, G is A minor", {0, 5, 9, 4, 7}, 9, 1},
+        {"A, C, E, G with A twice as often is A minor", {9, 0, 4, 9, 7, 21}, 9, 1},
+        // I-IV-V-I roots and thirds: the major template's weights sum to about a third of the
+        // minor's, and a plain dot product named this A minor.
+        {"C, E, G, C, F, A, G, B is C major", {0, 4, 7, 0, 5, 9, 7, 11}, 0, 2},
+        {"every pitch class equally often is no key", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 0, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const PfKey key = DetectKey(mapOf(row.notes));
         EXPECT_EQ(key.keyIndex, row.key);
         EXPECT_EQ(key.mode, row.mode);
+    }
+}
+
+// Rendered cadences through the whole analysis a catalog item gets: major pieces come out major
+// (they all came out minor once) and minor pieces stay minor.
+TEST(KeyDetection, RenderedCadencesKeepTheirMode)
+{
+    struct Row {
+        const char* name;
+        int tonic, mode;
+        KeyTimbre timbre;
+    } rows[] = {
+        {"D major, organ", 2, 2, KeyTimbre::Organ},
+        {"Eb major, plucked with drums", 3, 2, KeyTimbre::Plucked},
+        {"A major, plucked with drums", 9, 2, KeyTimbre::Plucked},
+        {"C minor, organ", 0, 1, KeyTimbre::Organ},
+        {"D minor, plucked with drums", 2, 1, KeyTimbre::Plucked},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        KeyPiece piece;
+        piece.tonic = row.tonic;
+        piece.mode = row.mode;
+        piece.timbre = row.timbre;
+        piece.bpm = 90.0 + 2.0 * row.tonic;
+        auto reader = ComPtr<IPcmReader>::attach(new CMemoryPcmReader(RenderKeyPiece(piece), piece.rate, 2));
+        const analysis_fixtures::ProfileRun run = analysis_fixtures::Profile(reader.get());
+        ASSERT_TRUE(run.completed);
+        WORD key = 99, mode = 99;
+        run.results.GetKey(&key, &mode);
+        EXPECT_EQ(key, row.tonic);
+        EXPECT_EQ(mode, row.mode);
     }
 }
 

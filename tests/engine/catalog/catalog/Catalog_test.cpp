@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "classlib/com/UniqueHandle.h"
 #include "engine/catalog/analysis/ProfileResults.h"
 #include "engine/catalog/tags/ID3Tag.h"
+#include "tests/engine/catalog/analysis/KeyPieces.h"
+#include "tests/engine/catalog/analysis/OutdatedProfile.h"
 #include "tests/engine/catalog/catalog/CatalogTest.h"
 #include "tests/engine/catalog/tags/TagBytes.h"
 #include "tests/support/PathListDouble.h"
@@ -254,6 +257,142 @@ TEST_F(CatalogTest, AnalysisFillsWhatTheUserLeftUnsetAndStoresTheResults)
     EXPECT_FLOAT_EQ(reloaded->GetBpm(), firstTempo);
     EXPECT_FALSE(m_fixture.Catalog()->NeedsProfile(reloaded)) << "no new analysis after a restart";
     reloaded->Release();
+}
+
+// The key of the catalog's item with the id, as (note, mode); (99, 99) without such an item.
+std::pair<WORD, WORD> KeyOf(CCatalog* catalog, DWORD id)
+{
+    CCatItem* item = nullptr;
+    if (!catalog->GetItemById(id, &item))
+        return {99, 99};
+    WORD note = 0, mode = 0;
+    item->GetKey(&note, &mode);
+    item->Release();
+    return {note, mode};
+}
+
+// A catalog analysed before the key comparison was mended: its files are analysed again at the
+// next start, and a key that is still the old analysis's becomes the new one, while a key or a
+// tempo the user set stays.
+TEST_F(CatalogTest, KeysOfAnOutdatedAnalysisAreTakenAgainWhatTheUserSetStays)
+{
+    struct Row {
+        const wchar_t* name;
+        int tonic;
+        analysis_fixtures::KeyTimbre timbre;
+    } rows[] = {{L"d major.wav", 2, analysis_fixtures::KeyTimbre::Organ},
+                {L"eb major.wav", 3, analysis_fixtures::KeyTimbre::Plucked}};
+    for (const Row& row : rows) {
+        analysis_fixtures::KeyPiece piece;
+        piece.tonic = row.tonic;
+        piece.timbre = row.timbre;
+        piece.bpm = 90.0 + 2.0 * row.tonic;
+        const std::wstring path = m_music.File(row.name);
+        ASSERT_TRUE(fixtures::WriteWav16(path, analysis_fixtures::RenderKeyPiece(piece), piece.rate, 2));
+        CCatItem* item = Add(path);
+        ASSERT_NE(item, nullptr);
+        item->Release();
+    }
+    ASSERT_TRUE(RunAnalysis()) << "the queue ran empty";
+    m_fixture.Catalog()->ProcessProfileQueue();
+
+    // What an earlier version left: the relative minor's key everywhere, the user's edits on top.
+    float analysedTempo = 0.0f;
+    for (DWORD id = 0; id < 2; ++id) {
+        CCatItem* item = nullptr;
+        ASSERT_TRUE(m_fixture.Catalog()->GetItemById(id, &item));
+        analysis_fixtures::OutdatedProfile old;
+        ASSERT_TRUE(m_fixture.Catalog()->LoadProfile(item->GetMusicFileId(), &old.results));
+        const WORD oldTonic = static_cast<WORD>((rows[id].tonic + 9) % 12);
+        old.results.SetKey(oldTonic, 1);
+        m_fixture.Catalog()->GetProfileStore()->StoreObject(&old, item->GetMusicFileId());
+        if (id == 0) {
+            analysedTempo = item->GetBpm();
+            item->SetKey(oldTonic, 1);
+        } else {
+            item->SetKey(7, 2);
+            item->SetAttributeText(CatAttribute::Bpm, L"99");
+        }
+        EXPECT_TRUE(item->Save(FALSE));
+        item->Release();
+    }
+
+    m_fixture.Reopen();
+    const auto idle = [this] {
+        const auto posts = m_fixture.engine.QueuePosts();
+        return std::count(posts.begin(), posts.end(), std::pair<int, int>{19, 0});
+    };
+    for (int tick = 0; tick < 6000 && idle() < 2; ++tick) {
+        m_fixture.Catalog()->ProcessProfileQueue();
+        Sleep(10);
+    }
+    ASSERT_EQ(idle(), 2) << "both files were analysed again";
+
+    const struct {
+        WORD note, mode;
+        float bpm;
+    } expected[] = {{2, 2, analysedTempo}, {7, 2, 99.0f}};
+    for (DWORD id = 0; id < 2; ++id) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(KeyOf(m_fixture.Catalog(), id), std::make_pair(expected[id].note, expected[id].mode));
+        CCatItem* item = nullptr;
+        ASSERT_TRUE(m_fixture.Catalog()->GetItemById(id, &item));
+        EXPECT_FLOAT_EQ(item->GetBpm(), expected[id].bpm);
+        EXPECT_TRUE(m_fixture.Catalog()->HasCurrentKey(item));
+        item->Release();
+    }
+    // Analysed once: the next start queues nothing.
+    m_fixture.Reopen();
+    CCatItem* item = nullptr;
+    ASSERT_TRUE(m_fixture.Catalog()->GetItemById(0, &item));
+    WORD note = 0, mode = 0;
+    item->GetKey(&note, &mode);
+    EXPECT_EQ(mode, 2) << "the new key was saved";
+    EXPECT_TRUE(m_fixture.Catalog()->HasCurrentKey(item));
+    item->Release();
+}
+
+// A byte copy shares the stored analysis of its original: when either is analysed again for an
+// outdated key, the other takes the new key at once (its own job may be cut off by the program's
+// end, and at the next start the shared analysis is current).
+TEST_F(CatalogTest, AByteCopyWithAnOutdatedKeyTakesTheNewKeyWithItsOriginal)
+{
+    analysis_fixtures::KeyPiece piece;
+    piece.tonic = 2;
+    piece.bpm = 94.0;
+    const std::wstring original = m_music.File(L"d major.wav");
+    ASSERT_TRUE(fixtures::WriteWav16(original, analysis_fixtures::RenderKeyPiece(piece), piece.rate, 2));
+    const std::wstring copy = m_music.File(L"z copy of d major.wav");
+    ASSERT_TRUE(CopyFileW(original.c_str(), copy.c_str(), TRUE));
+    for (const std::wstring& path : {original, copy}) {
+        CCatItem* item = Add(path);
+        ASSERT_NE(item, nullptr);
+        item->Release();
+    }
+    ASSERT_TRUE(RunAnalysis()) << "the queue ran empty";
+    m_fixture.Catalog()->ProcessProfileQueue();
+    for (DWORD id = 0; id < 2; ++id) {
+        CCatItem* item = nullptr;
+        ASSERT_TRUE(m_fixture.Catalog()->GetItemById(id, &item));
+        analysis_fixtures::OutdatedProfile old;
+        ASSERT_TRUE(m_fixture.Catalog()->LoadProfile(item->GetMusicFileId(), &old.results));
+        old.results.SetKey(2, 1);
+        m_fixture.Catalog()->GetProfileStore()->StoreObject(&old, item->GetMusicFileId());
+        item->SetKey(2, 1);
+        EXPECT_TRUE(item->Save(FALSE));
+        item->Release();
+    }
+
+    m_fixture.Reopen();
+    const size_t before = m_fixture.engine.EnginePosts().size();
+    for (int tick = 0; tick < 6000 && m_fixture.engine.EnginePosts().size() == before; ++tick) {
+        m_fixture.Catalog()->ProcessProfileQueue();
+        Sleep(10);
+    }
+    const auto posts = m_fixture.engine.EnginePosts();
+    ASSERT_EQ(posts.size(), before + 2) << "one job collected, both rows told";
+    for (DWORD id = 0; id < 2; ++id)
+        EXPECT_EQ(KeyOf(m_fixture.Catalog(), id), std::make_pair(WORD{2}, WORD{2})) << id;
 }
 
 // A byte copy of a file shares its identity: once one of the two is analysed the other's job is

@@ -63,6 +63,46 @@ TEST(MusicFileId, ValidityOrderAndHalves)
     EXPECT_TRUE(MakeId(0x7F) < MakeId(0x80));
 }
 
+// The first word of each object (the payload's length word here, the version of analysis
+// results) is known from the open and from each store, for an item of any length.
+TEST(ObjStore, LeadingWordsComeFromTheOpenAndFromEachStore)
+{
+    TempFile path(L"leading-word");
+    struct Empty {
+        void Serialize(CArchive&) {}
+    };
+    {
+        CMusicFileIdObjStore store(path.c_str(), TRUE);
+        Payload three{Text("abc")}, five{Text("abcde")};
+        Empty empty;
+        store.StoreObject(&three, MakeId(1));
+        store.StoreObject(&five, MakeId(2));
+        store.StoreObject(&empty, MakeId(3));
+        WORD word = 0;
+        ASSERT_TRUE(store.GetLeadingWord(MakeId(1), &word));
+        EXPECT_EQ(word, 3);
+        store.StoreObject(&five, MakeId(1));
+        ASSERT_TRUE(store.GetLeadingWord(MakeId(1), &word)) << "after a second store";
+        EXPECT_EQ(word, 5);
+    }
+    CMusicFileIdObjStore store(path.c_str(), TRUE);
+    struct Row {
+        const char* name;
+        BYTE id;
+        BOOL found;
+        WORD word;
+    } rows[] = {{"stored twice", 1, TRUE, 5},
+                {"stored once", 2, TRUE, 5},
+                {"no word", 3, FALSE, 0},
+                {"not stored", 4, FALSE, 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        WORD word = 0;
+        EXPECT_EQ(store.GetLeadingWord(MakeId(row.id), &word), row.found);
+        EXPECT_EQ(word, row.word);
+    }
+}
+
 TEST(ObjStore, StoringTwiceKeepsOneItemAndTheSecondObject)
 {
     TempFile path(L"store-twice");
