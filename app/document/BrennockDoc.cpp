@@ -167,6 +167,7 @@ BOOL CBrennockDoc::OnOpenDocument(const wchar_t* path)
         return FALSE;
     }
     SetModifiedFlag(FALSE);
+    UpdateAllViews(nullptr, HINT_MIX_OPENED, nullptr);
     return TRUE;
 }
 
