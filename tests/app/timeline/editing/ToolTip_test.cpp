@@ -25,17 +25,6 @@ namespace {
 class ToolTipTest : public MouseTest {
 protected:
     HWND Tip() { return shown->GetToolTip().GetSafeHwnd(); }
-    std::wstring TipText()
-    {
-        wchar_t text[128] = {};
-        TTTOOLINFOW info{};
-        info.cbSize = sizeof(info);
-        info.hwnd = shown->GetSafeHwnd();
-        info.uId = CTimelineViewBase::kToolId;
-        info.lpszText = text;
-        SendMessageW(Tip(), TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&info));
-        return text;
-    }
     // The pointer comes back into the view from below it (as from a menu or another window) and
     // rests at (x, y) (a move there and back by a pixel) until the tip could show.
     void Hover(int x, int y)
