@@ -289,10 +289,15 @@ void CTempoGraph::DrawLabels(CDC& dc, const CRect& fill)
         if (std::any_of(written.begin(), written.end(),
                         [&](const CRect& other) { return ::IntersectRect(&common, &other, &reach); }))
             continue;
-        // Another box's frame crossing this box's label is hidden under it, so the label reads clean.
+        // Another box's frame crossing this box's label is hidden under it, so the label reads clean;
+        // a label moved inside the fill lies across its own box's frame: it gets the box's colour
+        // all under it.
         CRect inside = point->GetRect();
         ::InflateRect(&inside, -1, -1);
-        if (::IntersectRect(&common, &inside, &label))
+        const CRect measured = point->MeasureLabel(dc);
+        if (!::EqualRect(&measured, &label))
+            dc.FillSolidRect(&label, fillColor);
+        else if (::IntersectRect(&common, &inside, &label))
             dc.FillSolidRect(&common, fillColor);
         point->DrawLabel(dc, label);
         written.push_back(label);

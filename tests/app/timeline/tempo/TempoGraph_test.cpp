@@ -262,7 +262,8 @@ TEST_F(TempoGraphTest, PointsAtTheirTimesAndTempos)
 
 // At the finest zoom from the mix's start only the first track's start point is in view: its
 // tempo alone (with the next point after the edge, at the same tempo) sets the axis 110 .. 130,
-// and the point sits halfway down the graph (read below its label, which lies over its box).
+// and the point sits halfway down the graph (its box and the label moved over it end 6 and 7
+// pixels below its centre).
 TEST_F(TempoGraphTest, OnePointAt120)
 {
     looktest::PixelTarget target(640, 400, [](int, int) { return kPaper; });
@@ -273,7 +274,7 @@ TEST_F(TempoGraphTest, OnePointAt120)
     EXPECT_FLOAT_EQ(graph.GetAxis().lowest, 110);
     EXPECT_FLOAT_EQ(graph.GetAxis().highest, 130);
     EXPECT_EQ(target.Pixel(100 + 15, 380 + 5), TimelineColor(TimelineColorRole::TempoPointFill));
-    EXPECT_EQ(target.Pixel(100 + 16, 380 + 5), TimelineColor(TimelineColorRole::TempoPointFrame));
+    EXPECT_EQ(target.Pixel(100 + 15, 380 + 8), TimelineColor(TimelineColorRole::TempoGraphBackground));
 }
 
 // Drags through the pane operations as the view makes them, written to the mix and read back: the
