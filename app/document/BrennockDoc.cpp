@@ -177,6 +177,7 @@ BOOL CBrennockDoc::OnOpenDocument(const wchar_t* path)
     m_bOpenedMusicFile = outcome.kind == ILoadReport::kMusicFile;
     ReportLeftOut(path, outcome);
     SetModifiedFlag(FALSE);
+    UpdateAllViews(nullptr, HINT_MIX_OPENED, nullptr);
     return TRUE;
 }
 

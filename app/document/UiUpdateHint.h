@@ -21,3 +21,5 @@ inline constexpr LPARAM HINT_UI_UPDATE = 0;  // with a CUiUpdateHint
 inline constexpr LPARAM HINT_ENGINE_READY = 1;
 inline constexpr LPARAM HINT_PLAY_CURSOR_MOVED = 2;
 inline constexpr LPARAM HINT_ALT_DISPLAY = 3;
+// Another mix was opened in the document: views show it from its start.
+inline constexpr LPARAM HINT_MIX_OPENED = 4;

@@ -85,10 +85,13 @@ void CMainFrame::OnTimelineLabels(UINT id)
         view->Invalidate(FALSE);
 }
 
+// The tick names the labels the ruler draws: the clock layout draws minutes whatever label choice
+// is kept for the musical layout.
 void CMainFrame::OnUpdateTimelineLabels(CCmdUI* cmdUI)
 {
     const int type = cmdUI->m_nID == ID_TIMELINE_LABELS_MEASURES ? kMusicalTimeMode : kClockTimeMode;
-    cmdUI->SetCheck(m_nDisplayType == type ? 1 : 0);
+    const int drawn = m_nTimelineMode == kClockTimeMode ? kClockTimeMode : m_nDisplayType;
+    cmdUI->SetCheck(drawn == type ? 1 : 0);
 }
 
 void CMainFrame::ShowTimelineStripsAsStored()

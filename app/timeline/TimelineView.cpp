@@ -264,6 +264,13 @@ void CTimelineView::OnUpdate(CView*, LPARAM hint, CObject* hintObject)
         }
         return;
     }
+    // The last mix's scroll position would show the opened one somewhere in its middle or at its
+    // end: it opens at its start (the document keeps no view position).
+    if (hint == HINT_MIX_OPENED) {
+        SetScrollX(0);
+        Invalidate(FALSE);
+        return;
+    }
     if (hint == HINT_ALT_DISPLAY) {
         RebuildTracks(true);
         Invalidate(FALSE);

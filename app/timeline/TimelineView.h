@@ -324,12 +324,16 @@ protected:
     void ShowToolTip(const CRect& rect, const CString& text);
     // Takes the tip off the screen, its tool left with no text and no rectangle.
     void HideToolTip();
+    // The tip of the pane under the pointer, or none: after a drag or a rebuild, which change what
+    // the panes say and where they are, once the next paint has laid them out.
+    void RefreshToolTip();
     std::vector<CTimelinePane*> m_dragPanes;
     DragState m_nDragState = kIdle;
     POINT m_dragAnchor{};
     CTimelinePane* m_pHover = nullptr;
     CRect m_toolRect;
     CString m_toolText;
+    bool m_bToolTipStale = false;
 
     DECLARE_MESSAGE_MAP()
 };

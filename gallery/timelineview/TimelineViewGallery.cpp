@@ -2,8 +2,8 @@
 // click tracks at 120, 126 and 100 BPM with a pause after the first, on the clock axis and on the
 // musical axis with measure labels, at 390 microseconds per pixel over the boundary of the second
 // and third track, while the editing play manager plays (the green line, the edit cursor), while
-// the live play manager performs (the played part hatched), with the effects strip, and with a
-// tempo typed into a point of the tempo graph, with the drop line of catalog items dragged over it; a
+// the live play manager performs (the played part hatched), with the effects strip, and with the
+// highest tempo typed into a point of the tempo graph, with the drop line of catalog items dragged over it; a
 // swept time range, and the in-place editor open on a tempo point.
 #include "app/resource.h"
 #include "app/timeline/tempo/TempoPoint.h"
@@ -108,8 +108,9 @@ void EffectsStrip(GalleryShots& shots)
     scene.view->SetShowEffects(false);
 }
 
-// The tempo graph with the second click track's end tempo typed in as 140 BPM: the line climbs
-// to it from the track's start point.
+// The tempo graph with the second click track's end tempo typed in as 250 BPM, the highest there
+// is: the line climbs to it from the track's start point, and its label reads whole at the graph's
+// top; the mix's first point, at the content's left edge, shows the starting tempo.
 void TempoGraph(GalleryShots& shots)
 {
     Scene scene(kClockTimeMode);
@@ -119,7 +120,7 @@ void TempoGraph(GalleryShots& shots)
     for (int i = 0; i < graph.GetPointCount(); ++i) {
         CTempoPoint* point = graph.GetPoint(i);
         if (point->GetBlock() == second && point->GetMarkerType() == kTempoEndMarker)
-            point->SetEditText(L"140");
+            point->SetEditText(L"250");
     }
     scene.Settle();
     scene.Save(shots, L"tempo");

@@ -7,6 +7,8 @@
 #include "app/timeline/track/TrackBlock.h"
 #include "classlib/com/UniqueBstr.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kLineTopInset = 2;
@@ -71,14 +73,18 @@ void CLabelMarkerPane::Draw(CTimelineDrawContext& context)
     const CString label = GetLabel();
     SIZE size{};
     ::GetTextExtentPoint32W(dc, label.GetString(), label.GetLength(), &size);
-    m_box = CRect(x, row.top + kLineTopInset, x + size.cx + kBoxPadding, row.top + kLineTopInset + size.cy);
+    // A row lower than the text (many tracks in view) cuts the box at its bottom: it never covers
+    // the row below, whose caption lies there.
+    m_box = CRect(x, row.top + kLineTopInset, x + size.cx + kBoxPadding,
+                  std::min(static_cast<int>(row.top + kLineTopInset + size.cy), static_cast<int>(row.bottom)));
     CRect shown;
     if (!::IntersectRect(&shown, &m_box, &context.clipBox))
         return;
     dc.FillSolidRect(&m_box, MarkerColor(MarkerColorRole::LabelBackground));
     const int oldMode = dc.SetBkMode(TRANSPARENT);
     const COLORREF oldText = dc.SetTextColor(MarkerColor(MarkerColorRole::LabelText));
-    ::TextOutW(dc, x + kTextIndent, row.top + kLineTopInset, label.GetString(), label.GetLength());
+    ::ExtTextOutW(dc, x + kTextIndent, row.top + kLineTopInset, ETO_CLIPPED, &m_box, label.GetString(),
+                  static_cast<UINT>(label.GetLength()), nullptr);
     dc.SetTextColor(oldText);
     dc.SetBkMode(oldMode);
     CBrush frame(MarkerColor(MarkerColorRole::LabelFrame));

@@ -11,11 +11,15 @@
 #include "interfaces/IPlayManager.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
 constexpr int kMajorMark = 10;
 constexpr int kMinorMark = 4;
+// A label is written this far right of its mark, and kept this far from the next one.
+constexpr int kLabelOffset = 3;
+constexpr int kLabelGap = 4;
 
 // The first multiple of `interval` at or after `value`.
 int64_t CeilToMultiple(int64_t value, int64_t interval)
@@ -176,7 +180,7 @@ void CTimeRuler::DrawMark(CDC& dc, int64_t x, int length, const CString* label, 
     MoveToEx(dc, px, m_rect.bottom, nullptr);
     LineTo(dc, px, m_rect.bottom - length);
     if (label)
-        TextOutW(dc, px + 3, labelTop, label->GetString(), label->GetLength());
+        TextOutW(dc, px + kLabelOffset, labelTop, label->GetString(), label->GetLength());
 }
 
 void CTimeRuler::DrawClockMarks(CDC& dc, int labelWidth, int labelTop)
@@ -219,13 +223,24 @@ void CTimeRuler::DrawClockMarksOnMusicalAxis(CDC& dc, int labelWidth, int labelT
     if (!t0 || !tw || !tEnd)
         return;
     const int64_t interval = std::max<int64_t>(1, ClockMarkInterval(*tw - *t0));
+    // The interval suits the tempo at the window's left edge; where the mix is slower a second
+    // takes fewer pixels and the labels would run into each other: a mark whose label would reach
+    // the last one written is drawn as a minor one, short enough to pass under that label.
+    int64_t labelsEnd = INT64_MIN;
     const auto marks = [&](int64_t step, int length, bool labelled) {
         for (int64_t t = FloorToMultiple(*t0, step); t < *tEnd; t += step) {
             const std::optional<CMusicTime> musicTime = TimeToMusicTime(m_pEngine, t);
             if (!musicTime || musicTime->GetTicks() < left)
                 continue;
+            const int64_t x = MusicalOffset(g, *musicTime) + g.content.left;
             const CString label = FormatClockLabel(t);
-            DrawMark(dc, MusicalOffset(g, *musicTime) + g.content.left, length, labelled ? &label : nullptr, labelTop);
+            const bool written = labelled && x + kLabelOffset >= labelsEnd;
+            if (written) {
+                SIZE size{};
+                GetTextExtentPoint32W(dc, label.GetString(), label.GetLength(), &size);
+                labelsEnd = x + kLabelOffset + size.cx + kLabelGap;
+            }
+            DrawMark(dc, x, labelled && !written ? kMinorMark : length, written ? &label : nullptr, labelTop);
         }
     };
     marks(interval, kMajorMark, true);

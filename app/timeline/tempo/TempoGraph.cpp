@@ -243,12 +243,25 @@ void CTempoGraph::Draw(CTimelineDrawContext& context)
     ::RestoreDC(dc, saved);
 }
 
-// The labels go over every box, so that no box covers part of one. Only whole labels are written:
-// not one that `fill` would cut (a point at the content's edge, its box cut there too) and, from
-// left to right, not one that would overlap a label already written. The box still shows such a
-// point, and its tooltip and editor its tempo. The labels share one font and colour, set once for
-// all of them: selecting a font for each of some hundreds of points costs more than writing
-// their labels.
+// A label that `fill` would cut (the mix's first point at the content's left edge, a point at the
+// highest tempo at the graph's top, where its box is cut too) moves inside it, below the graph's
+// top line, so that it reads whole; none when it is larger than the fill.
+std::optional<CRect> CTempoGraph::KeepInside(CRect label, const CRect& fill)
+{
+    const CRect room(fill.left, fill.top + 1, fill.right, fill.bottom);
+    if (label.Width() > room.Width() || label.Height() > room.Height())
+        return std::nullopt;
+    ::OffsetRect(&label, std::max(0, static_cast<int>(room.left - label.left)),
+                 std::max(0, static_cast<int>(room.top - label.top)));
+    ::OffsetRect(&label, std::min(0, static_cast<int>(room.right - label.right)),
+                 std::min(0, static_cast<int>(room.bottom - label.bottom)));
+    return label;
+}
+
+// The labels go over every box, so that no box covers part of one. Only whole labels are written,
+// kept inside the fill, and from left to right not one that would overlap a label already written. The box still shows
+// such a point, and its tooltip and editor its tempo. The labels share one font and colour, set once for all of them:
+// selecting a font for each of some hundreds of points costs more than writing their labels.
 void CTempoGraph::DrawLabels(CDC& dc, const CRect& fill)
 {
     CSelectedObject font(dc, GetPointFont(dc));
@@ -259,9 +272,8 @@ void CTempoGraph::DrawLabels(CDC& dc, const CRect& fill)
         CRect common;
         if (!::IntersectRect(&common, &point->GetRect(), &m_rect))
             continue;
-        const CRect label = point->MeasureLabel(dc);
-        if (label.left >= fill.left && label.right <= fill.right)
-            labels.emplace_back(label, point.get());
+        if (const std::optional<CRect> label = KeepInside(point->MeasureLabel(dc), fill))
+            labels.emplace_back(*label, point.get());
     }
     std::stable_sort(labels.begin(), labels.end(),
                      [](const auto& a, const auto& b) { return a.first.left < b.first.left; });
@@ -277,10 +289,15 @@ void CTempoGraph::DrawLabels(CDC& dc, const CRect& fill)
         if (std::any_of(written.begin(), written.end(),
                         [&](const CRect& other) { return ::IntersectRect(&common, &other, &reach); }))
             continue;
-        // Another box's frame crossing this box's label is hidden under it, so the label reads clean.
+        // Another box's frame crossing this box's label is hidden under it, so the label reads clean;
+        // a label moved inside the fill lies across its own box's frame: it gets the box's colour
+        // all under it.
         CRect inside = point->GetRect();
         ::InflateRect(&inside, -1, -1);
-        if (::IntersectRect(&common, &inside, &label))
+        const CRect measured = point->MeasureLabel(dc);
+        if (!::EqualRect(&measured, &label))
+            dc.FillSolidRect(&label, fillColor);
+        else if (::IntersectRect(&common, &inside, &label))
             dc.FillSolidRect(&common, fillColor);
         point->DrawLabel(dc, label);
         written.push_back(label);

@@ -58,6 +58,7 @@ private:
     std::optional<CMusicTime> MusicTimeOf(LONGLONG time) const;
     void AppendTrackPoints(CTrackBlock& block, LONGLONG& previousRampOut);
     void DrawLabels(CDC& dc, const CRect& fill);
+    static std::optional<CRect> KeepInside(CRect label, const CRect& fill);
 
     std::vector<std::unique_ptr<CTempoPoint>> m_points;
     CRect m_lineClip;

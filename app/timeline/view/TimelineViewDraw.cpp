@@ -117,6 +117,8 @@ void CTimelineView::OnDraw(CDC* windowDc)
     }
 
     windowDc->BitBlt(0, 0, client.Width(), client.Height(), &dc, 0, 0, SRCCOPY);
+    if (m_bToolTipStale)
+        RefreshToolTip();
 }
 
 // Rows share the content's height, at least two of them, so that a single track takes half; each

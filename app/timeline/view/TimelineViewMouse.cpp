@@ -149,10 +149,13 @@ LRESULT CTimelineView::OnMouseMove(WPARAM wParam, LPARAM lParam)
         InvalidatePane(*this, m_pHover);
     }
     SetCursorKind(m_nDragState == kDragging && !m_dragPanes.empty() ? m_dragPanes.front()->GetKind() : pane->GetKind());
+    // A pane that tells nothing has no tip: the last one shown would be read as its own.
     if (m_nDragState != kDragging) {
         CString text;
         if (pane->GetActionName(text))
             ShowToolTip(pane->GetRect(), text);
+        else if (!m_toolText.IsEmpty())
+            HideToolTip();
     }
     if (m_nDragState == kDragging && !(keyFlags & (MK_LBUTTON | MK_RBUTTON))) {
         // The button went up where the view did not hear it: the drag is cancelled.
@@ -233,6 +236,8 @@ LRESULT CTimelineView::OnLButtonUp(WPARAM wParam, LPARAM lParam)
         CollectOwner(*pane, editIds, nullptr);
     }
     m_nDragState = kIdle;
+    // The drag's tip covered the whole view with the last step's text.
+    m_bToolTipStale = true;
     // Idle first: the release of the capture is no loss of it.
     if (::GetCapture() == m_hWnd)
         ::ReleaseCapture();
@@ -249,6 +254,7 @@ void CTimelineView::CancelMouseDrag()
     if (state == kIdle)
         return;
     m_nDragState = kIdle;
+    m_bToolTipStale = true;
     ClearDragList();
     CBitmapButtonPane::EndPress();
     if (::GetCapture() == m_hWnd)
@@ -288,4 +294,22 @@ void CTimelineView::ShowToolTip(const CRect& rect, const CString& text)
     m_toolTip.SendMessage(TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&info));
     info.lpszText = const_cast<wchar_t*>(text.GetString());
     m_toolTip.SendMessage(TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&info));
+}
+
+void CTimelineView::RefreshToolTip()
+{
+    m_bToolTipStale = false;
+    if (m_nDragState != kIdle)
+        return;
+    POINT at{};
+    CRect client;
+    GetClientRect(&client);
+    CString text;
+    CTimelinePane* pane = nullptr;
+    if (::GetCursorPos(&at) && ::ScreenToClient(m_hWnd, &at) && ::PtInRect(&client, at))
+        pane = HitTestPane(at.x, at.y);
+    if (pane && pane->GetActionName(text))
+        ShowToolTip(pane->GetRect(), text);
+    else if (!m_toolText.IsEmpty())
+        HideToolTip();
 }

@@ -44,10 +44,12 @@ std::unique_ptr<CTrackBlock> CTimelineView::MakeBlock(DWORD trackId)
 
 void CTimelineView::RebuildTracks(bool full)
 {
-    // The hover, an open edit and the drag list may name panes that go with their blocks.
+    // The hover, an open edit and the drag list may name panes that go with their blocks; the tip
+    // may tell what they said before.
     ClearHover();
     CloseInPlaceEdit();
     ClearDragList();
+    m_bToolTipStale = true;
     const auto mix = Query<IMixManager>(IID_IMixManager);
     if (!mix)
         return;

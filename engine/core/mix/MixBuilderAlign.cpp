@@ -117,6 +117,12 @@ void CMixBuilder::AlignPrimaryTracks(CTrackInfoContainer& tracks)
                 SUCCEEDED(track.TrackTimeToMixTime(points.introEnd, &actual)) && wanted != actual)
                 map.Shift(wanted - actual);
         }
+        // Met by its intro, a track whose previous track ends sooner than that intro lasts (a first
+        // track cropped to nothing) would begin before the mix and its opening would never sound:
+        // it begins whole at the mix's start instead.
+        LONGLONG begins = 0;
+        if (previous && SUCCEEDED(track.TrackTimeToMixTime(start, &begins)) && begins < 0)
+            map.Shift(-begins);
         KeepTempoMarkerIds(track, std::move(tempoIds));
     }
 }

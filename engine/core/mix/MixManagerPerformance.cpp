@@ -265,7 +265,9 @@ HRESULT CMixManager::GetPlayPosition(LONGLONG* position)
     if (live && live->IsPerforming() == S_OK && SUCCEEDED(live->GetHeldPosition(position)))
         return S_OK;
     CPlayManager* current = GetCurrentPlayManager();
-    if (current && current->IsPlaying() == S_OK && SUCCEEDED(current->GetPlayPosition(position)))
+    // An export runs the stream but plays nothing: no track is being played from anywhere.
+    if (current && current->IsPlaying() == S_OK && !current->IsExporting() &&
+        SUCCEEDED(current->GetPlayPosition(position)))
         return S_OK;
     return S_FALSE;
 }

@@ -489,7 +489,7 @@ HRESULT CPlayManager::ExportMix(BSTR path, const MixExportOptions* options, IPro
     m_endPosition = end;
     m_mixOutput->SetEndPosition(end);
     m_mixOutput->SeekTo(0);
-    m_playPosition = 0;
+    m_exportPosition = 0;
     const HRESULT hr = player->BindExport(m_streamId, options->exportType, options->formatId, path,
                                           options->perTrackInfo ? &tracks : nullptr, status.get());
     player->Release();
@@ -508,6 +508,9 @@ void CPlayManager::ReturnStreamToDevice()
         player->ReturnToDevice(m_streamId);
         player->Release();
     }
+    // The writer left the stream at the mix's end; the play position is where playback left it.
+    if (m_mixOutput)
+        m_mixOutput->SeekTo(m_playPosition);
 }
 
 HRESULT CPlayManager::PlayTrack(DWORD trackId)

@@ -112,6 +112,8 @@ public:
                                                     BOOL logEnabled, LPCWSTR logDirectory) override;
 
     // Engine side, for the mix manager; each takes the global mix lock.
+    // While an export's writer runs the stream: no playback, and no play position moves.
+    bool IsExporting() const { return m_state.load() == kRecording; }
     // The service thread's 50 ms step: returns the stream to its device once an export ended,
     // follows the play position, refreshes the active items when it enters another ten-second
     // bucket (an export's too), reports items that started or stopped sounding, and ends, loops
@@ -232,6 +234,8 @@ private:
     std::atomic<LONG> m_currentTrackId{kTrackNotYetKnown};
     std::atomic<LONGLONG> m_heldPosition{0};
     std::atomic<LONGLONG> m_playPosition{0};
+    // How far an export's writer has taken the stream (the play position stays where it was).
+    LONGLONG m_exportPosition = 0;
     std::atomic<LONGLONG> m_cursorPosition{0};
     std::atomic<LONGLONG> m_endPosition{0};
     std::atomic<LONG> m_state{kStopped};

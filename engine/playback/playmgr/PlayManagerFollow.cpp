@@ -33,13 +33,21 @@ void CPlayManager::OnTick()
     }
     const LONGLONG position = m_mixOutput->GetPosition();
     const bool performing = IsPerformingNow();
-    const bool changed = position != m_playPosition || (performing && position != m_heldPosition);
-    m_playPosition = position;
+    // An export is not playback: the play position the views show and follow stays where playback
+    // left it, and no change of it is told; the writer's own position feeds the active items.
+    const bool exporting = IsExporting();
+    const LONGLONG before = exporting ? m_exportPosition : m_playPosition.load();
+    const bool changed = position != before || (performing && position != m_heldPosition);
+    if (exporting)
+        m_exportPosition = position;
+    else
+        m_playPosition = position;
     if (performing)
         m_heldPosition = position;
     bool entered = false;
     if (changed) {
-        Post(PlayManagerUi::PositionChanged);
+        if (!exporting)
+            Post(PlayManagerUi::PositionChanged);
         if (position / kBucketLength != m_bucket) {
             m_bucket = position / kBucketLength;
             if (IsPerformingNow() && m_nowPlaying.IsEnabled())

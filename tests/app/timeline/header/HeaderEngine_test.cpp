@@ -15,6 +15,7 @@
 #include "classlib/com/UniqueBstr.h"
 #include "interfaces/IMixManager.h"
 #include "interfaces/IPlayManager.h"
+#include "interfaces/IProgressStatus.h"
 #include "tests/app/ProgramCatalog.h"
 #include "tests/app/timeline/TextStamp.h"
 #include "tests/app/timeline/header/ToneMix.h"
@@ -152,6 +153,16 @@ int firstLit(const Bar& bar)
         if (bar.lit[i])
             return bar.top + static_cast<int>(i);
     return -1;
+}
+
+// A header's time as it writes it: hours, minutes and seconds of the whole seconds.
+CString HeaderTimeText(LONGLONG microseconds)
+{
+    const LONGLONG seconds = microseconds / 1000000;
+    CString text;
+    text.Format(L"%.2d:%.2d:%.2d", static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
+                static_cast<int>(seconds % 60));
+    return text;
 }
 
 class HeaderTest : public testing::Test {
@@ -415,13 +426,6 @@ TEST_F(HeaderTest, TimeLinesReadWholeAtTheDefaultFont)
     const auto pixel = [&](int x, int y) { return GetPixel(window, x, y); };
     const COLORREF ink = HeaderColor(HeaderColorRole::Text);
     const COLORREF paper = HeaderColor(HeaderColorRole::Background);
-    const auto timeText = [](LONGLONG microseconds) {
-        const LONGLONG seconds = microseconds / 1000000;
-        CString text;
-        text.Format(L"%.2d:%.2d:%.2d", static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
-                    static_cast<int>(seconds % 60));
-        return text;
-    };
     const std::pair<const wchar_t*, LONGLONG> lines[] = {
         {L"Start", block->GetStartTime()}, {L"End", block->GetEndTime()}, {L"Remain", block->GetRemainingTime()}};
     CClientDC measure(view);
@@ -430,7 +434,7 @@ TEST_F(HeaderTest, TimeLinesReadWholeAtTheDefaultFont)
     for (const auto& [label, time] : lines) {
         SCOPED_TRACE(testing::Message() << std::wstring(label));
         const timelinetest::TextStamp labelStamp = timelinetest::StampText(font, ink, paper, label);
-        const timelinetest::TextStamp valueStamp = timelinetest::StampText(font, ink, paper, timeText(time));
+        const timelinetest::TextStamp valueStamp = timelinetest::StampText(font, ink, paper, HeaderTimeText(time));
         const RECT corners{header.left, top, header.right - labelStamp.width, header.bottom - labelStamp.height};
         const std::optional<CRect> labelAt = timelinetest::FindText(pixel, ink, labelStamp, corners);
         ASSERT_TRUE(labelAt) << "the label is not whole";
@@ -678,3 +682,90 @@ TEST_F(HeaderTest, LowHeaderNeverRefreshesTheRemainingTime)
 }
 
 }  // namespace
+
+// An export is not playback. After a play and a stop, with following on and the view zoomed in at
+// the mix's start, the mix is exported while the engine's updates reach the view as the frame's
+// pump carries them: afterwards the view is where it was, the play position is where playback left
+// it, and each header's "Remain" still reads the whole track (before: "00:00:00" in every header,
+// the view scrolled to the mix's end after the writer's position).
+TEST_F(HeaderTest, AnExportLeavesTheViewAndTheRemainingTimesAsTheyWere)
+{
+    // The time written right of row `row`'s "Remain" label, found whole in the window as it is.
+    const auto showsRemaining = [&](int row, const CString& value) {
+        const CRect header = Header(row)->GetRect();
+        HDC window = GetDC(view->GetSafeHwnd());
+        const auto pixel = [&](int x, int y) { return GetPixel(window, x, y); };
+        const COLORREF ink = HeaderColor(HeaderColorRole::Text);
+        const COLORREF paper = HeaderColor(HeaderColorRole::Background);
+        CClientDC measure(view);
+        const HFONT font = HeaderFont(measure);
+        const timelinetest::TextStamp label = timelinetest::StampText(font, ink, paper, L"Remain");
+        const timelinetest::TextStamp time = timelinetest::StampText(font, ink, paper, value);
+        const RECT corners{header.left, header.top, header.right - label.width, header.bottom - label.height};
+        std::optional<CRect> at = timelinetest::FindText(pixel, ink, label, corners);
+        if (at)
+            at = timelinetest::FindText(pixel, ink, time,
+                                        RECT{at->left, at->top - 3, header.right - time.width, at->top + 3});
+        ReleaseDC(view->GetSafeHwnd(), window);
+        return at.has_value();
+    };
+    const auto pump = [&](DWORD ms) {
+        for (DWORD start = GetTickCount(); GetTickCount() - start < ms; Sleep(10)) {
+            doc->PumpUiUpdates();
+            PumpMessages();
+        }
+    };
+    view->ToggleFollowPlayPosition();
+    ASSERT_TRUE(view->IsAutoScrolling());
+    for (int i = 0; i < 5; ++i)
+        view->ZoomIn();
+    view->ScrollToTime(false, 0);
+    view->SetScrollX(0);
+    ASSERT_GT(view->GetScroll().GetScrollRange(), 0) << "the mix fits the view";
+    ASSERT_EQ(play->PlayFromPosition(0), S_OK);
+    ASSERT_TRUE(WaitUntil([&] { return play->IsPlaying() == S_OK; }));
+    pump(300);
+    play->Stop();
+    pump(300);
+    // Following resumes on its own 20 s after a stop; at once here.
+    view->ToggleFollowPlayPosition();
+    view->ToggleFollowPlayPosition();
+    ASSERT_TRUE(view->IsAutoScrolling());
+    view->SetScrollX(0);
+    Paint();
+    LONGLONG before = -1;
+    ASSERT_EQ(play->GetPlayPosition(&before), S_OK);
+    const int rows = view->GetTrackList().GetVisibleCount();
+    std::vector<LONGLONG> remainingBefore;
+    for (int row = 0; row < rows; ++row) {
+        remainingBefore.push_back(Row(row)->GetRemainingTime());
+        ASSERT_GT(remainingBefore.back(), 0) << "row " << row;
+        if (Header(row)->ShowsRemaining()) {
+            ASSERT_TRUE(showsRemaining(row, HeaderTimeText(remainingBefore.back()))) << "row " << row;
+        }
+    }
+
+    const std::wstring target = s_folder->File(L"export.wav");
+    const MixExportOptions wav{1, 1, FALSE};
+    ComPtr<IProgressStatus> progress;
+    ASSERT_EQ(play->ExportMix(UniqueBstr(target.c_str()).get(), &wav, progress.put()), S_OK);
+    HRESULT completion = S_FALSE;
+    for (DWORD start = GetTickCount(); completion == S_FALSE && GetTickCount() - start < 120000;) {
+        pump(25);
+        completion = progress->GetCompletion();
+    }
+    ASSERT_EQ(completion, S_OK) << "the export did not complete";
+    pump(500);
+
+    EXPECT_EQ(view->GetScrollX(), 0) << "the export moved the view";
+    LONGLONG after = -1;
+    EXPECT_EQ(play->GetPlayPosition(&after), S_OK);
+    EXPECT_EQ(after, before) << "the export moved the play position";
+    for (int row = 0; row < rows; ++row) {
+        const LONGLONG remaining = Row(row)->GetRemainingTime();
+        EXPECT_EQ(remaining, remainingBefore[static_cast<size_t>(row)]) << "row " << row;
+        if (Header(row)->ShowsRemaining()) {
+            EXPECT_TRUE(showsRemaining(row, HeaderTimeText(remaining))) << "row " << row << " reads another time";
+        }
+    }
+}

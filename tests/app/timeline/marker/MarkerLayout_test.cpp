@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/timeline/TimelineColors.h"
+#include "app/timeline/marker/LabelMarkerPane.h"
 #include "app/timeline/marker/MarkerColors.h"
 #include "app/timeline/marker/MarkerTypes.h"
 #include "app/timeline/marker/RangePane.h"
@@ -319,6 +320,35 @@ TEST_F(MarkerLayoutTest, IntroBandIsDrawnWhereItIsHit)
         rows += onRange ? 1 : 0;
     }
     EXPECT_EQ(rows, 7);
+}
+
+// In a row lower than the label's text (the view holding 40 tracks), a label's box stays in its
+// row: it ran over the caption of the row below.
+TEST_F(MarkerLayoutTest, ALabelsBoxStaysInALowRow)
+{
+    ITrackEditItem* track = Track(0);
+    ComPtr<ITrackMarker> marker = AddMarker(track, 30 * kSecond, kMarkerTypeLabel);
+    ASSERT_TRUE(marker);
+    ASSERT_EQ(marker->SetLabel(1, L"A label longer than its row is high"), S_OK);
+    const DWORD scale = 100000;
+    looktest::PixelTarget target(640, 400, [](int, int) { return kPaper; });
+    CTrackBlock block(track, L"", FALSE);
+    const CRect row(kRow.left, kRow.top, kRow.right, kRow.top + 12);
+    block.SetRect(row.left, row.top, row.right, row.bottom);
+    auto context = Context(target.DC(), kClient, kClient, 0, scale);
+    block.Draw(context);
+    const int x = ClockX(30 * kSecond, scale, 0);
+    CTimelinePane* hit = nullptr;
+    ASSERT_TRUE(block.HitTest(x + 3, row.top + 4, &hit));
+    auto* label = dynamic_cast<CLabelMarkerPane*>(hit);
+    ASSERT_NE(label, nullptr);
+    const CRect box = label->GetLabelBox();
+    ASSERT_GT(box.Width(), 40);
+    EXPECT_LE(box.bottom, row.bottom);
+    for (int y = row.bottom + 1; y < row.bottom + 12; ++y)
+        for (int px = box.left; px < box.right; ++px) {
+            ASSERT_EQ(target.Pixel(px, y), kPaper) << "the label reaches below its row at " << px << "," << y;
+        }
 }
 
 }  // namespace

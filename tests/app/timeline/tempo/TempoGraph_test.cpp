@@ -223,12 +223,14 @@ TEST_F(TempoGraphTest, PointsAtTheirTimesAndTempos)
         }
         // A box drawn later covers part of an earlier one (the first track's end and the second's
         // start share a time), and the labels go over every box: only the pixels no later box
-        // and no other point's label covers are read.
+        // and no other point's label covers are read. A point whose box reaches into the header
+        // column has its own label moved right, over the rest of its box.
         for (size_t i = 0; i < centres.size(); ++i) {
             const auto [x, y] = centres[i];
             const auto covered = [&](int px, int py) {
                 const auto later = centres.begin() + static_cast<std::ptrdiff_t>(i) + 1;
-                return std::any_of(
+                return (x - 16 < 102 && px >= 102 && std::abs(py - y) <= 8) ||
+                       std::any_of(
                            later, centres.end(),
                            [&](const POINT& o) { return std::abs(px - o.x) <= 16 && std::abs(py - o.y) <= 6; }) ||
                        std::any_of(centres.begin(), centres.end(), [&](const POINT& o) {
@@ -260,7 +262,8 @@ TEST_F(TempoGraphTest, PointsAtTheirTimesAndTempos)
 
 // At the finest zoom from the mix's start only the first track's start point is in view: its
 // tempo alone (with the next point after the edge, at the same tempo) sets the axis 110 .. 130,
-// and the point sits halfway down the graph.
+// and the point sits halfway down the graph (its box and the label moved over it end 6 and 7
+// pixels below its centre).
 TEST_F(TempoGraphTest, OnePointAt120)
 {
     looktest::PixelTarget target(640, 400, [](int, int) { return kPaper; });
@@ -270,8 +273,8 @@ TEST_F(TempoGraphTest, OnePointAt120)
     ASSERT_FLOAT_EQ(first.front()->GetTempo(), 120);
     EXPECT_FLOAT_EQ(graph.GetAxis().lowest, 110);
     EXPECT_FLOAT_EQ(graph.GetAxis().highest, 130);
-    EXPECT_EQ(target.Pixel(100 + 15, 380 - 5), TimelineColor(TimelineColorRole::TempoPointFill));
-    EXPECT_EQ(target.Pixel(100 + 16, 380), TimelineColor(TimelineColorRole::TempoPointFrame));
+    EXPECT_EQ(target.Pixel(100 + 15, 380 + 5), TimelineColor(TimelineColorRole::TempoPointFill));
+    EXPECT_EQ(target.Pixel(100 + 15, 380 + 8), TimelineColor(TimelineColorRole::TempoGraphBackground));
 }
 
 // Drags through the pane operations as the view makes them, written to the mix and read back: the
@@ -431,8 +434,8 @@ TEST_F(TempoGraphTest, ContextMenu)
 // Where the points crowd (at the widest of these zooms every point of a track shares a few pixels;
 // at the others the first track's end and the next primary track's start share a time), every
 // text pixel of the graph belongs to one whole label, no two labels overlap, a point inside the
-// content whose label is not written has a written one over its box (the point at the mix's start,
-// on the content's edge, has none), and no box reaches into the header column.
+// content whose label is not written has a written one over its box, and no box reaches into the
+// header column.
 TEST_F(TempoGraphTest, LabelsAreWholeAndTheHeaderColumnIsLeftAlone)
 {
     const COLORREF ink = TimelineColor(TimelineColorRole::TempoPointText);
@@ -526,6 +529,43 @@ TEST_F(TempoGraphTest, InTheView)
               TimelineColor(TimelineColorRole::TempoPointFill));
     ReleaseDC(shown->GetSafeHwnd(), dc);
     frame.DestroyWindow();
+}
+
+}  // namespace
+}  // namespace timelinetest
+
+namespace timelinetest {
+namespace {
+
+// The mix's first point stands at the content's left edge and a point at the highest tempo (250)
+// at the graph's top: both labels are written whole inside the graph (the first one was never
+// written, the highest one was cut by the graph's top).
+TEST_F(TempoGraphTest, TheFirstPointAndTheHighestTempoAreLabelledWhole)
+{
+    std::vector<CTempoPoint*> second = PointsOf(2);
+    ASSERT_FALSE(second.empty());
+    second.front()->SetTempo(250);
+    looktest::PixelTarget target(640, 400, [](int, int) { return kPaper; });
+    Paint(target, kClient, 0, 400000);
+    const auto pixel = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < 640 && y < 400 ? target.Pixel(x, y) : kPaper;
+    };
+    const COLORREF ink = TimelineColor(TimelineColorRole::TempoPointText);
+    for (CTempoPoint* point : {graph.GetPoint(0), second.front()}) {
+        CString text;
+        ASSERT_TRUE(point->GetEditText(text));
+        SCOPED_TRACE(std::wstring(text.GetString()));
+        ASSERT_FALSE(point->GetRect().IsRectEmpty()) << "the point is not in view";
+        const TextStamp stamp =
+            StampText(graph.GetPointFont(target.DC()), ink, TimelineColor(TimelineColorRole::TempoPointFill), text);
+        const RECT corners{kGraph.left, kGraph.top, kGraph.right - stamp.width, kGraph.bottom - stamp.height};
+        const std::optional<CRect> label = FindText(pixel, ink, stamp, corners);
+        ASSERT_TRUE(label) << "no whole label";
+        CRect common;
+        EXPECT_TRUE(IntersectRect(&common, &*label, &point->GetRect())) << "the label is not over its point";
+        EXPECT_GE(label->left, 102) << "the label reaches into the header column";
+        EXPECT_GT(label->top, kGraph.top) << "the label lies on the graph's top line";
+    }
 }
 
 }  // namespace

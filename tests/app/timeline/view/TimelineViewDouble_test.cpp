@@ -229,3 +229,33 @@ TEST_F(TimelineViewDoubleTest, EditCursorBlinksOnTheTimer)
 }
 
 }  // namespace
+
+// The ruler's label items are ticked for what the ruler draws: the clock layout draws minutes
+// whichever labels were chosen for the musical one ("Ruler in Measures" stayed ticked there).
+TEST_F(TimelineViewDoubleTest, RulerLabelTickFollowsWhatIsDrawn)
+{
+    struct Row {
+        UINT layout;
+        UINT labels;
+        int measuresTicked;
+        int minutesTicked;
+    };
+    const Row rows[] = {
+        {ID_TIMELINE_MODE_CLOCK, ID_TIMELINE_LABELS_MEASURES, 0, 1},
+        {ID_TIMELINE_MODE_CLOCK, ID_TIMELINE_LABELS_CLOCK, 0, 1},
+        {ID_TIMELINE_MODE_MUSICAL, ID_TIMELINE_LABELS_MEASURES, 1, 0},
+        {ID_TIMELINE_MODE_MUSICAL, ID_TIMELINE_LABELS_CLOCK, 0, 1},
+    };
+    const auto ticked = [&](UINT id) {
+        RecordingCmdUI state;
+        state.m_nID = id;
+        frame->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &state, nullptr);
+        return state.checked;
+    };
+    for (const Row& row : rows) {
+        Command(row.labels);
+        Command(row.layout);
+        EXPECT_EQ(ticked(ID_TIMELINE_LABELS_MEASURES), row.measuresTicked) << row.layout << " " << row.labels;
+        EXPECT_EQ(ticked(ID_TIMELINE_LABELS_CLOCK), row.minutesTicked) << row.layout << " " << row.labels;
+    }
+}

@@ -548,7 +548,7 @@ TEST_F(TimelineViewEngineTest, ScrollBarClickPausesFollowingForFortyTicks)
 
 // After playback ends (a stop, an export), following comes back on by itself 40 timer ticks later;
 // the hidden play cursor is then no reason to move the view. The edit cursor at 8 s, the play
-// cursor left at about 21 s (the stop) or at the mix's end (the export): four zooms in from
+// cursor left at about 21 s by the stop (the export after it leaves it there): four zooms in from
 // 100,000 microseconds per pixel keep the edit cursor in view, each one centring on it.
 TEST_F(TimelineViewEngineTest, ZoomAfterPlaybackEndsKeepsTheEditCursorInView)
 {
@@ -678,3 +678,20 @@ TEST_F(TimelineViewEngineTest, RulerDoubleClickPlaysFromThere)
 }
 
 }  // namespace
+
+// A mix opened in the document is shown from its start, not at the scroll position the view had
+// for the mix before it (at its end, the opened mix showed only its last part).
+TEST_F(TimelineViewEngineTest, AnOpenedMixIsShownFromItsStart)
+{
+    StillFromTheStart(25000);
+    view->SetScrollX(view->GetScroll().GetScrollRange());
+    ASSERT_GT(view->GetScrollX(), 0);
+    ASSERT_TRUE(doc->OnOpenDocument(s_document.c_str()));
+    // The engine's rebuild, as the frame's pump carries it.
+    SendEngineUpdate(*doc, 8, 0);
+    PumpMessages();
+    EXPECT_EQ(view->GetScrollX(), 0);
+    const std::optional<LONGLONG> left = view->PixelToTime(100);
+    ASSERT_TRUE(left);
+    EXPECT_EQ(*left, TrackStart(0)) << "the first track does not begin at the content's left edge";
+}

@@ -392,3 +392,30 @@ TEST(MixBuilderPlacement, BeatLinkWhoseLastPairFailsFails)
     EXPECT_TRUE(CMixBuilder::LinkBeatSpans(*outgoing, *incoming));
     EXPECT_EQ(MixTimeOf(*incoming, 16000000), 62000000);
 }
+
+// A track placed by its intro against a previous track that ends sooner (a first track cropped to
+// nothing, or shorter than the next one's intro) would begin before the mix does, and its opening
+// would never be heard: it begins at the mix's start instead, whole.
+TEST(MixBuilderPlacement, ATrackAfterAShortFirstTrackBeginsWholeAtTheMixStart)
+{
+    struct Row {
+        const char* name;
+        LONGLONG firstLength;
+        std::vector<LONGLONG> firstOutro;
+        DWORD mixing;
+    } rows[] = {
+        {"first track cropped to 1 us", 1, {1}, kMixingStandard},
+        {"first track shorter than the intro", 2000000, {1500000}, kMixingStandard},
+        {"beat mixed after a 1 us track", 1, {1}, kMixingBeat},
+    };
+    for (const Row& row : rows) {
+        Mix mix;
+        AddManualTrack(mix, 120, row.firstLength, {0}, row.firstOutro, row.mixing);
+        CTrackInfo* second = AddManualTrack(mix, 120, 60000000, {490000, 2490000, 4490000}, {50000000}, row.mixing);
+        Rebuild(mix);
+        EXPECT_EQ(MixTimeOf(*second, 0), 0) << row.name;
+        // Placed once more, it stays.
+        Rebuild(mix);
+        EXPECT_EQ(MixTimeOf(*second, 0), 0) << row.name;
+    }
+}
