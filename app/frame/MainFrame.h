@@ -112,6 +112,9 @@ protected:
     void DockToolBarsInOneRow();
     void OnClose();
     void OnTimer(UINT_PTR id);
+    // Reads what the play managers answer about their transport (what can start, pause, skip,
+    // what plays) into m_transportState; whether it changed since the last reading.
+    bool TakeTransportState();
     void OnSize(UINT type, int cx, int cy);
     void OnWindowPosChanged(WINDOWPOS* position);
     // The toolkit's colours first (the toolkit frame), then the program's colour scheme.
@@ -317,6 +320,7 @@ protected:
     // start-up and taken back at close.
     ComPtr<CMissingFileLocator> m_pFileLocator;
     CUVWindowPlacement m_placement;
+    uint32_t m_transportState = 0;
     int m_nTimelineMode = kMusicalTimeMode;
     int m_nDisplayType = kClockTimeMode;
 
