@@ -84,8 +84,12 @@ HRESULT CAcmMp3Decoder::Restart()
 {
     if (!m_ready)
         return E_UNEXPECTED;
-    CloseStream();
-    return OpenStream();
+    // The stream stays open and the next conversion is marked as a stream's start, which makes the
+    // codec drop its state: closing and opening the stream instead loads the codec's driver again
+    // and builds its tables anew, which cost as much as decoding the second of audio a segment
+    // holds.
+    m_startNext = true;
+    return S_OK;
 }
 
 void CAcmMp3Decoder::Close()
@@ -110,26 +114,38 @@ HRESULT CAcmMp3Decoder::Decode(const uint8_t* data, size_t bytes, size_t frames,
         if (FAILED(hr))
             return hr;
     }
+    // The codec writes straight into `out`: room for every fed frame and for those it held back,
+    // and more should a codec that converts only what fits have filled it.
+    const size_t start = out.size();
     const size_t room = (frames + kHeldFramesRoom) * m_samplesPerFrame * m_pcm.nBlockAlign;
-    if (m_output.size() < room)
-        m_output.resize(room);
+    out.resize(start + room);
     size_t used = 0;
+    size_t made = start;
     while (used < bytes) {
+        if (made == out.size())
+            out.resize(made + room);
         ACMSTREAMHEADER header = {};
         header.cbStruct = sizeof(header);
         header.pbSrc = const_cast<LPBYTE>(data + used);
         header.cbSrcLength = static_cast<DWORD>(bytes - used);
-        header.pbDst = m_output.data();
-        header.cbDstLength = static_cast<DWORD>(m_output.size());
+        header.pbDst = out.data() + made;
+        header.cbDstLength = static_cast<DWORD>(out.size() - made);
         PreparedHeader prepared(m_stream, header);
-        if (prepared.Result() != MMSYSERR_NOERROR)
+        if (prepared.Result() != MMSYSERR_NOERROR) {
+            out.resize(start);
             return E_FAIL;
-        if (acmStreamConvert(m_stream, &header, ACM_STREAMCONVERTF_BLOCKALIGN) != MMSYSERR_NOERROR)
+        }
+        const DWORD flags = ACM_STREAMCONVERTF_BLOCKALIGN | (m_startNext ? ACM_STREAMCONVERTF_START : 0);
+        m_startNext = false;
+        if (acmStreamConvert(m_stream, &header, flags) != MMSYSERR_NOERROR) {
+            out.resize(start);
             return E_FAIL;
-        out.insert(out.end(), m_output.begin(), m_output.begin() + header.cbDstLengthUsed);
+        }
+        made += header.cbDstLengthUsed;
         if (header.cbSrcLengthUsed == 0)
             break;  // the codec takes no more: the rest is not a whole frame
         used += header.cbSrcLengthUsed;
     }
+    out.resize(made);
     return S_OK;
 }

@@ -25,11 +25,13 @@ public:
     // Takes the format of `header`; fails when the platform has no codec for it. The codec stream
     // itself may be opened only by the first decode.
     HRESULT Open(const Mp3FrameHeader& header);
-    // Drops everything the codec holds: the next frames are decoded as a new stream.
+    // Drops everything the codec holds: the next frames are decoded as a new stream, exactly as by
+    // a new decoder.
     HRESULT Restart();
     void Close();
 
-    // Decodes `bytes` bytes of whole frames (`frames` of them) and appends the PCM produced to `out`.
+    // Decodes `bytes` bytes of whole frames (`frames` of them) and appends the PCM produced to `out`
+    // (nothing on a failure).
     HRESULT Decode(const uint8_t* data, size_t bytes, size_t frames, std::vector<uint8_t>& out);
 
     const WAVEFORMATEX& PcmFormat() const { return m_pcm; }
@@ -44,5 +46,6 @@ private:
     MPEGLAYER3WAVEFORMAT m_mp3 = {};
     WAVEFORMATEX m_pcm = {};
     unsigned m_samplesPerFrame = 0;
-    std::vector<uint8_t> m_output;
+    // Set by Restart: the next conversion starts a new stream.
+    bool m_startNext = false;
 };

@@ -169,13 +169,13 @@ HRESULT STDMETHODCALLTYPE CMp3PcmReader::LoadPcm(unsigned char* pbData, LONGLONG
             const uint64_t frame = raw / m_frameBytesPcm;
             if (frame >= m_frameCount)
                 break;
-            const std::vector<uint8_t>* pcm = Segment(static_cast<uint32_t>(frame));
-            if (!pcm)
+            const CachedSegment* segment = Segment(static_cast<uint32_t>(frame));
+            if (!segment)
                 return E_FAIL;
             const uint64_t segmentFirst = frame / kSegmentFrames * kSegmentFrames;
             const uint64_t inSegment = (frame - segmentFirst) * m_frameBytesPcm + raw % m_frameBytesPcm;
-            const uint64_t n = std::min({uint64_t{uLength} - done, pcm->size() - inSegment, streamBytes - at});
-            std::memcpy(pbData + done, pcm->data() + inSegment, static_cast<size_t>(n));
+            const uint64_t n = std::min({uint64_t{uLength} - done, segment->bytes - inSegment, streamBytes - at});
+            std::memcpy(pbData + done, segment->pcm.data() + segment->first + inSegment, static_cast<size_t>(n));
             done += n;
         }
         std::memset(pbData + done, 0, static_cast<size_t>(uLength - done));
@@ -185,36 +185,39 @@ HRESULT STDMETHODCALLTYPE CMp3PcmReader::LoadPcm(unsigned char* pbData, LONGLONG
     }
 }
 
-const std::vector<uint8_t>* CMp3PcmReader::Segment(uint32_t frame)
+const CMp3PcmReader::CachedSegment* CMp3PcmReader::Segment(uint32_t frame)
 {
     const uint32_t index = frame / kSegmentFrames;
     for (size_t i = 0; i < m_cache.size(); ++i) {
         if (m_cache[i].index == index) {
             std::rotate(m_cache.begin(), m_cache.begin() + static_cast<std::ptrdiff_t>(i),
                         m_cache.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-            return &m_cache.front().pcm;
+            return &m_cache.front();
         }
     }
-    CachedSegment segment{index, {}};
-    if (!DecodeSegment(index, segment.pcm)) {
+    // The least recently used segment's buffer is taken over: no allocation once the cache is full.
+    CachedSegment segment{index, {}, 0, 0};
+    if (m_cache.size() >= kCachedSegments) {
+        segment.pcm = std::move(m_cache.back().pcm);
+        m_cache.pop_back();
+    }
+    if (!DecodeSegment(segment)) {
         // A frame table handed in from outside may have been wrong: scan the file and try again.
         if (!m_indexFromTable)
             return nullptr;
         m_indexed = false;
         m_indexFromTable = false;
         m_cache.clear();
-        if (FAILED(EnsureIndex()) || !DecodeSegment(index, segment.pcm))
+        if (FAILED(EnsureIndex()) || !DecodeSegment(segment))
             return nullptr;
     }
-    if (m_cache.size() >= kCachedSegments)
-        m_cache.pop_back();
     m_cache.insert(m_cache.begin(), std::move(segment));
-    return &m_cache.front().pcm;
+    return &m_cache.front();
 }
 
-bool CMp3PcmReader::DecodeSegment(uint32_t segment, std::vector<uint8_t>& pcm)
+bool CMp3PcmReader::DecodeSegment(CachedSegment& segment)
 {
-    const uint32_t first = segment * kSegmentFrames;
+    const uint32_t first = segment.index * kSegmentFrames;
     const uint32_t end = std::min(m_frameCount, first + kSegmentFrames);
     if (first >= end || end > m_offsets.size())
         return false;
@@ -228,16 +231,16 @@ bool CMp3PcmReader::DecodeSegment(uint32_t segment, std::vector<uint8_t>& pcm)
         return false;
     if (FAILED(m_decoder.Restart()))
         return false;
-    m_decoded.clear();
-    if (FAILED(m_decoder.Decode(m_frameBuffer.data(), m_frameBuffer.size(), end - start, m_decoded)))
+    segment.pcm.clear();
+    if (FAILED(m_decoder.Decode(m_frameBuffer.data(), m_frameBuffer.size(), end - start, segment.pcm)))
         return false;
-    // Output belongs to the fed frames, oldest first; the run-in's share is dropped.
+    // Output belongs to the fed frames, oldest first; the run-in's share is kept but never read.
     const uint64_t wanted = uint64_t{end - first} * m_frameBytesPcm;
     const uint64_t runIn = uint64_t{first - start} * m_frameBytesPcm;
-    if (m_decoded.size() < runIn + wanted)
+    if (segment.pcm.size() < runIn + wanted)
         return false;
-    pcm.assign(m_decoded.begin() + static_cast<std::ptrdiff_t>(runIn),
-               m_decoded.begin() + static_cast<std::ptrdiff_t>(runIn + wanted));
+    segment.first = static_cast<size_t>(runIn);
+    segment.bytes = static_cast<size_t>(wanted);
     return true;
 }
 

@@ -36,8 +36,9 @@ class CMp3PcmReader : public CComObjectRoot, public IPcmReader {
 public:
     // The synthesis filter bank's delay that every standard decoder adds to the encoder's.
     static constexpr unsigned kDecoderDelay = 529;
-    // Frames of one decoded segment (about a second at 44100 Hz).
-    static constexpr uint32_t kSegmentFrames = 40;
+    // Frames of one decoded segment (about three seconds at 44100 Hz): each segment costs its run-in
+    // frames and a restart of the codec, so longer ones decode faster, and three of them stay small.
+    static constexpr uint32_t kSegmentFrames = 120;
     // Decoded segments kept for reads that go back a little or straddle two segments.
     static constexpr size_t kCachedSegments = 3;
     // Earlier frames that must decode correctly before the wanted one (overlap-add and the
@@ -65,9 +66,19 @@ private:
     HRESULT EnsureIndex();
     // wholeStream: the stream ends where its encoder ended it (its padding is dropped).
     void ApplyFrameCount(uint32_t frames, bool wholeStream);
+    struct CachedSegment {
+        uint32_t index;
+        // What the codec gave for the run-in and the segment's frames; the segment's whole frames
+        // are the `bytes` bytes from `first` on.
+        std::vector<uint8_t> pcm;
+        size_t first;
+        size_t bytes;
+    };
+
     // The cached segment holding `frame`, decoding it when needed; null when it cannot be decoded.
-    const std::vector<uint8_t>* Segment(uint32_t frame);
-    bool DecodeSegment(uint32_t segment, std::vector<uint8_t>& pcm);
+    const CachedSegment* Segment(uint32_t frame);
+    // Decodes the segment `segment.index` into its buffer.
+    bool DecodeSegment(CachedSegment& segment);
     uint32_t RunInStart(uint32_t frame);
     bool ReadFrameHeader(uint32_t frame, uint8_t* bytes, Mp3FrameHeader& header) const;
     bool FramesMatchIndex(uint32_t first, uint32_t end) const;
@@ -94,12 +105,7 @@ private:
     CAcmMp3Decoder m_decoder;
     bool m_indexFromTable = false;
     std::vector<uint8_t> m_frameBuffer;
-    std::vector<uint8_t> m_decoded;
 
-    struct CachedSegment {
-        uint32_t index;
-        std::vector<uint8_t> pcm;  // whole frames of the segment, from its first frame on
-    };
     // Most recently used first.
     std::vector<CachedSegment> m_cache;
 };

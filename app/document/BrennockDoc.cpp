@@ -49,6 +49,7 @@ constexpr wchar_t kMostRecentPlayList[] = L"Most Recent PlayList";
 constexpr int kFileBufferChars = 260;
 // Update codes the document acts on after the views have seen them.
 constexpr uint32_t kUpdateModified = 9;
+constexpr uint32_t kUpdatePlayPosition = 10;
 constexpr uint32_t kUpdatePerformanceChanged = 17;
 constexpr uint32_t kUpdateOutputChanged = 18;
 constexpr uint32_t kUpdateAnalysisComplete = 19;
@@ -336,24 +337,27 @@ void CBrennockDoc::OpenStartPlaylist(BOOL reopenLastPlaylist)
         SetTitle(title);
 }
 
-bool CBrennockDoc::PumpUiUpdates()
+CBrennockDoc::PumpedUpdates CBrennockDoc::PumpUiUpdates()
 {
     if (!m_pEngine)
-        return false;
+        return PumpedUpdates::None;
     ComPtr<IUnknown> displayItems;
     if (FAILED(m_pEngine->QueryInterface(EngineIid::CatDisplayItemMgr, displayItems.put_void())) || !displayItems)
-        return false;
+        return PumpedUpdates::None;
     ComPtr<IUiUpdateQueue> queue;
     if (FAILED(displayItems->QueryInterface(IID_IUiUpdateQueue, queue.put_void())) || !queue)
-        return false;
-    bool carried = false;
+        return PumpedUpdates::None;
+    PumpedUpdates carried = PumpedUpdates::None;
     int code = 0;
     int value = 0;
     while (queue->PopUpdate(&code, &value) == S_OK) {
         CUiUpdateHint hint(static_cast<uint32_t>(code), static_cast<uint32_t>(value));
         UpdateAllViews(nullptr, HINT_UI_UPDATE, &hint);
         ActOnUiUpdate(hint.code, hint.value);
-        carried = true;
+        if (hint.code != kUpdatePlayPosition)
+            carried = PumpedUpdates::Others;
+        else if (carried == PumpedUpdates::None)
+            carried = PumpedUpdates::PositionOnly;
     }
     return carried;
 }

@@ -51,8 +51,11 @@ public:
     // Then the playlist named on the command line opens, or else the last one when
     // `reopenLastPlaylist` is set.
     BOOL CreateEngine(BOOL reopenLastPlaylist, HWND mainWindow, IUnknown* fileLocator = nullptr);
-    // Hands every waiting engine update to the views and the frame; whether there was any.
-    bool PumpUiUpdates();
+    // What a pump of the engine's updates carried: none, only moves of a play position (which the
+    // engine reports on every tick of a playing stream), or others besides.
+    enum class PumpedUpdates { None, PositionOnly, Others };
+    // Hands every waiting engine update to the views and the frame.
+    PumpedUpdates PumpUiUpdates();
     // Asks about unsaved changes of a modified mix, with or without a path, before the frame
     // closes; FALSE when the user cancelled or the save failed or was cancelled.
     BOOL ConfirmSaveOnClose();

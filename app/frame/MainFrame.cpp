@@ -316,11 +316,20 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 void CMainFrame::OnTimer(UINT_PTR id)
 {
     if (id == kUiUpdateTimer) {
-        // A tick alone changes no command state: only the updates it carried can.
+        // A tick alone changes no command state: only the updates it carried can. A playing stream
+        // moves its position on every tick, which changes a command only with the transport's
+        // state (the end of the mix stops the stream with no update of its own), so those ticks
+        // update the commands only when that state changed.
         CBrennockDoc* doc = GetDocument();
         CWinApp* app = AfxGetApp();
-        if (doc && doc->PumpUiUpdates() && app)
-            app->KickIdle();
+        if (doc && app) {
+            const CBrennockDoc::PumpedUpdates carried = doc->PumpUiUpdates();
+            if (carried != CBrennockDoc::PumpedUpdates::None) {
+                const bool transportChanged = TakeTransportState();
+                if (carried == CBrennockDoc::PumpedUpdates::Others || transportChanged)
+                    app->KickIdle();
+            }
+        }
         OpenHandedFile();
     }
     CUVFrameWnd::OnTimer(id);
@@ -387,6 +396,26 @@ CTimelineView* CMainFrame::GetTimelineView()
 CVideoPreView* CMainFrame::GetVideoPreView()
 {
     return static_cast<CVideoPreView*>(FindView(GetDocument(), RUNTIME_CLASS(CVideoPreView)));
+}
+
+bool CMainFrame::TakeTransportState()
+{
+    uint32_t state = 0;
+    uint32_t bit = 1;
+    for (REFIID iid : {IID_IPlayManager, IID_IPlayManagerLive}) {
+        const ComPtr<IPlayManager> play = QueryEngine<IPlayManager>(iid);
+        for (HRESULT (STDMETHODCALLTYPE IPlayManager::*ask)() :
+             {&IPlayManager::CanPlay, &IPlayManager::CanStartPerformance, &IPlayManager::CanPause,
+              &IPlayManager::CanStopPerformance, &IPlayManager::CanSkipToNext, &IPlayManager::CanSkipToPrevious,
+              &IPlayManager::IsPlaying, &IPlayManager::IsPlayingNormally, &IPlayManager::IsPerforming}) {
+            if (play && (play.get()->*ask)() == S_OK)
+                state |= bit;
+            bit <<= 1;
+        }
+    }
+    const bool changed = state != m_transportState;
+    m_transportState = state;
+    return changed;
 }
 
 BOOL CMainFrame::IsPerforming()

@@ -120,6 +120,9 @@ protected:
     // stands in front of the frame and no performance runs.
     LRESULT OnCopyData(WPARAM sender, LPARAM data);
     void OpenHandedFile();
+    // Reads what the play managers answer about their transport (what can start, pause, skip,
+    // what plays) into m_transportState; whether it changed since the last reading.
+    bool TakeTransportState();
     void OnSize(UINT type, int cx, int cy);
     void OnWindowPosChanged(WINDOWPOS* position);
     // The toolkit's colours first (the toolkit frame), then the program's colour scheme.
@@ -326,6 +329,7 @@ protected:
     // start-up and taken back at close.
     ComPtr<CMissingFileLocator> m_pFileLocator;
     CUVWindowPlacement m_placement;
+    uint32_t m_transportState = 0;
     int m_nTimelineMode = kMusicalTimeMode;
     int m_nDisplayType = kClockTimeMode;
 

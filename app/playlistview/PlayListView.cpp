@@ -156,6 +156,12 @@ void CPlayListView::OnDraw(CDC* dc)
 
 void CPlayListView::PaintStrip(CDC* dc)
 {
+    PaintStrip(dc, GetSummaryTexts());
+}
+
+void CPlayListView::PaintStrip(CDC* dc, const SummaryTexts& texts)
+{
+    m_shownTexts = texts;
     CRect client;
     GetClientRect(&client);
     const CRect strip(0, 0, client.right, m_nStripHeight);
@@ -168,7 +174,7 @@ void CPlayListView::PaintStrip(CDC* dc)
         return;
     CSelectedObject selected(memory, bitmap);
     const HFONT font = reinterpret_cast<HFONT>(m_wndList.SendMessage(WM_GETFONT));
-    DrawSummaryStrip(&memory, strip, GetSummaryTexts(), font);
+    DrawSummaryStrip(&memory, strip, texts, font);
     dc->BitBlt(0, 0, strip.Width(), strip.Height(), &memory, 0, 0, SRCCOPY);
 }
 
@@ -178,6 +184,19 @@ void CPlayListView::RepaintStrip()
         return;
     CClientDC dc(this);
     PaintStrip(&dc);
+}
+
+// The position moves on every tick of a playing stream; the strip's texts change once a second.
+void CPlayListView::RepaintStripIfChanged()
+{
+    if (!m_hWnd || m_nStripHeight <= 0)
+        return;
+    const SummaryTexts texts = GetSummaryTexts();
+    if (m_shownTexts && texts.current == m_shownTexts->current && texts.total == m_shownTexts->total &&
+        texts.remain == m_shownTexts->remain)
+        return;
+    CClientDC dc(this);
+    PaintStrip(&dc, texts);
 }
 
 SummaryTexts CPlayListView::GetSummaryTexts()
@@ -221,7 +240,7 @@ void CPlayListView::OnUpdate(CView*, LPARAM hint, CObject* hintObject)
         RefreshRows();
         break;
     case kUpdatePosition:
-        RepaintStrip();
+        RepaintStripIfChanged();
         break;
     case kUpdatePerformance:
         if (const ComPtr<IMixManager> mix = Mix())

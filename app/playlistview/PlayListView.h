@@ -16,6 +16,8 @@
 #include "interfaces/IMixManager.h"
 #include "interfaces/IPlayManager.h"
 
+#include <optional>
+
 class CCmdUI;
 class CPathList;
 
@@ -114,7 +116,9 @@ protected:
     void RefreshRows();
     void RedrawTrackRow(DWORD id, BOOL byCatalogItem);
     void RepaintStrip();
+    void RepaintStripIfChanged();
     void PaintStrip(CDC* dc);
+    void PaintStrip(CDC* dc, const SummaryTexts& texts);
     // Inserts the files, or the catalog items, or the engine's copied tracks on the clipboard at
     // `index`.
     void PasteAt(int index);
@@ -129,6 +133,8 @@ protected:
     CPlayListDropTarget m_dropTarget;
     CSongTexts m_songTexts;
     int m_nStripHeight = 0;
+    // The texts the strip shows since its last paint.
+    std::optional<SummaryTexts> m_shownTexts;
     BOOL m_bNoPerformance = TRUE;
 
     DECLARE_MESSAGE_MAP()

@@ -395,7 +395,8 @@ void CTimelineView::FeedVuMeter(CVuMeterPane& meter, IPlayManager& play)
     if (FAILED(play.GetOutputLevels(&levels[0], &levels[1], &levels[2], &levels[3])))
         return;
     meter.SetLevels(levels[0], levels[1], levels[2], levels[3]);
-    meter.Repaint(this);
+    if (meter.NeedsRepaint())
+        meter.Repaint(this);
 }
 
 // A stopped or paused stream is silent, whatever levels its final mix still holds (or no longer

@@ -11,14 +11,15 @@
 // - whether the mix-in and mix-out points lie inside the music (not in the quiet intro/outro);
 // - the tempo error of aubio ("aubio tempo") and bpm-tools ("bpm") on the same audio, where they
 //   are installed (a yardstick, not a gate; accuracy only: the peers are not timed);
-// - the analysis speed in seconds of audio per second on one core: a 5-minute 44100 Hz stereo
-//   track from memory (target >= 100x, no file read) and from an MP3 file including decoding
-//   (target >= 50x).
+// - the analysis speed on one core, in seconds per minute of audio and in multiples of real time,
+//   with the machine's load: a 5-minute 44100 Hz stereo track from memory (target >= 100x, no file
+//   read) and from an MP3 file including decoding (target <= 0.30 s per audio minute).
 #include "DrumPattern.h"
 #include "KeyPieces.h"
 #include "MemoryPcmReader.h"
 #include "ProfileRun.h"
 
+#include "bench/common/Clock.h"
 #include "classlib/com/ComPtr.h"
 #include "engine/playback/sources/Mp3ReaderBinding.h"
 #include "tests/engine/playback/render/RenderSources.h"
@@ -438,8 +439,10 @@ void BenchSpeed(const fixtures::TempDir& dir)
     double t0 = Now();
     const ProfileRun run = Profile(memory.get());
     const double fromMemory = Now() - t0;
-    std::printf("speed, 5 min 44100 Hz stereo from memory: %.3f s = %.0fx real time (target >= 100x)%s\n", fromMemory,
-                seconds / fromMemory, run.completed ? "" : " [analysis failed]");
+    std::printf("speed, 5 min 44100 Hz stereo from memory (load %.1f): %.3f s = %.3f s per audio minute = %.0fx real "
+                "time (target >= 100x)%s\n",
+                bench::MachineLoad(), fromMemory, fromMemory * 60.0 / seconds, seconds / fromMemory,
+                run.completed ? "" : " [analysis failed]");
 
     std::wstring mp3;
     if (!WriteMp3(dir, L"speed", audio, p.rate, mp3)) {
@@ -454,8 +457,10 @@ void BenchSpeed(const fixtures::TempDir& dir)
     }
     const ProfileRun fromFile = Profile(reader.get());
     const double withDecoding = Now() - t0;
-    std::printf("speed, 5 min MP3 (V2) including decoding: %.3f s = %.0fx real time (target >= 50x)%s\n", withDecoding,
-                seconds / withDecoding, fromFile.completed ? "" : " [analysis failed]");
+    std::printf("speed, 5 min MP3 (V2) including decoding (load %.1f): %.3f s = %.3f s per audio minute (target <= "
+                "0.30) = %.0fx real time%s\n",
+                bench::MachineLoad(), withDecoding, withDecoding * 60.0 / seconds, seconds / withDecoding,
+                fromFile.completed ? "" : " [analysis failed]");
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include <oleauto.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -64,29 +65,38 @@ std::vector<float> ToFloat(const std::vector<int16_t>& s)
     return f;
 }
 
-void BenchMp3(const fixtures::TempDir& dir)
+// A song-like source of `seconds`: pink noise swelling at 2 Hz over a sweep, a fifth and a square
+// bass, which lame codes at the bit rates of full-band music (about 300 kbit/s at V2, where a few
+// clean tones would give a fraction of that and a decoder too little work).
+bool WriteSongMp3(const fixtures::TempDir& dir, const std::wstring& stem, double seconds, std::wstring& mp3)
 {
-    const double seconds = 60.0;
-    std::vector<int16_t> source = fixtures::MusicLike(seconds, 44100, 2);
-    const std::wstring wav = dir.File(L"music.wav"), mp3 = dir.File(L"music.mp3");
-    fixtures::WriteWav16(wav, source, 44100, 2);
-    if (fixtures::RunUnixTool("lame", {"--quiet", "-V", "2", fixtures::UnixPath(wav), fixtures::UnixPath(mp3)}) != 0) {
-        std::printf("mp3: lame failed\n");
-        return;
-    }
-    HMODULE library = LoadLibraryW(L"Morvenna.DLL");
-    using GetClassObject = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
-    auto get =
-        library
-            ? reinterpret_cast<GetClassObject>(reinterpret_cast<void*>(GetProcAddress(library, "DllGetClassObject")))
-            : nullptr;
-    ComPtr<IClassFactory> factory;
+    const std::wstring noise = dir.File(stem + L"-noise.wav"), tones = dir.File(stem + L"-tones.wav"),
+                       wav = dir.File(stem + L".wav");
+    mp3 = dir.File(stem + L".mp3");
+    const std::string length = std::to_string(seconds);
+    return fixtures::RunUnixTool("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", fixtures::UnixPath(noise), "synth",
+                                         length, "pinknoise", "vol", "0.25", "tremolo", "2", "60"}) == 0 &&
+           fixtures::RunUnixTool("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", fixtures::UnixPath(tones), "synth",
+                                         length, "sine", "110-880", "sine", "330", "square", "55", "vol", "0.2"}) ==
+               0 &&
+           fixtures::RunUnixTool(
+               "sox", {"-m", fixtures::UnixPath(noise), fixtures::UnixPath(tones), fixtures::UnixPath(wav)}) == 0 &&
+           fixtures::RunUnixTool("lame", {"--quiet", "-V", "2", fixtures::UnixPath(wav), fixtures::UnixPath(mp3)}) == 0;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Seconds of the whole decode through the MP3 library's reader, as the analysis reads it: open,
+// then every byte in order; negative when the library or the file failed.
+double DecodeThroughLibrary(IClassFactory* factory, const std::wstring& mp3)
+{
     ComPtr<IPcmReader> reader;
-    if (!get || FAILED(get(kMp3ReaderClsid, IID_IClassFactory, factory.put_void())) ||
-        FAILED(factory->CreateInstance(nullptr, IID_IPcmReader, reader.put_void()))) {
-        std::printf("mp3: library not available\n");
-        return;
-    }
+    if (FAILED(factory->CreateInstance(nullptr, IID_IPcmReader, reader.put_void())))
+        return -1.0;
     BSTR name = SysAllocString(mp3.c_str());
     const double t0 = bench::NowSeconds();
     HRESULT hr = reader->Open(name, TRUE);
@@ -96,18 +106,72 @@ void BenchMp3(const fixtures::TempDir& dir)
     std::vector<unsigned char> chunk(65536);
     for (LONGLONG pos = 0; SUCCEEDED(hr) && pos < length; pos += 65536)
         hr = reader->LoadPcm(chunk.data(), pos, 65536);
-    const double ours = bench::NowSeconds() - t0;
-    const double peer =
-        fixtures::TimeUnixTool("ffmpeg", {"-v", "error", "-i", fixtures::UnixPath(mp3), "-f", "null", "-"});
-    std::printf("mp3 decode (V2, 44100 Hz stereo, %.0f s): %.4f s = %.0fx real time (target >= 100x)\n", seconds, ours,
-                seconds / ours);
-    if (peer > 0.0)
-        std::printf("  peer ffmpeg (native, timed by the host shell, decode to the null muxer): %.4f s = %.0fx; "
-                    "ratio ours/ffmpeg speed %.2f\n",
-                    peer, seconds / peer, peer / ours);
-    else
+    const double seconds = bench::NowSeconds() - t0;
+    reader->ShutDown();
+    return SUCCEEDED(hr) && length > 0 ? seconds : -1.0;
+}
+
+// ffmpeg decoding on one core, as its users run it (natively, timed by the host shell); the median
+// of `runs`.
+double TimeFfmpeg(const std::wstring& mp3, int runs)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        const double t = fixtures::TimeUnixTool(
+            "ffmpeg", {"-v", "error", "-threads", "1", "-i", fixtures::UnixPath(mp3), "-f", "null", "-"});
+        if (t < 0.0)
+            return -1.0;
+        times.push_back(t);
+    }
+    return Median(times);
+}
+
+void BenchMp3(const fixtures::TempDir& dir)
+{
+    constexpr double kSeconds = 240.0;
+    constexpr int kRuns = 5;
+    std::wstring mp3, tiny;
+    if (!WriteSongMp3(dir, L"song", kSeconds, mp3) || !WriteSongMp3(dir, L"tiny", 0.2, tiny)) {
+        std::printf("mp3: sox or lame failed\n");
+        return;
+    }
+    HMODULE library = LoadLibraryW(L"Morvenna.DLL");
+    using GetClassObject = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
+    auto get =
+        library
+            ? reinterpret_cast<GetClassObject>(reinterpret_cast<void*>(GetProcAddress(library, "DllGetClassObject")))
+            : nullptr;
+    ComPtr<IClassFactory> factory;
+    if (!get || FAILED(get(kMp3ReaderClsid, IID_IClassFactory, factory.put_void()))) {
+        std::printf("mp3: library not available\n");
+        return;
+    }
+    std::vector<double> ours;
+    for (int i = 0; i < kRuns; ++i) {
+        const double t = DecodeThroughLibrary(factory.get(), mp3);
+        if (t < 0.0) {
+            std::printf("mp3: the library failed to decode the file\n");
+            return;
+        }
+        ours.push_back(t);
+    }
+    const double ourTime = Median(ours);
+    // ffmpeg's own start (process, libraries, probing) is timed apart on a 0.2-s file and taken off,
+    // so that the ratio compares decoding with decoding.
+    const double peerTotal = TimeFfmpeg(mp3, kRuns);
+    const double peerStart = TimeFfmpeg(tiny, kRuns);
+    std::printf("mp3 decode (V2, 44100 Hz stereo, %.0f s of song-like audio, load %.1f): %.3f s = %.0fx real time, "
+                "median of %d (target >= 100x)\n",
+                kSeconds, bench::MachineLoad(), ourTime, kSeconds / ourTime, kRuns);
+    if (peerTotal > 0.0 && peerStart > 0.0 && peerTotal > peerStart) {
+        const double peer = peerTotal - peerStart;
+        std::printf("  peer ffmpeg -threads 1 (native, timed by the host shell, decode to the null muxer, median of "
+                    "%d): %.3f s less its start %.3f s (timed on a 0.2-s file) = %.3f s = %.0fx; ratio ours/ffmpeg "
+                    "speed %.2f (target >= 0.70)\n",
+                    kRuns, peerTotal, peerStart, peer, kSeconds / peer, peer / ourTime);
+    } else {
         std::printf("  peer ffmpeg: failed to run\n");
-    reader.reset();
+    }
     factory.reset();
     FreeLibrary(library);
 }

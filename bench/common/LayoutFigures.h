@@ -1,5 +1,5 @@
 // What the toolkit layout benchmarks share: a clock, a message pump, a count of the messages the
-// thread's windows are sent while a step runs, the machine's load, and the figures of a series.
+// thread's windows are sent while a step runs, and the figures of a series.
 // The machine is shared with other builds: a step timed once can include a wait for a processor,
 // so the benchmarks time every step in several rounds and judge the target on the best round of
 // each step (a step that is slow by itself is slow in every round), printing the raw series beside.
@@ -68,18 +68,6 @@ Counts CountPerStep(int steps, Step step)
         Pump();
     }
     return {messages / static_cast<double>(steps), moves / static_cast<double>(steps)};
-}
-
-// The one-minute load average of the machine (Wine maps the Unix root to drive Z:), -1 unknown.
-inline double MachineLoad()
-{
-    double load = -1;
-    if (FILE* file = _wfopen(L"Z:\\proc\\loadavg", L"r")) {
-        if (std::fscanf(file, "%lf", &load) != 1)
-            load = -1;
-        std::fclose(file);
-    }
-    return load;
 }
 
 struct Figures {

@@ -23,6 +23,8 @@
 //   timeline under the probe; the program started on the document, stopped): its idle CPU as above,
 //   and zoom in (Ctrl+Page Down) and out (Ctrl+Page Up) in turn and a page right (a click on the
 //   horizontal scroll bar left of its right arrow) to the changed picture of the timeline view.
+// - The same mix playing (Space, then 3 s to settle): the CPU of all the program's threads over 30 s
+//   and that of its main thread (the main frame's), each as a share of one core.
 // Sort and search are taken again with 6 of 8 cores busy: this bench starts itself a second time as
 // a load generator that spins six threads, for the runs with load (each on a start of its own, so
 // that the first keystroke is the program's first there too).
@@ -58,6 +60,7 @@ constexpr int kBusyCores = 6;
 constexpr int kSortClicks = 6;
 constexpr wchar_t kSearchKeys[] = L"123";
 constexpr DWORD kIdleMs = 10000;
+constexpr DWORD kPlayingMs = 30000;
 // The screen lines read at a time while waiting for a change.
 constexpr int kBandLines = 16;
 constexpr double kSettleMs = 300;
@@ -225,6 +228,18 @@ RECT RowsRect(HWND list)
     return client;
 }
 
+// The user and kernel time of one thread, in ms; -1 when not readable.
+double ThreadCpuMs(HANDLE thread)
+{
+    FILETIME created, exited, kernel, user;
+    if (!GetThreadTimes(thread, &created, &exited, &kernel, &user))
+        return -1;
+    const auto ticks = [](const FILETIME& t) {
+        return static_cast<double>((static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime);
+    };
+    return (ticks(kernel) + ticks(user)) / 10000.0;
+}
+
 // The user and kernel time of all the process's threads, in ms; -1 when not readable. Wine fills
 // GetProcessTimes for the calling process only, but GetThreadTimes for any thread (from the
 // thread's Unix task): the sum over the threads living at the moment.
@@ -233,9 +248,6 @@ double ProcessCpuMs(DWORD pid)
     const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
     if (snapshot == INVALID_HANDLE_VALUE)
         return -1;
-    const auto ticks = [](const FILETIME& t) {
-        return static_cast<double>((static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime);
-    };
     double ms = -1;
     THREADENTRY32 entry{};
     entry.dwSize = sizeof(entry);
@@ -245,9 +257,9 @@ double ProcessCpuMs(DWORD pid)
         const HANDLE thread = OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ThreadID);
         if (!thread)
             continue;
-        FILETIME created, exited, kernel, user;
-        if (GetThreadTimes(thread, &created, &exited, &kernel, &user))
-            ms = (ms < 0 ? 0 : ms) + (ticks(kernel) + ticks(user)) / 10000.0;
+        const double threadMs = ThreadCpuMs(thread);
+        if (threadMs >= 0)
+            ms = (ms < 0 ? 0 : ms) + threadMs;
         CloseHandle(thread);
     }
     CloseHandle(snapshot);
@@ -256,8 +268,33 @@ double ProcessCpuMs(DWORD pid)
 
 struct Series {
     std::vector<double> answered, splashGone, idleCpu, sorts, firstKeys, keys, zoomIns, zoomOuts, pagesRight;
+    std::vector<double> playingCpu, playingMainCpu;
     int missed = 0;  // inputs whose change did not show within kChangeWaitMs
 };
+
+// Plays the open mix (Space) and takes the CPU of the whole program and of its main thread over
+// kPlayingMs, once playing has settled.
+void TimePlaying(HWND main, DWORD pid, Series& series)
+{
+    BringToFront(main);
+    PressKey(VK_SPACE);
+    Sleep(3000);
+    const HANDLE mainThread =
+        OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, GetWindowThreadProcessId(main, nullptr));
+    if (!mainThread)
+        return;
+    const double allBefore = ProcessCpuMs(pid), mainBefore = ThreadCpuMs(mainThread);
+    const double start = bench::NowMs();
+    Sleep(kPlayingMs);
+    const double allAfter = ProcessCpuMs(pid), mainAfter = ThreadCpuMs(mainThread);
+    CloseHandle(mainThread);
+    const double elapsed = bench::NowMs() - start;
+    if (allBefore >= 0 && allAfter >= 0)
+        series.playingCpu.push_back(100.0 * (allAfter - allBefore) / elapsed);
+    if (mainBefore >= 0 && mainAfter >= 0)
+        series.playingMainCpu.push_back(100.0 * (mainAfter - mainBefore) / elapsed);
+    PressKey(VK_SPACE);
+}
 
 void Record(std::vector<double>& into, double ms, Series& series)
 {
@@ -404,6 +441,7 @@ bool RunOnce(const std::wstring& program, int items, Load load, Series& series, 
             BringToFront(main);
             TimeTimeline(main, view, series);
         }
+        TimePlaying(main, run.ProcessId(), series);
     }
     PostMessageW(main, WM_CLOSE, 0, 0);
     if (run.WaitForExit(30000) != 0)
@@ -497,6 +535,10 @@ void MeasureMix(const std::wstring& program, const fixtures::TempDir& keep)
     PrintFigure("timeline zoom in to the changed screen", idle.zoomIns, 40);
     PrintFigure("timeline zoom out to the changed screen", idle.zoomOuts, 40);
     PrintFigure("timeline page right to the changed screen", idle.pagesRight, 40);
+    PrintFigure("CPU of the program playing the mix over 30 s, all its threads, % of one core", idle.playingCpu, 10,
+                "%");
+    PrintFigure("CPU of the program's main thread playing the mix over 30 s, % of one core", idle.playingMainCpu, 4,
+                "%");
     if (idle.missed > 0)
         std::printf("  inputs whose change did not reach the screen within %.0f ms: %d\n", kChangeWaitMs, idle.missed);
 }

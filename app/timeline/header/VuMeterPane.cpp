@@ -71,6 +71,21 @@ bool CVuMeterPane::Rest()
     return lit;
 }
 
+CVuMeterPane::Shown CVuMeterPane::ShownFor(int barHeight) const
+{
+    Shown shown{};
+    for (int i = 0; i < 4; ++i)
+        shown.heights[i] = barHeight > 0 ? LevelHeight(m_levels[i], barHeight) : 0;
+    for (int channel = 0; channel < 2; ++channel)
+        shown.tenths[channel] = std::lround(m_levels[2 + channel] * 10.0);
+    return shown;
+}
+
+bool CVuMeterPane::NeedsRepaint() const
+{
+    return !m_shown || ShownFor(m_barHeight) != *m_shown;
+}
+
 void CVuMeterPane::Draw(CTimelineDrawContext& context)
 {
     CRect common;
@@ -160,6 +175,8 @@ void CVuMeterPane::DrawInto(CDC& dc)
     }
     const int barTop = y + 4;
     const int barBottom = m_rect.bottom - 4;
+    m_barHeight = std::max(0, barBottom - barTop);
+    m_shown = ShownFor(m_barHeight);
     if (barBottom > barTop && m_bitmapHeight > 0) {
         CDC bitmaps;
         if (bitmaps.CreateCompatibleDC(&dc)) {

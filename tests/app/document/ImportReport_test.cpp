@@ -8,6 +8,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/UnixTools.h"
 #include "tests/support/WavWriter.h"
+#include "tests/support/ToolSkip.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ std::vector<std::wstring> Lines(const std::wstring& text)
 TEST(ImportReport, AFolderImportNamesTheFilesItLeftOut)
 {
     if (!fixtures::HaveUnixTools())
-        GTEST_SKIP() << "sox is not reachable from this process";
+        SKIP_FOR_MISSING_TOOL() << "sox is not reachable from this process";
     DeleteProgramProfile();
     fixtures::TempDir folder(L"import report");
     const std::wstring wav = folder.File(L"tone.wav");

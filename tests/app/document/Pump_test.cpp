@@ -117,6 +117,30 @@ TEST_F(Pump, TimerCarriesEveryUpdateToTheViewsAsHintZeroAndCodeNineMarksTheTitle
     EXPECT_EQ(WindowTitleOf(frame), L"Untitled - Deckwright");
 }
 
+// A playing stream moves its position (code 10) on every tick: a pump that carried only such moves
+// says so, so that the frame need not update its commands for them.
+TEST_F(Pump, APumpTellsWhetherItCarriedOnlyPositionMoves)
+{
+    using Carried = CBrennockDoc::PumpedUpdates;
+    const struct {
+        const char* name;
+        std::vector<int> codes;
+        Carried carried;
+    } rows[] = {
+        {"nothing", {}, Carried::None},
+        {"a position move", {10}, Carried::PositionOnly},
+        {"a position move and an item's activity", {10, 12}, Carried::Others},
+        {"an item's activity and a position move", {12, 10}, Carried::Others},
+        {"the modified mark", {9}, Carried::Others},
+    };
+    for (const auto& row : rows) {
+        for (int code : row.codes)
+            engine->PostUpdate(code, code == 9 ? 0 : 1, FALSE);
+        EXPECT_EQ(doc->PumpUiUpdates(), row.carried) << row.name;
+        EXPECT_EQ(doc->PumpUiUpdates(), Carried::None) << row.name << ", pumped again";
+    }
+}
+
 TEST_F(Pump, ModifiedMarkIsAddedOnceAndRemovedExactly)
 {
     doc->SetModifiedFlag(TRUE);

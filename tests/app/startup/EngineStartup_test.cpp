@@ -6,6 +6,7 @@
 #include "tests/app/ProgramRun.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UnixTools.h"
+#include "tests/support/ToolSkip.h"
 
 #include <gtest/gtest.h>
 #include <commctrl.h>
@@ -237,7 +238,7 @@ void CloseWithoutSaving(ProgramRun& run, HWND main)
 TEST(EngineStartup, AFileNamedOnTheCommandLineOpensAsOneTrackOrGivesOneMessage)
 {
     if (!fixtures::HaveUnixTools())
-        GTEST_SKIP() << "lame and sox are not reachable from this process";
+        SKIP_FOR_MISSING_TOOL() << "lame and sox are not reachable from this process";
     DeleteProgramProfile();
     fixtures::TempDir folder(L"command line");
     const std::wstring wav = folder.File(L"click120.wav");
@@ -326,7 +327,7 @@ TEST(EngineStartup, TheOpenDialogOffersM3u8Lists)
 TEST(EngineStartup, APlaylistNamesTheEntriesItLeftOutInOneMessage)
 {
     if (!fixtures::HaveUnixTools())
-        GTEST_SKIP() << "sox is not reachable from this process";
+        SKIP_FOR_MISSING_TOOL() << "sox is not reachable from this process";
     DeleteProgramProfile();
     fixtures::TempDir folder(L"left out");
     const std::wstring wav = folder.File(L"click120.wav");

@@ -318,7 +318,7 @@ TEST(WaveReader, SizeFieldsThatAreNoSizes)
 TEST(WaveReader, ReadsWhatFfmpegWritesToAPipe)
 {
     if (!fixtures::HaveUnixTools())
-        GTEST_SKIP() << "ffmpeg is not reachable from this process";
+        SKIP_FOR_MISSING_TOOL() << "ffmpeg is not reachable from this process";
     fixtures::TempDir dir;
     const std::wstring path = dir.File(L"piped.wav");
     const std::string command = "ffmpeg -v error -f lavfi -i sine=frequency=300:sample_rate=44100:duration=0.5 -ac 2 "

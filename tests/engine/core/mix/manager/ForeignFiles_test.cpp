@@ -26,6 +26,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/UnixTools.h"
 #include "tests/support/WavWriter.h"
+#include "tests/support/ToolSkip.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ protected:
     void SetUp() override
     {
         if (!fixtures::HaveUnixTools())
-            GTEST_SKIP() << "sox, ffmpeg and lame are not reachable from this process";
+            SKIP_FOR_MISSING_TOOL() << "sox, ffmpeg and lame are not reachable from this process";
         ComPtr<IClassFactory> factory;
         ASSERT_EQ(CFactory::GetClassObject(CLSID_BrennockMain, IID_IClassFactory, factory.put_void()), S_OK);
         ASSERT_EQ(factory->CreateInstance(nullptr, IID_IBrennock, m_engine.put_void()), S_OK);
