@@ -99,7 +99,6 @@ TEST(VuMeter, NeedsARepaintOnlyWhenWhatItShowsChanges)
 {
     MeterCanvas canvas;
     ASSERT_TRUE(canvas.Ready());
-    CDC& dc = canvas.dc;
     CTimelineDrawContext context = canvas.Context();
 
     const struct {
