@@ -288,15 +288,13 @@ INSTANTIATE_TEST_SUITE_P(WineWindows, CatalogSearch,
                          testing::Values(ProgramWindows::Unmanaged, ProgramWindows::Managed),
                          ProgramWindowsParamName());
 
-// The catalog written through File > Export Catalog (the menu by Alt and its letter, then the
+// The catalog written through File > Export Catalog (the menu by Alt+F, then the
 // arrow keys): the key column of the list, by file path; empty when no list was written.
 std::map<std::wstring, std::wstring> ExportedKeys(const ProgramRun& run, HWND main, const std::wstring& list)
 {
     std::map<std::wstring, std::wstring> keys;
     DeleteFileW(list.c_str());
-    BringToFront(main);
-    PressKey(VK_MENU);
-    PressKey('F');
+    PressAltKey(main, 'F');
     if (!WaitForPopupMenu(run.ProcessId(), 10000)) {
         ADD_FAILURE() << "Alt and F opened no menu";
         return keys;

@@ -169,8 +169,9 @@ TEST(EngineDialogs, MovedFilesOfAPlaylistAreFoundThroughTheLocator)
 TEST(EngineDialogs, ImportShowsRisingProgressAndCancelsMidway)
 {
     fixtures::TempDir folder(L"import");
-    // Enough files that the import lasts several of the dialog's ticks even on a fast machine.
-    constexpr int kFiles = 300;
+    // Enough files that the import lasts several of the dialog's ticks even on a fast machine, and
+    // still when other work slows the dialog's thread more than the importer's.
+    constexpr int kFiles = 600;
     const std::vector<std::wstring> files = WriteWavs(folder.Path(), kFiles, 0.5);
     ASSERT_EQ(files.size(), static_cast<size_t>(kFiles));
     int added = 0;
@@ -185,8 +186,8 @@ TEST(EngineDialogs, ImportShowsRisingProgressAndCancelsMidway)
         UniqueBstr path(folder.Path().c_str());
         UniqueBstr category(L"");
         ASSERT_EQ(catalog->StartImportDirectory(path.get(), category.get(), status.put()), S_OK);
-        // Every 50 ms the percentage shown is noted; once two were seen and a fifth of the work is
-        // done, Cancel.
+        // Every 50 ms the percentage shown is noted; once it has risen, Cancel: as early as a person
+        // could, so that the importer cannot have finished by the time the click reaches it.
         struct Watch {
             std::vector<std::wstring>* percents;
             bool cancelled = false;
@@ -200,7 +201,7 @@ TEST(EngineDialogs, ImportShowsRisingProgressAndCancelsMidway)
                 const std::wstring text = ItemText(d, IDC_PROGRESS_PERCENT);
                 if (watch.percents->empty() || watch.percents->back() != text)
                     watch.percents->push_back(text);
-                if (!watch.cancelled && watch.percents->size() >= 2 && _wtof(text.c_str()) >= 20.0) {
+                if (!watch.cancelled && watch.percents->size() >= 2) {
                     watch.cancelled = true;
                     Click(d, IDCANCEL);
                 }
