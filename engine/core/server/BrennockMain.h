@@ -56,7 +56,8 @@ public:
     HRESULT STDMETHODCALLTYPE CreateCatDisplayItemMgr(ICatDisplayItemMgr** out) override;
     HRESULT STDMETHODCALLTYPE GetInitValues(DWORD* value1, DWORD* value2) override;
 
-    HRESULT STDMETHODCALLTYPE GetUnreadRecords(int store, int* count, BSTR* copyPath) override;
+    HRESULT STDMETHODCALLTYPE GetStoreDamage(int store, int* read, int* held, BSTR* copyPath) override;
+    HRESULT STDMETHODCALLTYPE GetLostCatalog(int* analysed) override;
 
 private:
     CBrennockMain();
