@@ -12,11 +12,16 @@
 #define IDS_ENGINE_INIT_FAILED 40153
 #define IDS_ASK_SAVE_PLAYLIST 40126
 #define IDS_SAVE_PLAYLIST_FAILED 40193  // the file and the system's reason
-// Said once at start when a store of the engine could not be read whole.
+// Said at start when a store of the engine could not be read whole, or the catalog held nothing.
 #define IDS_CATALOG_UNREAD 40194
 #define IDS_CATEGORIES_UNREAD 40195
 #define IDS_DAMAGED_COPY 40196
 #define IDS_DAMAGED_NOT_COPIED 40197
+#define IDS_CATALOG_UNREAD_UNCOUNTED 40750
+#define IDS_CATEGORIES_UNREAD_UNCOUNTED 40751
+#define IDS_DAMAGED_LEFT 40752
+#define IDS_CATALOG_LOST 40753         // the count of tracks whose analysis is kept
+#define IDS_CATALOG_LOST_IMPORT 40754  // the same and the folder imported last
 #define IDS_OPEN_PLAYLIST_TITLE 40053
 #define IDS_APPEND_PLAYLIST_TITLE 40057
 #define IDS_PLAYLIST_FILTER 40054

@@ -1,6 +1,6 @@
 // IStoreDamage: what the engine's stores could not read when they were loaded at Initialize, so
-// that the program tells the user once at start what was lost and where the damaged file was
-// kept. Answered by the engine main object.
+// that the program tells the user at start what was lost and where the damaged file was kept.
+// Answered by the engine main object.
 #pragma once
 
 #include <windows.h>
@@ -9,11 +9,16 @@
 
 struct IStoreDamage : public IUnknown {
     enum Store { kCatalog = 0, kCategories = 1 };
-    // S_OK with the count of records that could not be read (at least so many items or categories
-    // were lost) and the path of the damaged file's copy (NULL when no copy could be made);
-    // S_FALSE with 0 and NULL when the store was read whole or is not loaded; E_INVALIDARG for
-    // another store.
-    virtual HRESULT STDMETHODCALLTYPE GetUnreadRecords(int store, int* count, BSTR* copyPath) = 0;
+    // S_OK when records of the store could not be read: read is how many items or categories were
+    // read, held how many the file held (-1 when the damage hides it: a damaged stretch or a cut
+    // end may have held any number), copyPath the copy of the damaged file (NULL when none could
+    // be made). S_FALSE with 0, 0 and NULL when the store was read whole or is not loaded;
+    // E_INVALIDARG for another store.
+    virtual HRESULT STDMETHODCALLTYPE GetStoreDamage(int store, int* read, int* held, BSTR* copyPath) = 0;
+    // S_OK with the number of tracks whose analysis the engine still holds when the catalog file
+    // was empty or missing at Initialize: their items are gone, but importing their files again
+    // brings them back with that analysis. S_FALSE with 0 otherwise.
+    virtual HRESULT STDMETHODCALLTYPE GetLostCatalog(int* analysed) = 0;
 };
 
 __CRT_UUID_DECL(IStoreDamage, 0x96E9154C, 0x0B91, 0x4CE6, 0xA8, 0xF7, 0x1A, 0xD1, 0x02, 0xCE, 0xF0, 0x04)

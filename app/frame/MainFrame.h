@@ -25,6 +25,7 @@
 #include "toolkit/bars/status/StatusBar.h"
 
 struct IProgressStatus;
+struct ICatalog;
 class CBrennockDoc;
 class CCatalogView;
 class CPlayListView;
@@ -87,6 +88,12 @@ public:
     void ImportMusicFolder();
     // The closing status line of a finished import, and the files it left out, named once.
     void ReportImportEnd(IProgressStatus* status);
+    // Imports the folder tree into the current category under a progress dialog and remembers
+    // the folder for the next import.
+    void ImportFolder(ICatalog* catalog, const CString& folder);
+    // Told at start when the catalog file held no items while the analysis of `analysed` tracks
+    // is kept: offers to import the folder imported last again, which brings them back.
+    void OfferLostCatalogItems(int analysed);
     // Text of status-bar pane 0 (progress and completion messages) or 1 (output state).
     void SetStatusText(int pane, const wchar_t* text);
     // The status bar's window (a child of the frame with id AFX_IDW_STATUS_BAR), or NULL.

@@ -17,6 +17,7 @@
 #include "classlib/ui/WindowedApp.h"
 #include "interfaces/ICatalog.h"
 #include "interfaces/ICategoryManager.h"
+#include "interfaces/EngineIids.h"
 #include "toolkit/controls/browse/FolderBrowser.h"
 
 #include <vector>
@@ -145,15 +146,39 @@ void CMainFrame::ImportMusicFolder()
     browser.m_info.ulFlags |= BIF_RETURNONLYFSDIRS;
     if (browser.Browse() != FolderBrowser::chosen)
         return;
-    const CString folder = browser.Path();
+    ImportFolder(catalog.get(), browser.Path());
+}
+
+void CMainFrame::ImportFolder(ICatalog* catalog, const CString& folder)
+{
     UniqueBstr path(folder);
-    UniqueBstr category(CurrentCategory(engine));
+    UniqueBstr category(CurrentCategory(GetEngine()));
     ComPtr<IProgressStatus> status;
     if (SUCCEEDED(catalog->StartImportDirectory(path.get(), category.get(), status.put())) && status) {
         RunProgressDialog(status.get(), IDS_IMPORT_TITLE, this);
         ReportImportEnd(status.get());
     }
     StoreImportFolder(folder);
+}
+
+void CMainFrame::OfferLostCatalogItems(int analysed)
+{
+    // Only the items' files can bring them back: the kept analysis names no file. The folder
+    // imported last is the likeliest home of the music, and offered when there is one.
+    const CString folder = StoredImportFolder();
+    const ComPtr<ICatalog> catalog = QueryService<ICatalog>(GetEngine(), EngineIid::Catalog);
+    CString format;
+    CString message;
+    if (folder.IsEmpty() || !catalog) {
+        format.LoadString(IDS_CATALOG_LOST);
+        message.Format(format, analysed);
+        AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    format.LoadString(IDS_CATALOG_LOST_IMPORT);
+    message.Format(format, analysed, folder.GetString());
+    if (AfxMessageBox(message, MB_YESNO | MB_ICONEXCLAMATION) == IDYES)
+        ImportFolder(catalog.get(), folder);
 }
 
 void CMainFrame::OnCatalogCleanup()

@@ -1,30 +1,28 @@
-// Prints the runs of exact silence over 20 ms heard while the real program previews a six-song mix
-// in real time and the person edits it every 10 s (shuffle, sort, undo, redo in turn), with a second
-// process keeping every core busy (target: no run at all).
-// How it is taken: run by tools/bench inside tools/clocked-sink, so the program plays through Wine's
-// PulseAudio driver into a null sink that consumes audio at its own clock, and parec records what the
-// sink got. The program is the one in this folder with the real engine, started on an M3U of six
-// generated songs (a kick on every beat at 118 to 128 BPM over a steady hum, 70 s each: the hum keeps
-// every stretch of the mix away from exact zero, so a run of zeros is a dropout). Once their analysis
-// has ended, Preview from Beginning starts it; the edits are the frame's commands, posted as a menu
-// pick posts them. After the play time (300 s, or the seconds given as the first argument) the
-// capture between its first and last sound is searched for runs of zero samples on both channels.
-// "quiet" after the seconds plays the same preview with no edit and no load; "sink" plays no program
-// at all: the bench itself feeds a steady hum through a DirectSound buffer as large as the program's
-// (half a second, refilled every 20 ms) under the same load. Every zero run there is lost between
-// DirectSound and the sink (Wine's DirectSound mixer and PulseAudio driver, whose threads Wine 8.0
-// runs at normal priority whatever the program asks): the program's figure is to be read beside it.
+// One row of the dropout benchmark: the runs of exact silence over 20 ms in the clocked sink's
+// capture while something plays into it in real time. bench/dropouts/rows runs the three rows one
+// after the other, inside tools/clocked-sink and under one load of its own, so that they are read
+// side by side:
+//   bench_dropouts.exe report <from> <to> <what>: the capture's bytes from..to, which the row the
+//     script played itself filled (the sink alone: a steady hum from sox through pacat, no Wine);
+//   bench_dropouts.exe tone <seconds>: a steady hum written ahead into a looping DirectSound buffer
+//     as large as the program's (half a second, refilled every 20 ms), as the program's device
+//     thread writes: Wine's DirectSound mixer and PulseAudio driver with no program of ours;
+//   bench_dropouts.exe program <seconds>: the real program in this folder with the real engine,
+//     started on an M3U of six generated songs (a kick on every beat at 118 to 128 BPM over a steady
+//     hum, 70 s each: the hum keeps every stretch of the mix away from exact zero, so a run of zeros
+//     is a dropout), previewed from the beginning once their analysis has ended and edited every
+//     10 s (shuffle, sort, undo, redo in turn, posted as a menu pick posts them).
+// Each row reads only the capture it filled (its bytes from its start to its end, from the first to
+// the last sound there) and prints the load, the seconds heard and every zero run.
 #include <windows.h>
 #include <mmsystem.h>
 #include <dsound.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,7 +40,6 @@ namespace {
 constexpr unsigned kRate = 44100;
 constexpr int kSongs = 6;
 constexpr double kSongSeconds = 70.0;
-constexpr DWORD kDefaultPlaySeconds = 300;
 constexpr DWORD kEditEveryMs = 10000;
 constexpr DWORD kAnalysisMs = 600000;
 // A dropout: this many frames or more of exact zeros on both channels (20 ms).
@@ -51,56 +48,6 @@ constexpr size_t kShortestRun = kRate / 50;
 constexpr int kSoundLevel = 64;
 constexpr UINT kEdits[] = {ID_PLAYLIST_SHUFFLE_ALL, ID_PLAYLIST_SORT_ALL_ASCENDING, ID_EDIT_UNDO, ID_EDIT_REDO};
 constexpr const char* kEditNames[] = {"shuffle", "sort", "undo", "redo"};
-
-// The load: every core kept busy by a process of its own until it is ended.
-std::atomic<unsigned long long> g_spins{0};
-
-DWORD WINAPI Spin(void*)
-{
-    for (;;)
-        g_spins.fetch_add(1, std::memory_order_relaxed);
-}
-
-int RunLoad()
-{
-    SYSTEM_INFO system{};
-    GetSystemInfo(&system);
-    for (DWORD i = 1; i < system.dwNumberOfProcessors; ++i)
-        CreateThread(nullptr, 0, Spin, nullptr, 0, nullptr);
-    Spin(nullptr);
-    return 0;
-}
-
-class LoadProcess {
-public:
-    LoadProcess()
-    {
-        wchar_t self[MAX_PATH] = {};
-        GetModuleFileNameW(nullptr, self, MAX_PATH);
-        std::wstring commandLine = L"\"" + std::wstring(self) + L"\" --load";
-        STARTUPINFOW startup{};
-        startup.cb = sizeof(startup);
-        if (!CreateProcessW(self, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                            &m_process))
-            m_process = {};
-        else
-            CloseHandle(m_process.hThread);
-    }
-    LoadProcess(const LoadProcess&) = delete;
-    LoadProcess& operator=(const LoadProcess&) = delete;
-    ~LoadProcess()
-    {
-        if (m_process.hProcess) {
-            TerminateProcess(m_process.hProcess, 0);
-            WaitForSingleObject(m_process.hProcess, 5000);
-            CloseHandle(m_process.hProcess);
-        }
-    }
-    bool Started() const { return m_process.hProcess != nullptr; }
-
-private:
-    PROCESS_INFORMATION m_process{};
-};
 
 bool WriteSongs(const fixtures::TempDir& folder, const std::wstring& list)
 {
@@ -137,18 +84,30 @@ std::wstring CapturePath()
     return path;
 }
 
-std::vector<int16_t> ReadCapture(const std::wstring& path)
+// The capture's length in bytes so far (parec appends to it as the sink plays).
+ULONGLONG CaptureLength(const std::wstring& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
+        return 0;
+    return (ULONGLONG(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+// The capture's samples from byte `from` to byte `to`, whole frames.
+std::vector<int16_t> ReadCapture(const std::wstring& path, ULONGLONG from, ULONGLONG to)
 {
     std::vector<int16_t> samples;
+    from -= from % 4;
+    if (to <= from)
+        return samples;
     FILE* file = _wfopen(path.c_str(), L"rb");
     if (!file)
         return samples;
-    int16_t block[8192];
-    size_t read = 0;
-    while ((read = std::fread(block, sizeof(int16_t), std::size(block), file)) > 0)
-        samples.insert(samples.end(), block, block + read);
+    if (_fseeki64(file, static_cast<long long>(from), SEEK_SET) == 0) {
+        samples.resize(static_cast<size_t>((to - from) / 4 * 2));
+        samples.resize(std::fread(samples.data(), sizeof(int16_t), samples.size(), file) / 2 * 2);
+    }
     std::fclose(file);
-    samples.resize(samples.size() / 2 * 2);
     return samples;
 }
 
@@ -235,49 +194,31 @@ std::vector<ZeroRun> FindZeroRuns(const std::vector<int16_t>& capture, size_t* h
     return runs;
 }
 
-// Prints what the capture holds: the machine's load, the seconds heard and every zero run.
-int Report(const std::wstring& capturePath, const char* what, double loadBefore)
+// Prints what the capture holds from byte `from` to byte `to`: the machine's load, the seconds
+// heard and every zero run.
+int Report(const std::wstring& capturePath, ULONGLONG from, ULONGLONG to, const char* what, double loadBefore)
 {
     const double loadAfter = bench::MachineLoad();
     size_t heard = 0;
-    const std::vector<ZeroRun> runs = FindZeroRuns(ReadCapture(capturePath), &heard);
+    const std::vector<ZeroRun> runs = FindZeroRuns(ReadCapture(capturePath, from, to), &heard);
+    size_t lost = 0;
+    for (const ZeroRun& r : runs)
+        lost += r.frames;
     std::printf("%s\n", what);
     std::printf("  machine load: %.1f at the start, %.1f at the end (one-minute average)\n", loadBefore, loadAfter);
     std::printf("  heard: %.1f s in the clocked sink's capture\n", static_cast<double>(heard) / kRate);
     for (const ZeroRun& r : runs)
-        std::printf("  zero run at %.2f s of the capture: %.0f ms\n", static_cast<double>(r.start) / kRate,
+        std::printf("  zero run at %.2f s of the row: %.0f ms\n", static_cast<double>(r.start) / kRate,
                     r.frames * 1000.0 / kRate);
-    std::printf("  runs of exact zeros of 20 ms or more: %zu (target: none)\n", runs.size());
+    std::printf("  runs of exact zeros of 20 ms or more: %zu, %.2f s in all\n", runs.size(),
+                static_cast<double>(lost) / kRate);
+    std::fflush(stdout);
     return heard > 0 ? 0 : 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+// The program row: the real program previews the six songs for `seconds` with an edit every 10 s.
+int PlayProgram(const std::wstring& capturePath, DWORD seconds)
 {
-    if (argc > 1 && std::strcmp(argv[1], "--load") == 0)
-        return RunLoad();
-    const DWORD playSeconds = argc > 1 ? static_cast<DWORD>(std::strtoul(argv[1], nullptr, 10)) : kDefaultPlaySeconds;
-    const bool quiet = argc > 2 && std::strcmp(argv[2], "quiet") == 0;
-    const bool sinkOnly = argc > 2 && std::strcmp(argv[2], "sink") == 0;
-    const std::wstring capturePath = CapturePath();
-    if (capturePath.empty()) {
-        std::printf("no clocked sink: run this benchmark through tools/bench (tools/clocked-sink)\n");
-        return 1;
-    }
-    if (sinkOnly) {
-        LoadProcess load;
-        Sleep(2000);
-        const double loadBefore = bench::MachineLoad();
-        if (!load.Started() || !PlaySteadyHum(playSeconds)) {
-            std::printf("the load or the hum could not be started\n");
-            return 1;
-        }
-        return Report(capturePath,
-                      "no program: a steady hum written by the bench through DirectSound, every core loaded by a "
-                      "second process",
-                      loadBefore);
-    }
     fixtures::TempDir folder(L"dropout bench");
     const std::wstring list = folder.File(L"six songs.m3u");
     if (!WriteSongs(folder, list)) {
@@ -301,38 +242,57 @@ int main(int argc, char** argv)
         std::printf("the analysis of the songs did not end\n");
         return 1;
     }
-    std::optional<LoadProcess> load;
-    if (!quiet)
-        load.emplace();
-    if (load && !load->Started()) {
-        std::printf("the load could not be started\n");
-        return 1;
-    }
-    Sleep(2000);
     const double loadBefore = bench::MachineLoad();
+    const ULONGLONG from = CaptureLength(capturePath);
     PostMessageW(main, WM_COMMAND, ID_PLAY_FROM_START, 0);
     int edits = 0;
     const DWORD start = GetTickCount();
-    for (DWORD next = kEditEveryMs; !quiet && next < playSeconds * 1000; next += kEditEveryMs) {
+    for (DWORD next = kEditEveryMs; next < seconds * 1000; next += kEditEveryMs) {
         Sleep(next - std::min(next, GetTickCount() - start));
         const size_t which = static_cast<size_t>(edits++) % std::size(kEdits);
         PostMessageW(main, WM_COMMAND, kEdits[which], 0);
         std::printf("  %5.1f s: %s\n", (GetTickCount() - start) / 1000.0, kEditNames[which]);
         std::fflush(stdout);
     }
-    Sleep(playSeconds * 1000 - std::min<DWORD>(playSeconds * 1000, GetTickCount() - start));
+    Sleep(seconds * 1000 - std::min<DWORD>(seconds * 1000, GetTickCount() - start));
     SendMessageTimeoutW(main, WM_COMMAND, ID_PLAY_STOP, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
     Sleep(1000);
+    const ULONGLONG to = CaptureLength(capturePath);
     run.Kill();
-
     char what[160] = {};
-    if (quiet)
-        std::snprintf(what, sizeof(what), "a six-song mix previewed for %lu s, no edit and no load of the bench's own",
-                      static_cast<unsigned long>(playSeconds));
-    else
-        std::snprintf(what, sizeof(what),
-                      "a six-song mix previewed for %lu s with an edit every %lu s (%d edits), every core loaded by a "
-                      "second process",
-                      static_cast<unsigned long>(playSeconds), static_cast<unsigned long>(kEditEveryMs / 1000), edits);
-    return Report(capturePath, what, loadBefore);
+    std::snprintf(what, sizeof(what),
+                  "the program: a six-song mix previewed for %lu s with an edit every %lu s (%d edits)",
+                  static_cast<unsigned long>(seconds), static_cast<unsigned long>(kEditEveryMs / 1000), edits);
+    return Report(capturePath, from, to, what, loadBefore);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const std::wstring capturePath = CapturePath();
+    if (capturePath.empty() || argc < 3) {
+        std::printf("run this benchmark through tools/bench (bench/dropouts/rows in tools/clocked-sink)\n");
+        return 1;
+    }
+    const std::string row = argv[1];
+    if (row == "report" && argc > 4)
+        return Report(capturePath, std::strtoull(argv[2], nullptr, 10), std::strtoull(argv[3], nullptr, 10), argv[4],
+                      bench::MachineLoad());
+    const DWORD seconds = static_cast<DWORD>(std::strtoul(argv[2], nullptr, 10));
+    if (row == "tone") {
+        const double loadBefore = bench::MachineLoad();
+        const ULONGLONG from = CaptureLength(capturePath);
+        if (!PlaySteadyHum(seconds)) {
+            std::printf("the hum could not be played through DirectSound\n");
+            return 1;
+        }
+        Sleep(1000);
+        return Report(capturePath, from, CaptureLength(capturePath),
+                      "a DirectSound test program: a steady hum written ahead into a looping buffer", loadBefore);
+    }
+    if (row == "program")
+        return PlayProgram(capturePath, seconds);
+    std::printf("unknown row \"%s\"\n", row.c_str());
+    return 1;
 }

@@ -125,11 +125,19 @@ BOOL CCatalog::Init(const CString& dataFolder)
             m_extensions += list;
         SysFreeString(list);
     }
-    m_store = std::make_unique<CCatStore>(dataFolder + kCatalogFileName);
+    const CString storePath = dataFolder + kCatalogFileName;
+    WIN32_FILE_ATTRIBUTE_DATA found = {};
+    const bool storeEmpty = !GetFileAttributesExW(storePath, GetFileExInfoStandard, &found) ||
+                            (found.nFileSizeLow == 0 && found.nFileSizeHigh == 0);
+    m_store = std::make_unique<CCatStore>(storePath);
     // Without its file the catalog would start empty and could keep nothing the user adds.
     if (!m_store->IsOpen())
         return FALSE;
     m_profiles = std::make_unique<CMusicFileIdObjStore>(dataFolder + kProfilesStoreName, TRUE);
+    // Analysis is stored only for items of the catalog: beside an empty catalog file it tells
+    // that the items were lost, not that there never were any.
+    if (storeEmpty)
+        m_lostItemsAnalysed = m_profiles->GetCount();
     m_defaultMixes = std::make_unique<CMusicFileIdObjStore>(dataFolder + kDefaultMixesStoreName, TRUE);
     m_plotFiles = std::make_unique<CPlotFileManager>();
     m_plotFiles->Initialise();
@@ -194,6 +202,7 @@ void CCatalog::LoadItems()
         item->PrepareSearchText();
         m_items.push_back(item);
     }
+    m_loadedCount = static_cast<int>(m_items.size());
     for (CCatItem* item : m_items)
         QueueIfNeeded(item);
 }

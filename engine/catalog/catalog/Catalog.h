@@ -147,6 +147,12 @@ public:
     void DeleteDefaultMix(const CMusicFileId& id);
 
     CCatStore& GetStore() { return *m_store; }
+    // How many items Init read from catalog.dat.
+    int GetLoadedCount() const { return m_loadedCount; }
+    // When catalog.dat was empty or missing at Init: how many tracks profiles.dat still holds the
+    // analysis of (their items were lost; importing the files again brings them back with it).
+    // 0 otherwise.
+    int GetLostItemsAnalysed() const { return m_lostItemsAnalysed; }
     CPlotFileManager* GetPlotFileManager() { return m_plotFiles.get(); }
     // NULL before Init.
     CCatUpdater* GetUpdater() { return m_updater.get(); }
@@ -181,6 +187,8 @@ private:
     };
 
     std::vector<CCatItem*> m_items;
+    int m_loadedCount = 0;
+    int m_lostItemsAnalysed = 0;
     // Sorted by folded path (CompareFoldedPaths).
     std::vector<PathIndexEntry> m_pathIndex;
     std::unique_ptr<CCatStore> m_store;

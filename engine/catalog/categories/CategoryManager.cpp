@@ -79,15 +79,23 @@ void CCategoryManager::RefreshDisplayLists()
         ::RefreshDisplayLists(GetOuter());
 }
 
-int CCategoryManager::GetUnreadCount(CString* copyPath)
+int CCategoryManager::GetUnreadCount(CString* copyPath, bool* exact)
 {
     CSingleThreadLock hold(&m_lock);
+    if (exact)
+        *exact = !m_file || m_file->IsUnreadCountExact();
     if (!m_file) {
         copyPath->Empty();
         return 0;
     }
     *copyPath = m_file->GetDamagedCopyPath();
     return m_file->GetUnreadCount();
+}
+
+int CCategoryManager::GetLoadedCount()
+{
+    CSingleThreadLock hold(&m_lock);
+    return m_loadedCount;
 }
 
 bool CCategoryManager::IsCurrent(const CString& name)
@@ -114,6 +122,7 @@ BOOL CCategoryManager::Load(const CString& dataFolder)
             loaded.push_back(std::move(category));
         });
         DropOlderRecords(loaded);
+        m_loadedCount = static_cast<int>(loaded.size());
         ComPtr<IUnknown> catalogHold;
         CCatalog* catalog = ReachCatalog(catalogHold);
         if (catalog) {

@@ -56,9 +56,12 @@ public:
     // Opens categorylist.dat in dataFolder (ending in a backslash), rebuilds every category's
     // members from the item texts and posts codes 5 and 6. FALSE when the file cannot be opened.
     BOOL Load(const CString& dataFolder);
-    // The categories whose records could not be read at Load (at least so many were lost), and
-    // the copy of the damaged file, "categorylist.dat.damaged" (empty when none was made).
-    int GetUnreadCount(CString* copyPath);
+    // The categories whose records could not be read at Load, the copy of the damaged file,
+    // "categorylist.dat.damaged" (empty when none was made), and whether the count is exact
+    // (false when the damage may have held more records than were counted).
+    int GetUnreadCount(CString* copyPath, bool* exact = nullptr);
+    // How many categories Load read from the file.
+    int GetLoadedCount();
     // The position of the category with exactly this name, created (and stored unless transient)
     // when none has it. kFolderCategoryNameTaken when a user category is asked for and a folder
     // category holds the name; E_FAIL when it cannot be made.
@@ -90,4 +93,5 @@ private:
     std::unique_ptr<CItemFile> m_file;
     CString m_current;
     WORD m_lastUsed = 0;
+    int m_loadedCount = 0;
 };

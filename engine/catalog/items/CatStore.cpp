@@ -32,6 +32,12 @@ int CCatStore::GetUnreadCount()
     return m_file->GetUnreadCount();
 }
 
+bool CCatStore::IsUnreadCountExact()
+{
+    CSingleThreadLock hold(&m_lock);
+    return m_file->IsUnreadCountExact();
+}
+
 CString CCatStore::GetDamagedCopyPath()
 {
     CSingleThreadLock hold(&m_lock);

@@ -37,6 +37,8 @@ public:
     // The records that could not be read at open and at ReadAllItems (at least so many items were
     // lost), and the copy of the damaged file (empty when none was made).
     int GetUnreadCount();
+    // False when the damage may have held more records than were counted.
+    bool IsUnreadCountExact();
     CString GetDamagedCopyPath();
     // Loads the record into the item and sets its record index; FALSE when it cannot be read.
     BOOL ReadItem(int record, CCatItem* item);

@@ -419,29 +419,47 @@ HRESULT CBrennockMain::SavePlaylist(BSTR path)
     return error ? HRESULT_FROM_WIN32(error) : E_FAIL;
 }
 
-HRESULT CBrennockMain::GetUnreadRecords(int store, int* count, BSTR* copyPath)
+HRESULT CBrennockMain::GetStoreDamage(int store, int* read, int* held, BSTR* copyPath)
 {
-    if (!count || !copyPath)
+    if (!read || !held || !copyPath)
         return E_POINTER;
-    *count = 0;
+    *read = 0;
+    *held = 0;
     *copyPath = nullptr;
     CString copy;
+    int unread = 0;
+    int loaded = 0;
+    bool exact = true;
     if (store == kCatalog) {
         if (m_catalog) {
-            *count = m_catalog->GetStore().GetUnreadCount();
+            unread = m_catalog->GetStore().GetUnreadCount();
+            exact = m_catalog->GetStore().IsUnreadCountExact();
             copy = m_catalog->GetStore().GetDamagedCopyPath();
+            loaded = m_catalog->GetLoadedCount();
         }
     } else if (store == kCategories) {
-        if (m_categoryManager)
-            *count = m_categoryManager->GetUnreadCount(&copy);
+        if (m_categoryManager) {
+            unread = m_categoryManager->GetUnreadCount(&copy, &exact);
+            loaded = m_categoryManager->GetLoadedCount();
+        }
     } else {
         return E_INVALIDARG;
     }
-    if (*count == 0)
+    if (unread == 0)
         return S_FALSE;
+    *read = loaded;
+    *held = exact ? loaded + unread : -1;
     if (!copy.IsEmpty())
         *copyPath = SysAllocString(copy);
     return S_OK;
+}
+
+HRESULT CBrennockMain::GetLostCatalog(int* analysed)
+{
+    if (!analysed)
+        return E_POINTER;
+    *analysed = m_catalog ? m_catalog->GetLostItemsAnalysed() : 0;
+    return *analysed > 0 ? S_OK : S_FALSE;
 }
 
 HRESULT CBrennockMain::NewMix()

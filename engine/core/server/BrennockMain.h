@@ -58,7 +58,8 @@ public:
     HRESULT STDMETHODCALLTYPE CreateCatDisplayItemMgr(ICatDisplayItemMgr** out) override;
     HRESULT STDMETHODCALLTYPE GetInitValues(DWORD* value1, DWORD* value2) override;
 
-    HRESULT STDMETHODCALLTYPE GetUnreadRecords(int store, int* count, BSTR* copyPath) override;
+    HRESULT STDMETHODCALLTYPE GetStoreDamage(int store, int* read, int* held, BSTR* copyPath) override;
+    HRESULT STDMETHODCALLTYPE GetLostCatalog(int* analysed) override;
 
     HRESULT STDMETHODCALLTYPE GetLastLoad(int* kind, int* leftOutCount) override;
     HRESULT STDMETHODCALLTYPE GetLeftOut(int index, BSTR* path, BSTR* reason) override;

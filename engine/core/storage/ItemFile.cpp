@@ -134,9 +134,7 @@ ULONGLONG CItemFile::FindCandidate(ULONGLONG from, ULONGLONG limit)
 void CItemFile::Scan(bool allowRepair)
 {
     const ULONGLONG length = std::min(m_file->GetLength(), kMaxFileLength);
-    if (length <= kHeaderSize)
-        return;
-    const ULONGLONG limit = length - kHeaderSize;
+    const ULONGLONG limit = length > kHeaderSize ? length - kHeaderSize : 0;
     ULONGLONG p = 0;
     while (p < limit) {
         DWORD header[4];
@@ -159,14 +157,62 @@ void CItemFile::Scan(bool allowRepair)
         }
         m_damaged = true;
         // An append stopped before its header was written leaves the placeholder header; a
-        // compaction stopped after moving an item leaves its old header zeroed. Neither lost
-        // anything.
+        // compaction stopped after moving an item leaves its old header zeroed before its old
+        // body. Neither lost anything. A zeroed stretch of the disk also reads as a zero header,
+        // but without the body of an item that stands whole before it.
         const bool placeholder = header[0] == p && header[1] == kHeaderSize && header[2] == 0 && header[3] == 0;
-        const bool moved = header[0] == 0 && header[1] == 0 && header[2] == 0 && header[3] == 0;
-        if (!placeholder && !moved)
+        const bool moved =
+            header[0] == 0 && header[1] == 0 && header[2] == 0 && header[3] == 0 && IsMovedItemsOldPlace(p, length);
+        if (!placeholder && !moved) {
             NoteUnread();
+            // A stretch that is not a record may have held any number of them.
+            m_unreadExact = false;
+        }
         p = FindCandidate(p + 1, limit);
+        if (p == limit)
+            return;
     }
+    if (p < length)
+        ScanTail(p, length);
+}
+
+bool CItemFile::IsMovedItemsOldPlace(ULONGLONG p, ULONGLONG length)
+{
+    // The bytes after the zero header are read once and held against every item indexed so far
+    // (the moved item stands at its new place, below p; the latest are the likeliest).
+    std::vector<BYTE> after(static_cast<size_t>(std::min<ULONGLONG>(kMaxBodyLength, length - p - kHeaderSize)));
+    if (after.empty())
+        return false;
+    ReadAt(p + kHeaderSize, after.data(), static_cast<UINT>(after.size()));
+    for (auto entry = m_index.rbegin(); entry != m_index.rend(); ++entry) {
+        const DWORD bodyLength = entry->length - kHeaderSize;
+        if (entry->state != stateLive || bodyLength > after.size() ||
+            Checksum(after.data(), bodyLength) != entry->checksum)
+            continue;
+        ReadAt(entry->offset + kHeaderSize, m_buffer.Get(), bodyLength);
+        if (std::memcmp(after.data(), m_buffer.Get(), bodyLength) == 0)
+            return true;
+    }
+    return false;
+}
+
+void CItemFile::ScanTail(ULONGLONG p, ULONGLONG length)
+{
+    // Bytes after the last whole item, too few for one. An append writes its placeholder header
+    // in one piece before any of its body, so a stop part way through an append leaves at least
+    // that whole header; anything shorter, or another header, is the start of a record that was
+    // cut off, and what followed it is gone.
+    DWORD header[4] = {};
+    ReadAt(p, header, static_cast<UINT>(length - p));
+    // Like a record with a wrong checksum, the cut one is lost with or without repair: nothing
+    // follows it to search for.
+    m_damaged = true;
+    const bool placeholder =
+        length - p == kHeaderSize && header[0] == p && header[1] == kHeaderSize && header[2] == 0 && header[3] == 0;
+    if (placeholder)
+        return;
+    NoteUnread();
+    m_unreadExact = false;
 }
 
 void CItemFile::NoteUnread()
@@ -276,6 +322,7 @@ BOOL CItemFile::EndAppendItem()
         m_file->SeekToEnd();
         m_index.push_back({header[0], header[1], header[2], header[3]});
         m_appending = false;
+        m_changed = true;
         return TRUE;
     } catch (const CException&) {
         CancelAppendItem();
@@ -342,6 +389,7 @@ void CItemFile::FreeItem(int index)
     CloseArchive();
     ITEMFILE_INDEX& entry = m_index[static_cast<size_t>(index)];
     entry.state = stateFree;
+    m_changed = true;
     const DWORD header[4] = {entry.offset, entry.length, entry.checksum, stateFree};
     try {
         WriteAt(entry.offset, header, sizeof(header));
@@ -355,6 +403,10 @@ void CItemFile::Compact()
     const bool anyFree =
         std::any_of(m_index.begin(), m_index.end(), [](const ITEMFILE_INDEX& e) { return e.state != stateLive; });
     if (!m_damaged && !anyFree)
+        return;
+    // Records were lost and nothing was changed since: the file stays as it was found, so that
+    // the user is told again at the next open instead of the loss being made final by a close.
+    if (m_keepDamaged && m_unreadCount > 0 && !m_changed)
         return;
     const ULONGLONG length = m_file->GetLength();
     ULONGLONG w = 0;

@@ -37,7 +37,9 @@ public:
         flagReadOnly = 0x4,
         // Before the first write to a file whose records could not all be read, its bytes are
         // copied to "<path>.damaged" (replacing an older copy), so that nothing of it is lost
-        // for good; the count of unread records and the copy's path are kept for the user.
+        // for good; the count of unread records and the copy's path are kept for the user. Such a
+        // file is compacted only once something was appended or freed: until the user's next
+        // change it stays as it was found.
         flagKeepDamaged = 0x8,
     };
 
@@ -67,6 +69,10 @@ public:
     // an unfinished append, the old place of an item a compaction moved) are not counted: the
     // item is whole elsewhere.
     int GetUnreadCount() const { return m_unreadCount; }
+    // True while every unread record was counted one by one (a wrong checksum, a body that could
+    // not be read); false once a damaged stretch or a cut end was met, which may have held any
+    // number of records.
+    bool IsUnreadCountExact() const { return m_unreadExact; }
     // The copy of the damaged file (flagKeepDamaged); empty when there is none.
     const CString& GetDamagedCopyPath() const { return m_damagedCopyPath; }
     int GetItemCount() const;
@@ -95,6 +101,10 @@ public:
 
 private:
     void Scan(bool allowRepair);
+    // Whether the zero header at p lies before the body of an item indexed whole elsewhere.
+    bool IsMovedItemsOldPlace(ULONGLONG p, ULONGLONG length);
+    // The bytes from p to the end of the file, too few for a whole item.
+    void ScanTail(ULONGLONG p, ULONGLONG length);
     // Counts one unread record and, the first time and with flagKeepDamaged, copies the file
     // beside itself; called before anything is written.
     void NoteUnread();
@@ -116,6 +126,9 @@ private:
     bool m_damaged = false;
     bool m_keepDamaged = false;
     int m_unreadCount = 0;
+    bool m_unreadExact = true;
+    // Something was appended or freed since the open.
+    bool m_changed = false;
     CString m_damagedCopyPath;
     std::unique_ptr<CFile> m_file;
     std::unique_ptr<CArchive> m_archive;

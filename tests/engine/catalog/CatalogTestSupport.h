@@ -23,6 +23,18 @@
 
 namespace catalog_test {
 
+// A stand-in for an object kept in profiles.dat or defaultmixes.dat: one word.
+struct StoredWord {
+    DWORD value = 0x5EED;
+    void Serialize(CArchive& archive)
+    {
+        if (archive.IsStoring())
+            archive << value;
+        else
+            archive >> value;
+    }
+};
+
 // The engine main object as the catalog, its items and the file mapper see it.
 class TestEngine : public profiler_test::FakeEngine {
 public:

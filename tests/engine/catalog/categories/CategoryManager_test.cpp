@@ -190,6 +190,60 @@ TEST_F(CategoryManagerTest, FlippedBitsLoseOnlyTheirCategoriesWhichAreCountedAnd
     EXPECT_TRUE(kept.IsEmpty());
 }
 
+// Three categories of 46-byte records (138 bytes) cut short with the program closed: the cut
+// record is a loss whichever byte the cut falls on, told with the categories read, kept in a copy,
+// and the file stays as it was (told again at the next start) until a change rewrites it whole.
+TEST_F(CategoryManagerTest, ACutListIsALossToldAndKeptUntilAChange)
+{
+    m.CloseManagers();
+    const std::vector<Bytes> bodies = {CategoryBody(L"Northern", L"0"), CategoryBody(L"Acoustic", L"1"),
+                                       CategoryBody(L"Lounging", L"2")};
+    const Bytes whole = RecordFile(bodies);
+    ASSERT_EQ(whole.size(), 138u);
+    const std::wstring copy = ListFile() + L".damaged";
+    const struct {
+        size_t length;
+        std::vector<std::wstring> names;
+    } cases[] = {
+        {10, {}},
+        {50, {L"Northern"}},
+        {92 + 16, {L"Acoustic", L"Northern"}},
+        {100, {L"Acoustic", L"Northern"}},
+        {130, {L"Acoustic", L"Northern"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        const Bytes cut(whole.begin(), whole.begin() + std::ptrdiff_t(c.length));
+        WriteBytes(ListFile(), cut);
+        for (int start = 0; start < 2; ++start) {
+            m.OpenManagers();
+            EXPECT_EQ(Names(), c.names);
+            CString kept;
+            bool exact = true;
+            EXPECT_EQ(m.categories->GetUnreadCount(&kept, &exact), 1) << start;
+            EXPECT_FALSE(exact) << "what followed the cut is unknown";
+            EXPECT_EQ(m.categories->GetLoadedCount(), int(c.names.size()));
+            EXPECT_EQ(std::wstring(kept.GetString()), copy);
+            EXPECT_EQ(fixtures::ReadFileBytes(copy), cut);
+            m.CloseManagers();
+            EXPECT_EQ(fixtures::ReadFileBytes(ListFile()), cut) << "not rewritten shorter without a change";
+        }
+        m.OpenManagers();
+        ASSERT_EQ(m.categories->AddCategory(Text(L"new")), S_OK);
+        m.CloseManagers();
+        std::vector<Bytes> expected(bodies.begin(), bodies.begin() + std::ptrdiff_t(c.names.size()));
+        expected.push_back(CategoryBody(L"new", std::to_wstring(c.names.size()).c_str()));
+        EXPECT_EQ(LiveBodies(ListFile()), expected);
+        EXPECT_EQ(fixtures::ReadFileBytes(ListFile()), RecordFile(expected)) << "rewritten whole";
+        EXPECT_EQ(fixtures::ReadFileBytes(copy), cut) << "the copy stays";
+        m.OpenManagers();
+        CString kept;
+        EXPECT_EQ(m.categories->GetUnreadCount(&kept), 0);
+        m.CloseManagers();
+    }
+    m.OpenManagers();
+}
+
 TEST_F(CategoryManagerTest, MembershipComesBackFromTheItemTextsAfterARestart)
 {
     const DWORD first = m.AddWav(L"a.wav");

@@ -13,17 +13,7 @@ namespace {
 using catalog_test::DisplayFixture;
 using profiler_test::WaitFor;
 
-// A stand-in stored object: one word.
-struct StoredWord {
-    DWORD value = 0x5EED;
-    void Serialize(CArchive& archive)
-    {
-        if (archive.IsStoring())
-            archive << value;
-        else
-            archive >> value;
-    }
-};
+using catalog_test::StoredWord;
 
 CMusicFileId MadeUpId(BYTE seed)
 {

@@ -17,6 +17,7 @@
 
 namespace {
 
+using catalog_test::StoredWord;
 using record_bytes::Bytes;
 
 void Load(CCatItem* item, const Bytes& record)
@@ -153,9 +154,11 @@ TEST(CatStore, RestartKeepsIdsAttributesKeyAndDateAndSkipsADamagedRecord)
     found->Release();
 }
 
-// A damaged catalog file: what can be read loads, the loss is counted, and the file as it was is
-// copied beside it before the catalog writes anything; after the next close the file holds only
-// what could be read, and the next start has nothing to report.
+// A damaged catalog file: what can be read loads, the loss is counted (exactly where only whole
+// records were lost: a damaged stretch or a cut end may have held any number), and the file as it
+// was is copied beside it before the catalog writes anything. A close without a change leaves the
+// file as it was, so the next start tells the same again; after the next change the file holds
+// what could be read and that item, and the next start has nothing to report.
 TEST(CatStore, ADamagedFileIsKeptBesideItAndItsLossCounted)
 {
     fixtures::TempDir music(L"damaged");
@@ -169,42 +172,109 @@ TEST(CatStore, ADamagedFileIsKeptBesideItAndItsLossCounted)
     ASSERT_GT(whole.size(), 400u);
     DWORD firstLength = 0;
     memcpy(&firstLength, &whole[4], 4);
+    ASSERT_GT(firstLength, 100u);
     Bytes random(whole.size());
     for (size_t i = 0; i < random.size(); ++i)
         random[i] = static_cast<BYTE>((i * 2654435761u) >> 13);
+    // The records are of one size.
+    const auto cut = [&](size_t length) { return Bytes(whole.begin(), whole.begin() + std::ptrdiff_t(length)); };
+    Bytes flipped = whole;
+    flipped[firstLength + 40] ^= 0x5A;
+    flipped[3 * firstLength + 40] ^= 0x5A;
+    Bytes zeroed = whole;
+    std::fill(zeroed.begin() + firstLength, zeroed.begin() + 2 * firstLength, 0);
     const struct {
         const char* name;
         Bytes damaged;
-        int loaded;  // the first items, in record order
+        std::vector<int> loaded;  // the songs read
+        bool exact;
     } cases[] = {
-        {"random bytes", random, 0},
-        // The records are of one size: the cut goes through the third.
-        {"truncated past half",
-         Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2 + firstLength / 2)), 2},
+        {"random bytes", random, {}, false},
+        {"cut at 100 bytes", cut(100), {}, false},
+        {"cut through the third record", cut(whole.size() / 2 + firstLength / 2), {0, 1}, false},
+        {"cut in the fourth record's header", cut(3 * firstLength + 8), {0, 1, 2}, false},
+        {"the second record zeroed", zeroed, {0, 2, 3}, false},
+        {"two records' bodies", flipped, {0, 2}, true},
     };
+    // The change after which the file is rewritten: a song no case has read.
+    const std::wstring added = music.File(L"added.wav");
+    ASSERT_TRUE(fixtures::WriteWav16(added, fixtures::Tone(900, 0.3, 44100, 2), 44100, 2));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_LT(firstLength, c.damaged.size()) << "the first record is whole in the truncated file";
         ASSERT_TRUE(profiler_test::WriteBytes(store, c.damaged));
+        for (int start = 0; start < 2; ++start) {
+            fixture.Open();
+            const int loadedCount = static_cast<int>(c.loaded.size());
+            EXPECT_EQ(fixture.Catalog()->GetItemCount(), loadedCount) << start;
+            EXPECT_EQ(fixture.Catalog()->GetLoadedCount(), loadedCount) << start;
+            CCatStore& loaded = fixture.Catalog()->GetStore();
+            EXPECT_GE(loaded.GetUnreadCount(), 1) << start;
+            EXPECT_EQ(loaded.IsUnreadCountExact(), c.exact) << start;
+            if (c.exact) {
+                EXPECT_EQ(loadedCount + loaded.GetUnreadCount(), 4) << start;
+            }
+            EXPECT_EQ(std::wstring(loaded.GetDamagedCopyPath().GetString()), copy) << start;
+            EXPECT_EQ(fixtures::ReadFileBytes(copy), c.damaged) << "the file as it was, replacing an older copy";
+            fixture.Close();
+            EXPECT_EQ(fixtures::ReadFileBytes(store), c.damaged) << "not rewritten without a change";
+        }
         fixture.Open();
-        EXPECT_EQ(fixture.Catalog()->GetItemCount(), c.loaded);
         for (int i = 0; i < 4; ++i) {
             CCatItem* found = nullptr;
-            EXPECT_EQ(fixture.Catalog()->FindItemByPath(paths[i].c_str(), &found), i < c.loaded) << i;
+            const bool expected = std::find(c.loaded.begin(), c.loaded.end(), i) != c.loaded.end();
+            EXPECT_EQ(fixture.Catalog()->FindItemByPath(paths[i].c_str(), &found), expected) << i;
             if (found)
                 found->Release();
         }
-        EXPECT_GE(fixture.Catalog()->GetStore().GetUnreadCount(), 1);
-        EXPECT_EQ(std::wstring(fixture.Catalog()->GetStore().GetDamagedCopyPath().GetString()), copy);
-        EXPECT_EQ(fixtures::ReadFileBytes(copy), c.damaged) << "the file as it was, replacing an older copy";
-        ASSERT_TRUE(fixture.Catalog()->AddItemFromFile(paths[3].c_str(), nullptr, FALSE));
+        ASSERT_TRUE(fixture.Catalog()->AddItemFromFile(added.c_str(), nullptr, FALSE));
         fixture.Close();
         EXPECT_EQ(fixtures::ReadFileBytes(copy), c.damaged) << "no later write reaches the copy";
         fixture.Open();
         EXPECT_EQ(fixture.Catalog()->GetStore().GetUnreadCount(), 0) << "nothing to report at the next start";
+        EXPECT_EQ(fixture.Catalog()->GetItemCount(), static_cast<int>(c.loaded.size()) + 1);
         fixture.Close();
         ASSERT_TRUE(profiler_test::WriteBytes(store, whole));
     }
+}
+
+// An empty or missing catalog file beside stored analysis: the items were lost, and how many
+// tracks' analysis is kept is known for the word to the user. Without stored analysis, or with
+// items read, there is nothing to tell.
+TEST(CatStore, AnEmptyCatalogBesideStoredAnalysisIsALoss)
+{
+    fixtures::TempDir music(L"emptied");
+    catalog_test::CatalogFixture fixture;
+    std::vector<CMusicFileId> ids;
+    const std::vector<std::wstring> paths =
+        AddFourSongs(music, fixture, [&](CCatItem* item, int) { ids.push_back(item->GetMusicFileId()); });
+    ASSERT_EQ(paths.size(), 4u);
+    EXPECT_EQ(fixture.Catalog()->GetLostItemsAnalysed(), 0) << "a catalog file that did not exist yet";
+    StoredWord word;
+    for (const CMusicFileId& id : ids)
+        fixture.Catalog()->GetProfileStore()->StoreObject(&word, id);
+    fixture.Reopen();
+    EXPECT_EQ(fixture.Catalog()->GetLostItemsAnalysed(), 0) << "the items were read";
+    fixture.Close();
+    const std::wstring store = fixture.DataFile(L"catalog.dat");
+    for (bool missing : {false, true}) {
+        SCOPED_TRACE(missing ? "missing" : "empty");
+        if (missing)
+            ASSERT_TRUE(DeleteFileW(store.c_str()));
+        else
+            ASSERT_TRUE(profiler_test::WriteBytes(store, {}));
+        fixture.Open();
+        EXPECT_EQ(fixture.Catalog()->GetItemCount(), 0);
+        EXPECT_EQ(fixture.Catalog()->GetLostItemsAnalysed(), 4);
+        ASSERT_TRUE(fixture.Catalog()->AddItemFromFile(paths[1].c_str(), nullptr, FALSE));
+        fixture.Reopen();
+        EXPECT_EQ(fixture.Catalog()->GetLostItemsAnalysed(), 0) << "an item again";
+        fixture.Close();
+    }
+    const std::wstring profiles = fixture.DataFile(L"profiles.dat");
+    ASSERT_TRUE(DeleteFileW(profiles.c_str()));
+    ASSERT_TRUE(DeleteFileW(store.c_str()));
+    fixture.Open();
+    EXPECT_EQ(fixture.Catalog()->GetLostItemsAnalysed(), 0) << "no analysis kept";
 }
 
 TEST(CatStore, AFailedWriteKeepsTheItemsOldRecord)

@@ -265,6 +265,102 @@ TEST(ItemFile, ReadOnlyOpenWritesNothing)
     EXPECT_FALSE(missing.Exists());
 }
 
+// The end of a file cut anywhere: a cut record is a loss, counted (though not how many records
+// followed it) and kept in a copy, and the file stays as it was at close until something is
+// written; only the whole placeholder header of an append that was stopped, the engine's own
+// first write of an item, is no loss.
+TEST(ItemFile, ACutEndIsALossUnlessAnAppendStoppedThere)
+{
+    const Bytes whole =
+        Concat({ItemBytes(0, Text("first")), ItemBytes(21, Text("second")), ItemBytes(43, Text("third"))});
+    Bytes placeholder;
+    for (DWORD word : {DWORD(64), DWORD(16), DWORD(0), DWORD(0)})
+        PutDword(placeholder, word);
+    const struct {
+        const char* name;
+        Bytes disk;
+        int items;
+        int unread;
+    } cases[] = {
+        {"in the third's offset", Bytes(whole.begin(), whole.begin() + 43 + 4), 2, 1},
+        {"in the third's length", Bytes(whole.begin(), whole.begin() + 43 + 6), 2, 1},
+        {"after the third's header", Bytes(whole.begin(), whole.begin() + 43 + 16), 2, 1},
+        {"in the third's body", Bytes(whole.begin(), whole.begin() + 43 + 18), 2, 1},
+        {"in the first's header", Bytes(whole.begin(), whole.begin() + 10), 0, 1},
+        {"after a placeholder", Concat({whole, placeholder}), 3, 0},
+        {"in a placeholder's body", Concat({whole, placeholder, Text("par")}), 3, 0},
+        {"empty", Bytes(), 0, 0},
+    };
+    const std::vector<Bytes> bodies = {Text("first"), Text("second"), Text("third")};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFile path(L"items-cut");
+        const std::wstring copyPath = path.path() + L".damaged";
+        path.Write(c.disk);
+        for (int open = 0; open < 2; ++open) {
+            CItemFile file(path.c_str(), kRepair | CItemFile::flagKeepDamaged);
+            ASSERT_TRUE(file.IsOpen());
+            EXPECT_EQ(file.GetItemCount(), c.items);
+            EXPECT_EQ(file.GetUnreadCount(), c.unread);
+            EXPECT_EQ(file.IsUnreadCountExact(), c.unread == 0);
+            EXPECT_EQ(std::wstring(file.GetDamagedCopyPath()), c.unread ? copyPath : L"");
+        }
+        EXPECT_EQ(path.Read().size(), c.unread ? c.disk.size() : std::min(c.disk.size(), whole.size()))
+            << "a loss is left on disk until a change; a stopped append is cut off";
+        if (c.unread) {
+            HANDLE kept = CreateFileW(copyPath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+            ASSERT_NE(kept, INVALID_HANDLE_VALUE);
+            EXPECT_EQ(GetFileSize(kept, nullptr), c.disk.size()) << "the copy holds the file as it was";
+            CloseHandle(kept);
+        }
+        {
+            CItemFile file(path.c_str(), kRepair | CItemFile::flagKeepDamaged);
+            EXPECT_EQ(Append(file, Text("added")), c.items);
+        }
+        DeleteFileW(copyPath.c_str());
+        std::vector<Bytes> expected(bodies.begin(), bodies.begin() + c.items);
+        expected.push_back(Text("added"));
+        EXPECT_EQ(AllBodies(path.path()), expected) << "a change rewrites the file whole";
+        CItemFile file(path.c_str(), kRepair);
+        EXPECT_FALSE(file.IsDamaged());
+    }
+}
+
+// Records with a wrong checksum are counted one by one; a stretch that is no record could have
+// held any number of them. A zero header before the body of an item that stands whole before it
+// is what a stopped compaction leaves of a moved item: no loss.
+TEST(ItemFile, TheUnreadCountIsExactOnlyForWholeRecords)
+{
+    const Bytes whole =
+        Concat({ItemBytes(0, Text("first")), ItemBytes(21, Text("second")), ItemBytes(43, Text("third"))});
+    Bytes flipped = whole;
+    flipped[21 + 16] ^= 1;
+    flipped[43 + 16] ^= 1;
+    Bytes zeroed = whole;
+    std::fill(zeroed.begin() + 21, zeroed.begin() + 43, BYTE(0xEE));
+    Bytes blank = whole;
+    std::fill(blank.begin() + 21, blank.begin() + 43, 0);
+    const Bytes moved =
+        Concat({ItemBytes(0, Text("second")), Bytes(16, 0), Text("second"), ItemBytes(44, Text("third"))});
+    const struct {
+        const char* name;
+        Bytes disk;
+        int unread;
+        bool exact;
+    } cases[] = {{"two wrong checksums", flipped, 2, true},
+                 {"an overwritten record", zeroed, 1, false},
+                 {"a zeroed record", blank, 1, false},
+                 {"a moved item's old place", moved, 0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFile path(L"items-exact");
+        path.Write(c.disk);
+        CItemFile file(path.c_str(), kRepair);
+        EXPECT_EQ(file.GetUnreadCount(), c.unread);
+        EXPECT_EQ(file.IsUnreadCountExact(), c.exact);
+    }
+}
+
 TEST(ItemFile, OversizeBodyIsRefusedAtAppend)
 {
     TempFile path(L"items-oversize");
