@@ -41,6 +41,9 @@ constexpr float kKeyTemplates[2][12] = {
     {0.352f, 0.0f, 0.114f, 0.176f, 0.0f, 0.073f, 0.0f, 0.066f, 0.034f, 0.0f, 0.183f, 0.0f},
     {0.16f, -0.1f, 0.1f, -0.1f, 0.1f, 0.145f, -0.1f, 0.1f, -0.1f, 0.135f, -0.1f, 0.1f},
 };
+// A key's relative that correlates at least this share of the best is close enough for the
+// tonic to decide between them.
+constexpr double kRelativeShare = 0.7;
 // Below this length a centred histogram holds every pitch class equally often: no key to tell.
 constexpr double kFlatLength = 1e-6;
 
@@ -245,15 +248,20 @@ void CPfNoteDetector::AnalyseCrossings(unsigned count, unsigned extent)
 PfKey DetectKey(const CPfNoteMap& notes)
 {
     CPfKeyMap map;
+    std::array<int, 12> heard{};
     for (INT_PTR i = 0; i < notes.GetCount(); ++i) {
-        map.bins[notes.GetAt(i).note % 12] += 1.0f;
+        ++heard[notes.GetAt(i).note % 12];
         ++map.count;
     }
     PfKey key;
     if (map.count == 0)
         return key;
-    for (float& bin : map.bins)
-        bin /= static_cast<float>(map.count);
+    // The detector names the root of the whole low sound, so the tonic and the chord roots are
+    // counted far more often than the scale's other notes, while the thirds, sixths and sevenths
+    // that tell major from minor are heard only now and then. The square root of each share
+    // keeps those rarer notes from drowning under the roots.
+    for (unsigned i = 0; i < 12; ++i)
+        map.bins[i] = std::sqrt(static_cast<float>(heard[i]) / static_cast<float>(map.count));
     // The histogram is compared with every rotation as a correlation coefficient: bins and
     // template centred on their means and scaled to unit length. A plain dot product would let
     // the template with the larger sum win: the minor template's weights sum to about 1, the
@@ -261,6 +269,7 @@ PfKey DetectKey(const CPfNoteMap& notes)
     const std::array<double, 12> bins = CentredUnit(map.bins.data());
     if (!HasSpread(bins))
         return key;
+    std::array<std::array<double, 12>, 2> correlations{};
     double best = 0.0;
     for (WORD mode = 1; mode <= 2; ++mode) {
         const std::array<double, 12> table = CentredUnit(kKeyTemplates[mode - 1]);
@@ -268,12 +277,25 @@ PfKey DetectKey(const CPfNoteMap& notes)
             double correlation = 0.0;
             for (unsigned i = 0; i < 12; ++i)
                 correlation += bins[i] * table[(i + 12 - tonic) % 12];
+            correlations[mode - 1][tonic] = correlation;
             if (correlation > best) {
                 best = correlation;
                 key.keyIndex = tonic;
                 key.mode = mode;
             }
         }
+    }
+    if (key.mode == 0)
+        return key;
+    // A key and its relative share all but one of their scale notes, so the templates tell them
+    // apart poorly. When the relative correlates nearly as well, the one whose tonic the music
+    // dwells on wins: a song keeps coming back to its tonic.
+    const WORD relativeMode = key.mode == 2 ? 1 : 2;
+    const WORD relativeTonic = static_cast<WORD>((key.keyIndex + (key.mode == 2 ? 9 : 3)) % 12);
+    if (correlations[relativeMode - 1][relativeTonic] >= kRelativeShare * best &&
+        heard[relativeTonic] > heard[key.keyIndex]) {
+        key.keyIndex = relativeTonic;
+        key.mode = relativeMode;
     }
     return key;
 }

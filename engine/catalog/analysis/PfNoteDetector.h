@@ -114,9 +114,11 @@ struct PfKey {
     WORD mode = 0;
 };
 
-// The template rotation whose correlation coefficient with the detections' pitch classes is the
-// highest (the first strictly best, minor before major); mode 0 without detections, when every
-// pitch class was found equally often, or when no correlation is above 0.
+// The template rotation whose correlation coefficient with the square roots of the detected
+// pitch classes' shares is the highest (the first strictly best, minor before major), or its
+// relative key when that correlates nearly as well and its tonic was detected more often; mode 0
+// without detections, when every pitch class was found equally often, or when no correlation is
+// above 0.
 PfKey DetectKey(const CPfNoteMap& notes);
 // Writes DetectKey's result into the results; nothing when cancelled.
 void DetectKey(const volatile LONG* cancel, const CPfNoteMap& notes, CProfileResults& results);

@@ -22,11 +22,13 @@ class CArchive;
 class CProfileResults {
 public:
     // Written as the first word. Every stored version is read; older forms end before the key
-    // words, which exist from version 5 on. Keys stored before version 6 came from a comparison
-    // that named nearly every track minor: the catalog analyses such files again.
-    static constexpr WORD kVersion = 6;
+    // words, which exist from version 5 on. Keys stored before version 7 came from an older key
+    // rule (before version 6 one that named nearly every track minor; version 6 named many minor
+    // tracks their relative major and many major ones minor): the catalog analyses such files
+    // again.
+    static constexpr WORD kVersion = 7;
     static constexpr WORD kFirstVersionWithKey = 5;
-    static constexpr WORD kFirstVersionWithCurrentKey = 6;
+    static constexpr WORD kFirstVersionWithCurrentKey = 7;
     // Hundredths of a decibel between two fade steps.
     static constexpr int kFadeStepLevel = 600;
 

@@ -169,6 +169,17 @@ TEST(KeyDetection, TemplatesPickTonicAndMode)
         // I-IV-V-I roots and thirds: the major template's weights sum to about a third of the
         // minor's, and a plain dot product named this A minor.
         {"C, E, G, C, F, A, G, B is C major", {0, 4, 7, 0, 5, 9, 7, 11}, 0, 2},
+        // A cadence whose roots are heard far more often than the thirds and sevenths that name
+        // the mode: C major, not C minor.
+        {"C eight times, F and G three, then E, D and B once is C major",
+         {0, 0, 0, 0, 0, 0, 0, 0, 5, 5, 5, 7, 7, 7, 4, 2, 11},
+         0,
+         2},
+        // C major correlates a little better, but the music keeps coming back to A.
+        {"A five times, C and E four, D, G, G# twice, F and B once is A minor",
+         {9, 9, 9, 9, 9, 0, 0, 0, 0, 4, 4, 4, 4, 2, 2, 7, 7, 8, 8, 5, 11},
+         9,
+         1},
         {"every pitch class equally often is no key", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 0, 0},
     };
     for (const Row& row : rows) {

@@ -1,5 +1,6 @@
-// Analysis results stored in the form an earlier version wrote, before the key comparison was
-// mended: the same layout under version 5. For the tests of what the catalog does with them.
+// Analysis results stored in the form an earlier version wrote, with a key from an older key
+// rule: the same layout under an older version word (6, the last such, unless set). For the
+// tests of what the catalog does with them.
 #pragma once
 
 #include <vector>
@@ -12,6 +13,7 @@ namespace analysis_fixtures {
 
 struct OutdatedProfile {
     CProfileResults results;
+    WORD version = 6;
     // Storing only: the results' own form with the older version word.
     void Serialize(CArchive& archive)
     {
@@ -22,8 +24,8 @@ struct OutdatedProfile {
             image.Close();
         }
         std::vector<BYTE> bytes(file.GetData(), file.GetData() + file.GetLength());
-        bytes[0] = 5;
-        bytes[1] = 0;
+        bytes[0] = static_cast<BYTE>(version);
+        bytes[1] = static_cast<BYTE>(version >> 8);
         archive.Write(bytes.data(), static_cast<UINT>(bytes.size()));
     }
 };
