@@ -300,6 +300,14 @@ LONG CSegmentPane::GetObjectId()
     return id;
 }
 
+void CSegmentPane::DrawCaptionText(CTimelineDrawContext& context)
+{
+    CRect common;
+    if (!m_captionRect.IsRectEmpty() && IntersectRect(&common, m_captionRect, context.clipBox) &&
+        context.microsecondsPerPixel != 0)
+        m_position->DrawText(context);
+}
+
 bool CSegmentPane::IsDragged(bool* moved) const
 {
     *moved = m_dragMode == SegmentDrag::Move;

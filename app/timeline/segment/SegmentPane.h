@@ -75,6 +75,7 @@ public:
     // is tempo-locked.
     bool ReadMixSpan(LONGLONG* start, LONGLONG* end) const override;
     bool IsDragged(bool* moved) const override;
+    void DrawCaptionText(CTimelineDrawContext& context) override;
     // "(Speed = ...)" for the length handles' tooltip; false when the speed cannot be had.
     bool GetSpeedText(CString& text) const;
     // The time of the mouse's x during an edge drag, snapped as snapping says.

@@ -19,6 +19,8 @@ public:
     virtual bool ReadMixSpan(LONGLONG* /*start*/, LONGLONG* /*end*/) const { return false; }
     // A drag of the segment is under way; `moved` says it moves the segment whole.
     virtual bool IsDragged(bool* /*moved*/) const { return false; }
+    // The caption's text, drawn after the track's markers.
+    virtual void DrawCaptionText(CTimelineDrawContext& /*context*/) {}
 };
 
 class CTrackHeaderBase : public CTimelinePane {
