@@ -172,10 +172,13 @@ void CTrackHeader::DrawTimeLines(CDC& dc, const CRect* clipBox)
                       nullptr);
         y += lineHeight;
     };
+    LONGLONG startTime = 0;
+    LONGLONG endTime = 0;
+    m_block->GetShownSpan(&startTime, &endTime);
     if (lines >= 1)
-        line(LoadText(pause ? IDS_HEADER_PAUSE : IDS_HEADER_START), m_block->GetStartTime());
+        line(LoadText(pause ? IDS_HEADER_PAUSE : IDS_HEADER_START), startTime);
     if (lines >= 2)
-        line(LoadText(IDS_HEADER_END), m_block->GetEndTime());
+        line(LoadText(IDS_HEADER_END), endTime);
     if (lines >= 3) {
         const LONGLONG remaining = m_block->GetRemainingTime();
         RememberRemaining(CRect(m_rect.left, y, m_rect.right, y + lineHeight), clipBox,

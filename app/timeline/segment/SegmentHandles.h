@@ -52,8 +52,11 @@ class CSegmentPositionHandle : public CSegmentHandle {
 public:
     explicit CSegmentPositionHandle(CSegmentPane* segment) : CSegmentHandle(segment) {}
 
-    // The caption: fill, icon, text and bracket.
+    // The caption: fill, icon and bracket; its text comes after the track's markers (DrawText).
     void Draw(CTimelineDrawContext& context) override;
+    // The name and tempo on a backing of the caption's colour, drawn after the track's markers so
+    // that their lines and labels, which keep their own places, never cut the text.
+    void DrawText(CTimelineDrawContext& context);
     bool GetActionName(CString& text) override;
     WORD GetKind() override;
     int OnMouseDown(UINT keyFlags, int x, int y) override;

@@ -183,10 +183,18 @@ bool CSegmentPane::HitTest(int x, int y, CTimelinePane** pane)
 void CSegmentPane::Draw(CTimelineDrawContext& context)
 {
     LayOut(context);
+    FindSilentColumns();
     CDC& dc = *context.dc;
-    if (!m_bodyRect.IsRectEmpty())
-        dc.FillSolidRect(&m_bodyRect, SegmentColor(m_block->IsBeatMixed() ? SegmentColorRole::BeatBody
-                                                                          : SegmentColorRole::StandardBody));
+    if (!m_bodyRect.IsRectEmpty()) {
+        const COLORREF body =
+            SegmentColor(m_block->IsBeatMixed() ? SegmentColorRole::BeatBody : SegmentColorRole::StandardBody);
+        if (m_silentLeft < m_silentRight) {
+            dc.FillSolidRect(CRect(m_bodyRect.left, m_bodyRect.top, m_silentLeft, m_bodyRect.bottom), body);
+            dc.FillSolidRect(CRect(m_silentRight, m_bodyRect.top, m_bodyRect.right, m_bodyRect.bottom), body);
+        } else {
+            dc.FillSolidRect(&m_bodyRect, body);
+        }
+    }
     DrawSelection(dc, context);
     CRect common;
     if (m_rect.IsRectEmpty() || !IntersectRect(&common, m_rect, context.clipBox) || context.microsecondsPerPixel == 0) {
@@ -198,6 +206,37 @@ void CSegmentPane::Draw(CTimelineDrawContext& context)
     LayOutHandles();
     DrawWaveform(dc, std::max(context.clipBox.left, m_rect.left), std::min(context.clipBox.right, m_rect.right));
     DrawOutline(dc);
+}
+
+void CSegmentPane::FindSilentColumns()
+{
+    m_silentLeft = m_silentRight = 0;
+    LONGLONG start = 0;
+    LONGLONG end = 0;
+    LONGLONG source1 = 0;
+    if (m_bodyRect.IsRectEmpty() || IsTempoLocked() || !m_block->IsPrimaryTrack() ||
+        FAILED(m_range->GetStart(&start)) || FAILED(m_range->GetEnd(&end)) || FAILED(m_range->GetTime(1, &source1)))
+        return;
+    // The track times whose file positions lie before the file's start: a segment's start before
+    // its source start (forwards), or its part after the file's start (reversed).
+    LONGLONG from = start;
+    LONGLONG to = end;
+    if (IsReversed())
+        from = std::max(start, source1 + start);
+    else
+        to = std::min(end, start - source1);
+    LONGLONG mixFrom = 0;
+    LONGLONG mixTo = 0;
+    int left = 0;
+    int right = 0;
+    if (from >= to || FAILED(m_block->TrackToMixTime(m_range.get(), from, &mixFrom)) ||
+        FAILED(m_block->TrackToMixTime(m_range.get(), to, &mixTo)) || FAILED(m_block->MixTimeToX(&left, mixFrom)) ||
+        FAILED(m_block->MixTimeToX(&right, mixTo)))
+        return;
+    m_silentLeft = std::max<int>(left, m_bodyRect.left);
+    m_silentRight = std::min<int>(right, m_bodyRect.right);
+    if (m_silentLeft >= m_silentRight)
+        m_silentLeft = m_silentRight = 0;
 }
 
 void CSegmentPane::DrawSelection(CDC& dc, const CTimelineDrawContext& context)
@@ -259,6 +298,20 @@ LONG CSegmentPane::GetObjectId()
     if (!m_range || FAILED(m_range->GetId(&id)))
         return -1;
     return id;
+}
+
+void CSegmentPane::DrawCaptionText(CTimelineDrawContext& context)
+{
+    CRect common;
+    if (!m_captionRect.IsRectEmpty() && IntersectRect(&common, m_captionRect, context.clipBox) &&
+        context.microsecondsPerPixel != 0)
+        m_position->DrawText(context);
+}
+
+bool CSegmentPane::IsDragged(bool* moved) const
+{
+    *moved = m_dragMode == SegmentDrag::Move;
+    return m_dragMode != SegmentDrag::None;
 }
 
 void CSegmentPane::EndDrag()

@@ -73,7 +73,9 @@ public:
     int GetDisplayMode() const { return m_displayMode; }
     // The segment's mix start and end: its converted track times, or mix times 9 and 10 when it
     // is tempo-locked.
-    bool ReadMixSpan(LONGLONG* start, LONGLONG* end) const;
+    bool ReadMixSpan(LONGLONG* start, LONGLONG* end) const override;
+    bool IsDragged(bool* moved) const override;
+    void DrawCaptionText(CTimelineDrawContext& context) override;
     // "(Speed = ...)" for the length handles' tooltip; false when the speed cannot be had.
     bool GetSpeedText(CString& text) const;
     // The time of the mouse's x during an edge drag, snapped as snapping says.
@@ -84,6 +86,10 @@ public:
 
 private:
     void LayOutHandles();
+    // A primary track's segment can run past its file's start: the engine extends a track back
+    // over its intro after its music was moved later. The columns there, [left, right), hold no
+    // music and are drawn without the body, so that they do not read as a quiet passage.
+    void FindSilentColumns();
     void DrawWaveform(CDC& dc, int from, int to);
     // Finds the columns under the time range and fills the body's part there.
     void DrawSelection(CDC& dc, const CTimelineDrawContext& context);
@@ -109,6 +115,8 @@ private:
     // selection holds this track; empty otherwise.
     int m_selectionLeft = 0;
     int m_selectionRight = 0;
+    int m_silentLeft = 0;
+    int m_silentRight = 0;
     bool m_lengthHandles = false;
     CRect m_captionRect;
     CRect m_bodyRect;

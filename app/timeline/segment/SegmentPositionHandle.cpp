@@ -56,6 +56,21 @@ void CSegmentPositionHandle::Draw(CTimelineDrawContext& context)
         icon >= 0 && g_colorScheme.GetCellBitmap(icon, &cell) && cell->bitmap.GetSafeHandle())
         DrawTransparentBitmap(&dc, cell->bitmap, m_rect.left - 2, m_rect.top - 2, RGB(255, 255, 255));
 
+    CSolidPen pen(dc, SegmentColor(selected ? SegmentColorRole::ActiveOutline : SegmentColorRole::InactiveOutline));
+    ::MoveToEx(dc, m_rect.left, m_rect.top, nullptr);
+    ::LineTo(dc, m_rect.left, m_rect.bottom - 1);
+    ::LineTo(dc, m_rect.right - 1, m_rect.bottom - 1);
+    ::LineTo(dc, m_rect.right - 1, m_rect.top - 1);
+}
+
+void CSegmentPositionHandle::DrawText(CTimelineDrawContext& context)
+{
+    if (m_rect.IsRectEmpty())
+        return;
+    CDC& dc = *context.dc;
+    TRACKITEM_INFO info{};
+    info.size = sizeof(info);
+    const bool hasInfo = SUCCEEDED(m_segment->GetBlock().GetTrack()->GetInfo(&info));
     CString format;
     CString text;
     if (hasInfo && info.tempo != 0.0f) {
@@ -68,20 +83,22 @@ void CSegmentPositionHandle::Draw(CTimelineDrawContext& context)
     CSelectedObject selectedFont(dc, PaneArialFont(dc, kCaptionFontPoints, DEFAULT_CHARSET));
     SIZE extent{};
     ::GetTextExtentPoint32W(dc, text, text.GetLength(), &extent);
-    const int oldMode = dc.SetBkMode(TRANSPARENT);
-    const COLORREF oldColour = dc.SetTextColor(SegmentColor(SegmentColorRole::CaptionText));
     const int y = m_rect.top + (m_rect.Height() - extent.cy) / 2 - 1;
     const int room = m_rect.Width() - kIconSpace;
     const int x = extent.cx < room ? m_rect.left + kIconSpace + (room - extent.cx) / 2 : m_rect.left + kIconSpace + 1;
-    ::ExtTextOutW(dc, x, y, ETO_CLIPPED, &m_rect, text, static_cast<UINT>(text.GetLength()), nullptr);
+    // The backing covers the text's own box inside the bracket, no more: a marker's line stays
+    // visible in the rest of the caption.
+    const CRect textBox(x, m_rect.top, x + extent.cx, m_rect.bottom - 1);
+    const CRect inside(m_rect.left + 1, m_rect.top, m_rect.right - 1, m_rect.bottom - 1);
+    CRect box;
+    if (!IntersectRect(&box, textBox, inside))
+        return;
+    const COLORREF oldBack = dc.SetBkColor(SegmentColor(
+        m_segment->IsShownSelected() ? SegmentColorRole::ActiveCaption : SegmentColorRole::InactiveCaption));
+    const COLORREF oldColour = dc.SetTextColor(SegmentColor(SegmentColorRole::CaptionText));
+    ::ExtTextOutW(dc, x, y, ETO_CLIPPED | ETO_OPAQUE, &box, text, static_cast<UINT>(text.GetLength()), nullptr);
     dc.SetTextColor(oldColour);
-    dc.SetBkMode(oldMode);
-
-    CSolidPen pen(dc, SegmentColor(selected ? SegmentColorRole::ActiveOutline : SegmentColorRole::InactiveOutline));
-    ::MoveToEx(dc, m_rect.left, m_rect.top, nullptr);
-    ::LineTo(dc, m_rect.left, m_rect.bottom - 1);
-    ::LineTo(dc, m_rect.right - 1, m_rect.bottom - 1);
-    ::LineTo(dc, m_rect.right - 1, m_rect.top - 1);
+    dc.SetBkColor(oldBack);
 }
 
 bool CSegmentPositionHandle::GetActionName(CString& text)

@@ -95,6 +95,8 @@ void CSegmentPane::DrawWaveform(CDC& dc, int from, int to)
         const ColumnPeak& before = peaks[static_cast<size_t>(x - from)];
         const ColumnPeak& here = peaks[static_cast<size_t>(x - from + 1)];
         const ColumnPeak& after = peaks[static_cast<size_t>(x - from + 2)];
+        if (x >= m_silentLeft && x < m_silentRight)
+            continue;
         if (here.crossesEnd) {
             lines.push_back({x, bottom, bottom - height});
             continue;

@@ -183,6 +183,9 @@ void CTrackBlock::Draw(CTimelineDrawContext& context)
     DrawAll(m_objectSprockets, context);
     DrawAll(m_envelopeMarkers, context);
     DrawAll(m_envelopeLines, context);
+    // Last but the header: the captions' texts, which the markers' lines and labels would cut.
+    for (const auto& segment : m_segments)
+        segment->DrawCaptionText(context);
     if (m_header)
         m_header->Draw(context);
 }

@@ -100,6 +100,9 @@ public:
 
     LONGLONG GetStartTime();
     LONGLONG GetEndTime();
+    // The track's start and end as its header shows them: the engine's, or while one of its
+    // segments is dragged, what the commit will make of the segments as they now stand.
+    void GetShownSpan(LONGLONG* start, LONGLONG* end);
     LONG GetTrackId();
     bool IsPauseTrack();
     bool IsPrimaryTrack();

@@ -2,6 +2,8 @@
 // object for each call and released after it.
 #include "app/timeline/track/TrackBlock.h"
 
+#include <algorithm>
+
 #include "interfaces/ICatalog.h"
 #include "interfaces/IMixManager.h"
 #include "interfaces/IPlayManager.h"
@@ -16,6 +18,50 @@ LONGLONG CTrackBlock::GetEndTime()
 {
     LONGLONG time = 0;
     return m_track && SUCCEEDED(m_track->GetEndTime(&time)) ? time : 0;
+}
+
+void CTrackBlock::GetShownSpan(LONGLONG* start, LONGLONG* end)
+{
+    *start = GetStartTime();
+    *end = GetEndTime();
+    // The engine maps the track anew only when a drag is committed; until then its start and end
+    // are those from before the drag, while the segments already stand where the drag put them.
+    bool dragged = false;
+    bool moved = false;
+    bool spanned = false;
+    LONGLONG first = 0;
+    LONGLONG last = 0;
+    CTrackSegmentBase* segment = nullptr;
+    for (WORD i = 0; GetSegment(i, &segment); ++i) {
+        bool whole = false;
+        if (segment->IsDragged(&whole)) {
+            dragged = true;
+            moved = moved || whole;
+        }
+        LONGLONG from = 0;
+        LONGLONG to = 0;
+        if (!segment->ReadMixSpan(&from, &to))
+            continue;
+        first = spanned ? std::min(first, from) : from;
+        last = spanned ? std::max(last, to) : to;
+        spanned = true;
+    }
+    if (!dragged || !spanned)
+        return;
+    *start = first;
+    *end = last;
+    // Music moved along a primary track leaves the track's intro where it was: the commit extends
+    // the track back over it (a stretch without music where the file has none), so the track still
+    // begins there. (The engine reaches 2 microseconds further; the header counts whole seconds.)
+    LONGLONG introStart = 0;
+    LONGLONG introEnd = 0;
+    LONGLONG mix = 0;
+    if (!moved || !IsPrimaryTrack() || FAILED(m_track->GetType1MarkerSpan(&introStart, &introEnd)))
+        return;
+    if (SUCCEEDED(TrackToMixTime(nullptr, introStart, &mix)))
+        *start = std::min(*start, mix);
+    if (SUCCEEDED(TrackToMixTime(nullptr, introEnd, &mix)))
+        *end = std::max(*end, mix);
 }
 
 LONG CTrackBlock::GetTrackId()

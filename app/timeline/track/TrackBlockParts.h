@@ -15,6 +15,12 @@ public:
     virtual void LayOut(const CTimelineDrawContext& context) = 0;
     // The hit test of the handles on the segment's edges alone (crop and length); none by default.
     virtual bool HitTestEdgeHandles(int /*x*/, int /*y*/, CTimelinePane** /*pane*/) { return false; }
+    // The segment's mix start and end as they stand now (a drag writes them at each step).
+    virtual bool ReadMixSpan(LONGLONG* /*start*/, LONGLONG* /*end*/) const { return false; }
+    // A drag of the segment is under way; `moved` says it moves the segment whole.
+    virtual bool IsDragged(bool* /*moved*/) const { return false; }
+    // The caption's text, drawn after the track's markers.
+    virtual void DrawCaptionText(CTimelineDrawContext& /*context*/) {}
 };
 
 class CTrackHeaderBase : public CTimelinePane {

@@ -2,10 +2,15 @@
 // the edit cursor, 7 starts a drag or a sweep; sweeps from right to left; Ctrl-click toggles a
 // selection and a click on another kind empties it; a range handle dragged past the other swaps
 // the ends; a caption drag is one undo step; a drag released outside the view is committed, one
-// cancelled by Escape or a lost capture is not; the header's slider and buttons by real input.
+// cancelled by Escape or a lost capture is not; the header's slider and buttons by real input; a
+// caption carried past the file's start shows the track's times and its stretch without music.
 #include "app/timeline/header/BitmapButtonPane.h"
+#include "app/timeline/header/HeaderLook.h"
 #include "app/timeline/header/SkinSlider.h"
+#include "app/timeline/header/TrackHeader.h"
+#include "app/timeline/segment/SegmentColors.h"
 #include "app/timeline/tempo/TempoPoint.h"
+#include "tests/app/timeline/TextStamp.h"
 #include "tests/app/timeline/editing/MouseFixture.h"
 #include "tests/support/DragInput.h"
 
@@ -325,6 +330,109 @@ TEST_F(MouseTest, HeaderSliderAndButtonByRealInput)
         EXPECT_EQ(play->IsPlaying() == S_OK, plays) << "button " << button->GetCommandId();
         play->Stop();
     }
+}
+
+// The second click track's caption carried 100 pixels right: its music now begins later than the
+// track's intro, and the file has nothing before its start. With the button still down the header
+// already reads the times the commit gives the track (before: the times from before the drag),
+// and once let go the stretch between the track's start and its music is not drawn as the
+// segment's body (before: body and a flat waveform, read as a quiet passage), as the gap was not
+// while the drag showed it.
+TEST_F(MouseTest, CaptionCarriedPastTheFilesStartShowsItsTimesAndTheStretchWithoutMusic)
+{
+    constexpr int kRow = 2;
+    RowStart(kRow);
+    ASSERT_NE(segment, nullptr);
+    const COLORREF body =
+        SegmentColor(block->IsBeatMixed() ? SegmentColorRole::BeatBody : SegmentColorRole::StandardBody);
+    const auto header = [&] {
+        const CRect& row = block->GetRect();
+        return dynamic_cast<CTrackHeader*>(shown->HitTestPane(50, row.bottom - 2));
+    };
+    const auto timeText = [](LONGLONG microseconds) {
+        const LONGLONG seconds = microseconds / 1000000;
+        CString text;
+        text.Format(L"%.2d:%.2d:%.2d", static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
+                    static_cast<int>(seconds % 60));
+        return text;
+    };
+    // The label and, right of it on its line, the time, found whole in the window as it is.
+    const auto shows = [&](const wchar_t* label, LONGLONG time) {
+        CTrackHeader* pane = header();
+        if (!pane)
+            return false;
+        const CRect rect = pane->GetRect();
+        HDC window = GetDC(shown->GetSafeHwnd());
+        const auto pixel = [&](int x, int y) { return GetPixel(window, x, y); };
+        const COLORREF ink = HeaderColor(HeaderColorRole::Text);
+        const COLORREF paper = HeaderColor(HeaderColorRole::Background);
+        CClientDC measure(shown);
+        const HFONT font = HeaderFont(measure);
+        const TextStamp labelStamp = StampText(font, ink, paper, label);
+        const TextStamp timeStamp = StampText(font, ink, paper, timeText(time));
+        std::optional<CRect> at =
+            FindText(pixel, ink, labelStamp,
+                     RECT{rect.left, rect.top, rect.right - labelStamp.width, rect.bottom - labelStamp.height});
+        if (at)
+            at =
+                FindText(pixel, ink, timeStamp, RECT{at->left, at->top - 3, rect.right - timeStamp.width, at->top + 3});
+        ReleaseDC(shown->GetSafeHwnd(), window);
+        return at.has_value();
+    };
+    // Pixels of the body's colour in column x of the segment's body.
+    const auto bodyPixels = [&](int x) {
+        HDC window = GetDC(shown->GetSafeHwnd());
+        int count = 0;
+        for (int y = segment->GetCaptionRect().bottom; y < segment->GetRect().bottom - 1; ++y)
+            count += GetPixel(window, x, y) == body ? 1 : 0;
+        ReleaseDC(shown->GetSafeHwnd(), window);
+        return count;
+    };
+
+    LONGLONG source = 0;
+    ASSERT_EQ(segment->GetRange()->GetTime(1, &source), S_OK);
+    ASSERT_EQ(source, 0) << "the segment plays its file from the start";
+    LONGLONG startBefore = 0;
+    LONGLONG endBefore = 0;
+    ASSERT_TRUE(segment->ReadMixSpan(&startBefore, &endBefore));
+    ASSERT_TRUE(shows(L"End", block->GetEndTime())) << "the row shows its times";
+
+    const POINT at = CaptionPoint();
+    Input(0, at.x, at.y);
+    Press(at.x, at.y);
+    Input(0, at.x + 50, at.y);
+    Input(0, at.x + 100, at.y);
+    Paint();
+    LONGLONG draggedStart = 0;
+    LONGLONG draggedEnd = 0;
+    ASSERT_TRUE(segment->ReadMixSpan(&draggedStart, &draggedEnd));
+    ASSERT_GT(draggedStart - startBefore, 2000000) << "the music later by more than a second or two";
+    // The track still begins at its intro, which did not move; it ends with the music.
+    EXPECT_TRUE(shows(L"Start", startBefore)) << "while dragged";
+    EXPECT_TRUE(shows(L"End", draggedEnd)) << "while dragged";
+    int gapX = 0;
+    ASSERT_EQ(block->MixTimeToX(&gapX, (startBefore + draggedStart) / 2), S_OK);
+    EXPECT_EQ(bodyPixels(gapX), 0) << "the drag leaves the gap empty";
+    Input(MOUSEEVENTF_LEFTUP, at.x + 100, at.y);
+    WaitForRelease();
+    PumpMessages();
+
+    RowStart(kRow);
+    ASSERT_NE(segment, nullptr);
+    EXPECT_EQ(block->GetStartTime() / 1000000, startBefore / 1000000) << "the commit's start as the drag showed it";
+    EXPECT_EQ(block->GetEndTime() / 1000000, draggedEnd / 1000000) << "the commit's end as the drag showed it";
+    EXPECT_TRUE(shows(L"Start", block->GetStartTime()));
+    EXPECT_TRUE(shows(L"End", block->GetEndTime()));
+    ASSERT_EQ(segment->GetRange()->GetTime(1, &source), S_OK);
+    ASSERT_LT(source, 0) << "the commit extends the track back over its intro, where the file has nothing";
+    LONGLONG start = 0;
+    LONGLONG end = 0;
+    ASSERT_TRUE(segment->ReadMixSpan(&start, &end));
+    EXPECT_NEAR(start - source, draggedStart, 10) << "the music stays where the drag put it";
+    EXPECT_EQ(bodyPixels(gapX), 0) << "the stretch without music is not drawn as the body";
+    int musicX = 0;
+    ASSERT_EQ(block->MixTimeToX(&musicX, start - source), S_OK);
+    EXPECT_GT(bodyPixels(musicX + 20), 0) << "the music is";
 }
 
 }  // namespace

@@ -1,15 +1,18 @@
 // What the segment panes draw, read from the view's pixels over the real engine: the edges at the
 // x of their mix times on both axes at three zooms (partial paints too), the caption's row image
 // for each kind of track, and the level waveform of a quiet track with one full-scale burst,
-// forwards and reversed.
+// forwards and reversed; the caption's text read whole across a mix point's line.
 #include "app/look/BitmapCell.h"
 #include "app/look/ColorScheme.h"
+#include "app/resource.h"
+#include "app/timeline/panes/PaneFonts.h"
 #include "app/transfer/ItemDataSource.h"
 #include "app/transfer/ItemIdFormats.h"
 #include "app/timeline/segment/SegmentColors.h"
 #include "interfaces/ITrackDisplayItem.h"
 #include "interfaces/ITrackMarker.h"
 #include "interfaces/ITrackPlot.h"
+#include "tests/app/timeline/TextStamp.h"
 #include "tests/app/timeline/segment/SegmentFixture.h"
 #include "tests/app/timeline/segment/SegmentMix.h"
 
@@ -162,6 +165,66 @@ TEST_F(SegmentTest, CaptionShowsTheRowImageOfItsKind)
         }
         EXPECT_EQ(best, 0) << test.name << ": image " << index;
     }
+}
+
+// A mix point's line runs through the caption's text (the view scrolled so that it does): the
+// text is read whole all the same, and the line is still drawn in the caption beside the text and
+// in the body (before: the line cut the text, "unkrown ]00.0 BPM").
+TEST_F(SegmentTest, CaptionTextReadsWholeAcrossAMixPointsLine)
+{
+    const int row = kClick126Row;
+    ITrackEditItem* track = Block(row)->GetTrack();
+    LONGLONG start = 0;
+    LONGLONG end = 0;
+    MixSpan(row, &start, &end);
+    // A mix point inside the segment, a second clear of its edges.
+    LONGLONG point = -1;
+    for (int i = 0; point < 0; ++i) {
+        ComPtr<ITrackMarker> marker;
+        LONGLONG position = 0;
+        LONGLONG mixTime = 0;
+        ASSERT_TRUE(SUCCEEDED(track->GetMarker(i, kMixPointTypes, marker.put())) && marker) << "no mix point inside";
+        if (SUCCEEDED(marker->GetPosition(&position)) && SUCCEEDED(track->TrackTimeToMixTime(position, &mixTime)) &&
+            mixTime > start + 1000000 && mixTime < end - 1000000)
+            point = mixTime;
+    }
+    TRACKITEM_INFO info{};
+    info.size = sizeof(info);
+    ASSERT_EQ(track->GetInfo(&info), S_OK);
+    ASSERT_NE(info.tempo, 0.0f);
+    CString format;
+    format.LoadString(IDS_SEGMENT_CAPTION_TEMPO);
+    CString text;
+    text.Format(format, Pane(row)->GetDisplayName().GetString(), static_cast<double>(info.tempo));
+    const COLORREF ink = SegmentColor(SegmentColorRole::CaptionText);
+    const COLORREF paper = SegmentColor(SegmentColorRole::InactiveCaption);
+    CClientDC measure(view);
+    const timelinetest::TextStamp stamp =
+        timelinetest::StampText(PaneArialFont(measure, 8, DEFAULT_CHARSET), ink, paper, text);
+
+    // The segment wider than the view, so that its caption spans the content and centres its text
+    // there; the line is carried across the text three pixels at a time.
+    Show(kClockTimeMode, 10000, point);
+    const CRect& caption = Pane(row)->GetCaptionRect();
+    const int textCentre = caption.left + 12 + (caption.Width() - 12) / 2;
+    std::vector<int> cut;
+    for (int dx = -stamp.width / 2 - 2; dx <= stamp.width / 2 + 2; dx += 3) {
+        view->SetScrollX(view->GetScrollX() + XOf(point) - (textCentre + dx));
+        Paint(0, 0);
+        ASSERT_EQ(XOf(point), textCentre + dx);
+        ASSERT_TRUE(Pane(row)->GetCaptionRect().left < XOf(point) - stamp.width) << "the segment spans the view";
+        if (!timelinetest::FindText(
+                [&](int x, int y) { return Pixel(x, y); }, ink, stamp,
+                RECT{caption.left, caption.top - 2, caption.right - stamp.width, caption.bottom - 1}))
+            cut.push_back(dx);
+    }
+    EXPECT_TRUE(cut.empty()) << cut.size() << " places of the line cut the caption's text, the first "
+                             << (cut.empty() ? 0 : cut.front()) << " pixels from its middle";
+    // The line itself: in the body below the caption, a column of a colour other than the body's.
+    const int y = (Pane(row)->GetRect().bottom + caption.bottom) / 2;
+    const COLORREF body =
+        SegmentColor(Block(row)->IsBeatMixed() ? SegmentColorRole::BeatBody : SegmentColorRole::StandardBody);
+    EXPECT_NE(Pixel(XOf(point), y), body) << "the mix point's line is drawn";
 }
 
 // A quiet track with one full-scale burst: the burst's columns rise to the plot's level over their
