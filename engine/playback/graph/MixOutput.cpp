@@ -161,11 +161,21 @@ bool CMixOutput::HasInput(const CPlayItem* item)
 
 void CMixOutput::SeekTo(LONGLONG time)
 {
+    SeekToBytes(MicrosecondsToBytes(time));
+}
+
+void CMixOutput::SeekToBytes(LONGLONG bytes)
+{
     CSingleThreadLock state(&m_stateLock);
     CSingleThreadLock blocks(&m_blockLock);
     m_loop = 0;
     m_repeat = 0;
-    MoveReadPosition(MicrosecondsToBytes(time));
+    MoveReadPosition(bytes);
+}
+
+void CMixOutput::SeekBackTo(LONGLONG position)
+{
+    SeekToBytes((position * kRate + 500000) / 1000000 * kFrameBytes);
 }
 
 void CMixOutput::ResumeFrom(LONGLONG time)

@@ -61,6 +61,9 @@ public:
     // Reads from `time` on again, as SeekTo does, but keeps the loop: a stream whose device was
     // replaced goes on from what was heard last.
     void ResumeFrom(LONGLONG time);
+    // Reads from a position GetPosition gave again, as SeekTo does: that position's microseconds
+    // were rounded down from a frame, so the frame it names is the nearest one, not the one below.
+    void SeekBackTo(LONGLONG position);
     void SetEndPosition(LONGLONG time);
     void SetLoop(LONGLONG from, LONGLONG to, BOOL repeat);
     // The mix time up to which the owner has given the play items their mix inputs (the end of
@@ -107,6 +110,8 @@ private:
         LONGLONG partner = -1;
     };
 
+    // SeekTo a byte position of the timeline: the loop ends, every block is asked for again.
+    void SeekToBytes(LONGLONG bytes);
     // The read position at `bytes`, every block requested anew from there.
     void MoveReadPosition(LONGLONG bytes);
     // With `wake` false the inputs' work events are left for WakeInputs after the locks.

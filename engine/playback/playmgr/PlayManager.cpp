@@ -510,7 +510,7 @@ void CPlayManager::ReturnStreamToDevice()
     }
     // The writer left the stream at the mix's end; the play position is where playback left it.
     if (m_mixOutput)
-        m_mixOutput->SeekTo(m_playPosition);
+        m_mixOutput->SeekBackTo(m_playPosition);
 }
 
 HRESULT CPlayManager::PlayTrack(DWORD trackId)

@@ -167,6 +167,25 @@ TEST_F(RampMix, PositionStaysWithinZeroAndTheEnd)
     EXPECT_TRUE(mix->Output().IsEndReached());
 }
 
+// A stream handed back after an export goes on from the position read before it: the position's
+// microseconds were rounded down from its frame, and seeking back to them must land on that frame,
+// not the one before, whatever frame playback had reached.
+TEST_F(RampMix, SeekingBackToAPositionReadLandsOnItsFrame)
+{
+    mix->Start(2 * kSecond);
+    for (const LONGLONG frames : {LONGLONG{12345}, LONGLONG{1}, LONGLONG{441}, LONGLONG{4099}}) {
+        mix->PullFloats(frames);
+        mix->Output().SetBufferedBytes(0);  // all of it heard
+        const LONGLONG position = mix->Output().GetPosition();
+        // The first frame whose time rounds down to the position.
+        const LONGLONG frame = (position * kFramesPerSecond + kSecond - 1) / kSecond;
+        mix->Output().SeekBackTo(position);
+        EXPECT_EQ(mix->Output().GetPosition(), position) << "after " << frames << " frames";
+        const std::vector<float> again = mix->PullFloats(2000);
+        ExpectRamp(again, 0, frame, 2000, "after seeking back");
+    }
+}
+
 // The device thread reports its buffer while the owner adds and removes inputs: the walk over the
 // inputs takes the state lock that guards the list, so it never meets an input being taken out.
 TEST_F(RampMix, BufferedBytesWhileInputsComeAndGo)
