@@ -196,6 +196,9 @@ TEST_F(PlaylistProgram, ContextMenuPropertiesOpensTrackProperties)
     PressKey(VK_RETURN);
     const HWND dialog = WaitForDialogTitled(run.ProcessId(), L"Track Properties", 10000);
     ASSERT_NE(dialog, nullptr) << "no Track Properties";
+    const POINT off = CentreOffset(dialog, main);
+    EXPECT_LE(std::abs(off.x), kCentredWithin) << "Track Properties is not centred on the frame";
+    EXPECT_LE(std::abs(off.y), kCentredWithin) << "Track Properties is not centred on the frame";
     wchar_t title[128] = L"";
     GetWindowTextW(GetDlgItem(dialog, IDC_TRACK_TITLE), title, 128);
     EXPECT_STREQ(title, L"\"click120\" by unknown");

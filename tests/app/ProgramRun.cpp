@@ -354,6 +354,16 @@ std::wstring StatusText(HWND frame, int pane)
     return text;
 }
 
+POINT CentreOffset(HWND dialog, HWND frame)
+{
+    RECT shown{};
+    RECT owner{};
+    GetWindowRect(dialog, &shown);
+    GetWindowRect(frame, &owner);
+    return {(shown.left + shown.right) / 2 - (owner.left + owner.right) / 2,
+            (shown.top + shown.bottom) / 2 - (owner.top + owner.bottom) / 2};
+}
+
 bool ToolbarButtonRect(HWND toolbar, UINT id, RECT* rect)
 {
     LRESULT found = 0;

@@ -107,6 +107,11 @@ std::wstring WaitForTitleContaining(HWND hwnd, const std::wstring& part, DWORD m
 // holds it; empty without a status bar.
 std::wstring StatusText(HWND frame, int pane = 0);
 
+// How far a dialog's centre lies from the frame's centre, across and down, in pixels. Dialogs open
+// centred on the frame: a test allows 40 px each way.
+inline constexpr int kCentredWithin = 40;
+POINT CentreOffset(HWND dialog, HWND frame);
+
 // Waits until the analysis the program started has ended: its progress was shown in the status bar,
 // then its completion stayed there for a while (the mix takes each result over on the update that
 // follows it). False when it did not end within `ms`.

@@ -144,6 +144,10 @@ BOOL CTrackPropertiesDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     if (id == IDC_TRACK_PLAYBACK_BPM && code == EN_KILLFOCUS) {
         // A refused text is told only while the person stays in the dialog: Cancel, or another
         // window taking the focus, leave it for OK to refuse.
+        // A press on OK takes the focus before its click: the typed tempo is left to OK, which
+        // takes it as it does on Enter (one that had to be clamped is shown before it is kept).
+        if (::GetFocus() == ::GetDlgItem(m_hWnd, IDOK) && ::GetKeyState(VK_LBUTTON) < 0)
+            return TRUE;
         const HWND field = ::GetDlgItem(m_hWnd, IDC_TRACK_PLAYBACK_BPM);
         if (m_bCanApply && !m_bClosing && IsTempoTyped() &&
             TakeTypedTempo(FocusStayedInTheDialog(field)) != Typed::Refused)
@@ -160,9 +164,9 @@ BOOL CTrackPropertiesDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 
 void CTrackPropertiesDlg::OnOK()
 {
-    // Enter in the tempo field comes here with the focus still in it: a typed tempo counts as it
-    // would when the focus left. One that had to be clamped is heard and shown first, the dialog
-    // kept open, so that the person sees the tempo before keeping it.
+    // Enter in the tempo field, or a click on OK, comes here with the typed tempo not yet taken:
+    // it counts as it would when the focus left. One that had to be clamped is heard and shown
+    // first, the dialog kept open, so that the person sees the tempo before keeping it.
     if (m_bCanApply && !m_bClosing && IsTempoTyped()) {
         const Typed typed = TakeTypedTempo(true);
         if (typed == Typed::Refused)

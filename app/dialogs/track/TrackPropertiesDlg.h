@@ -5,8 +5,8 @@
 // Without that copy (the track is gone) or its record, every control stays disabled and nothing
 // is ever applied. An overlay or pause track shows its tempo with every control disabled; OK still
 // commits it. A typed tempo is a plain number: any other text is refused with a message and changes
-// nothing; a number beyond 40..250 is clamped, and Enter on it shows the clamped tempo (applied)
-// before a second Enter keeps it. UI thread only.
+// nothing; a number beyond 40..250 is clamped, and OK on it (Enter or a click) shows the clamped
+// tempo (applied) before a second OK keeps it. UI thread only.
 #pragma once
 
 #include "classlib/com/ComPtr.h"

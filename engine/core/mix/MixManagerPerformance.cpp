@@ -224,8 +224,9 @@ HRESULT CMixManager::PauseAfterCurrentTrack()
     CLiveAndPendingMixSingleThreadAccess lock;
     LONG currentId = -1;
     LONGLONG position = 0;
+    // Like the other steering commands, no edit of the document: the flag stays as it stood.
     if (FindCurrentTrack(&currentId, &position) && InsertPauseAfter(currentId))
-        RebuildMix(TRUE, TRUE, nullptr);
+        RebuildMix(TRUE, m_modified, nullptr);
     return S_OK;
 }
 

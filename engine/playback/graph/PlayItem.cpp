@@ -279,7 +279,8 @@ bool CPlayItem::GetEdgeOffsets(LONGLONG* first, LONGLONG* second)
         *first = m_track.edgeFirst;
     if (second)
         *second = m_track.edgeSecond;
-    return m_track.edgeFirst == 0 && m_track.edgeSecond == 0;
+    const bool noLeadSpan = m_track.edgeFirst == 0 && m_track.edgeSecond == 0;
+    return noLeadSpan;
 }
 
 BOOL CPlayItem::GetCurrentTrackTime(LONGLONG* trackTime, LONGLONG* sequence)

@@ -88,7 +88,8 @@ public:
     HRESULT TrackToMixTime(LONGLONG trackTime, LONGLONG* mixTime);
     HRESULT MixToTrackTime(LONGLONG* trackTime, LONGLONG mixTime);
     LONGLONG GetEndTrackTime();
-    // True when both edge offsets are 0.
+    // The two edge offsets: where the track's lead span starts and ends. Answers whether the item
+    // has no lead span (true when both offsets are 0), not whether it has a time.
     bool GetEdgeOffsets(LONGLONG* first, LONGLONG* second);
     // TRUE when the item has no mix input (its time is then not being rendered).
     BOOL GetCurrentTrackTime(LONGLONG* trackTime, LONGLONG* sequence);

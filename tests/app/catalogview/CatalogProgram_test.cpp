@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -40,6 +41,7 @@ constexpr int kPreviewBarId = 0xE800;
 constexpr DWORD kAnalysisMs = 180000;
 constexpr wchar_t kAnalysisDone[] = L"BPM Calculation and Plot Creation is complete";
 constexpr wchar_t kDeleteQuestion[] = L"Catalog Delete Options";
+constexpr wchar_t kPropertiesTitle[] = L"Catalog Item Properties";
 // Wine's mixer format, in which the program's sound reaches the sink (32-bit float stereo).
 constexpr unsigned kSinkRate = 48000;
 constexpr LONGLONG kSinkFrameBytes = 2 * sizeof(float);
@@ -218,11 +220,11 @@ INSTANTIATE_TEST_SUITE_P(StoredDeleteChoices, CatalogCut,
                                     ProgramWindowsName(std::get<1>(info.param));
                          });
 
-// A row selected, then a search typed that leaves out the row above it: the selection stays on
-// the song (now a row higher); the preview bar's Preview plays that song (its tone in the sink);
-// its context menu's Delete asks (the question names no song), and OK with "leave the file" removes
-// that song and no other, and every music file stays on disk. With Wine's windows unmanaged and
-// managed.
+// A row selected (its properties by Ctrl+E open centred on the frame), then a search typed that
+// leaves out the row above it: the selection stays on the song (now a row higher); the preview
+// bar's Preview plays that song (its tone in the sink); its context menu's Delete asks (the
+// question, centred on the frame, names no song), and OK with "leave the file" removes that song
+// and no other, and every music file stays on disk. With Wine's windows unmanaged and managed.
 class CatalogSearch : public CatalogProgram, public testing::WithParamInterface<ProgramWindows> {};
 
 TEST_P(CatalogSearch, SelectionPreviewAndDeleteFollowTheSong)
@@ -234,6 +236,15 @@ TEST_P(CatalogSearch, SelectionPreviewAndDeleteFollowTheSong)
     ASSERT_LT(RowOf(m_catalog, kAster), row) << "the search would not move the selected song";
     session::ClickAt(RowPoint(m_catalog, row));
     ASSERT_TRUE(WaitUntil([&] { return SelectedRows(m_catalog) == std::vector<int>{row}; })) << "no row selected";
+    // Ctrl+E on it: its properties open centred on the frame.
+    PressCtrlKey(m_main, 'E');
+    const HWND properties = WaitForDialogTitled(run.ProcessId(), kPropertiesTitle, 10000);
+    ASSERT_NE(properties, nullptr) << "Ctrl+E opened no properties";
+    const POINT propertiesOff = CentreOffset(properties, m_main);
+    EXPECT_LE(std::abs(propertiesOff.x), kCentredWithin) << "the properties are not centred on the frame";
+    EXPECT_LE(std::abs(propertiesOff.y), kCentredWithin) << "the properties are not centred on the frame";
+    PostMessageW(properties, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(properties); })) << "the properties did not close";
 
     ClickControl(FindChildById(m_main, IDC_SEARCH_BOX));
     TypeText(kSearch);
@@ -269,6 +280,9 @@ TEST_P(CatalogSearch, SelectionPreviewAndDeleteFollowTheSong)
     PressKey('D');
     const HWND question = WaitForDialogTitled(run.ProcessId(), kDeleteQuestion, 10000);
     ASSERT_NE(question, nullptr) << "Delete asked nothing";
+    const POINT questionOff = CentreOffset(question, m_main);
+    EXPECT_LE(std::abs(questionOff.x), kCentredWithin) << "the question is not centred on the frame";
+    EXPECT_LE(std::abs(questionOff.y), kCentredWithin) << "the question is not centred on the frame";
     EXPECT_EQ(SendMessageW(GetDlgItem(question, IDC_DELETE_KEEP_FILE), BM_GETCHECK, 0, 0), BST_CHECKED)
         << "the question does not offer to leave the file";
     BringToFront(question);

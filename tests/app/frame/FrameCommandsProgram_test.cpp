@@ -228,12 +228,9 @@ TEST_F(FrameCommandsProgram, OptionsOpenCentredOnTheFrame)
         const HWND sheet = WaitForDialogTitled(pid, L"Options", kProgramMs);
         ASSERT_NE(sheet, nullptr) << "no Options sheet";
         Sleep(300);
-        RECT frame{};
-        RECT shown{};
-        GetWindowRect(main, &frame);
-        GetWindowRect(sheet, &shown);
-        EXPECT_LE(std::abs((shown.left + shown.right) / 2 - (frame.left + frame.right) / 2), 40);
-        EXPECT_LE(std::abs((shown.top + shown.bottom) / 2 - (frame.top + frame.bottom) / 2), 40);
+        const POINT off = CentreOffset(sheet, main);
+        EXPECT_LE(std::abs(off.x), kCentredWithin);
+        EXPECT_LE(std::abs(off.y), kCentredWithin);
         PostMessageW(sheet, WM_COMMAND, IDCANCEL, 0);
         EXPECT_TRUE(WaitUntil([&] { return !IsWindow(sheet); }));
     });

@@ -283,32 +283,44 @@ TEST_F(TrackPropertiesTest, ANonNumberAndEnterIsRefusedAndTheDialogStays)
     EXPECT_FLOAT_EQ(Playback(first), opening);
 }
 
-// A number beyond the range and Enter: the clamped tempo is shown (with its percentage) and heard,
-// the dialog stays open without a message, and a second Enter keeps it.
-TEST_F(TrackPropertiesTest, ANumberBeyondTheRangeAndEnterIsShownClampedBeforeItIsKept)
+// A number beyond the range and OK, by Enter or by a click on the button: the clamped tempo is
+// shown (with its percentage) and heard, the dialog stays open without a message, and a second OK
+// keeps it.
+TEST_F(TrackPropertiesTest, ANumberBeyondTheRangeAndOkIsShownClampedBeforeItIsKept)
 {
     struct Case {
         const wchar_t* typed;
         const wchar_t* shown;
         const wchar_t* percent;  // of the original 120 BPM
+        bool byMouse;
     };
-    for (const Case& c : {Case{L"99999", L"250.0", L"208.3%"}, Case{L"-5", L"40.0", L"33.3%"}}) {
-        SCOPED_TRACE(testing::PrintToString(std::wstring(c.typed)));
+    for (const Case& c : {Case{L"99999", L"250.0", L"208.3%", false}, Case{L"-5", L"40.0", L"33.3%", false},
+                          Case{L"99999", L"250.0", L"208.3%", true}, Case{L"-5", L"40.0", L"33.3%", true}}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.typed)) + (c.byMouse ? " clicked OK" : " Enter"));
         TheDialogTestApp().prompts.clear();
         std::wstring shown;
         std::wstring percent;
         bool open = false;
         float applied = 0;
-        const INT_PTR result = Run(first, {[&](HWND d) { TypeIntoTempo(d, c.typed, VK_RETURN); },
+        const auto ok = [&c](HWND d) {
+            if (c.byMouse)
+                ClickOn(d, IDOK);
+            else
+                PressKey(VK_RETURN);
+        };
+        const INT_PTR result = Run(first, {[&](HWND d) {
+                                               TypeIntoTempo(d, c.typed, 0);
+                                               ok(d);
+                                           },
                                            [&](HWND d) {
                                                open = IsWindowVisible(d) != FALSE;
                                                shown = ItemText(d, IDC_TRACK_PLAYBACK_BPM);
                                                percent = ItemText(d, IDC_TRACK_SPEED_PERCENT);
                                                applied = Playback(first);
-                                               PressKey(VK_RETURN);
+                                               ok(d);
                                            }});
         EXPECT_EQ(result, IDOK);
-        EXPECT_TRUE(open) << "the first Enter showed the clamped tempo";
+        EXPECT_TRUE(open) << "the first OK showed the clamped tempo";
         EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(percent, c.percent);
         EXPECT_NEAR(applied, std::wcstod(c.shown, nullptr), 0.01) << "applied while shown";

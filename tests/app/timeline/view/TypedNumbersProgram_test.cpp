@@ -2,7 +2,8 @@
 // click mix: the timeline's envelope-level and tempo editors (opened from the marker's and the
 // point's context menus), Track Properties and Catalog Item Properties (Ctrl+E on a list row) and
 // the Options sheet's cache size (Tools by Alt). Each field takes in turn letters, trailing letters,
-// an exponent, an empty text, "-5", "99999" and a valid number, each ended by Return. A text that is
+// an exponent, an empty text, "-5", "99999" and a valid number, each ended by Return (and Track
+// Properties once more with OK clicked). A text that is
 // no number is refused with the field's message (the field open, its text selected for the person
 // to correct, Escape then leaving the old value); a number beyond the field's range is stored
 // clamped and shown so. What each row stored is what the field shows when it opens next; the mix
@@ -58,6 +59,8 @@ struct Row {
     const wchar_t* typed;
     Outcome outcome;
     const wchar_t* stored;  // what the field shows when it opens next; null: what it showed before
+    // Ended by a click on the dialog's OK button instead of Return (both times when shown clamped).
+    bool clickOk = false;
 };
 
 // The texts every field is given, in this order.
@@ -177,7 +180,13 @@ void TypeEachRow(DWORD pid, const Field& field)
         else
             PressKey(VK_DELETE);
         ASSERT_TRUE(WaitUntil([&] { return Text(edit) == row.typed; })) << "typed: " << Text(edit);
-        PressKey(VK_RETURN);
+        const auto ok = [&] {
+            if (row.clickOk)
+                ClickControl(GetDlgItem(open, IDOK));
+            else
+                PressKey(VK_RETURN);
+        };
+        ok();
         switch (row.outcome) {
         case Outcome::Refused: {
             const HWND box = WaitForMessageBox(pid, open, 10000);
@@ -196,9 +205,10 @@ void TypeEachRow(DWORD pid, const Field& field)
         }
         case Outcome::ShownClamped:
             EXPECT_TRUE(WaitUntil([&] { return Text(edit) == row.stored; })) << "shown: " << Text(edit);
-            EXPECT_FALSE(Gone(edit)) << "Return closed the field before it showed the clamped number";
+            // Read once the press has had time to close the field, were it to.
             EXPECT_EQ(WaitForMessageBox(pid, open, 300), nullptr) << "a number is not refused";
-            PressKey(VK_RETURN);
+            EXPECT_FALSE(Gone(edit)) << "OK closed the field before it showed the clamped number";
+            ok();
             break;
         case Outcome::Closes:
             break;
@@ -376,6 +386,11 @@ TEST_P(TypedNumbersProgram, AreRefusedOrStoredAsShown)
             {"Track Properties", openTrackTempo, kTempoMessage,
              Rows({L"-5", Outcome::ShownClamped, L"40.0"}, {L"99999", Outcome::ShownClamped, L"250.0"},
                   {L"", Outcome::Refused, nullptr}, {L"110", Outcome::Closes, L"110.0"})},
+            // OK clicked on a number beyond the range shows it clamped first, as Return does.
+            {"Track Properties by a click on OK",
+             openTrackTempo,
+             kTempoMessage,
+             {{L"300", Outcome::ShownClamped, L"250.0", true}, {L"110", Outcome::Closes, L"110.0", true}}},
             {"Catalog Item Properties' BPM", openItem(kItemBpmField), kTempoMessage,
              Rows({L"-5", Outcome::ShownClamped, L"40.0"}, {L"99999", Outcome::ShownClamped, L"250.0"},
                   {L"", Outcome::Closes, nullptr}, {L"96", Outcome::Closes, L"96.0"})},

@@ -264,6 +264,7 @@ TEST_F(PerformancePlayback, FadingOutIsHalfLevelMidwayBelowFiftyDecibelsFiveSeco
 {
     const Played played = PlayWithCommand(9000000, [&](LONGLONG) { return m_mix->FadeOutCurrentTrack(); });
     ASSERT_TRUE(played.commanded) << "playback never reached the command's time";
+    EXPECT_FALSE(m_mix->IsModified()) << "steering the performance marked the saved mix modified";
     ASSERT_TRUE(played.stopped) << "the mix did not stop in the pause";
     if (!played.clean)
         FAIL() << "the renderer fell behind the sink in every attempt: nothing was checked";
@@ -293,6 +294,7 @@ TEST_F(PerformancePlayback, APauseAfterTheCurrentTrackSilencesTheMixAtItsAudible
 {
     const Played played = PlayWithCommand(3000000, [&](LONGLONG) { return m_mix->PauseAfterCurrentTrack(); });
     ASSERT_TRUE(played.commanded) << "playback never reached the command's time";
+    EXPECT_FALSE(m_mix->IsModified()) << "steering the performance marked the saved mix modified";
     ASSERT_TRUE(played.stopped) << "the mix did not stop in the pause";
     if (!played.clean)
         FAIL() << "the renderer fell behind the sink in every attempt: nothing was checked";
