@@ -29,6 +29,9 @@ namespace {
 constexpr wchar_t kSettings[] = L"Settings";
 constexpr wchar_t kModifyMusicFilesValue[] = L"Modify Music Files";
 constexpr wchar_t kDefaultMixTypeValue[] = L"Default Mix Type";
+// Beside catalog.dat while the catalog last closed with no item: an empty catalog file is a loss
+// only where the catalog did not empty itself (every item deleted keeps their analysis for a re-add).
+constexpr wchar_t kClosedEmptyFileName[] = L"catalog.emptied";
 constexpr FOURCC kDefaultMixForm = mmioFOURCC('C', 'F', 'D', 'M');
 constexpr FOURCC kTrackList = mmioFOURCC('T', 'R', 'K', 'I');
 // The engine queue's code for a finished analysis (turned into item-changed and take-over codes
@@ -84,6 +87,16 @@ void CCatalog::FinalRelease()
         items.swap(m_items);
         m_pathIndex.clear();
     }
+    if (m_store && m_store->IsOpen()) {
+        const CString marker = m_dataFolder + kClosedEmptyFileName;
+        if (std::all_of(items.begin(), items.end(), [](const CCatItem* item) { return item == nullptr; })) {
+            const HANDLE file = ::CreateFileW(marker, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+            if (file != INVALID_HANDLE_VALUE)
+                ::CloseHandle(file);
+        } else {
+            ::DeleteFileW(marker);
+        }
+    }
     for (CCatItem* held : items) {
         // The item array's reference, let go here.
         const ComPtr<CCatItem> item = ComPtr<CCatItem>::attach(held);
@@ -134,9 +147,11 @@ BOOL CCatalog::Init(const CString& dataFolder)
     if (!m_store->IsOpen())
         return FALSE;
     m_profiles = std::make_unique<CMusicFileIdObjStore>(dataFolder + kProfilesStoreName, TRUE);
-    // Analysis is stored only for items of the catalog: beside an empty catalog file it tells
-    // that the items were lost, not that there never were any.
-    if (storeEmpty)
+    // Analysis is kept for the items the catalog held: beside an empty catalog file it tells that
+    // the items were lost, not that there never were any, unless the catalog closed empty itself.
+    m_dataFolder = dataFolder;
+    const bool closedEmpty = ::GetFileAttributesW(dataFolder + kClosedEmptyFileName) != INVALID_FILE_ATTRIBUTES;
+    if (storeEmpty && !closedEmpty)
         m_lostItemsAnalysed = m_profiles->GetCount();
     m_defaultMixes = std::make_unique<CMusicFileIdObjStore>(dataFolder + kDefaultMixesStoreName, TRUE);
     m_plotFiles = std::make_unique<CPlotFileManager>();

@@ -189,6 +189,8 @@ private:
     std::vector<CCatItem*> m_items;
     int m_loadedCount = 0;
     int m_lostItemsAnalysed = 0;
+    // The engine data folder the stores were opened in, ending in a backslash.
+    CString m_dataFolder;
     // Sorted by folded path (CompareFoldedPaths).
     std::vector<PathIndexEntry> m_pathIndex;
     std::unique_ptr<CCatStore> m_store;

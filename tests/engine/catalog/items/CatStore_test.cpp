@@ -11,6 +11,7 @@
 
 #include "classlib/core/Archive.h"
 #include "classlib/core/MemFile.h"
+#include "engine/catalog/ids/ItemIdList.h"
 #include "tests/engine/catalog/CatalogTestSupport.h"
 #include "tests/engine/catalog/items/RecordBytes.h"
 #include "tests/support/StoppingFile.h"
@@ -270,6 +271,18 @@ TEST(CatStore, AnEmptyCatalogBesideStoredAnalysisIsALoss)
         EXPECT_EQ(fixture.Catalog()->GetLostItemsAnalysed(), 0) << "an item again";
         fixture.Close();
     }
+    // Every item deleted by the user: the catalog closes empty and its file shrinks to nothing,
+    // while the analysis stays for a re-add. That is no loss to tell at the next start.
+    fixture.Open();
+    ComPtr<CItemIdList> all = ComPtr<CItemIdList>::attach(new CItemIdList());
+    for (DWORD id = 0; id < 8; ++id)
+        all->Add(id);
+    ASSERT_EQ(fixture.Catalog()->DeleteItems(all.get(), FALSE), S_OK);
+    fixture.Close();
+    ASSERT_EQ(profiler_test::ReadBytes(store).size(), 0u) << "the emptied catalog's file";
+    fixture.Open();
+    EXPECT_EQ(fixture.Catalog()->GetLostItemsAnalysed(), 0) << "the user deleted every item";
+    fixture.Close();
     const std::wstring profiles = fixture.DataFile(L"profiles.dat");
     ASSERT_TRUE(DeleteFileW(profiles.c_str()));
     ASSERT_TRUE(DeleteFileW(store.c_str()));
