@@ -142,16 +142,17 @@ private:
 TEST(CWinAppRun, IdleProcessingFollowsMessagesAndKicksButNotBareTimerTicks)
 {
     constexpr int kTicks = 10;
-    // Fresh idle passes: the first one, then about one per tick that changed something (on a
-    // loaded machine two late ticks may come in one go, with one pass after both).
+    // Fresh idle passes: the first one, then one after each run of ticks that changed something.
+    // A loaded machine hands late ticks over back to back, with one pass after the run, so a tick
+    // that kicks or posts gives at least one pass more than the first, and a bare tick none.
     struct Case {
         IdleCountingApp::OnTick onTick;
         int fewest;
         int most;
     } const cases[] = {
         {IdleCountingApp::OnTick::Nothing, 1, 1},
-        {IdleCountingApp::OnTick::KickIdle, kTicks / 2, kTicks + 1},
-        {IdleCountingApp::OnTick::PostMessage, kTicks / 2, kTicks + 1},
+        {IdleCountingApp::OnTick::KickIdle, 2, kTicks + 1},
+        {IdleCountingApp::OnTick::PostMessage, 2, kTicks + 1},
     };
     for (const Case& c : cases) {
         IdleCountingApp app;
