@@ -8,6 +8,9 @@
 // - whether the key (tonic and mode) is right;
 // - the key (tonic and mode) of short cadences in all 24 keys, in two timbres, beside the tempo
 //   figures: exact overall, and for major and for minor pieces;
+// - how much of those cadences' bass the note detector hears (detections naming the note played
+//   then, beats heard), and for each missed piece the pitch classes heard beside those played and
+//   the key the same rule names from the bass as played;
 // - whether the mix-in and mix-out points lie inside the music (not in the quiet intro/outro);
 // - the tempo error of aubio ("aubio tempo") and bpm-tools ("bpm") on the same audio, where they
 //   are installed (a yardstick, not a gate; accuracy only: the peers are not timed);
