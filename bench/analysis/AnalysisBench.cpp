@@ -8,6 +8,9 @@
 // - whether the key (tonic and mode) is right;
 // - the key (tonic and mode) of short cadences in all 24 keys, in two timbres, beside the tempo
 //   figures: exact overall, and for major and for minor pieces;
+// - how much of those cadences' bass the note detector hears (detections naming the note played
+//   then, beats heard), and for each missed piece the pitch classes heard beside those played and
+//   the key the same rule names from the bass as played;
 // - whether the mix-in and mix-out points lie inside the music (not in the quiet intro/outro);
 // - the tempo error of aubio ("aubio tempo") and bpm-tools ("bpm") on the same audio, where they
 //   are installed (a yardstick, not a gate; accuracy only: the peers are not timed);
@@ -32,6 +35,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -380,21 +384,89 @@ bool KeyFound(const KeyPiece& piece, WORD* key, WORD* mode)
     return *key == piece.tonic && *mode == piece.mode;
 }
 
-// Every key in both timbres, a row per tonic and mode with the key found in each timbre; then
-// the organ with a bass of roots and fifths only, which holds nothing that tells the mode.
+// What the note detector hears of a piece beside what its bass plays: whether each detection
+// names the pitch class of the bass note sounding then, the pitch-class counts of both, indexed
+// by semitones above the piece's tonic, and the key the same rule names from the bass as played
+// (one detection a beat, as if the detector heard every note right).
+struct Hearing {
+    int detections = 0, namingPlayed = 0, beats = 0, beatsHeard = 0;
+    std::array<int, 12> heard{}, played{};
+    PfKey fromPlayed;
+};
+
+Hearing Hear(const KeyPiece& piece)
+{
+    auto reader = ComPtr<IPcmReader>::attach(new CMemoryPcmReader(RenderKeyPiece(piece), piece.rate, 2));
+    Hearing h;
+    h.beats = static_cast<int>(piece.seconds * piece.bpm / 60.0);
+    std::vector<bool> beatHeard(static_cast<size_t>(h.beats), false);
+    for (const CPfNoteDetection& d : HeardNotes(reader.get())) {
+        const auto beat = static_cast<int>(static_cast<double>(d.position) * 1e-6 * piece.bpm / 60.0);
+        if (beat >= h.beats)
+            continue;
+        const int pitch = d.note % 12;
+        ++h.detections;
+        h.namingPlayed += pitch == BassNoteOnBeat(piece, beat) % 12;
+        beatHeard[static_cast<size_t>(beat)] = true;
+        ++h.heard[static_cast<size_t>((pitch - piece.tonic + 12) % 12)];
+    }
+    CPfNoteMap asPlayed;
+    for (int beat = 0; beat < h.beats; ++beat) {
+        const int note = BassNoteOnBeat(piece, beat);
+        ++h.played[static_cast<size_t>(((note - piece.tonic) % 12 + 12) % 12)];
+        // Detector notes count from C1 (MIDI 24).
+        asPlayed.Insert({static_cast<LONGLONG>(beat * 60.0e6 / piece.bpm), static_cast<WORD>(note - 24), 1.0f});
+    }
+    h.fromPlayed = DetectKey(asPlayed);
+    h.beatsHeard = static_cast<int>(std::count(beatHeard.begin(), beatHeard.end(), true));
+    return h;
+}
+
+std::string Counts(const std::array<int, 12>& counts)
+{
+    std::string text;
+    for (int c : counts) {
+        char cell[8];
+        std::snprintf(cell, sizeof(cell), "%3d", c);
+        text += cell;
+    }
+    return text;
+}
+
+// Every key in both timbres, a row per tonic and mode with the key found in each timbre; how
+// much of the bass the detector hears per timbre, and for each missed piece the pitch classes
+// it heard beside those the bass played; then the organ with a bass of roots and fifths only,
+// which holds nothing that tells the mode.
 void BenchKeys()
 {
-    int exact[3] = {}, pieces[3] = {};
+    const KeyTimbre timbres[2] = {KeyTimbre::Organ, KeyTimbre::Plucked};
+    const char* const timbreNames[2] = {"organ", "plucked"};
+    int exact[3] = {}, pieces[3] = {}, exactFromPlayed[3] = {};
+    Hearing heard[2];
+    std::vector<std::string> missed;
     std::printf("key set: 24 keys x 2 timbres (organ, plucked with drums), 24 s each; found per timbre\n");
     for (int mode = 2; mode >= 1; --mode) {
         for (int tonic = 0; tonic < 12; ++tonic) {
-            std::printf("key %-4s", KeyName(static_cast<WORD>(tonic), static_cast<WORD>(mode)).c_str());
-            for (KeyTimbre timbre : {KeyTimbre::Organ, KeyTimbre::Plucked}) {
+            const std::string want = KeyName(static_cast<WORD>(tonic), static_cast<WORD>(mode));
+            std::printf("key %-4s", want.c_str());
+            for (int t = 0; t < 2; ++t) {
+                const KeyPiece piece = PieceIn(tonic, mode, timbres[t], true);
                 WORD key = 0, found = 0;
-                const bool ok = KeyFound(PieceIn(tonic, mode, timbre, true), &key, &found);
+                const bool ok = KeyFound(piece, &key, &found);
                 exact[mode] += ok;
                 ++pieces[mode];
                 std::printf("  %-4s %-3s", KeyName(key, found).c_str(), ok ? "yes" : "NO");
+                const Hearing h = Hear(piece);
+                exactFromPlayed[mode] += h.fromPlayed.keyIndex == tonic && h.fromPlayed.mode == mode;
+                heard[t].detections += h.detections;
+                heard[t].namingPlayed += h.namingPlayed;
+                heard[t].beats += h.beats;
+                heard[t].beatsHeard += h.beatsHeard;
+                if (!ok) {
+                    missed.push_back(want + " " + timbreNames[t] + " named " + KeyName(key, found) + ":\n    heard " +
+                                     Counts(h.heard) + "\n    played" + Counts(h.played) + "  (named " +
+                                     KeyName(h.fromPlayed.keyIndex, h.fromPlayed.mode) + " from the bass as played)");
+                }
             }
             std::printf("\n");
         }
@@ -405,6 +477,19 @@ void BenchKeys()
                 "(targets >= 80%% each)\n",
                 all, count, 100.0 * all / count, exact[2], pieces[2], 100.0 * exact[2] / pieces[2], exact[1], pieces[1],
                 100.0 * exact[1] / pieces[1]);
+    for (int t = 0; t < 2; ++t) {
+        std::printf("key set, %s: %d detections, %d (%.0f%%) name the bass note played then; %d of %d beats heard\n",
+                    timbreNames[t], heard[t].detections, heard[t].namingPlayed,
+                    100.0 * heard[t].namingPlayed / std::max(1, heard[t].detections), heard[t].beatsHeard,
+                    heard[t].beats);
+    }
+    std::printf("key set, the same rule on the bass as played (one note a beat, every note heard right): exact %d of "
+                "%d; major %d, minor %d\n",
+                exactFromPlayed[1] + exactFromPlayed[2], count, exactFromPlayed[2], exactFromPlayed[1]);
+    std::printf("key set, missed pieces: pitch classes heard (detections) and played (one bass note a beat), in "
+                "semitones above the tonic 0 .. 11\n");
+    for (const std::string& line : missed)
+        std::printf("  %s\n", line.c_str());
 
     int tonicRight[3] = {}, modeRight[3] = {};
     for (int mode = 2; mode >= 1; --mode) {

@@ -79,6 +79,25 @@ int16_t ToInt16(double v)
 
 }  // namespace
 
+int BassNoteOnBeat(const KeyPiece& piece, int beat)
+{
+    const Chord* cadence = piece.mode == 1 ? kMinorCadence : kMajorCadence;
+    const Chord chord = cadence[(beat / 4) % 4];
+    const Chord next = cadence[(beat / 4 + 1) % 4];
+    // The chord's root from E1 .. D#2.
+    const int root = NoteFrom(28, piece.tonic + chord.root);
+    if (piece.timbre == KeyTimbre::Organ) {
+        const int rootsAndFifths[4] = {0, 7, 12, 7};
+        const int withThird[4] = {0, 0, chord.third, 7};
+        return root + (piece.thirdsInBass ? withThird : rootsAndFifths)[beat % 4];
+    }
+    // Root, third, fifth, then the scale step below the next chord's root.
+    const int steps[3] = {0, chord.third, 7};
+    if (beat % 4 < 3)
+        return root + steps[beat % 4];
+    return NoteFrom(28, piece.tonic + next.root) - StepBelow(piece.mode, next.root);
+}
+
 std::vector<int16_t> RenderKeyPiece(const KeyPiece& piece)
 {
     const unsigned rate = piece.rate;
@@ -95,7 +114,6 @@ std::vector<int16_t> RenderKeyPiece(const KeyPiece& piece)
     Lcg noise;
     for (int n = 0; n < beats; ++n) {
         const Chord chord = cadence[(n / 4) % 4];
-        const Chord next = cadence[(n / 4 + 1) % 4];
         const int root = piece.tonic + chord.root;
         const auto start = static_cast<size_t>(std::lround(n * beat));
         // Chords: root position from the octave below middle C (C3 .. B3) up.
@@ -108,21 +126,7 @@ std::vector<int16_t> RenderKeyPiece(const KeyPiece& piece)
             for (int note : chordNotes)
                 AddNote(mix, rate, start, static_cast<size_t>(2 * beat), Frequency(note), 0.08, struckTone, 0.6);
         }
-        // Bass: the chord's root from E1 .. D#2, one note a beat.
-        const int bassRoot = NoteFrom(28, root);
-        int bass = bassRoot;
-        if (organ && !piece.thirdsInBass) {
-            const int steps[4] = {0, 7, 12, 7};
-            bass += steps[n % 4];
-        } else if (organ) {
-            const int steps[4] = {0, 0, chord.third, 7};
-            bass += steps[n % 4];
-        } else {
-            // Root, third, fifth, then the scale step below the next chord's root.
-            const int steps[3] = {0, chord.third, 7};
-            const int nextRoot = NoteFrom(28, piece.tonic + next.root);
-            bass = n % 4 < 3 ? bass + steps[n % 4] : nextRoot - StepBelow(piece.mode, next.root);
-        }
+        const int bass = BassNoteOnBeat(piece, n);
         if (organ)
             AddNote(mix, rate, start, static_cast<size_t>(0.95 * beat), Frequency(bass), 0.25, organBass, 0.0);
         else

@@ -26,6 +26,10 @@ struct KeyPiece {
     unsigned rate = 44100;
 };
 
+// The bass note (MIDI number) the piece plays on its beat `beat` (0 = the first beat); every
+// note lasts most of its beat.
+int BassNoteOnBeat(const KeyPiece& piece, int beat);
+
 // Interleaved 16-bit stereo.
 std::vector<int16_t> RenderKeyPiece(const KeyPiece& piece);
 

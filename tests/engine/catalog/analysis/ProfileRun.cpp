@@ -1,6 +1,10 @@
 #include "ProfileRun.h"
 
+#include <algorithm>
+
 #include "classlib/com/ComPtr.h"
+#include "engine/catalog/analysis/PfPcmThumbnail.h"
+#include "engine/catalog/analysis/PfThumbnailBuild.h"
 #include "engine/catalog/analysis/ProfileBuilder.h"
 #include "engine/catalog/analysis/ProfileSource.h"
 
@@ -55,6 +59,22 @@ ProfileRun Profile(IPcmReader* reader, bool cancelled)
     ProfileRun run;
     run.completed = builder.ProfileMusicFile(&source, nullptr, FALSE, run.results, nullptr);
     return run;
+}
+
+std::vector<CPfNoteDetection> HeardNotes(IPcmReader* reader)
+{
+    CPfPcmThumbnail level, lowBand, bass;
+    CPfNoteDetector detector;
+    detector.Create(reader, &bass);
+    PfBuildThumbnails(reader, CProfileBuilder::kBlockSize, level, lowBand, &detector, nullptr, nullptr);
+    detector.Finish(nullptr);
+    const CPfNoteMap& map = detector.GetNoteMap();
+    std::vector<CPfNoteDetection> notes;
+    for (INT_PTR i = 0; i < map.GetCount(); ++i)
+        notes.push_back(map.GetAt(i));
+    std::sort(notes.begin(), notes.end(),
+              [](const CPfNoteDetection& a, const CPfNoteDetection& b) { return a.position < b.position; });
+    return notes;
 }
 
 }  // namespace analysis_fixtures

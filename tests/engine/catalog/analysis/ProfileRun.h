@@ -4,6 +4,9 @@
 // analysis benchmark.
 #pragma once
 
+#include <vector>
+
+#include "engine/catalog/analysis/PfNoteDetector.h"
 #include "engine/catalog/analysis/ProfileResults.h"
 #include "interfaces/IPcmReader.h"
 
@@ -16,5 +19,9 @@ struct ProfileRun {
 
 // `cancelled`: the job is cancelled before it starts.
 ProfileRun Profile(IPcmReader* reader, bool cancelled = false);
+
+// The bass notes the analysis hears in the reader's audio, in time order: the note detector fed
+// by the thumbnail build and finished, as the profile builder does before it names the key.
+std::vector<CPfNoteDetection> HeardNotes(IPcmReader* reader);
 
 }  // namespace analysis_fixtures
