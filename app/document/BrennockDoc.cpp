@@ -7,6 +7,7 @@
 #include "app/document/LoadReportMessage.h"
 #include "app/frame/MainFrame.h"
 #include "app/document/UiUpdateHint.h"
+#include "app/ResourceText.h"
 #include "app/resource.h"
 #include "classlib/com/UniqueBstr.h"
 #include "classlib/ui/CmdUI.h"
@@ -58,13 +59,6 @@ constexpr uint32_t kUpdateScanningFile = 22;
 constexpr uint32_t kUpdateCatalogUpdateComplete = 23;
 constexpr uint32_t kUpdateAnalysisProgressFirst = 1000;  // + percent done
 constexpr uint32_t kUpdateAnalysisProgressLast = 1100;
-
-CString LoadText(UINT id)
-{
-    CString text;
-    text.LoadString(id);
-    return text;
-}
 
 // Copies an attribute text of the item into the caller's buffer of `size` characters.
 BOOL CopyCatalogItemText(ICatDisplayItem* item, WORD attribute, wchar_t* buffer, int size)

@@ -1,6 +1,7 @@
 #include "app/document/LoadReportMessage.h"
 
 #include "app/document/FailureMessage.h"
+#include "app/ResourceText.h"
 #include "app/resource.h"
 #include "classlib/com/ComPtr.h"
 #include "classlib/com/UniqueBstr.h"
@@ -11,13 +12,6 @@ namespace {
 
 // A message box holds a screenful: the rest of a long list is counted, not shown.
 constexpr int kListedEntries = 20;
-
-CString LoadText(UINT id)
-{
-    CString text;
-    text.LoadString(id);
-    return text;
-}
 
 bool IsNotFound(HRESULT hr)
 {

@@ -2,6 +2,7 @@
 
 #include "app/look/ColorScheme.h"
 #include "app/look/TransparentBitmap.h"
+#include "app/ResourceText.h"
 #include "app/resource.h"
 
 #include <algorithm>
@@ -22,13 +23,6 @@ constexpr int kPanelColor = 12;
 constexpr int kTextColor = 18;
 constexpr int kBorderColor = 49;
 constexpr int kCornerSkin = 5;
-
-CString LoadText(UINT id)
-{
-    CString text;
-    text.LoadString(id);
-    return text;
-}
 
 CString FormatClock(LONGLONG microseconds)
 {

@@ -3,7 +3,9 @@
 //   and the catalog.dat record of each;
 // - tag reading of those MP3 files (files/s, floor 2,000);
 // - file identity of those files (files/s, floor 2,000);
-// - loading a catalog.dat of 50,000 analysed items with the path index (s, ceiling 2);
+// - loading a catalog.dat of 50,000 analysed items with the path index (s, ceiling 2), and again
+//   with every analysis stored by the previous key rule, so that every item is queued to be
+//   analysed again (s, ceiling 2);
 // - shutting that catalog down after 1,000 items were rewritten, with the compaction of the
 //   file (s, ceiling 2);
 // - with those 50,000 items listed: a refresh of the display list (ceiling 100 ms), a sort by
@@ -280,6 +282,22 @@ void BenchLargeCatalog(const fixtures::TempDir& data)
     engine.catalog->NonDelegatingRelease();
 }
 
+// Every item of the large catalog queued at load for its analysis again, as at the first start
+// after the key rule changed.
+void BenchOutdatedKeys(const fixtures::TempDir& data)
+{
+    fixtures::TempDir tree(L"bench outdated tree");
+    bench::WriteLargeCatalog(data.Path(), tree, kCatalogItems, bench::StoredKeys::PreviousRule);
+    BenchEngine engine;
+    engine.catalog = new CCatalog(Outer(engine));
+    const double start = bench::NowSeconds();
+    engine.catalog->Init((data.Path() + L"\\").c_str());
+    const double load = bench::NowSeconds() - start;
+    std::printf("(%d items loaded)\n", engine.catalog->GetItemCount());
+    PrintTime("load of 50,000 items with outdated keys", load, 2);
+    engine.catalog->NonDelegatingRelease();
+}
+
 // 10,000 copies of one short MP3 tagged by id3v2, 100 to a folder; their paths.
 std::vector<std::wstring> MakeImportTree(const fixtures::TempDir& source, const fixtures::TempDir& tree)
 {
@@ -378,6 +396,10 @@ int main()
     {
         fixtures::TempDir data(L"bench large");
         BenchLargeCatalog(data);
+    }
+    {
+        fixtures::TempDir data(L"bench outdated");
+        BenchOutdatedKeys(data);
     }
     BenchImport();
     BenchWatchLatency();

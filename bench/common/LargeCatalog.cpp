@@ -7,6 +7,7 @@
 #include "engine/catalog/items/CatItem.h"
 #include "engine/catalog/items/CatStore.h"
 #include "engine/core/storage/MusicFileIdObjStore.h"
+#include "tests/engine/catalog/analysis/OutdatedProfile.h"
 #include "tests/engine/catalog/items/RecordBytes.h"
 
 #include <cstring>
@@ -33,7 +34,7 @@ std::wstring LargeItemPath(const fixtures::TempDir& tree, int i)
     return tree.File(L"Artist " + std::to_wstring(i % 100) + L"\\Track " + std::to_wstring(i) + L".mp3");
 }
 
-void WriteLargeCatalog(const std::wstring& dataFolder, const fixtures::TempDir& tree, int items)
+void WriteLargeCatalog(const std::wstring& dataFolder, const fixtures::TempDir& tree, int items, StoredKeys keys)
 {
     CCatStore store((dataFolder + L"\\catalog.dat").c_str());
     CMusicFileIdObjStore profiles((dataFolder + L"\\profiles.dat").c_str(), TRUE);
@@ -63,7 +64,13 @@ void WriteLargeCatalog(const std::wstring& dataFolder, const fixtures::TempDir& 
         results.SetSampleRate(44100);
         results.SetSampleCount(44100 * 200);
         results.SetTempo(124.0f);
-        profiles.StoreObject(&results, id);
+        if (keys == StoredKeys::PreviousRule) {
+            analysis_fixtures::OutdatedProfile outdated;
+            outdated.results = results;
+            profiles.StoreObject(&outdated, id);
+        } else {
+            profiles.StoreObject(&results, id);
+        }
         store.WriteItem(item);
         item->Release();
     }

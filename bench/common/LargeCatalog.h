@@ -13,8 +13,13 @@ inline constexpr int kLargeCatalogItems = 50000;
 
 // The path of the i-th item's file, in a tree of 100 folders under `tree`.
 std::wstring LargeItemPath(const fixtures::TempDir& tree, int i);
+// What the stored analyses are: the current form, or the one before the key rule changed (a
+// catalog as the first start after that change finds it: every item is analysed again).
+enum class StoredKeys { Current, PreviousRule };
+
 // catalog.dat and profiles.dat of `items` items in `dataFolder` (a folder without a trailing
 // backslash); their paths lie under `tree`.
-void WriteLargeCatalog(const std::wstring& dataFolder, const fixtures::TempDir& tree, int items = kLargeCatalogItems);
+void WriteLargeCatalog(const std::wstring& dataFolder, const fixtures::TempDir& tree, int items = kLargeCatalogItems,
+                       StoredKeys keys = StoredKeys::Current);
 
 }  // namespace bench

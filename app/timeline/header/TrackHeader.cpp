@@ -2,6 +2,7 @@
 #include "app/timeline/header/TrackHeader.h"
 
 #include "app/look/ColorScheme.h"
+#include "app/ResourceText.h"
 #include "app/resource.h"
 #include "app/timeline/header/HeaderLook.h"
 #include "app/timeline/track/TrackBlock.h"
@@ -25,13 +26,6 @@ constexpr int kMaxLines = 3;
 constexpr int kTextInset = 5;
 // The least room between a time line's label and its time.
 constexpr int kTextGap = 3;
-
-CString LoadText(UINT id)
-{
-    CString text;
-    text.LoadString(id);
-    return text;
-}
 
 // Microseconds as hours, minutes and seconds of the whole seconds.
 CString FormatTime(LONGLONG microseconds)

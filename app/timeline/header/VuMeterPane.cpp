@@ -1,5 +1,6 @@
 #include "app/timeline/header/VuMeterPane.h"
 
+#include "app/ResourceText.h"
 #include "app/resource.h"
 #include "app/timeline/header/HeaderLook.h"
 #include "classlib/ui/Wnd.h"
@@ -39,13 +40,6 @@ COLORREF Blend(COLORREF lower, COLORREF upper, double f)
 int LevelHeight(double dB, int height)
 {
     return static_cast<int>(std::min(1.0, (dB - kVuFloor) / kVuRange) * height);
-}
-
-CString LoadText(UINT id)
-{
-    CString text;
-    text.LoadString(id);
-    return text;
 }
 
 }  // namespace

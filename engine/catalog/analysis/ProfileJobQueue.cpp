@@ -1,6 +1,5 @@
 #include "engine/catalog/analysis/ProfileJobQueue.h"
 
-#include <algorithm>
 #include <new>
 
 #include "engine/catalog/analysis/ProfileResults.h"
@@ -12,27 +11,30 @@ CProfileJobQueue::~CProfileJobQueue()
 {
     Stop();
     for (ItemList* list : {&m_top, &m_middle, &m_low}) {
-        for (IProfileSource* item : *list)
+        for (IProfileSource* item : list->items)
             item->Release();
-        list->clear();
+        list->items.clear();
+        list->ids.clear();
     }
 }
 
 void CProfileJobQueue::Append(ItemList& list, IProfileSource* item)
 {
     item->AddRef();
-    list.push_back(item);
+    list.items.push_back(item);
+    list.ids.insert(item->GetItemId());
 }
 
 bool CProfileJobQueue::Contains(const ItemList& list, DWORD itemId)
 {
-    return std::any_of(list.begin(), list.end(),
-                       [itemId](IProfileSource* item) { return item->GetItemId() == itemId; });
+    return list.ids.contains(itemId);
 }
 
 void CProfileJobQueue::RemoveFrom(ItemList& list, DWORD itemId)
 {
-    std::erase_if(list, [itemId](IProfileSource* item) {
+    if (list.ids.erase(itemId) == 0)
+        return;
+    std::erase_if(list.items, [itemId](IProfileSource* item) {
         if (item->GetItemId() != itemId)
             return false;
         item->Release();
@@ -42,7 +44,7 @@ void CProfileJobQueue::RemoveFrom(ItemList& list, DWORD itemId)
 
 bool CProfileJobQueue::IsFailedLocked(DWORD itemId) const
 {
-    return std::find(m_failed.begin(), m_failed.end(), itemId) != m_failed.end();
+    return m_failed.contains(itemId);
 }
 
 void CProfileJobQueue::QueueTop(IProfileSource* item)
@@ -105,12 +107,12 @@ int CProfileJobQueue::StartNext()
         return 0;
     IProfileSource* item = nullptr;
     BOOL priority = TRUE;
-    if (!m_top.empty()) {
-        item = m_top.front();
-    } else if (!m_middle.empty()) {
-        item = m_middle.front();
-    } else if (!m_low.empty()) {
-        item = m_low.front();
+    if (!m_top.items.empty()) {
+        item = m_top.items.front();
+    } else if (!m_middle.items.empty()) {
+        item = m_middle.items.front();
+    } else if (!m_low.items.empty()) {
+        item = m_low.items.front();
         priority = FALSE;
     } else {
         return 1;
@@ -152,8 +154,7 @@ bool CProfileJobQueue::Collect(CProfileResults* results, DWORD* itemId)
             RemoveFrom(m_top, id);
             RemoveFrom(m_middle, id);
             RemoveFrom(m_low, id);
-            if (!IsFailedLocked(id))
-                m_failed.push_back(id);
+            m_failed.insert(id);
         }
     }
     job->Release();

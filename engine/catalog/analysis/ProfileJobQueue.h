@@ -13,6 +13,7 @@
 
 #include <windows.h>
 
+#include <unordered_set>
 #include <vector>
 
 #include "engine/catalog/analysis/ProfileSource.h"
@@ -59,7 +60,13 @@ public:
     int CountQueued(DWORD itemId);
 
 private:
-    using ItemList = std::vector<IProfileSource*>;
+    // A list's items in order, and their ids: the catalog queues every item it loads whose
+    // analysis is missing or outdated (a whole catalog after a key rule change), and a scan of the
+    // list for each would make its start quadratic in the catalog's size.
+    struct ItemList {
+        std::vector<IProfileSource*> items;
+        std::unordered_set<DWORD> ids;
+    };
 
     // Appends the item with a reference.
     static void Append(ItemList& list, IProfileSource* item);
@@ -71,7 +78,7 @@ private:
     ItemList m_top;
     ItemList m_middle;
     ItemList m_low;
-    std::vector<DWORD> m_failed;
+    std::unordered_set<DWORD> m_failed;
     CProfiler* m_job = nullptr;
     CSingleThreadToken m_lock;
 };

@@ -94,6 +94,23 @@ protected:
         ASSERT_NE(Editor(), nullptr);
         ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == Editor(); }));
     }
+    // Opens the editor on the first tempo point as OpenOnTempo does, once the point's ids and its
+    // tempo in the engine are read into the members below.
+    void OpenOnFirstPoint()
+    {
+        point = FirstPoint();
+        ASSERT_NE(point, nullptr);
+        trackId = point->GetOwnerTrackId();
+        markerId = point->GetObjectId();
+        before = EngineTempo(trackId, markerId);
+        ASSERT_GT(before, 0);
+        OpenOnTempo();
+    }
+
+    CTempoPoint* point = nullptr;
+    LONG trackId = 0;
+    LONG markerId = 0;
+    LONG before = 0;  // the tempo before the edit
 };
 
 TEST_F(InPlaceEditTest, EscapeReturnAndFocusLoss)
@@ -113,13 +130,7 @@ TEST_F(InPlaceEditTest, EscapeReturnAndFocusLoss)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(TrackCount(), 3) << "the fixture's pause is the only undo step";
-        CTempoPoint* point = FirstPoint();
-        ASSERT_NE(point, nullptr);
-        const LONG trackId = point->GetOwnerTrackId();
-        const LONG markerId = point->GetObjectId();
-        const LONG before = EngineTempo(trackId, markerId);
-        ASSERT_GT(before, 0);
-        OpenOnTempo();
+        ASSERT_NO_FATAL_FAILURE(OpenOnFirstPoint());
         CString shownText;
         ASSERT_TRUE(point->GetEditText(shownText));
         wchar_t text[64] = {};
@@ -181,13 +192,7 @@ TEST_F(InPlaceEditTest, TheTempoEditorShowsTheWidestTempoWhole)
 // and no undo step was added.
 TEST_F(InPlaceEditTest, ReturnOnATextThatIsNoNumberKeepsTheEditorOpen)
 {
-    CTempoPoint* point = FirstPoint();
-    ASSERT_NE(point, nullptr);
-    const LONG trackId = point->GetOwnerTrackId();
-    const LONG markerId = point->GetObjectId();
-    const LONG before = EngineTempo(trackId, markerId);
-    ASSERT_GT(before, 0);
-    OpenOnTempo();
+    ASSERT_NO_FATAL_FAILURE(OpenOnFirstPoint());
     TheDialogTestApp().prompts.clear();
     for (const wchar_t* typed : {L"abc", L"125.5x", L"1e2", L""}) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(typed)));

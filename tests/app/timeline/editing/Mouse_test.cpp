@@ -5,12 +5,11 @@
 // cancelled by Escape or a lost capture is not; the header's slider and buttons by real input; a
 // caption carried past the file's start shows the track's times and its stretch without music.
 #include "app/timeline/header/BitmapButtonPane.h"
-#include "app/timeline/header/HeaderLook.h"
 #include "app/timeline/header/SkinSlider.h"
 #include "app/timeline/header/TrackHeader.h"
 #include "app/timeline/segment/SegmentColors.h"
 #include "app/timeline/tempo/TempoPoint.h"
-#include "tests/app/timeline/TextStamp.h"
+#include "tests/app/timeline/header/HeaderText.h"
 #include "tests/app/timeline/editing/MouseFixture.h"
 #include "tests/support/DragInput.h"
 
@@ -349,35 +348,14 @@ TEST_F(MouseTest, CaptionCarriedPastTheFilesStartShowsItsTimesAndTheStretchWitho
         const CRect& row = block->GetRect();
         return dynamic_cast<CTrackHeader*>(shown->HitTestPane(50, row.bottom - 2));
     };
-    const auto timeText = [](LONGLONG microseconds) {
-        const LONGLONG seconds = microseconds / 1000000;
-        CString text;
-        text.Format(L"%.2d:%.2d:%.2d", static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
-                    static_cast<int>(seconds % 60));
-        return text;
-    };
     // The label and, right of it on its line, the time, found whole in the window as it is.
     const auto shows = [&](const wchar_t* label, LONGLONG time) {
         CTrackHeader* pane = header();
         if (!pane)
             return false;
         const CRect rect = pane->GetRect();
-        HDC window = GetDC(shown->GetSafeHwnd());
-        const auto pixel = [&](int x, int y) { return GetPixel(window, x, y); };
-        const COLORREF ink = HeaderColor(HeaderColorRole::Text);
-        const COLORREF paper = HeaderColor(HeaderColorRole::Background);
-        CClientDC measure(shown);
-        const HFONT font = HeaderFont(measure);
-        const TextStamp labelStamp = StampText(font, ink, paper, label);
-        const TextStamp timeStamp = StampText(font, ink, paper, timeText(time));
-        std::optional<CRect> at =
-            FindText(pixel, ink, labelStamp,
-                     RECT{rect.left, rect.top, rect.right - labelStamp.width, rect.bottom - labelStamp.height});
-        if (at)
-            at =
-                FindText(pixel, ink, timeStamp, RECT{at->left, at->top - 3, rect.right - timeStamp.width, at->top + 3});
-        ReleaseDC(shown->GetSafeHwnd(), window);
-        return at.has_value();
+        const std::optional<HeaderLine> line = FindHeaderLine(*shown, rect, rect.top, label, HeaderTimeText(time));
+        return line && line->time;
     };
     // Pixels of the body's colour in column x of the segment's body.
     const auto bodyPixels = [&](int x) {

@@ -9,7 +9,6 @@
 #include "app/transfer/ItemIdFormats.h"
 #include "app/look/BitmapCell.h"
 #include "app/look/ColorScheme.h"
-#include "app/timeline/header/HeaderLook.h"
 #include "app/timeline/header/TrackHeader.h"
 #include "app/timeline/track/TrackBlock.h"
 #include "classlib/com/UniqueBstr.h"
@@ -17,7 +16,7 @@
 #include "interfaces/IPlayManager.h"
 #include "interfaces/IProgressStatus.h"
 #include "tests/app/ProgramCatalog.h"
-#include "tests/app/timeline/TextStamp.h"
+#include "tests/app/timeline/header/HeaderText.h"
 #include "tests/app/timeline/header/ToneMix.h"
 #include "tests/app/timeline/view/TimelineHost.h"
 #include "tests/support/Signals.h"
@@ -153,16 +152,6 @@ int firstLit(const Bar& bar)
         if (bar.lit[i])
             return bar.top + static_cast<int>(i);
     return -1;
-}
-
-// A header's time as it writes it: hours, minutes and seconds of the whole seconds.
-CString HeaderTimeText(LONGLONG microseconds)
-{
-    const LONGLONG seconds = microseconds / 1000000;
-    CString text;
-    text.Format(L"%.2d:%.2d:%.2d", static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
-                static_cast<int>(seconds % 60));
-    return text;
 }
 
 class HeaderTest : public testing::Test {
@@ -422,30 +411,19 @@ TEST_F(HeaderTest, TimeLinesReadWholeAtTheDefaultFont)
     CTrackBlock* block = Row(0);
     ASSERT_NE(block, nullptr);
     const CRect header = Header(0)->GetRect();
-    HDC window = GetDC(view->GetSafeHwnd());
-    const auto pixel = [&](int x, int y) { return GetPixel(window, x, y); };
-    const COLORREF ink = HeaderColor(HeaderColorRole::Text);
-    const COLORREF paper = HeaderColor(HeaderColorRole::Background);
     const std::pair<const wchar_t*, LONGLONG> lines[] = {
         {L"Start", block->GetStartTime()}, {L"End", block->GetEndTime()}, {L"Remain", block->GetRemainingTime()}};
-    CClientDC measure(view);
-    const HFONT font = HeaderFont(measure);
     int top = header.top;
     for (const auto& [label, time] : lines) {
         SCOPED_TRACE(testing::Message() << std::wstring(label));
-        const timelinetest::TextStamp labelStamp = timelinetest::StampText(font, ink, paper, label);
-        const timelinetest::TextStamp valueStamp = timelinetest::StampText(font, ink, paper, HeaderTimeText(time));
-        const RECT corners{header.left, top, header.right - labelStamp.width, header.bottom - labelStamp.height};
-        const std::optional<CRect> labelAt = timelinetest::FindText(pixel, ink, labelStamp, corners);
-        ASSERT_TRUE(labelAt) << "the label is not whole";
-        const RECT valueCorners{labelAt->left, labelAt->top - 3, header.right - valueStamp.width, labelAt->top + 3};
-        const std::optional<CRect> valueAt = timelinetest::FindText(pixel, ink, valueStamp, valueCorners);
-        ASSERT_TRUE(valueAt) << "the time is not whole";
-        EXPECT_GT(valueAt->left, labelAt->right) << "the time touches its label";
-        EXPECT_LT(valueAt->right, header.right - 1) << "the time reaches the header's edge";
-        top = labelAt->bottom;
+        const std::optional<timelinetest::HeaderLine> line =
+            timelinetest::FindHeaderLine(*view, header, top, label, timelinetest::HeaderTimeText(time));
+        ASSERT_TRUE(line) << "the label is not whole";
+        ASSERT_TRUE(line->time) << "the time is not whole";
+        EXPECT_GT(line->time->left, line->label.right) << "the time touches its label";
+        EXPECT_LT(line->time->right, header.right - 1) << "the time reaches the header's edge";
+        top = line->label.bottom;
     }
-    ReleaseDC(view->GetSafeHwnd(), window);
 }
 
 // Stopped or paused, the editing stream is silent and the engine reports no further position
@@ -693,21 +671,9 @@ TEST_F(HeaderTest, AnExportLeavesTheViewAndTheRemainingTimesAsTheyWere)
     // The time written right of row `row`'s "Remain" label, found whole in the window as it is.
     const auto showsRemaining = [&](int row, const CString& value) {
         const CRect header = Header(row)->GetRect();
-        HDC window = GetDC(view->GetSafeHwnd());
-        const auto pixel = [&](int x, int y) { return GetPixel(window, x, y); };
-        const COLORREF ink = HeaderColor(HeaderColorRole::Text);
-        const COLORREF paper = HeaderColor(HeaderColorRole::Background);
-        CClientDC measure(view);
-        const HFONT font = HeaderFont(measure);
-        const timelinetest::TextStamp label = timelinetest::StampText(font, ink, paper, L"Remain");
-        const timelinetest::TextStamp time = timelinetest::StampText(font, ink, paper, value);
-        const RECT corners{header.left, header.top, header.right - label.width, header.bottom - label.height};
-        std::optional<CRect> at = timelinetest::FindText(pixel, ink, label, corners);
-        if (at)
-            at = timelinetest::FindText(pixel, ink, time,
-                                        RECT{at->left, at->top - 3, header.right - time.width, at->top + 3});
-        ReleaseDC(view->GetSafeHwnd(), window);
-        return at.has_value();
+        const std::optional<timelinetest::HeaderLine> line =
+            timelinetest::FindHeaderLine(*view, header, header.top, L"Remain", value);
+        return line && line->time;
     };
     const auto pump = [&](DWORD ms) {
         for (DWORD start = GetTickCount(); GetTickCount() - start < ms; Sleep(10)) {
@@ -741,7 +707,7 @@ TEST_F(HeaderTest, AnExportLeavesTheViewAndTheRemainingTimesAsTheyWere)
         remainingBefore.push_back(Row(row)->GetRemainingTime());
         ASSERT_GT(remainingBefore.back(), 0) << "row " << row;
         if (Header(row)->ShowsRemaining()) {
-            ASSERT_TRUE(showsRemaining(row, HeaderTimeText(remainingBefore.back()))) << "row " << row;
+            ASSERT_TRUE(showsRemaining(row, timelinetest::HeaderTimeText(remainingBefore.back()))) << "row " << row;
         }
     }
 
@@ -765,7 +731,8 @@ TEST_F(HeaderTest, AnExportLeavesTheViewAndTheRemainingTimesAsTheyWere)
         const LONGLONG remaining = Row(row)->GetRemainingTime();
         EXPECT_EQ(remaining, remainingBefore[static_cast<size_t>(row)]) << "row " << row;
         if (Header(row)->ShowsRemaining()) {
-            EXPECT_TRUE(showsRemaining(row, HeaderTimeText(remaining))) << "row " << row << " reads another time";
+            EXPECT_TRUE(showsRemaining(row, timelinetest::HeaderTimeText(remaining)))
+                << "row " << row << " reads another time";
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "tests/app/timeline/program/ProgramTimeline.h"
 
 #include "classlib/com/UniqueBstr.h"
+#include "interfaces/ITrackMarker.h"
 #include "tests/app/ProgramCatalog.h"
 #include "tests/app/ProgramRun.h"
 #include "tests/engine/core/mix/DocumentFiles.h"
@@ -136,6 +137,39 @@ bool ReadSavedMix(const std::wstring& document, const std::function<void(IMixMan
     mix.reset();
     engine->Shutdown();
     return opened;
+}
+
+ComPtr<ITrackEditItem> TrackAt(IMixManager& mix, int row)
+{
+    DWORD id = 0;
+    ComPtr<ITrackEditItem> track;
+    if (mix.GetTrackIdAt(row, &id) != S_OK || mix.GetTrackById(id, track.put()) != S_OK)
+        track.reset();
+    return track;
+}
+
+bool ReadSavedTrack(const std::wstring& document, int row,
+                    const std::function<void(IMixManager&, ITrackEditItem&)>& read)
+{
+    bool found = false;
+    ReadSavedMix(document, [&](IMixManager& mix) {
+        if (const ComPtr<ITrackEditItem> track = TrackAt(mix, row)) {
+            read(mix, *track.get());
+            found = true;
+        }
+    });
+    return found;
+}
+
+std::optional<LONGLONG> MarkerMixTime(ITrackEditItem& track, int index, DWORD typeMask)
+{
+    ComPtr<ITrackMarker> marker;
+    LONGLONG position = 0;
+    LONGLONG time = 0;
+    if (FAILED(track.GetMarker(index, typeMask, marker.put())) || !marker || FAILED(marker->GetPosition(&position)) ||
+        FAILED(track.TrackTimeToMixTime(position, &time)))
+        return std::nullopt;
+    return time;
 }
 
 bool AnalyseBeforeTheRun(const std::wstring& document, const std::vector<std::wstring>& files)

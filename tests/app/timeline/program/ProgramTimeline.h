@@ -3,6 +3,7 @@
 // what it saved with the engine in process, never while the program runs.
 #pragma once
 
+#include "classlib/com/ComPtr.h"
 #include "interfaces/IMixManager.h"
 #include "tests/app/ProgramCatalog.h"
 #include "tests/app/ProgramRun.h"
@@ -14,6 +15,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,15 @@ HWND OpenOnTheClockAxis(ProgramRun& run);
 // Opens a saved mix with the engine in this process (its files become catalog items) and hands
 // its mix manager to `read`; false when the mix could not be opened.
 bool ReadSavedMix(const std::wstring& document, const std::function<void(IMixManager&)>& read);
+// The track at row `row` of an opened mix; empty when it has none there.
+ComPtr<ITrackEditItem> TrackAt(IMixManager& mix, int row);
+// Opens a saved mix as ReadSavedMix does and hands `read` the mix and its track at row `row`; false
+// when the mix could not be opened or has no track there.
+bool ReadSavedTrack(const std::wstring& document, int row,
+                    const std::function<void(IMixManager&, ITrackEditItem&)>& read);
+// The mix time of a track's marker `index` of the types in `typeMask`; none when the track has no
+// such marker or its time cannot be read.
+std::optional<LONGLONG> MarkerMixTime(ITrackEditItem& track, int index, DWORD typeMask);
 // Opens the saved mix in this process, so that its files become catalog items, and waits until
 // their analysis is stored: the program's run then analyses nothing (a finished analysis would
 // refresh the catalog list under a drag, or lay measure markers into the tracks between two saves).

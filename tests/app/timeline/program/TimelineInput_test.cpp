@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,18 +36,9 @@ constexpr int kCaptionY = 27;
 std::vector<LONGLONG> VolumeMarkerTimes(const std::wstring& document)
 {
     std::vector<LONGLONG> times;
-    ReadSavedMix(document, [&](IMixManager& mix) {
-        DWORD id = 0;
-        ComPtr<ITrackEditItem> track;
-        if (mix.GetTrackIdAt(0, &id) != S_OK || mix.GetTrackById(id, track.put()) != S_OK)
-            return;
-        ComPtr<ITrackMarker> marker;
-        for (int i = 0; SUCCEEDED(track->GetMarker(i, kVolumeMarker, marker.put())) && marker; ++i) {
-            LONGLONG position = 0;
-            LONGLONG time = 0;
-            if (SUCCEEDED(marker->GetPosition(&position)) && SUCCEEDED(track->TrackTimeToMixTime(position, &time)))
-                times.push_back(time);
-        }
+    ReadSavedTrack(document, 0, [&](IMixManager&, ITrackEditItem& track) {
+        for (int i = 0; const std::optional<LONGLONG> time = MarkerMixTime(track, i, kVolumeMarker); ++i)
+            times.push_back(*time);
     });
     return times;
 }
@@ -235,12 +227,9 @@ std::vector<ShownItem> ShownItems(HWND menu)
 int FirstTrackSegments(const std::wstring& document)
 {
     int count = -1;
-    ReadSavedMix(document, [&](IMixManager& mix) {
-        DWORD id = 0;
-        ComPtr<ITrackEditItem> track;
+    ReadSavedTrack(document, 0, [&](IMixManager&, ITrackEditItem& track) {
         ComPtr<ITrackLayer> layer;
-        if (mix.GetTrackIdAt(0, &id) != S_OK || mix.GetTrackById(id, track.put()) != S_OK ||
-            FAILED(track->GetLayer(0, layer.put())))
+        if (FAILED(track.GetLayer(0, layer.put())))
             return;
         count = 0;
         for (ComPtr<ITrackRange> range; SUCCEEDED(layer->GetRange(count, 3, range.put())) && range;)

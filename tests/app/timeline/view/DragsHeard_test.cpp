@@ -95,20 +95,17 @@ Committed ReadCommitted(const std::wstring& document)
 {
     Committed committed;
     ReadSavedMix(document, [&](IMixManager& mix) {
-        DWORD id = 0;
-        ComPtr<ITrackEditItem> track;
-        if (mix.GetTrackIdAt(0, &id) == S_OK && mix.GetTrackById(id, track.put()) == S_OK)
+        if (const ComPtr<ITrackEditItem> track = TrackAt(mix, 0))
             track->GetVolumeOffset(&committed.firstTrackVolume);
-        ComPtr<ITrackEditItem> second;
+        const ComPtr<ITrackEditItem> second = TrackAt(mix, kSecondTrackRow);
         ComPtr<ITrackLayer> layer;
         ComPtr<ITrackRange> segment;
         LONGLONG start = 0;
         LONGLONG mixStart = 0;
         LONGLONG source = 0;
-        if (mix.GetTrackIdAt(kSecondTrackRow, &id) == S_OK && mix.GetTrackById(id, second.put()) == S_OK &&
-            SUCCEEDED(second->GetLayer(0, layer.put())) && SUCCEEDED(layer->GetRange(0, 3, segment.put())) && segment &&
-            SUCCEEDED(segment->GetStart(&start)) && SUCCEEDED(second->TrackTimeToMixTime(start, &mixStart)) &&
-            SUCCEEDED(segment->GetTime(1, &source)))
+        if (second && SUCCEEDED(second->GetLayer(0, layer.put())) && SUCCEEDED(layer->GetRange(0, 3, segment.put())) &&
+            segment && SUCCEEDED(segment->GetStart(&start)) &&
+            SUCCEEDED(second->TrackTimeToMixTime(start, &mixStart)) && SUCCEEDED(segment->GetTime(1, &source)))
             committed.secondTrackContent = mixStart - source;
     });
     return committed;
@@ -135,11 +132,7 @@ struct FirstTrack {
 FirstTrack ReadFirstTrack(const std::wstring& document)
 {
     FirstTrack first;
-    ReadSavedMix(document, [&](IMixManager& mix) {
-        DWORD id = 0;
-        ComPtr<ITrackEditItem> track;
-        if (mix.GetTrackIdAt(0, &id) != S_OK || mix.GetTrackById(id, track.put()) != S_OK)
-            return;
+    ReadSavedTrack(document, 0, [&](IMixManager&, ITrackEditItem& track) {
         struct Volume {
             LONGLONG time;
             DWORD type;
@@ -151,9 +144,9 @@ FirstTrack ReadFirstTrack(const std::wstring& document)
             DWORD type = 0;
             LONGLONG position = 0;
             LONGLONG time = 0;
-            if (FAILED(track->GetMarker(i, kEnvelopeVolume, marker.put())) || !marker ||
+            if (FAILED(track.GetMarker(i, kEnvelopeVolume, marker.put())) || !marker ||
                 FAILED(marker->GetType(&type)) || FAILED(marker->GetPosition(&position)) ||
-                FAILED(track->TrackTimeToMixTime(position, &time)))
+                FAILED(track.TrackTimeToMixTime(position, &time)))
                 break;
             LONG level = 1;
             marker->GetValue(kMarkerValueLevel, &level);
@@ -169,9 +162,9 @@ FirstTrack ReadFirstTrack(const std::wstring& document)
                 first.previousTime = marker.time;
                 first.previousLevel = marker.level;
             }
-        track->MixTimeToTrackTime(EnvelopeReleaseTime(first.fadeOutTime), &first.releasePosition);
+        track.MixTimeToTrackTime(EnvelopeReleaseTime(first.fadeOutTime), &first.releasePosition);
         ComPtr<ITrackMarker> tempo;
-        if (SUCCEEDED(track->GetMarker(0, kStartTempo, tempo.put())) && tempo) {
+        if (SUCCEEDED(track.GetMarker(0, kStartTempo, tempo.put())) && tempo) {
             tempo->GetPosition(&first.tempoPosition);
             tempo->GetValue(kTempoValue, &first.tempo);
         }

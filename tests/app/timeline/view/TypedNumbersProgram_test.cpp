@@ -249,22 +249,17 @@ struct Saved {
 Saved ReadSaved(const std::wstring& document)
 {
     Saved saved;
-    ReadSavedMix(document, [&](IMixManager& mix) {
-        DWORD id = 0;
-        ComPtr<ITrackEditItem> track;
-        if (mix.GetTrackIdAt(0, &id) != S_OK || mix.GetTrackById(id, track.put()) != S_OK)
-            return;
+    ReadSavedTrack(document, 0, [&](IMixManager& mix, ITrackEditItem& track) {
         ComPtr<ITrackMarker> tempo;
-        if (SUCCEEDED(track->GetMarker(0, kStartTempo, tempo.put())) && tempo)
+        if (SUCCEEDED(track.GetMarker(0, kStartTempo, tempo.put())) && tempo)
             tempo->GetValue(kTempoValue, &saved.startTempo);
         ComPtr<ITrackMarker> fadeOut;
-        if (SUCCEEDED(track->GetMarker(0, kFadeOutStart, fadeOut.put())) && fadeOut)
+        if (SUCCEEDED(track.GetMarker(0, kFadeOutStart, fadeOut.put())) && fadeOut)
             fadeOut->GetValue(1, &saved.fadeOutLevel);
-        ComPtr<ITrackEditItem> second;
+        const ComPtr<ITrackEditItem> second = TrackAt(mix, 1);
         TRACKITEM_INFO info{};
         info.size = sizeof(info);
-        if (mix.GetTrackIdAt(1, &id) == S_OK && mix.GetTrackById(id, second.put()) == S_OK &&
-            SUCCEEDED(second->GetInfo(&info)))
+        if (second && SUCCEEDED(second->GetInfo(&info)))
             saved.secondTrackTempo = info.playbackTempo;
     });
     return saved;
@@ -274,15 +269,8 @@ Saved ReadSaved(const std::wstring& document)
 LONGLONG FadeOutTime(const std::wstring& document)
 {
     LONGLONG time = -1;
-    ReadSavedMix(document, [&](IMixManager& mix) {
-        DWORD id = 0;
-        ComPtr<ITrackEditItem> track;
-        ComPtr<ITrackMarker> marker;
-        LONGLONG position = 0;
-        if (mix.GetTrackIdAt(0, &id) == S_OK && mix.GetTrackById(id, track.put()) == S_OK &&
-            SUCCEEDED(track->GetMarker(0, kFadeOutStart, marker.put())) && marker &&
-            SUCCEEDED(marker->GetPosition(&position)))
-            track->TrackTimeToMixTime(position, &time);
+    ReadSavedTrack(document, 0, [&](IMixManager&, ITrackEditItem& track) {
+        time = MarkerMixTime(track, 0, kFadeOutStart).value_or(-1);
     });
     return time;
 }
