@@ -304,15 +304,21 @@ BOOL CUVMenuBar::OpenByMnemonic(wchar_t key)
 
 BOOL CUVMenuBar::TranslateFrameMessage(MSG* msg)
 {
-    if (!m_hWnd || !IsWindowVisible() || ::GetKeyState(VK_SHIFT) < 0 || ::GetKeyState(VK_CONTROL) < 0)
-        return FALSE;
     const UINT message = msg->message;
     const WPARAM key = msg->wParam;
     const bool keyMessage =
         message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
+    const bool buttonMessage = message >= WM_LBUTTONDOWN && message <= WM_MOUSEWHEEL;
+    // Every message of the frame's thread passes here, forty timer ticks a second while a mix
+    // plays; a key-state question is a round trip to the window server under Wine, which the
+    // sound threads wait on too. Only keys and buttons concern the bar.
+    if (!keyMessage && !buttonMessage)
+        return FALSE;
+    if (!m_hWnd || !IsWindowVisible() || ::GetKeyState(VK_SHIFT) < 0 || ::GetKeyState(VK_CONTROL) < 0)
+        return FALSE;
     if (keyMessage && key >= VK_F1 && key <= VK_F12 && key != VK_F10)
         return FALSE;
-    if (message >= WM_LBUTTONDOWN && message <= WM_MOUSEWHEEL) {
+    if (buttonMessage) {
         if (s_bCues) {
             s_bCues = FALSE;
             Invalidate(FALSE);

@@ -12,6 +12,62 @@
 
 namespace {
 
+// Counts the key-state questions this test binary asks while it lives: its import of
+// GetKeyState, which the toolkit linked into it calls, is pointed at a counter.
+class KeyStateQuestions {
+public:
+    KeyStateQuestions()
+    {
+        const auto real = reinterpret_cast<ULONG_PTR>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetKeyState"));
+        auto* base = reinterpret_cast<BYTE*>(GetModuleHandleW(nullptr));
+        const auto* nt =
+            reinterpret_cast<const IMAGE_NT_HEADERS*>(base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+        const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+        for (auto* library = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
+             imports.VirtualAddress && library->Name && !m_slot; ++library) {
+            for (auto* thunk = reinterpret_cast<IMAGE_THUNK_DATA*>(base + library->FirstThunk); thunk->u1.Function;
+                 ++thunk) {
+                if (thunk->u1.Function == real) {
+                    m_slot = &thunk->u1.Function;
+                    break;
+                }
+            }
+        }
+        if (m_slot) {
+            m_original = *m_slot;
+            s_real = reinterpret_cast<SHORT(WINAPI*)(int)>(real);
+            Point(reinterpret_cast<ULONG_PTR>(&Counted));
+        }
+        s_count = 0;
+    }
+    ~KeyStateQuestions()
+    {
+        if (m_slot)
+            Point(m_original);
+    }
+    bool Installed() const { return m_slot != nullptr; }
+    int Count() const { return s_count; }
+
+private:
+    static SHORT WINAPI Counted(int key)
+    {
+        ++s_count;
+        return s_real(key);
+    }
+    void Point(ULONG_PTR to)
+    {
+        DWORD old = 0;
+        VirtualProtect(m_slot, sizeof(*m_slot), PAGE_READWRITE, &old);
+        *m_slot = to;
+        VirtualProtect(m_slot, sizeof(*m_slot), old, &old);
+    }
+
+    ULONG_PTR* m_slot = nullptr;
+    ULONG_PTR m_original = 0;
+    static inline int s_count = 0;
+    static inline SHORT(WINAPI* s_real)(int) = nullptr;
+};
+
 TEST(MenuBarMnemonic, IsTheCharacterAfterASingleAmpersand)
 {
     struct Case {
@@ -338,6 +394,26 @@ TEST_F(MenuBarTest, HoverTimerEndsWithTheTrackingAndTheFrameStaysActiveMeanwhile
     EXPECT_FALSE(KillTimer(*frame, CUVMenuBar::kHoverTimer)) << "no timer left running on the frame";
     frame->SendMessage(WM_NCACTIVATE, FALSE, 0);
     EXPECT_FALSE(bar.m_bActive) << "without a popup the frame's own state counts";
+}
+
+// Each key-state question is a round trip to the window server under Wine, which the sound
+// threads wait on too, and a playing mix sends the frame forty timer messages a second: the
+// frame's pre-translation of what is not a key or a button asks none.
+TEST_F(MenuBarTest, AsksTheKeyboardOnlyAboutKeysAndButtons)
+{
+    KeyStateQuestions questions;
+    ASSERT_TRUE(questions.Installed());
+    for (UINT message : {UINT{WM_TIMER}, UINT{WM_PAINT}, UINT{WM_NULL}, UINT{WM_MOUSEMOVE}, UINT{WM_USER + 1}}) {
+        MSG msg{frame->m_hWnd, message, 0, 0, 0, {}};
+        EXPECT_FALSE(frame->PreTranslateMessage(&msg)) << message;
+        EXPECT_EQ(0, questions.Count()) << message;
+    }
+    // A key still is: Alt alone enters keyboard selection.
+    PressKey(VK_MENU);
+    EXPECT_TRUE(PumpUntil([&] { return bar.m_nState == CUVMenuBar::stateKeyboard; }));
+    EXPECT_GT(questions.Count(), 0);
+    PressKey(VK_ESCAPE);
+    EXPECT_TRUE(PumpUntil([&] { return bar.m_nState == CUVMenuBar::stateIdle; }));
 }
 
 TEST_F(MenuBarTest, TheMenuItLoadedGoesWithTheBar)
