@@ -1,7 +1,7 @@
-// Exports from the real program after timeline work, by real input only, the exported file read
-// back by sox: a first track cropped to nothing by a drag of its end handle leaves the next track
-// whole at the export's start; and an export after a play and a stop leaves what the program shows
-// (the track headers' times, the playlist's strip, the ruler and the scroll position) as it was.
+// Exports from the real program after timeline work, by real input only (with Wine's windows
+// managed and unmanaged), the exported file read back by sox: a first track cropped to nothing by a drag of its end
+// handle leaves the next track whole at the export's start; and an export after a play and a stop leaves what the
+// program shows (the track headers' times, the playlist's strip, the ruler and the scroll position) as it was.
 #include "tests/app/look/Pixels.h"
 #include "tests/app/timeline/program/ProgramTimeline.h"
 #include "tests/app/timeline/view/ClickMix.h"
@@ -55,7 +55,7 @@ std::vector<double> ToneByWindow(const std::vector<float>& samples, double frequ
 }
 
 // The files the mix of a short first track names, kept by the catalog under the paths it names.
-class CroppedFirstTrack : public TimelineProgram {
+class CroppedFirstTrack : public TimelineProgram, public testing::WithParamInterface<ProgramWindows> {
 protected:
     void SetUp() override
     {
@@ -83,14 +83,15 @@ protected:
 // back by sox is the second track whole from its first sample: 30 s long, its opening 440 Hz second
 // ending one second in, and no trace of the cropped tone. (The next track had been placed before the
 // mix's start by its intro: the export lost its opening and the mix ended sooner.)
-TEST_F(CroppedFirstTrack, LeavesTheNextTrackWholeAtTheExportsStart)
+TEST_P(CroppedFirstTrack, LeavesTheNextTrackWholeAtTheExportsStart)
 {
     if (!fixtures::HaveUnixTools())
         SKIP_FOR_MISSING_TOOL() << "sox is not reachable from this process";
     ASSERT_TRUE(AnalyseBeforeTheRun(Document(), ShortMixFiles())) << "the files' analysis was not stored";
     const std::wstring exported = m_folder.File(L"cropped.wav");
     {
-        ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe", L"\"" + Document() + L"\"");
+        ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe", L"\"" + Document() + L"\"", WelcomeDialog::Suppressed,
+                       GetParam());
         ASSERT_TRUE(run.Started());
         const HWND main = OpenOnTheClockAxis(run);
         ASSERT_NE(main, nullptr) << "the mix did not open in the timeline";
@@ -117,6 +118,10 @@ TEST_F(CroppedFirstTrack, LeavesTheNextTrackWholeAtTheExportsStart)
     for (size_t window = 0; window < 40; ++window)
         EXPECT_LT(cropped[window], 0.01) << "the cropped track sounds in window " << window;
 }
+
+INSTANTIATE_TEST_SUITE_P(WineWindows, CroppedFirstTrack,
+                         testing::Values(ProgramWindows::Unmanaged, ProgramWindows::Managed),
+                         ProgramWindowsParamName());
 
 namespace {
 
@@ -202,7 +207,7 @@ constexpr DWORD kFollowAgainMs = 25000;
 constexpr double kExportedTrackSeconds = 150.0;
 
 // Following the play position on, as a fresh profile has it and the person who met the fault did.
-class ExportAfterPlay : public TimelineProgram {
+class ExportAfterPlay : public TimelineProgram, public testing::WithParamInterface<ProgramWindows> {
 protected:
     void SetUp() override
     {
@@ -220,10 +225,11 @@ protected:
 // Remain, the playlist strip's CURRENT and REMAIN, the ruler where the view was scrolled. (The
 // export had moved the play position with it: every header read "Remain 00:00:00", the strip the
 // mix's end, and the view went after it.)
-TEST_F(ExportAfterPlay, LeavesWhatTheFrameShowsAsItWas)
+TEST_P(ExportAfterPlay, LeavesWhatTheFrameShowsAsItWas)
 {
     ASSERT_TRUE(AnalyseBeforeTheRun(Document(), Files())) << "the click files' analysis was not stored";
-    ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe", L"\"" + Document() + L"\"");
+    ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe", L"\"" + Document() + L"\"", WelcomeDialog::Suppressed,
+                   GetParam());
     ASSERT_TRUE(run.Started());
     const HWND main = OpenOnTheClockAxis(run);
     ASSERT_NE(main, nullptr) << "the mix did not open in the timeline";
@@ -266,3 +272,7 @@ TEST_F(ExportAfterPlay, LeavesWhatTheFrameShowsAsItWas)
                       << header.left << ", y " << header.top;
     run.Kill();
 }
+
+INSTANTIATE_TEST_SUITE_P(WineWindows, ExportAfterPlay,
+                         testing::Values(ProgramWindows::Unmanaged, ProgramWindows::Managed),
+                         ProgramWindowsParamName());
