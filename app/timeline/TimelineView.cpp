@@ -208,6 +208,12 @@ void CTimelineView::OnTimer(UINT_PTR id)
     if (id != kTimelineTimer)
         return;
     m_editCursor.Tick(this);
+    // An export runs the stream as playback does, so a paint meanwhile draws the play cursor; its
+    // end reports no position, and the line would stand where nothing plays.
+    if (m_bPlayCursorDrawn && !IsEditingPlaying()) {
+        m_playCursor.Redraw(this);
+        m_bPlayCursorDrawn = false;
+    }
     // The engine reports no position change once a stream stops or pauses, so the last levels fed
     // would stay lit: the timer lets the meters of a silent stream fall.
     if (!IsEditingPlaying())

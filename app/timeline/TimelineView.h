@@ -285,6 +285,9 @@ protected:
     bool m_bShowEffects = false;
     bool m_bShowVuMeters = false;
     bool m_bWasPlaying = false;
+    // Whether a paint drew the play cursor since the stream last stopped: a stream that stops with no
+    // position report (an export's end) would leave the line standing.
+    bool m_bPlayCursorDrawn = false;
     // The drop marker: the pointer's x it was made for and the line's x, set together, -1 when
     // none.
     struct DropMarker {

@@ -52,6 +52,11 @@ void CCursorLinePane::Tick(CWnd* view)
     InvalidateLine(view, m_rect);
 }
 
+void CCursorLinePane::Redraw(CWnd* view)
+{
+    InvalidateLine(view, m_rect);
+}
+
 void CCursorLinePane::Draw(CTimelineDrawContext& context)
 {
     m_geometry = context;

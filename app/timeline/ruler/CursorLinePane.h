@@ -29,6 +29,8 @@ public:
     void SetTime(int64_t time, const CTimelineDrawContext& geometry, CWnd* view);
     // The blink: shown flips, the line is invalidated.
     void Tick(CWnd* view);
+    // The line is invalidated where it stands: the next paint draws it, or leaves it out.
+    void Redraw(CWnd* view);
 
     int64_t GetTime() const { return m_nTime; }
     bool IsShown() const { return m_bShown; }

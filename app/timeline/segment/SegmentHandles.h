@@ -11,6 +11,9 @@
 
 class CSegmentPane;
 
+// The caption strip at the pane's top, where the row leaves it whole: the position handle.
+inline constexpr int kSegmentCaptionHeight = 12;
+
 // Kinds of edge handle: crop start, crop end, length start, length end.
 enum : int { kCropStartHandle = 1, kCropEndHandle = 2, kLengthStartHandle = 3, kLengthEndHandle = 4 };
 

@@ -14,8 +14,7 @@
 
 namespace {
 
-// The caption strip at the pane's top; the handles reach this far either side of an edge.
-constexpr int kCaptionHeight = 12;
+// The handles reach this far either side of an edge.
 constexpr int kHandleReach = 6;
 // A pane lower than this has no room for length handles below the crop handles.
 constexpr int kLengthHandlesMinHeight = 25;
@@ -107,7 +106,8 @@ void CSegmentPane::LayOut(const CTimelineDrawContext& context)
     const CRect& row = m_block->GetRect();
     // One pixel below the row's top, so that the caption ends where the block's inner part begins.
     m_rect = CRect(m_startVisible ? left : content.left, row.top + 1, m_endVisible ? right : content.right, row.bottom);
-    m_captionRect = CRect(m_rect.left, m_rect.top, m_rect.right, std::min(m_rect.top + kCaptionHeight, m_rect.bottom));
+    m_captionRect =
+        CRect(m_rect.left, m_rect.top, m_rect.right, std::min(m_rect.top + kSegmentCaptionHeight, m_rect.bottom));
     m_bodyRect = CRect(m_rect.left, m_captionRect.bottom, m_rect.right, m_rect.bottom);
     m_position->SetRect(m_captionRect.left, m_captionRect.top, m_captionRect.right, m_captionRect.bottom);
 }
@@ -152,8 +152,8 @@ void CSegmentPane::LayOutHandles()
             place(length, CRect());
             return;
         }
-        place(crop, CRect(zone.left, zone.top, zone.right, zone.bottom - kCaptionHeight));
-        place(length, CRect(zone.left, zone.bottom - kCaptionHeight, zone.right, zone.bottom));
+        place(crop, CRect(zone.left, zone.top, zone.right, zone.bottom - kSegmentCaptionHeight));
+        place(length, CRect(zone.left, zone.bottom - kSegmentCaptionHeight, zone.right, zone.bottom));
     };
     split(m_cropStart.get(), m_lengthStart.get(), start);
     split(m_cropEnd.get(), m_lengthEnd.get(), end);

@@ -83,7 +83,14 @@ void CSegmentPositionHandle::DrawText(CTimelineDrawContext& context)
     CSelectedObject selectedFont(dc, PaneArialFont(dc, kCaptionFontPoints, DEFAULT_CHARSET));
     SIZE extent{};
     ::GetTextExtentPoint32W(dc, text, text.GetLength(), &extent);
-    const int y = m_rect.top + (m_rect.Height() - extent.cy) / 2 - 1;
+    // The text stands where a whole caption puts it. A row lower than the caption (many tracks in
+    // view) cuts the caption's bottom: centred in what is left, the letters lost their tops. Where
+    // the row leaves no room down to their baseline, a slice of them would read as other words,
+    // and the caption shows no text.
+    const int y = m_rect.top + (kSegmentCaptionHeight - extent.cy) / 2 - 1;
+    TEXTMETRICW metrics{};
+    if (!::GetTextMetricsW(dc, &metrics) || y + metrics.tmAscent > m_rect.bottom - 1)
+        return;
     const int room = m_rect.Width() - kIconSpace;
     const int x = extent.cx < room ? m_rect.left + kIconSpace + (room - extent.cx) / 2 : m_rect.left + kIconSpace + 1;
     // The backing covers the text's own box inside the bracket, no more: a marker's line stays

@@ -104,8 +104,10 @@ void CTimelineView::OnDraw(CDC* windowDc)
         meter.Draw(context);
     m_tempoGraph.Draw(context);
 
-    if (IsEditingPlaying())
+    if (IsEditingPlaying()) {
         m_playCursor.Draw(context);
+        m_bPlayCursorDrawn = true;
+    }
     m_livePosition.Draw(context);
     m_editCursor.Draw(context);
     m_selectionRange.Draw(context);

@@ -32,6 +32,7 @@ TextStamp StampText(HFONT font, COLORREF color, COLORREF background, const CStri
         return stamp;
     stamp.width = right - left;
     stamp.height = bottom - top;
+    stamp.top = top;
     for (int y = top; y < bottom; ++y)
         for (int x = left; x < right; ++x)
             stamp.ink.push_back(target.Pixel(x, y) == color);

@@ -14,6 +14,8 @@ namespace timelinetest {
 struct TextStamp {
     int width = 0;
     int height = 0;
+    // The rows from the top of the text's line (where the text is written) down to the ink's top.
+    int top = 0;
     std::vector<bool> ink;
     bool At(int x, int y) const { return ink[static_cast<size_t>(y * width + x)]; }
 };

@@ -13,6 +13,9 @@
 namespace {
 
 constexpr UINT kFirstPane = 0xE900;
+// File > "&Export Playlist to Mixed File(s)...", six items down the menu, and its target box.
+constexpr int kExportItem = 6;
+constexpr int kExportPathId = 20462;
 
 }  // namespace
 
@@ -206,4 +209,36 @@ std::vector<BYTE> SaveUntil(HWND main, const std::wstring& document,
         Sleep(200);
     } while (GetTickCount() - start < ms);
     return bytes;
+}
+
+bool ExportThroughTheDialog(DWORD pid, HWND main, const std::wstring& path)
+{
+    BringToFront(main);
+    PressKey(VK_MENU);
+    PressKey('F');
+    if (!WaitForPopupMenu(pid, 10000))
+        return false;
+    Sleep(300);
+    for (int i = 0; i < kExportItem; ++i)
+        PressKey(VK_DOWN);
+    PressKey(VK_RETURN);
+    const HWND dialog = WaitForDialogTitled(pid, L"Export Playlist to Mixed File", 10000);
+    if (!dialog)
+        return false;
+    ClickControl(GetDlgItem(dialog, kExportPathId));
+    PressCtrlKey(dialog, 'A');
+    TypeText(path);
+    PressKey(VK_RETURN);
+    // The progress dialog shows once the file is begun: done when none has shown for a second since.
+    DWORD quietSince = GetTickCount();
+    const bool exported = WaitUntil(
+        [&] {
+            if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES || !VisibleDialogs(pid).empty())
+                quietSince = GetTickCount();
+            return GetTickCount() - quietSince > 1000;
+        },
+        kProgramMs);
+    if (!exported)
+        SaveScreenshot(L"timeline-export-dialog");
+    return exported;
 }

@@ -90,6 +90,10 @@ std::vector<BYTE> SaveAndRead(HWND main, const std::wstring& document);
 // it saves once its rebuild has run), for up to `ms`; the last bytes written.
 std::vector<BYTE> SaveUntil(HWND main, const std::wstring& document,
                             const std::function<bool(const std::vector<BYTE>&)>& done, DWORD ms = 10000);
+// Alt, F, down to "&Export Playlist to Mixed File(s)..." and Enter; the path typed into the dialog's
+// target box, Enter exports. True once the file is there and no dialog of the program shows any
+// more (the progress has ended without a message).
+bool ExportThroughTheDialog(DWORD pid, HWND main, const std::wstring& path);
 
 // A saved mix of click tracks at 120, 126 and 100 BPM, 40 s each with a 2 s pause after the first,
 // in a folder of the test's own, none of its files a catalog item before or after; a fresh profile

@@ -31,8 +31,6 @@ constexpr int kCursorClickY = 39;
 constexpr LONGLONG kPlayedTo = 60000000;
 // Past the 40 ticks of 500 ms after which the view follows the play position again.
 constexpr DWORD kWaitMs = 25000;
-constexpr int kExportItem = 6;
-constexpr int kExportPathId = 20462;
 
 // What the screen shows of the view's client area.
 looktest::PixelDump ViewPixels(HWND view)
@@ -82,41 +80,6 @@ void ZoomInFourTimesKeepingTheEditCursor(HWND main, HWND view, const char* after
             SaveScreenshot(L"timeline-zoom-lost-edit-cursor");
         EXPECT_GT(line, kHeaderWidth) << "the edit cursor is out of view";
     }
-}
-
-// Alt, F, down to the export item and Enter; the path typed into the dialog's target box, Enter
-// exports. True once the file is there and no dialog of the program shows any more (the progress
-// has ended without a message).
-bool ExportThroughTheDialog(DWORD pid, HWND main, const std::wstring& path)
-{
-    BringToFront(main);
-    PressKey(VK_MENU);
-    PressKey('F');
-    if (!WaitForPopupMenu(pid, 10000))
-        return false;
-    Sleep(300);
-    for (int i = 0; i < kExportItem; ++i)
-        PressKey(VK_DOWN);
-    PressKey(VK_RETURN);
-    const HWND dialog = WaitForDialogTitled(pid, L"Export Playlist to Mixed File", 10000);
-    if (!dialog)
-        return false;
-    ClickControl(GetDlgItem(dialog, kExportPathId));
-    PressCtrlKey(dialog, 'A');
-    TypeText(path);
-    PressKey(VK_RETURN);
-    // The progress dialog shows once the file is begun: done when none has shown for a second since.
-    DWORD quietSince = GetTickCount();
-    const bool exported = WaitUntil(
-        [&] {
-            if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES || !VisibleDialogs(pid).empty())
-                quietSince = GetTickCount();
-            return GetTickCount() - quietSince > 1000;
-        },
-        kProgramMs);
-    if (!exported)
-        SaveScreenshot(L"timeline-zoom-export");
-    return exported;
 }
 
 // With following on (a fresh profile's setting), as the user who meets the fault has it.

@@ -1,7 +1,8 @@
 // What the segment panes draw, read from the view's pixels over the real engine: the edges at the
 // x of their mix times on both axes at three zooms (partial paints too), the caption's row image
 // for each kind of track, and the level waveform of a quiet track with one full-scale burst,
-// forwards and reversed; the caption's text read whole across a mix point's line.
+// forwards and reversed; the caption's text read whole across a mix point's line, and down to its
+// baseline or not at all in rows lower than the caption.
 #include "app/look/BitmapCell.h"
 #include "app/look/ColorScheme.h"
 #include "app/resource.h"
@@ -12,6 +13,7 @@
 #include "interfaces/ITrackDisplayItem.h"
 #include "interfaces/ITrackMarker.h"
 #include "interfaces/ITrackPlot.h"
+#include "tests/app/look/Pixels.h"
 #include "tests/app/timeline/TextStamp.h"
 #include "tests/app/timeline/segment/SegmentFixture.h"
 #include "tests/app/timeline/segment/SegmentMix.h"
@@ -29,6 +31,42 @@ constexpr DWORD kMixPointTypes = 0x1 | 0x2 | 0x4;
 bool IsOneOf(COLORREF colour, std::initializer_list<COLORREF> colours)
 {
     return std::find(colours.begin(), colours.end(), colour) != colours.end();
+}
+
+// What a window's client area shows, read once.
+looktest::PixelDump WindowPixels(CWnd& window)
+{
+    CRect client;
+    window.GetClientRect(&client);
+    HDC dc = GetDC(window.GetSafeHwnd());
+    HDC memory = CreateCompatibleDC(dc);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, client.Width(), client.Height());
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, client.Width(), client.Height(), dc, 0, 0, SRCCOPY);
+    SelectObject(memory, old);
+    looktest::PixelDump pixels = looktest::ReadPixels(bitmap);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(window.GetSafeHwnd(), dc);
+    return pixels;
+}
+
+// The caption's text of a segment as the caption writes it, in its ink on an unselected caption:
+// "name tempo BPM"; none when the track has no tempo.
+std::optional<timelinetest::TextStamp> CaptionStamp(CWnd& view, CTrackBlock& block, CSegmentPane& pane)
+{
+    TRACKITEM_INFO info{};
+    info.size = sizeof(info);
+    if (block.GetTrack()->GetInfo(&info) != S_OK || info.tempo == 0.0f)
+        return std::nullopt;
+    CString format;
+    format.LoadString(IDS_SEGMENT_CAPTION_TEMPO);
+    CString text;
+    text.Format(format, pane.GetDisplayName().GetString(), static_cast<double>(info.tempo));
+    CClientDC measure(&view);
+    return timelinetest::StampText(PaneArialFont(measure, 8, DEFAULT_CHARSET),
+                                   SegmentColor(SegmentColorRole::CaptionText),
+                                   SegmentColor(SegmentColorRole::InactiveCaption), text);
 }
 
 // Rows of the body that `test` reads in a column: the topmost that is drawn in `colours`.
@@ -188,19 +226,10 @@ TEST_F(SegmentTest, CaptionTextReadsWholeAcrossAMixPointsLine)
             mixTime > start + 1000000 && mixTime < end - 1000000)
             point = mixTime;
     }
-    TRACKITEM_INFO info{};
-    info.size = sizeof(info);
-    ASSERT_EQ(track->GetInfo(&info), S_OK);
-    ASSERT_NE(info.tempo, 0.0f);
-    CString format;
-    format.LoadString(IDS_SEGMENT_CAPTION_TEMPO);
-    CString text;
-    text.Format(format, Pane(row)->GetDisplayName().GetString(), static_cast<double>(info.tempo));
     const COLORREF ink = SegmentColor(SegmentColorRole::CaptionText);
-    const COLORREF paper = SegmentColor(SegmentColorRole::InactiveCaption);
-    CClientDC measure(view);
-    const timelinetest::TextStamp stamp =
-        timelinetest::StampText(PaneArialFont(measure, 8, DEFAULT_CHARSET), ink, paper, text);
+    const std::optional<timelinetest::TextStamp> shown = CaptionStamp(*view, *Block(row), *Pane(row));
+    ASSERT_TRUE(shown) << "the track has no tempo";
+    const timelinetest::TextStamp& stamp = *shown;
 
     // The segment wider than the view, so that its caption spans the content and centres its text
     // there; the line is carried across the text three pixels at a time.
@@ -225,6 +254,73 @@ TEST_F(SegmentTest, CaptionTextReadsWholeAcrossAMixPointsLine)
     const COLORREF body =
         SegmentColor(Block(row)->IsBeatMixed() ? SegmentColorRole::BeatBody : SegmentColorRole::StandardBody);
     EXPECT_NE(Pixel(XOf(point), y), body) << "the mix point's line is drawn";
+}
+
+// Many tracks in view make the rows lower than the caption strip. A caption shows its text down
+// to the letters' baseline, where a whole caption puts it, or no text at all: with the view's rows
+// 5 to 30 pixels high, the caption's pixels are the text as a tall row shows it, cut at the row's
+// bottom only, where the row has room down to the baseline, and carry no ink right of the icon
+// elsewhere (before: the text was centred in what the row left, and a low row showed a slice of
+// the letters, the tops of "bench0" reading "be", over every track of a 40-track mix).
+TEST_F(SegmentTest, CaptionShowsItsTextDownToTheBaselineOrNotAtAll)
+{
+    constexpr int kIconSpace = 12;
+    const int row = kClick126Row;
+    const std::optional<timelinetest::TextStamp> stamp = CaptionStamp(*view, *Block(row), *Pane(row));
+    ASSERT_TRUE(stamp) << "the track has no tempo";
+    const COLORREF ink = SegmentColor(SegmentColorRole::CaptionText);
+    TEXTMETRICW metrics{};
+    {
+        CClientDC measure(view);
+        CSelectedObject font(measure, PaneArialFont(measure, 8, DEFAULT_CHARSET));
+        ASSERT_TRUE(GetTextMetricsW(measure, &metrics));
+    }
+    // The whole mix in view, every segment wide enough for its text; where a tall row writes it.
+    Show(kClockTimeMode, 100000, 0);
+    ASSERT_EQ(view->GetTrackList().GetVisibleCount(), 4);
+    CRect tall = Pane(row)->GetCaptionRect();
+    const looktest::PixelDump tallPixels = WindowPixels(*view);
+    const std::optional<CRect> text =
+        timelinetest::FindText([&](int x, int y) { return tallPixels.At(x, y); }, ink, *stamp,
+                               RECT{tall.left, tall.top - 2, tall.right - stamp->width, tall.bottom - 1});
+    ASSERT_TRUE(text) << "a tall row does not show the caption's text whole";
+    // From the caption's top: the ink's top and the baseline.
+    const int inkTop = text->top - tall.top;
+    const int baseline = text->top - stamp->top + metrics.tmAscent - tall.top;
+
+    CRect window;
+    view->GetWindowRect(&window);
+    // The window's frame, and the ruler, tempo graph and scroll bar around the rows.
+    const int around = window.Height() - view->GetContentRect().Height();
+    std::vector<int> wrong;
+    int shown = 0;
+    for (int height = 5; height <= 30; ++height) {
+        ::SetWindowPos(view->GetSafeHwnd(), nullptr, 0, 0, window.Width(), around + 4 * height,
+                       SWP_NOMOVE | SWP_NOZORDER);
+        Paint(0, 0);
+        ASSERT_EQ(view->GetContentRect().Height(), 4 * height);
+        const CRect caption = Pane(row)->GetCaptionRect();
+        ASSERT_FALSE(caption.IsRectEmpty()) << "rows " << height << " pixels high";
+        const looktest::PixelDump pixels = WindowPixels(*view);
+        // The caption's outline takes its bottom row.
+        const int bottom = caption.bottom - 1;
+        bool right = true;
+        if (caption.top + baseline <= bottom) {
+            for (int y = 0; y < stamp->height && caption.top + inkTop + y < bottom; ++y)
+                for (int x = 0; x < stamp->width; ++x)
+                    right = right && (pixels.At(text->left + x, caption.top + inkTop + y) == ink) == stamp->At(x, y);
+            shown += right ? 1 : 0;
+        } else {
+            for (int y = caption.top; y < bottom; ++y)
+                for (int x = caption.left + kIconSpace; x < caption.right; ++x)
+                    right = right && pixels.At(x, y) != ink;
+        }
+        if (!right)
+            wrong.push_back(height);
+    }
+    EXPECT_TRUE(wrong.empty()) << "rows of " << testing::PrintToString(wrong)
+                               << " pixels show the caption's text otherwise";
+    EXPECT_GT(shown, 0);
 }
 
 // A quiet track with one full-scale burst: the burst's columns rise to the plot's level over their

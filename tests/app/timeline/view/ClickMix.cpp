@@ -7,6 +7,8 @@
 #include "tests/support/Signals.h"
 #include "tests/support/WavWriter.h"
 
+#include <algorithm>
+
 namespace {
 
 // A click file of `bpm` (written when `write`, with a quiet tone of `tone` Hz unless it is 0) and its
@@ -62,5 +64,28 @@ bool WriteRepeatedClickMix(const std::wstring& folder, const std::wstring& path,
                            i < files, 330.0 + 17.0 * (i % files)))
             return false;
     }
+    return WriteDocument(document, path);
+}
+
+bool WriteShortFirstTrackMix(const std::wstring& folder, const std::wstring& path)
+{
+    constexpr unsigned kRate = 44100;
+    constexpr LONGLONG kShort = 5000000;
+    constexpr LONGLONG kLong = 30000000;
+    std::vector<int16_t> tone = fixtures::Tone(1000.0, kShort / 1000000.0, kRate, 2);
+    std::vector<int16_t> clicks = fixtures::ClickTrack(120.0, kLong / 1000000.0, kRate, 2);
+    fixtures::AddTone(clicks, 150.0, kRate, 2, 0.01);
+    const std::vector<int16_t> opening = fixtures::Tone(440.0, 1.0, kRate, 2, 0.3);
+    for (size_t i = 0; i < opening.size(); ++i)
+        clicks[i] = static_cast<int16_t>(std::clamp(clicks[i] + opening[i], -32768, 32767));
+    const std::wstring shortFile = folder + L"\\short.wav";
+    const std::wstring longFile = folder + L"\\long.wav";
+    if (!fixtures::WriteWav16(shortFile, tone, kRate, 2) || !fixtures::WriteWav16(longFile, clicks, kRate, 2))
+        return false;
+    mixtest::Mix document;
+    mixtest::AddManualTrack(document, 120.0f, kShort, {0, 1000000}, {1000000, kShort}, kMixingStandard)
+        ->SetFilePath(shortFile.c_str());
+    mixtest::AddManualTrack(document, 120.0f, kLong, {0, 4000000}, {kLong - 8000000, kLong - 4000000}, kMixingStandard)
+        ->SetFilePath(longFile.c_str());
     return WriteDocument(document, path);
 }

@@ -14,3 +14,8 @@ bool WriteClickMix(const std::wstring& folder, const std::wstring& path, double 
 // `tracks` tracks over `files` click files (tempos 100 to 128 BPM, `seconds` long) repeated in turn,
 // laid out by hand like the above: the benchmark's long mix.
 bool WriteRepeatedClickMix(const std::wstring& folder, const std::wstring& path, int files, int tracks, double seconds);
+// A 5 s first track of a steady 1 kHz tone (short.wav), then a 30 s track at the same 120 BPM
+// (long.wav) whose first second carries a 440 Hz tone over its clicks and a quiet 150 Hz hum
+// throughout, met by its 4 s intro at the first track's outro; written to `path`. False when a
+// file was not written.
+bool WriteShortFirstTrackMix(const std::wstring& folder, const std::wstring& path);
