@@ -439,6 +439,8 @@ void CCatUpdater::RetryInUseFiles()
         return;
     // A file still in use is kept again, with the next look kInUseRetryMs away.
     for (const InUseFile& file : waiting) {
+        if (Cancelled())
+            break;
         if (FileExists(file.path))
             UpdateFile(catalog, file.path, file.watched);
     }

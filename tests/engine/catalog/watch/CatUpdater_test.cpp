@@ -383,13 +383,17 @@ TEST(CatUpdaterOnOldWindows, DISABLED_RescansOnceAndStops)
     list.paths = {watched.Path()};
     ASSERT_EQ(m.catalog.Catalog()->SetAutoUpdateFolders(&list), S_OK);
     ASSERT_EQ(m.catalog.Catalog()->SetAutoUpdate(TRUE, FALSE), S_OK);
-    ASSERT_TRUE(WaitLong([&] { return ModuleCounts::Activity() == workers; })) << "the worker ended by itself";
+    const auto passes = [&] {
+        const auto posts = m.catalog.engine.QueuePosts();
+        return std::count(posts.begin(), posts.end(), std::make_pair(CCatUpdater::kPassDoneCode, 0));
+    };
+    ASSERT_TRUE(WaitLong([&] { return ModuleCounts::Activity() == workers; }))
+        << "the worker ended by itself: " << ModuleCounts::Activity() << " activities against " << workers
+        << " before; passes posted: " << passes();
     CCatItem* item = nullptr;
     ASSERT_TRUE(m.catalog.Catalog()->FindItemByPath(path.c_str(), &item)) << "the one rescan found the file";
     item->Release();
-    const auto posts = m.catalog.engine.QueuePosts();
-    EXPECT_EQ(std::count(posts.begin(), posts.end(), std::make_pair(CCatUpdater::kPassDoneCode, 0)), 2)
-        << "after the pass and at the end";
+    EXPECT_EQ(passes(), 2) << "after the pass and at the end";
 }
 
 TEST(CatUpdaterOnOldWindows, LaunchedAsWindowsNT4)
