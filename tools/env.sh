@@ -84,6 +84,15 @@ ctl.!default { type hw card 0 }
 ASOUND
 }
 
+# A program that crashes in prefix $1 ends at once, with Wine's backtrace on its error output and a
+# failing exit code. By default Wine's debugger shows a crash dialog on the display instead, which
+# nobody closes in a test run: the test then hangs until ctest's time-out and shows no backtrace.
+quiet_crashes() {
+  grep -q '^"ShowCrashDialog"=dword:00000000' "$1/user.reg" 2>/dev/null && return 0
+  WINEPREFIX="$1" wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+    >/dev/null 2>&1 </dev/null
+}
+
 prepare_prefix() {
   prepare_home
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
@@ -91,6 +100,7 @@ prepare_prefix() {
     wineboot -i >/dev/null 2>&1 || true
     wineserver -w
   fi
+  quiet_crashes "$WINEPREFIX"
 }
 
 # The test suite's Wine sessions (tools/in-session, the build tree's wine-run): session 0 is the
@@ -116,5 +126,6 @@ prepare_session_prefixes() {
       rm -rf "$WINEPREFIX-$i"
       cp -a "$WINEPREFIX" "$WINEPREFIX-$i" || return 1
     fi
+    quiet_crashes "$WINEPREFIX-$i"
   done
 }

@@ -76,6 +76,16 @@ BOOL FileExists(const CString& path)
     return UniqueFind(FindFirstFileW(path, &found)) ? TRUE : FALSE;
 }
 
+BOOL IsFileInUse(const CString& path)
+{
+    const UniqueFile file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file)
+        return FALSE;
+    const DWORD error = GetLastError();
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ? TRUE : FALSE;
+}
+
 BOOL IsFolderEmpty(const CString& folder)
 {
     return !FileExists(AppendPathComponent(folder, L"*.*"));

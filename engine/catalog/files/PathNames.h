@@ -32,5 +32,9 @@ int ComparePathNames(const CString& a, const CString& b);
 CString CanonicalFilePath(const CString& path);
 // A find-first on the path succeeds.
 BOOL FileExists(const CString& path);
+// Another program holds the file so that it cannot be opened for reading the way the catalog
+// reads music files: it is still being written, or renamed (a rename holds the file for deleting
+// until it is done). Opening it fails with a sharing or lock violation.
+BOOL IsFileInUse(const CString& path);
 // A find-first on "*.*" inside the folder finds nothing.
 BOOL IsFolderEmpty(const CString& folder);

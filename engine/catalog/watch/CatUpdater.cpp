@@ -235,6 +235,8 @@ void CCatUpdater::Run()
     while (!Cancelled()) {
         if (InterlockedExchange(&m_rescanRequested, 0)) {
             m_changesSeen = 0;
+            // The rescan looks at every file of the current folders again.
+            m_inUse.clear();
             std::vector<CString> folders;
             {
                 CSingleThreadLock hold(&m_lock);
@@ -258,6 +260,7 @@ void CCatUpdater::Run()
         }
         m_changesSeen = 0;
         WaitForChanges();
+        RetryInUseFiles();
         if (m_changesSeen)
             RefreshDisplayLists(GetOuter());
     }
@@ -275,8 +278,9 @@ void CCatUpdater::WaitForChanges()
     DWORD bytes = 0;
     ULONG_PTR key = 0;
     OVERLAPPED* overlapped = nullptr;
-    const BOOL succeeded = GetQueuedCompletionStatus(m_port.get(), &bytes, &key, &overlapped, INFINITE);
-    // A wake-up carries no key; a cancelled read belongs to a watch that is being closed.
+    const DWORD timeout = m_inUse.empty() ? INFINITE : kInUseRetryMs;
+    const BOOL succeeded = GetQueuedCompletionStatus(m_port.get(), &bytes, &key, &overlapped, timeout);
+    // A wake-up and a wait that timed out carry no key; a cancelled read belongs to a watch that is being closed.
     if (key == 0 || (!succeeded && GetLastError() == ERROR_OPERATION_ABORTED))
         return;
     CString folder;
@@ -346,6 +350,10 @@ void CCatUpdater::UpdateFile(CCatalog* catalog, const CString& path, const CStri
         if (wasPresent && !changed)
             return;
     }
+    if (IsFileInUse(path)) {
+        KeepInUseFile(path, watched);
+        return;
+    }
     CCatItem* added = nullptr;
     if (catalog->AddItemFromFile(path, &added, changed ? TRUE : FALSE)) {
         m_changesSeen = 1;
@@ -407,6 +415,35 @@ void CCatUpdater::CheckFile(CCatalog* catalog, const CString& path)
     }
     PostItem(item->GetItemId());
     item->Release();
+}
+
+void CCatUpdater::KeepInUseFile(const CString& path, const CString& watched)
+{
+    // A file being written sends a change for each write: it is kept once.
+    if (std::any_of(m_inUse.begin(), m_inUse.end(), [&](const InUseFile& file) { return file.path == path; }))
+        return;
+    if (m_inUse.empty())
+        m_inUseRetryAt = GetTickCount64() + kInUseRetryMs;
+    m_inUse.push_back({path, watched});
+}
+
+void CCatUpdater::RetryInUseFiles()
+{
+    if (m_inUse.empty() || GetTickCount64() < m_inUseRetryAt)
+        return;
+    std::vector<InUseFile> waiting;
+    waiting.swap(m_inUse);
+    ComPtr<IUnknown> hold;
+    CCatalog* catalog = ReachCatalog(GetOuter(), hold);
+    if (!catalog)
+        return;
+    // A file still in use is kept again, with the next look kInUseRetryMs away.
+    for (const InUseFile& file : waiting) {
+        if (Cancelled())
+            break;
+        if (FileExists(file.path))
+            UpdateFile(catalog, file.path, file.watched);
+    }
 }
 
 void CCatUpdater::PostItem(DWORD id)

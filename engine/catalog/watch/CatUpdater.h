@@ -8,6 +8,11 @@
 // and the watches; the worker copies what it needs under it and calls the catalog outside it.
 // StartWatching and StopWatching wake the worker with an empty packet before they take the lock.
 //
+// A file that another program still holds when its change comes (a copy still writing it, a
+// rename not yet finished) cannot be read then, and no further notification comes when that
+// program lets it go: the worker keeps such files and looks at them again every
+// kInUseRetryMs until they can be read or are gone.
+//
 // The port lives as long as the updater: a worker waiting on a port that another thread closes
 // could wake on whatever object later gets the same handle value. Watches are known by a key that
 // is never reused, so a packet still queued for a watch that is gone cannot reach a new one.
@@ -36,6 +41,7 @@ public:
     static constexpr int kItemUpdatedCode = 22;
     static constexpr int kPassDoneCode = 23;
     static constexpr int kMaxFolders = 1000;
+    static constexpr DWORD kInUseRetryMs = 500;
 
     // outer: the engine main object, through which the worker reaches the catalog, the category
     // manager and the display lists. Reads the settings and opens the watches.
@@ -78,6 +84,9 @@ private:
     void CheckMissing(CCatalog* catalog, const CString& folder);
     void CheckFile(CCatalog* catalog, const CString& path);
     void FileCategory(const CString& path, const CString& watched);
+    // Only the worker keeps and retries the files in use.
+    void KeepInUseFile(const CString& path, const CString& watched);
+    void RetryInUseFiles();
     void PostItem(DWORD id);
     void WriteFolders();
     void CloseWatches();
@@ -94,4 +103,10 @@ private:
     CSingleThreadToken m_lock;
     UniqueKernelHandle m_worker;
     ULONG_PTR m_lastKey = 0;
+    struct InUseFile {
+        CString path;
+        CString watched;
+    };
+    std::vector<InUseFile> m_inUse;
+    ULONGLONG m_inUseRetryAt = 0;
 };

@@ -88,6 +88,9 @@ public:
     }
     void Close()
     {
+        // The catalog's workers reach the file mapper through the engine: they stop before it goes.
+        if (engine.catalog)
+            engine.catalog->StopWorkers();
         if (engine.fileMapper)
             engine.fileMapper->NonDelegatingRelease();
         engine.fileMapper = nullptr;

@@ -15,7 +15,11 @@ namespace catalog_test {
 class DisplayFixture {
 public:
     DisplayFixture() { OpenManagers(); }
-    ~DisplayFixture() { CloseManagers(); }
+    ~DisplayFixture()
+    {
+        StopCatalogWorkers();
+        CloseManagers();
+    }
     DisplayFixture(const DisplayFixture&) = delete;
     DisplayFixture& operator=(const DisplayFixture&) = delete;
 
@@ -26,6 +30,13 @@ public:
         manager = new CCatDisplayItemMgr(catalog.Outer());
         catalog.engine.displayItemMgr = manager;
         categories->Load((dataFolder() + L"\\").c_str());
+    }
+    // The catalog's workers (folder updater, importer, analysis) reach the managers through the
+    // engine: they stop before the managers go, as the engine's shutdown stops them first.
+    void StopCatalogWorkers()
+    {
+        if (catalog.Catalog())
+            catalog.Catalog()->StopWorkers();
     }
     void CloseManagers()
     {
@@ -41,6 +52,7 @@ public:
     // A restart of the program: managers and catalog closed and opened on the same files.
     void Restart()
     {
+        StopCatalogWorkers();
         CloseManagers();
         catalog.Reopen();
         OpenManagers();

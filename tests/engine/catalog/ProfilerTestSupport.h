@@ -102,6 +102,9 @@ public:
     TestApp() : m_app(L"Profiler Tests")
     {
         m_key = L"Carrowfold Profiler Tests " + std::to_wstring(GetCurrentProcessId());
+        // Wine gives process ids again: a test process that ended without this destructor (a
+        // crash, a time-out) left its settings under the same key, folder updating turned on.
+        RegDeleteTreeW(HKEY_CURRENT_USER, (L"Software\\" + m_key).c_str());
         m_app.SetRegistryKey(m_key.c_str());
     }
     ~TestApp() { RegDeleteTreeW(HKEY_CURRENT_USER, (L"Software\\" + m_key).c_str()); }

@@ -10,7 +10,9 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "classlib/com/UniqueHandle.h"
 #include "tests/engine/catalog/DisplayFixture.h"
 #include "tests/support/PathListDouble.h"
 #include "tests/support/Programs.h"
@@ -148,6 +150,75 @@ TEST_F(CatUpdaterTest, ARenameMarksTheOldItemMissingAndAddsTheNewName)
     ASSERT_TRUE(WaitLong([&] { return IsMissingItem(before) && IsPresentItem(after); }));
     EXPECT_NE(ItemOf(after), old);
     EXPECT_TRUE(WaitLong([&] { return !Listed(old) && Listed(ItemOf(after)); }));
+}
+
+// The file's bytes; empty when it cannot be read.
+std::vector<char> ReadAll(const std::wstring& path)
+{
+    std::vector<char> bytes;
+    const UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size{};
+    if (!file || !GetFileSizeEx(file.get(), &size))
+        return bytes;
+    bytes.resize(static_cast<size_t>(size.QuadPart));
+    DWORD got = 0;
+    if (!ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) || got != bytes.size())
+        bytes.clear();
+    return bytes;
+}
+
+// Another program holds the file when its change comes, so it cannot be read then, and no change
+// follows when that program lets it go: the file becomes an item once it can be read.
+TEST_F(CatUpdaterTest, AFileHeldWhenItsChangeComesBecomesAnItemOnceLetGo)
+{
+    const std::wstring source = elsewhere.File(L"source.wav");
+    ASSERT_TRUE(WriteTone(source));
+    const std::vector<char> bytes = ReadAll(source);
+    ASSERT_FALSE(bytes.empty());
+    Watch({watched.Path()});
+    const struct {
+        const char* name;
+        const wchar_t* file;
+        bool byRename;
+    } rows[] = {
+        // A copy writes the file through a handle that shares nothing.
+        {"a copy still writing it", L"copied.wav", false},
+        // A rename holds the file for deleting until it is done.
+        {"a rename not yet finished", L"moved in.wav", true},
+    };
+    for (const auto& row : rows) {
+        const std::wstring target = watched.File(row.file);
+        const long passes = PostCount(CCatUpdater::kPassDoneCode, 0);
+        UniqueFile held;
+        if (row.byRename) {
+            const std::wstring outside = elsewhere.File(row.file);
+            ASSERT_TRUE(CopyFileW(source.c_str(), outside.c_str(), FALSE));
+            held.reset(CreateFileW(outside.c_str(), DELETE | SYNCHRONIZE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+            ASSERT_TRUE(held) << row.name;
+            std::vector<BYTE> rename(sizeof(FILE_RENAME_INFO) + target.size() * sizeof(wchar_t));
+            auto* info = reinterpret_cast<FILE_RENAME_INFO*>(rename.data());
+            info->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
+            std::copy(target.begin(), target.end(), info->FileName);
+            ASSERT_TRUE(SetFileInformationByHandle(held.get(), FileRenameInfo, info, static_cast<DWORD>(rename.size())))
+                << row.name;
+        } else {
+            held.reset(
+                CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+            ASSERT_TRUE(held) << row.name;
+            DWORD written = 0;
+            ASSERT_TRUE(WriteFile(held.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
+        }
+        // The worker has had the change while the file is held; what it could not read then stays
+        // unread when nothing more comes.
+        ASSERT_TRUE(WaitLong([&] { return PostCount(CCatUpdater::kPassDoneCode, 0) > passes; })) << row.name;
+        Sleep(1000);
+        held.reset();
+        ASSERT_TRUE(WaitLong([&] { return IsPresentItem(target); })) << row.name;
+        EXPECT_TRUE(WaitLong([&] { return Listed(ItemOf(target)); })) << row.name;
+    }
 }
 
 TEST_F(CatUpdaterTest, ADeletedFileHidesItsItemAndItsReturnShowsIt)
@@ -312,13 +383,17 @@ TEST(CatUpdaterOnOldWindows, DISABLED_RescansOnceAndStops)
     list.paths = {watched.Path()};
     ASSERT_EQ(m.catalog.Catalog()->SetAutoUpdateFolders(&list), S_OK);
     ASSERT_EQ(m.catalog.Catalog()->SetAutoUpdate(TRUE, FALSE), S_OK);
-    ASSERT_TRUE(WaitLong([&] { return ModuleCounts::Activity() == workers; })) << "the worker ended by itself";
+    const auto passes = [&] {
+        const auto posts = m.catalog.engine.QueuePosts();
+        return std::count(posts.begin(), posts.end(), std::make_pair(CCatUpdater::kPassDoneCode, 0));
+    };
+    ASSERT_TRUE(WaitLong([&] { return ModuleCounts::Activity() == workers; }))
+        << "the worker ended by itself: " << ModuleCounts::Activity() << " activities against " << workers
+        << " before; passes posted: " << passes();
     CCatItem* item = nullptr;
     ASSERT_TRUE(m.catalog.Catalog()->FindItemByPath(path.c_str(), &item)) << "the one rescan found the file";
     item->Release();
-    const auto posts = m.catalog.engine.QueuePosts();
-    EXPECT_EQ(std::count(posts.begin(), posts.end(), std::make_pair(CCatUpdater::kPassDoneCode, 0)), 2)
-        << "after the pass and at the end";
+    EXPECT_EQ(passes(), 2) << "after the pass and at the end";
 }
 
 TEST(CatUpdaterOnOldWindows, LaunchedAsWindowsNT4)
