@@ -340,6 +340,8 @@ protected:
     bool m_bToolTipStale = false;
     // The update region's parts while a WM_PAINT is handled; empty otherwise.
     std::vector<CRect> m_paintParts;
+    // The off-screen picture the paints draw into, kept from one paint to the next.
+    CBitmap m_paintBitmap;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -130,7 +130,7 @@ void CTimelineView::OnDraw(CDC* windowDc)
         return;
     CRect client;
     GetClientRect(&client);
-    CMemoryDC dc(windowDc, client.Width(), client.Height());
+    CMemoryDC dc(windowDc, m_paintBitmap, client.Width(), client.Height());
     if (!dc.IsValid())
         return;
     for (const CRect& part : PaintParts(m_paintParts, clip)) {
