@@ -16,7 +16,8 @@
 //   GetProcessTimes for the calling process only) over 10 s, as a share of one core.
 // - A catalog header click (the first and the second column in turn, six clicks a start)
 //   to the sorted rows on the screen, 20,000 items: the first click after the program's start apart
-//   from the median of all.
+//   from the median of all; beside them the mean processor time of the program's main thread over
+//   the same spans, which tells its own work from its waiting for a core.
 // - A search keystroke to the filtered rows on the screen, 20,000 items: three digits typed into the
 //   empty search box one after the other, the first keystroke after the program's start apart from
 //   the median of all; the box is emptied again with Backspace between rounds (not timed).
@@ -279,6 +280,9 @@ struct Series {
     std::vector<double> answered, splashGone, idleCpu, firstSorts, sorts, firstKeys, keys, zoomIns, zoomOuts,
         pagesRight;
     std::vector<double> playingCpu, playingMainCpu;
+    // The main thread's processor time from each header click to its change on the screen (Wine
+    // reads it from the thread's Unix task in clock ticks of 10 ms: only the mean says something).
+    std::vector<double> sortCpu;
     int missed = 0;  // inputs whose change did not show within kChangeWaitMs
 };
 
@@ -323,17 +327,25 @@ void TimeSorts(HWND list, ScreenGrab& rows, Series& series)
             return;
         MapWindowPoints(header, nullptr, reinterpret_cast<POINT*>(&items[column]), 2);
     }
+    const HANDLE mainThread =
+        OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, GetWindowThreadProcessId(list, nullptr));
     for (int click = 0; click < kSortClicks; ++click) {
         // The first two columns in turn: two clicks on one spot would make a double click.
         const RECT& item = items[click % 2];
         const std::vector<DWORD> before = rows.Settled();
+        const double cpuBefore = mainThread ? ThreadCpuMs(mainThread) : -1;
         const double start = bench::NowMs();
         Click((item.left + item.right) / 2, (item.top + item.bottom) / 2);
         const double ms = rows.WaitForChange(before, start);
+        const double cpuAfter = mainThread ? ThreadCpuMs(mainThread) : -1;
+        if (ms >= 0 && cpuBefore >= 0 && cpuAfter >= 0)
+            series.sortCpu.push_back(cpuAfter - cpuBefore);
         Record(series.sorts, ms, series);
         if (click == 0 && ms >= 0)
             series.firstSorts.push_back(ms);
     }
+    if (mainThread)
+        CloseHandle(mainThread);
 }
 
 void TimeSearch(HWND view, ScreenGrab& rows, Series& series)
@@ -474,6 +486,20 @@ void PrintFigure(const char* what, const std::vector<double>& values, double tar
                 bench::MachineLoad());
 }
 
+// A mean, for times read in clock ticks too coarse for a median.
+void PrintMeanCpu(const char* what, const std::vector<double>& values)
+{
+    if (values.empty()) {
+        std::printf("  %s: not taken\n", what);
+        return;
+    }
+    double sum = 0;
+    for (const double value : values)
+        sum += value;
+    std::printf("  %s: mean %.1f ms (%zu samples) [load %.1f]\n", what, sum / values.size(), values.size(),
+                bench::MachineLoad());
+}
+
 void Measure(const std::wstring& program, const fixtures::TempDir& keep, int items)
 {
     SetAsideEngineData data(keep);
@@ -511,10 +537,13 @@ void Measure(const std::wstring& program, const fixtures::TempDir& keep, int ite
         return;
     PrintFigure("first header click after a start to sorted rows on screen", idle.firstSorts, 50);
     PrintFigure("header click to sorted rows on screen", idle.sorts, 50);
+    PrintMeanCpu("the main thread's processor time from a header click to the sorted rows", idle.sortCpu);
     PrintFigure("first search keystroke to filtered rows on screen", idle.firstKeys, 50);
     PrintFigure("search keystroke to filtered rows on screen", idle.keys, 50);
     PrintFigure("first header click after a start to sorted rows on screen, 6 of 8 cores busy", busy.firstSorts, 50);
     PrintFigure("header click to sorted rows on screen, 6 of 8 cores busy", busy.sorts, 50);
+    PrintMeanCpu("the main thread's processor time from a header click to the sorted rows, 6 of 8 cores busy",
+                 busy.sortCpu);
     PrintFigure("first search keystroke to filtered rows on screen, 6 of 8 cores busy", busy.firstKeys, 50);
     PrintFigure("search keystroke to filtered rows on screen, 6 of 8 cores busy", busy.keys, 50);
     if (idle.missed + busy.missed > 0)
