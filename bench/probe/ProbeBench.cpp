@@ -5,8 +5,8 @@
 // the region that must change (the catalog list's rows below its header, the timeline view) is
 // grabbed from the screen every 2 ms, 16 lines at a time, and compared with its picture from before
 // the input. Each figure is the median over five starts of the program, printed with the machine's
-// one-minute load and its target. Arguments name the scenes to run ("empty", "large", "mix"); none
-// runs all three.
+// one-minute load and its target. Arguments name the scenes to run ("empty", "large", "mix",
+// "import"); none runs all four.
 // - Start to a frame that answers: from the process's creation to the first answer of its main frame
 //   to a message round trip (WM_NULL); with 20,000 items, to the catalog list holding all 20,000
 //   rows and answering. The splash hides itself 750 ms after it shows: the end of the splash is
@@ -15,7 +15,9 @@
 //   time of all its threads (GetThreadTimes summed over the process's threads: Wine answers
 //   GetProcessTimes for the calling process only) over 10 s, as a share of one core.
 // - A catalog header click (the first and the second column in turn, six clicks a start)
-//   to the sorted rows on the screen, 20,000 items.
+//   to the sorted rows on the screen, 20,000 items: the first click after the program's start apart
+//   from the median of all; beside them the mean processor time of the program's main thread over
+//   the same spans, which tells its own work from its waiting for a core.
 // - A search keystroke to the filtered rows on the screen, 20,000 items: three digits typed into the
 //   empty search box one after the other, the first keystroke after the program's start apart from
 //   the median of all; the box is emptied again with Backspace between rounds (not timed).
@@ -25,6 +27,12 @@
 //   horizontal scroll bar left of its right arrow) to the changed picture of the timeline view.
 // - The same mix playing (Space, then 3 s to settle): the CPU of all the program's threads over 30 s
 //   and that of its main thread (the main frame's), each as a share of one core.
+// - The folder import of 20 songs of 3 to 4 minutes (MP3s made with sox and lame into a temporary
+//   folder before the runs, each song of its own pitches and pulse so that no two share an
+//   analysis), three starts, each over an empty engine data folder: the folder browser opened at the
+//   songs' folder (its stored import folder), from the Enter that chooses the folder to every row's
+//   BPM cell filled in the catalog list. The screen cannot tell a tempo from the text that was there
+//   before, so the rows are read through the list control every 100 ms.
 // Sort and search are taken again with 6 of 8 cores busy: this bench starts itself a second time as
 // a load generator that spins six threads, for the runs with load (each on a start of its own, so
 // that the first keystroke is the program's first there too).
@@ -34,10 +42,12 @@
 #include "app/resource.h"
 #include "tests/app/ProgramCatalog.h"
 #include "tests/app/ProgramRun.h"
+#include "tests/app/session/ProgramLists.h"
 #include "tests/app/timeline/program/ProgramTimeline.h"
 #include "tests/app/timeline/view/ClickMix.h"
 #include "tests/support/DragInput.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UnixTools.h"
 
 #include <windows.h>
 
@@ -267,8 +277,12 @@ double ProcessCpuMs(DWORD pid)
 }
 
 struct Series {
-    std::vector<double> answered, splashGone, idleCpu, sorts, firstKeys, keys, zoomIns, zoomOuts, pagesRight;
+    std::vector<double> answered, splashGone, idleCpu, firstSorts, sorts, firstKeys, keys, zoomIns, zoomOuts,
+        pagesRight;
     std::vector<double> playingCpu, playingMainCpu;
+    // The main thread's processor time from each header click to its change on the screen (Wine
+    // reads it from the thread's Unix task in clock ticks of 10 ms: only the mean says something).
+    std::vector<double> sortCpu;
     int missed = 0;  // inputs whose change did not show within kChangeWaitMs
 };
 
@@ -313,14 +327,25 @@ void TimeSorts(HWND list, ScreenGrab& rows, Series& series)
             return;
         MapWindowPoints(header, nullptr, reinterpret_cast<POINT*>(&items[column]), 2);
     }
+    const HANDLE mainThread =
+        OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, GetWindowThreadProcessId(list, nullptr));
     for (int click = 0; click < kSortClicks; ++click) {
         // The first two columns in turn: two clicks on one spot would make a double click.
         const RECT& item = items[click % 2];
         const std::vector<DWORD> before = rows.Settled();
+        const double cpuBefore = mainThread ? ThreadCpuMs(mainThread) : -1;
         const double start = bench::NowMs();
         Click((item.left + item.right) / 2, (item.top + item.bottom) / 2);
-        Record(series.sorts, rows.WaitForChange(before, start), series);
+        const double ms = rows.WaitForChange(before, start);
+        const double cpuAfter = mainThread ? ThreadCpuMs(mainThread) : -1;
+        if (ms >= 0 && cpuBefore >= 0 && cpuAfter >= 0)
+            series.sortCpu.push_back(cpuAfter - cpuBefore);
+        Record(series.sorts, ms, series);
+        if (click == 0 && ms >= 0)
+            series.firstSorts.push_back(ms);
     }
+    if (mainThread)
+        CloseHandle(mainThread);
 }
 
 void TimeSearch(HWND view, ScreenGrab& rows, Series& series)
@@ -461,6 +486,20 @@ void PrintFigure(const char* what, const std::vector<double>& values, double tar
                 bench::MachineLoad());
 }
 
+// A mean, for times read in clock ticks too coarse for a median.
+void PrintMeanCpu(const char* what, const std::vector<double>& values)
+{
+    if (values.empty()) {
+        std::printf("  %s: not taken\n", what);
+        return;
+    }
+    double sum = 0;
+    for (const double value : values)
+        sum += value;
+    std::printf("  %s: mean %.1f ms (%zu samples) [load %.1f]\n", what, sum / values.size(), values.size(),
+                bench::MachineLoad());
+}
+
 void Measure(const std::wstring& program, const fixtures::TempDir& keep, int items)
 {
     SetAsideEngineData data(keep);
@@ -496,10 +535,15 @@ void Measure(const std::wstring& program, const fixtures::TempDir& keep, int ite
     PrintFigure("CPU of the idle program over 10 s, all its threads, % of one core", idle.idleCpu, 2, "%");
     if (items == 0)
         return;
+    PrintFigure("first header click after a start to sorted rows on screen", idle.firstSorts, 50);
     PrintFigure("header click to sorted rows on screen", idle.sorts, 50);
+    PrintMeanCpu("the main thread's processor time from a header click to the sorted rows", idle.sortCpu);
     PrintFigure("first search keystroke to filtered rows on screen", idle.firstKeys, 50);
     PrintFigure("search keystroke to filtered rows on screen", idle.keys, 50);
+    PrintFigure("first header click after a start to sorted rows on screen, 6 of 8 cores busy", busy.firstSorts, 50);
     PrintFigure("header click to sorted rows on screen, 6 of 8 cores busy", busy.sorts, 50);
+    PrintMeanCpu("the main thread's processor time from a header click to the sorted rows, 6 of 8 cores busy",
+                 busy.sortCpu);
     PrintFigure("first search keystroke to filtered rows on screen, 6 of 8 cores busy", busy.firstKeys, 50);
     PrintFigure("search keystroke to filtered rows on screen, 6 of 8 cores busy", busy.keys, 50);
     if (idle.missed + busy.missed > 0)
@@ -543,6 +587,137 @@ void MeasureMix(const std::wstring& program, const fixtures::TempDir& keep)
         std::printf("  inputs whose change did not reach the screen within %.0f ms: %d\n", kChangeWaitMs, idle.missed);
 }
 
+constexpr int kImportSongs = 20;
+constexpr int kImportRuns = 3;
+constexpr double kImportTargetSeconds = 25;
+constexpr DWORD kImportWaitMs = 300000;
+// The Edit menu's Import Directory, by its command.
+constexpr UINT kImportDirectoryCommand = 112;
+
+// The songs of the import scene as MP3s in `folder` (nothing else there), made natively by sox
+// and lame, five at a time (one call of the tool runner waits two minutes at most): 180 to 237 s
+// long, pink noise swelling at a pulse of the song's own over a sweep, a fifth and a square bass of
+// its own pitches.
+bool WriteImportSongs(const fixtures::TempDir& work, const std::wstring& folder)
+{
+    constexpr int kAtOnce = 5;
+    const auto mp3Of = [&](int i) { return folder + L"\\Song " + std::to_wstring(i + 1) + L".mp3"; };
+    std::string batch;
+    for (int i = 0; i < kImportSongs; ++i) {
+        const std::wstring stem = work.File(L"song" + std::to_wstring(i));
+        const std::string noise = fixtures::UnixPath(stem + L"-noise.wav"),
+                          tones = fixtures::UnixPath(stem + L"-tones.wav"), wav = fixtures::UnixPath(stem + L".wav"),
+                          mp3 = fixtures::UnixPath(mp3Of(i));
+        const std::string length = std::to_string(180 + 3 * i);
+        const std::string pulse = std::to_string(1.7 + 0.05 * i), fifth = std::to_string(330 + 7 * i),
+                          bass = std::to_string(40 + 3 * i);
+        batch += "(sox -n -r 44100 -c 2 -b 16 '" + noise + "' synth " + length + " pinknoise vol 0.25 tremolo " +
+                 pulse + " 60 && sox -n -r 44100 -c 2 -b 16 '" + tones + "' synth " + length + " sine 110-880 sine " +
+                 fifth + " square " + bass + " vol 0.2 && sox -m '" + noise + "' '" + tones + "' '" + wav +
+                 "' && lame --quiet -V 2 '" + wav + "' '" + mp3 + "'; rm -f '" + noise + "' '" + tones + "' '" + wav +
+                 "') & ";
+        if ((i + 1) % kAtOnce == 0 || i + 1 == kImportSongs) {
+            if (fixtures::RunUnixTool("sh", {"-c", batch + "wait"}) != 0)
+                return false;
+            batch.clear();
+        }
+    }
+    for (int i = 0; i < kImportSongs; ++i) {
+        if (GetFileAttributesW(mp3Of(i).c_str()) == INVALID_FILE_ATTRIBUTES)
+            return false;
+    }
+    return true;
+}
+
+// Rows of the catalog list whose BPM cell is filled.
+int RowsWithTempo(HWND list)
+{
+    int filled = 0;
+    const int rows = session::RowCount(list);
+    for (int row = 0; row < rows; ++row)
+        filled += session::CellText(list, row, L"BPM").empty() ? 0 : 1;
+    return filled;
+}
+
+// One start over an empty engine data folder: the import of `folder` from the browser's Enter to
+// every tempo in the list, in ms; negative when it did not get there.
+double TimeImportOnce(const std::wstring& program, const std::wstring& folder)
+{
+    fixtures::TempDir keep(L"bench probe import data");
+    SetAsideEngineData data(keep);
+    if (!data.Ready()) {
+        std::printf("bench_probe: the engine data folder could not be set aside\n");
+        return -1;
+    }
+    DeleteProgramProfile();
+    WriteSettingsString(L"Catalog Import Directory", folder.c_str());
+    ProgramRun run(program);
+    const HWND main = run.WaitForMainWindow(kProgramMs);
+    const HWND list = main ? FindChildById(main, IDC_CATALOG_LIST) : nullptr;
+    if (!list) {
+        std::printf("bench_probe: the program showed no catalog list\n");
+        return -1;
+    }
+    BringToFront(main);
+    PostMessageW(main, WM_COMMAND, kImportDirectoryCommand, 0);
+    HWND browser = nullptr;
+    for (const double start = bench::NowMs(); !browser && bench::NowMs() - start < kProgramMs; Sleep(10)) {
+        for (const HWND dialog : VisibleDialogs(run.ProcessId()))
+            if (FindWindowExW(dialog, nullptr, WC_TREEVIEWW, nullptr))
+                browser = dialog;
+    }
+    if (!browser) {
+        std::printf("bench_probe: no folder browser\n");
+        return -1;
+    }
+    BringToFront(browser);
+    Sleep(300);  // the browser settled on the stored folder
+    const double start = bench::NowMs();
+    PressKey(VK_RETURN);
+    double ms = -1;
+    while (bench::NowMs() - start < kImportWaitMs) {
+        if (session::RowCount(list) == kImportSongs && RowsWithTempo(list) == kImportSongs) {
+            ms = bench::NowMs() - start;
+            break;
+        }
+        Sleep(100);
+    }
+    if (ms < 0)
+        std::printf("bench_probe: %d of %d songs listed with a tempo after %.0f s\n", RowsWithTempo(list), kImportSongs,
+                    kImportWaitMs / 1000.0);
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    if (run.WaitForExit(30000) != 0)
+        std::printf("bench_probe: the program did not end cleanly\n");
+    return ms;
+}
+
+void MeasureImport(const std::wstring& program)
+{
+    fixtures::TempDir work(L"bench probe import");
+    const std::wstring folder = work.File(L"songs");
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const double made = bench::NowMs();
+    if (!fixtures::HaveUnixTools() || !WriteImportSongs(work, folder)) {
+        std::printf("bench_probe: the %d songs could not be made (sox and lame)\n", kImportSongs);
+        return;
+    }
+    std::printf("the %d songs made in %.1f s\n", kImportSongs, (bench::NowMs() - made) / 1000.0);
+    std::vector<double> runs;
+    for (int run = 0; run < kImportRuns; ++run) {
+        const double ms = TimeImportOnce(program, folder);
+        if (ms < 0)
+            return;
+        std::printf("  import %d: %.1f s [load %.1f]\n", run + 1, ms / 1000.0, bench::MachineLoad());
+        runs.push_back(ms / 1000.0);
+    }
+    DeleteProgramProfile();
+    std::printf(
+        "the real program importing a folder of %d MP3 songs of 3-4 min, %d starts (load at the end %.1f on %lu "
+        "processors):\n",
+        kImportSongs, kImportRuns, bench::MachineLoad(), GetActiveProcessorCount(ALL_PROCESSOR_GROUPS));
+    PrintFigure("folder import, Enter to every tempo shown in the catalog list", runs, kImportTargetSeconds, "s");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -574,5 +749,7 @@ int main(int argc, char** argv)
         fixtures::TempDir keepMix(L"bench probe mix data");
         MeasureMix(program, keepMix);
     }
+    if (wanted("import"))
+        MeasureImport(program);
     return 0;
 }

@@ -695,3 +695,108 @@ TEST_F(TimelineViewEngineTest, AnOpenedMixIsShownFromItsStart)
     ASSERT_TRUE(left);
     EXPECT_EQ(*left, TrackStart(0)) << "the first track does not begin at the content's left edge";
 }
+
+// The rectangles of the view's update region, in client coordinates.
+std::vector<RECT> UpdateRegionRects(HWND window)
+{
+    std::vector<RECT> rects;
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    if (GetUpdateRgn(window, region, FALSE) != NULLREGION) {
+        std::vector<char> bytes(GetRegionData(region, 0, nullptr));
+        auto* data = reinterpret_cast<RGNDATA*>(bytes.data());
+        if (!bytes.empty() && GetRegionData(region, static_cast<DWORD>(bytes.size()), data)) {
+            const auto* first = reinterpret_cast<const RECT*>(data->Buffer);
+            rects.assign(first, first + data->rdh.nCount);
+        }
+    }
+    DeleteObject(region);
+    return rects;
+}
+
+// A tick that only moves the play line invalidates the strips it left and entered: the line's old
+// and new columns, the hatch's newly played columns and the ruler's shading where its steps moved,
+// none of them wider than the line moved. Painted part by part, the view shows what a paint of the
+// whole view shows, hatch and shading included.
+TEST_F(TimelineViewEngineTest, APlayLineTickInvalidatesOnlyTheStripsItMoved)
+{
+    StillFromTheStart(25000);
+    ComPtr<IPlayManager> live;
+    ASSERT_TRUE(SUCCEEDED(s_engine->QueryInterface(IID_IPlayManagerLive, live.put_void())));
+    const struct {
+        const char* name;
+        IPlayManager* manager;
+        std::function<LONGLONG()> position;
+    } rows[] = {
+        {"editing play", play.get(), [&] { return view->GetPlayCursor().GetTime(); }},
+        {"performance", live.get(), [&] { return view->GetLivePosition().GetTime(); }},
+    };
+    const auto picture = [&] {
+        std::vector<COLORREF> pixels;
+        HDC dc = GetDC(view->GetSafeHwnd());
+        for (int y = 0; y < 300; y += 3)
+            for (int x = 0; x < 1000; ++x)
+                pixels.push_back(GetPixel(dc, x, y));
+        ReleaseDC(view->GetSafeHwnd(), dc);
+        return pixels;
+    };
+    // The waveforms are read in the background: the comparison waits until whole paints agree.
+    std::vector<COLORREF> shown;
+    for (const DWORD start = GetTickCount(); GetTickCount() - start < 20000; Sleep(250)) {
+        Paint(0, 0);
+        std::vector<COLORREF> now = picture();
+        if (now == shown)
+            break;
+        shown = std::move(now);
+    }
+    for (const auto& row : rows) {
+        if (row.manager == live.get())
+            ASSERT_EQ(live->StartPerformance(), S_OK) << row.name;
+        else
+            ASSERT_EQ(play->PlayFromPosition(0), S_OK) << row.name;
+        int moves = 0;
+        const DWORD start = GetTickCount();
+        while (moves < 20 && GetTickCount() - start < 15000) {
+            view->UpdateWindow();
+            // Both lines move on a tick: the editing play's and the live position's.
+            const auto lines = [&] {
+                return std::pair{view->TimeToPixel(view->GetPlayCursor().GetTime()),
+                                 view->TimeToPixel(view->GetLivePosition().GetTime())};
+            };
+            const std::optional<int> before = view->TimeToPixel(row.position());
+            const auto linesBefore = lines();
+            // The engine's updates as the program takes them: a tick that carried more than the
+            // position (a track that started sounding) may repaint more.
+            const bool onlyMoved = doc->PumpUiUpdates() == CBrennockDoc::PumpedUpdates::PositionOnly;
+            const std::optional<int> after = view->TimeToPixel(row.position());
+            const auto linesAfter = lines();
+            const std::vector<RECT> rects = UpdateRegionRects(view->GetSafeHwnd());
+            if (onlyMoved && before && after && *before != *after && *before > 100) {
+                ++moves;
+                int moved = 0;
+                for (const auto& [from, to] :
+                     {std::pair{linesBefore.first, linesAfter.first}, std::pair{linesBefore.second, linesAfter.second}})
+                    if (from && to)
+                        moved = std::max(moved, std::abs(*to - *from));
+                ASSERT_FALSE(rects.empty()) << row.name;
+                for (const RECT& rect : rects)
+                    EXPECT_LE(rect.right - rect.left, moved + 2)
+                        << row.name << ": a strip at " << rect.left << "," << rect.top << "-" << rect.right << ","
+                        << rect.bottom << " after a move of " << moved << " pixels";
+            }
+            Sleep(25);
+        }
+        EXPECT_GE(moves, 10) << row.name;
+        view->UpdateWindow();
+        const std::vector<COLORREF> partly = picture();
+        Paint(0, 0);
+        const std::vector<COLORREF> whole = picture();
+        const auto differs = std::mismatch(partly.begin(), partly.end(), whole.begin());
+        EXPECT_TRUE(differs.first == partly.end())
+            << row.name << ": the paints of the ticks differ from a whole paint first at x "
+            << (differs.first - partly.begin()) % 1000 << ", y " << (differs.first - partly.begin()) / 1000 * 3;
+        if (row.manager == live.get())
+            live->StopPerformance();
+        else
+            play->Stop();
+    }
+}
