@@ -91,6 +91,9 @@ quiet_crashes() {
   grep -q '^"ShowCrashDialog"=dword:00000000' "$1/user.reg" 2>/dev/null && return 0
   WINEPREFIX="$1" wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
     >/dev/null 2>&1 </dev/null
+  # The server that reg started must be gone before a session starts its own on the display: one
+  # left running would give the session's programs a desktop without that display.
+  WINEPREFIX="$1" wineserver -w
 }
 
 prepare_prefix() {
