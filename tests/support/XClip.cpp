@@ -82,11 +82,13 @@ bool XClipWrite(const std::string& target, const std::vector<BYTE>& bytes)
     const bool written = RunScriptPumping(script) == 0;
     DeleteFileW(file.c_str());
     // Wine takes the new owner's offer over a moment later, from its own clipboard thread: wait
-    // until the clipboard has changed. Pump meanwhile: when a window of this thread owns the
-    // clipboard, Wine's taking it over first sends that window WM_DESTROYCLIPBOARD and waits up to
-    // 5 s for the answer.
+    // until the clipboard has changed and Wine has closed it again (it empties the clipboard, which
+    // counts as a change, before it puts the offer's formats on it). Pump meanwhile: when a window
+    // of this thread owns the clipboard, Wine's taking it over first sends that window
+    // WM_DESTROYCLIPBOARD and waits up to 5 s for the answer.
+    const auto taken = [before] { return GetClipboardSequenceNumber() != before && !GetOpenClipboardWindow(); };
     const DWORD start = GetTickCount();
-    while (written && GetClipboardSequenceNumber() == before && GetTickCount() - start < 5000) {
+    while (written && !taken() && GetTickCount() - start < 5000) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -94,7 +96,7 @@ bool XClipWrite(const std::string& target, const std::vector<BYTE>& bytes)
             DispatchMessageW(&msg);
         }
     }
-    return written && GetClipboardSequenceNumber() != before;
+    return written && taken();
 }
 
 }  // namespace fixtures
