@@ -18,8 +18,15 @@ int RunProgram(const std::wstring& commandLine, std::string* output, DWORD timeo
     SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
     HANDLE readEnd = nullptr;
     HANDLE writeEnd = nullptr;
-    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0))
+    // A run that never started says which call failed, in the output the caller prints: a -1 of its
+    // own would read like the program's exit code.
+    const auto failed = [output](const char* call) {
+        if (output)
+            *output = std::string(call) + " failed, error " + std::to_string(GetLastError());
         return -1;
+    };
+    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0))
+        return failed("CreatePipe");
     UniqueKernelHandle reader(readEnd);
     UniqueKernelHandle writer(writeEnd);
     SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
@@ -33,7 +40,7 @@ int RunProgram(const std::wstring& commandLine, std::string* output, DWORD timeo
     PROCESS_INFORMATION process{};
     std::wstring mutableLine = commandLine;
     if (!CreateProcessW(nullptr, mutableLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process))
-        return -1;
+        return failed("CreateProcess");
     UniqueKernelHandle processHandle(process.hProcess);
     UniqueKernelHandle threadHandle(process.hThread);
     writer.reset();
@@ -69,6 +76,8 @@ int RunProgram(const std::wstring& commandLine, std::string* output, DWORD timeo
         take();
         if (GetTickCount64() > deadline) {
             TerminateProcess(process.hProcess, 1);
+            if (output)
+                *output = text + "\n(still running after " + std::to_string(timeoutMs) + " ms: ended)";
             return -1;
         }
     }
