@@ -144,8 +144,16 @@ protected:
         const auto count = static_cast<int>(tones.size());
         const DWORD pid = run.ProcessId();
         if (!WaitUntil([&] { return RowCount(m_catalog) == count && VisibleDialogs(pid).empty(); }, kAnalysisMs)) {
-            ADD_FAILURE() << "the pasted files were not imported: " << RowCount(m_catalog) << " rows, "
-                          << VisibleDialogs(pid).size() << " dialogs open";
+            GUITHREADINFO keyboard{};
+            keyboard.cbSize = sizeof(keyboard);
+            GetGUIThreadInfo(GetWindowThreadProcessId(m_main, nullptr), &keyboard);
+            SaveScreenshot(L"catalog-paste-not-imported");
+            ADD_FAILURE() << "the pasted files were not imported: " << RowCount(m_catalog) << " rows ("
+                          << RowCount(m_playlist) << " in the playlist), " << VisibleDialogs(pid).size()
+                          << " dialogs open; the clipboard offers a file list: "
+                          << !!IsClipboardFormatAvailable(CF_HDROP)
+                          << ", the catalog list has the keyboard: " << (keyboard.hwndFocus == m_catalog)
+                          << " (screenshot catalog-paste-not-imported)";
             return false;
         }
         if (!WaitUntil([&] { return GetForegroundWindow() == m_main; })) {
