@@ -116,8 +116,9 @@ protected:
 
     std::wstring Path(const ToneFile& tone) const { return m_folder.File(std::wstring(tone.title) + L".wav"); }
 
-    // The program started, its windows found and the files pasted into its catalog with Ctrl+V, their
-    // analysis done; false (the failure reported) when any of it did not happen.
+    // The program started, its windows found and the files pasted into its catalog with Ctrl+V, the
+    // import's progress dialog closed and the frame back in front, and the files analysed; false (the
+    // failure reported) when any of it did not happen.
     bool StartWith(ProgramRun& run, const std::vector<ToneFile>& tones)
     {
         m_main = run.Started() ? run.WaitForMainWindow(kProgramMs) : nullptr;
@@ -136,10 +137,37 @@ protected:
         BringToFront(m_main);
         ClickControl(m_catalog);
         PressCtrlKey(m_main, 'V');
+        // The paste holds the frame behind the import's modal progress dialog, and the rows come
+        // before the dialog goes: a key sent then would go to the dialog, and a person waits for it to
+        // close. The status reads "complete" from the start already, so the rows' tempos tell that the
+        // analysis of these files is done.
         const auto count = static_cast<int>(tones.size());
-        if (!WaitUntil([&] { return RowCount(m_catalog) == count && StatusText(m_main) == kAnalysisDone; },
-                       kAnalysisMs)) {
-            ADD_FAILURE() << "the pasted files were not imported and analysed: " << RowCount(m_catalog) << " rows";
+        const DWORD pid = run.ProcessId();
+        if (!WaitUntil([&] { return RowCount(m_catalog) == count && VisibleDialogs(pid).empty(); }, kAnalysisMs)) {
+            GUITHREADINFO keyboard{};
+            keyboard.cbSize = sizeof(keyboard);
+            GetGUIThreadInfo(GetWindowThreadProcessId(m_main, nullptr), &keyboard);
+            SaveScreenshot(L"catalog-paste-not-imported");
+            ADD_FAILURE() << "the pasted files were not imported: " << RowCount(m_catalog) << " rows ("
+                          << RowCount(m_playlist) << " in the playlist), " << VisibleDialogs(pid).size()
+                          << " dialogs open; the clipboard offers a file list: "
+                          << !!IsClipboardFormatAvailable(CF_HDROP)
+                          << ", the catalog list has the keyboard: " << (keyboard.hwndFocus == m_catalog)
+                          << " (screenshot catalog-paste-not-imported)";
+            return false;
+        }
+        if (!WaitUntil([&] { return GetForegroundWindow() == m_main; })) {
+            ADD_FAILURE() << "the frame is not in front after the import's dialog closed";
+            return false;
+        }
+        const auto analysed = [&] {
+            for (int row = 0; row < count; ++row)
+                if (CellText(m_catalog, row, L"BPM").empty())
+                    return false;
+            return StatusText(m_main) == kAnalysisDone;
+        };
+        if (!WaitUntil(analysed, kAnalysisMs)) {
+            ADD_FAILURE() << "the pasted files were not analysed";
             return false;
         }
         return true;
@@ -303,18 +331,15 @@ INSTANTIATE_TEST_SUITE_P(WineWindows, CatalogSearch,
                          ProgramWindowsParamName());
 
 // The catalog written through File > Export Catalog (the menu by Alt+F, then the arrow keys): the
-// key column of the list, by file path; empty when no list was written. `menuOpened` false: Alt+F
-// opened no menu, which under a loaded machine happens here right after the paste (not explained
-// yet, so it is told as a skip of its own rather than as a wrong key).
-std::map<std::wstring, std::wstring> ExportedKeys(const ProgramRun& run, HWND main, const std::wstring& list,
-                                                  bool& menuOpened)
+// key column of the list, by file path; empty when no list was written.
+std::map<std::wstring, std::wstring> ExportedKeys(const ProgramRun& run, HWND main, const std::wstring& list)
 {
     std::map<std::wstring, std::wstring> keys;
     DeleteFileW(list.c_str());
     PressAltKey(main, 'F');
-    menuOpened = WaitForPopupMenu(run.ProcessId(), 10000);
-    if (!menuOpened) {
+    if (!WaitForPopupMenu(run.ProcessId(), 10000)) {
         SaveScreenshot(L"catalog-keys-no-file-menu");
+        ADD_FAILURE() << "Alt and F opened no File menu (screenshot catalog-keys-no-file-menu)";
         return keys;
     }
     Sleep(300);
@@ -376,12 +401,7 @@ TEST_P(CatalogKeys, MajorSongsAreNamedMajorAlsoInACatalogAnalysedBefore)
     {
         ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe", L"", WelcomeDialog::Suppressed, GetParam());
         ASSERT_TRUE(StartWith(run, files));
-        bool menuOpened = false;
-        std::map<std::wstring, std::wstring> keys = ExportedKeys(run, m_main, list, menuOpened);
-        if (!menuOpened) {
-            run.Kill();
-            GTEST_SKIP() << "Alt+F opened no File menu after the paste (screenshot catalog-keys-no-file-menu)";
-        }
+        std::map<std::wstring, std::wstring> keys = ExportedKeys(run, m_main, list);
         EXPECT_EQ(keys[major], L"D M");
         EXPECT_EQ(keys[minor], L"C m");
         run.Kill();
@@ -392,19 +412,16 @@ TEST_P(CatalogKeys, MajorSongsAreNamedMajorAlsoInACatalogAnalysedBefore)
     m_main = run.Started() ? run.WaitForMainWindow(kProgramMs) : nullptr;
     ASSERT_NE(m_main, nullptr);
     WaitForNoSplash(run.ProcessId(), kProgramMs);
-    ASSERT_TRUE(WaitUntil([&] { return StatusText(m_main) == kAnalysisDone; }, kAnalysisMs))
-        << "the files were not analysed again";
-    bool menuOpened = false;
-    std::map<std::wstring, std::wstring> keys = ExportedKeys(run, m_main, list, menuOpened);
-    EXPECT_TRUE(menuOpened) << "Alt and F opened no menu";
+    // The status reads "complete" also before anything was analysed (a start with an empty catalog
+    // shows it): the analysis is waited for until it was seen running and has stayed complete a while.
+    ASSERT_TRUE(WaitForProgramAnalysis(m_main, kAnalysisMs)) << "the files were not analysed again";
+    std::map<std::wstring, std::wstring> keys = ExportedKeys(run, m_main, list);
     EXPECT_EQ(keys[major], L"D M") << "the outdated analysis's key was replaced";
     EXPECT_EQ(keys[minor], L"G M") << "the user's key stays";
     run.Kill();
 }
 
-// Unmanaged only: under a window manager Alt and F now and then opened no menu here (3 of 12 runs,
-// the frame in front, active and not in menu mode), which this test of the keys cannot explain.
-INSTANTIATE_TEST_SUITE_P(WineWindows, CatalogKeys, testing::Values(ProgramWindows::Unmanaged),
+INSTANTIATE_TEST_SUITE_P(WineWindows, CatalogKeys, testing::Values(ProgramWindows::Unmanaged, ProgramWindows::Managed),
                          ProgramWindowsParamName());
 
 }  // namespace
