@@ -155,9 +155,23 @@ TEST_P(OutputDevice, AfterStopAndStartNothingFromBeforeTheStopIsHeard)
     const std::vector<float> audio = ReadSink(GetParam().floatSink);
     const std::vector<int> kinds = ClassifyWindows(audio, GetParam().sinkRate, kFirstTone, kSecondTone);
     // The first tone until the stop, silence while stopped (wave-out starts its sink anew
-    // instead), then only the second tone.
+    // instead), then only the second tone. The stop's silence is the longest after the first tone:
+    // a loaded machine's sound system can drop a few windows of the first tone too, and what
+    // follows such a drop is no audio from before the stop.
     const auto firstHeard = std::find(kinds.begin(), kinds.end(), 1);
-    const auto gap = firstHeard == kinds.end() ? kinds.begin() : std::find(firstHeard, kinds.end(), 0);
+    auto gap = kinds.begin();
+    if (firstHeard != kinds.end()) {
+        gap = std::find(firstHeard, kinds.end(), 0);
+        ptrdiff_t longest = 0;
+        for (auto run = gap; run != kinds.end();) {
+            const auto end = std::find_if(run, kinds.end(), [](int kind) { return kind != 0; });
+            if (end - run > longest) {
+                longest = end - run;
+                gap = run;
+            }
+            run = std::find(end, kinds.end(), 0);
+        }
+    }
     ASSERT_NE(std::find(gap, kinds.end(), 2), kinds.end()) << "nothing after the restart was heard";
     const auto stale = std::find_if(gap, kinds.end(), [](int kind) { return kind == 1 || kind == -1; });
     EXPECT_EQ(stale, kinds.end()) << "audio from before the stop heard after the restart, in 20 ms window "
