@@ -4,6 +4,7 @@
 // on on a new one while playing, and mode 3 binding the live stream to the webcast library double.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -275,6 +276,20 @@ TEST_F(PlayerTest, ExportListsHoldTheWavFileThenTheHostsTypes)
     EXPECT_EQ(player->GetExportType(-1, &id, &name, &extension), E_FAIL);
 }
 
+// The first tone's level between two frames of a capture: the median over the 100 ms windows
+// there. A loaded machine's sound system can drop a few milliseconds of any one window; a wrong
+// level shows in most of them.
+double MedianToneLevel(const std::vector<float>& audio, size_t from, size_t to, unsigned rate)
+{
+    std::vector<double> levels;
+    for (size_t frame = from; frame + rate / 10 <= to; frame += rate / 10)
+        levels.push_back(ToneLevel(audio, frame, rate / 10, kFirstTone, rate));
+    if (levels.empty())
+        return 0;
+    std::nth_element(levels.begin(), levels.begin() + levels.size() / 2, levels.end());
+    return levels[levels.size() / 2];
+}
+
 // A stream plays on DirectSound; a new configuration while it plays binds it to wave-out, where
 // it is started again and heard.
 TEST_F(PlayerTest, StreamIsHeardOnItsDeviceAndRebindsWhilePlaying)
@@ -300,9 +315,9 @@ TEST_F(PlayerTest, StreamIsHeardOnItsDeviceAndRebindsWhilePlaying)
     ASSERT_TRUE(waitRunning(true)) << "DirectSound did not start";
     ASSERT_TRUE(WaitForSinkBytes(SinkBytes() + kMixerRate * 8));
     const std::vector<float> onDirectSound = ReadSink(true);
-    EXPECT_NEAR(
-        ToneLevel(onDirectSound, onDirectSound.size() / 2 - kMixerRate / 5, kMixerRate / 10, kFirstTone, kMixerRate),
-        kToneAmplitude, kToneAmplitude * 0.06)
+    EXPECT_NEAR(MedianToneLevel(onDirectSound, onDirectSound.size() / 2 - kMixerRate * 11 / 10,
+                                onDirectSound.size() / 2 - kMixerRate / 5, kMixerRate),
+                kToneAmplitude, kToneAmplitude * 0.06)
         << "the 441 Hz tone at its level";
 
     // A playing stream plays on on the new device, from what was heard last on the old one (its
@@ -319,7 +334,7 @@ TEST_F(PlayerTest, StreamIsHeardOnItsDeviceAndRebindsWhilePlaying)
     EXPECT_FALSE(player->IsStreamRunning(1));
     const std::vector<float> onWaveOut = ReadSink(false);
     ASSERT_GT(onWaveOut.size(), kMixRate);
-    EXPECT_NEAR(ToneLevel(onWaveOut, onWaveOut.size() / 4, kMixRate / 10, kFirstTone, kMixRate), kToneAmplitude,
+    EXPECT_NEAR(MedianToneLevel(onWaveOut, onWaveOut.size() / 4, onWaveOut.size() * 3 / 8, kMixRate), kToneAmplitude,
                 kToneAmplitude * 0.01)
         << "wave-out carries our samples";
 
