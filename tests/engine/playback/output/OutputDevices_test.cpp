@@ -8,6 +8,8 @@
 #include <functional>
 
 #include "OutputTestSupport.h"
+#include "tests/support/SinkGap.h"
+#include "tests/support/SinkAttempts.h"
 #include "engine/core/server/ProgressStatus.h"
 #include "engine/playback/output/PlayerOutputDSound.h"
 #include "engine/playback/output/PlayerOutputDSound3D.h"
@@ -221,22 +223,6 @@ TEST(PlayerOutputDSound3D, LeftOnlyInputIsLouderOnTheLeft)
 // it, equal within one step to the same mix pulled offline.
 TEST(PlayerOutputWaveOut, CaptureEqualsTheOfflineRender)
 {
-    fixtures::TempDir folder{L"waveout"};
-    const auto played = TwoToneMix(folder);
-    ASSERT_TRUE(played->Ready()) << played->Failure();
-    played->Start(0);
-    const auto output = ComPtr<CPlayerOutput>::attach(new CPlayerOutputWaveOut(0));
-    output->SetBufferSize(kDeviceBufferBytes);
-    output->AttachInput(&played->Final(), 0);
-    ASSERT_EQ(output->Open(), S_OK);
-    played->Final().SetActive(TRUE);
-    output->Start();
-    ASSERT_TRUE(WaitRunning(*output.get(), S_OK));
-    ASSERT_TRUE(WaitForSinkBytes(2 * kMixRate * 4));
-    output->Close();
-    output->DetachInput(&played->Final());
-    const std::vector<float> captured = ReadSink(false);
-
     fixtures::TempDir offlineFolder{L"waveoutref"};
     const auto offline = TwoToneMix(offlineFolder);
     ASSERT_TRUE(offline->Ready());
@@ -246,15 +232,49 @@ TEST(PlayerOutputWaveOut, CaptureEqualsTheOfflineRender)
     const auto firstSound = [](auto begin, auto end) {
         return std::find_if(begin, end, [](auto sample) { return sample != 0; });
     };
-    const size_t capturedStart = static_cast<size_t>(firstSound(captured.begin(), captured.end()) - captured.begin());
     const size_t referenceStart =
         static_cast<size_t>(firstSound(reference.begin(), reference.end()) - reference.begin());
-    ASSERT_LT(capturedStart, captured.size()) << "nothing heard";
-    ASSERT_EQ(capturedStart % 2, referenceStart % 2);
-    const size_t count = std::min(captured.size() - capturedStart, reference.size() - referenceStart);
+    std::vector<int16_t> captured;
+    size_t capturedStart = 0;
+    size_t count = 0;
+    // A capture that is the render with silence put in was spoilt by the loaded sound system below
+    // the device: played again.
+    bool clean = false;
+    for (int attempt = 0; attempt < fixtures::kSinkAttempts && !clean; ++attempt) {
+        fixtures::TempDir folder{L"waveout"};
+        const auto played = TwoToneMix(folder);
+        ASSERT_TRUE(played->Ready()) << played->Failure();
+        played->Start(0);
+        const auto output = ComPtr<CPlayerOutput>::attach(new CPlayerOutputWaveOut(0));
+        output->SetBufferSize(kDeviceBufferBytes);
+        output->AttachInput(&played->Final(), 0);
+        ASSERT_EQ(output->Open(), S_OK);
+        played->Final().SetActive(TRUE);
+        output->Start();
+        ASSERT_TRUE(WaitRunning(*output.get(), S_OK));
+        ASSERT_TRUE(WaitForSinkBytes(2 * kMixRate * 4));
+        output->Close();
+        output->DetachInput(&played->Final());
+        const std::vector<float> sink = ReadSink(false);
+        captured.assign(sink.size(), 0);
+        std::transform(sink.begin(), sink.end(), captured.begin(),
+                       [](float sample) { return static_cast<int16_t>(std::lround(sample * 32768.0f)); });
+
+        capturedStart = static_cast<size_t>(firstSound(captured.begin(), captured.end()) - captured.begin());
+        ASSERT_LT(capturedStart, captured.size()) << "nothing heard";
+        ASSERT_EQ(capturedStart % 2, referenceStart % 2);
+        count = std::min(captured.size() - capturedStart, reference.size() - referenceStart);
+        const bool spoilt =
+            fixtures::HasSinkGap(captured, static_cast<LONGLONG>(capturedStart / 2), reference,
+                                 static_cast<LONGLONG>(referenceStart / 2), static_cast<LONGLONG>(count / 2));
+        fixtures::NoteSinkAttempt(spoilt ? fixtures::SinkSpoilt(0, true) : std::string());
+        clean = !spoilt;
+    }
+    if (!clean)
+        FAIL() << "the sound system put silence into the capture in every attempt: nothing was checked";
     ASSERT_GT(count, static_cast<size_t>(kMixRate)) << "less than half a second captured";
     for (size_t i = 0; i < count; ++i)
-        ASSERT_NEAR(captured[capturedStart + i] * 32768.0f, reference[referenceStart + i], 1.0)
+        ASSERT_NEAR(captured[capturedStart + i], reference[referenceStart + i], 1)
             << "sample " << i << " of the capture";
 }
 

@@ -10,6 +10,8 @@
 #include <memory>
 
 #include "OutputTestSupport.h"
+#include "tests/support/SinkAttempts.h"
+#include "tests/support/SinkGap.h"
 #include "classlib/com/UniqueHandle.h"
 #include "classlib/core/WinApp.h"
 #include "engine/core/server/InnerPtr.h"
@@ -363,29 +365,42 @@ TEST_F(PlayerTest, PreviewPlaysTheFileAsItIsAndSeeksWhileRunning)
             Sleep(10);
         return player->IsStreamRunning(CPlayer::kPreviewStream) == TRUE;
     };
-    ASSERT_TRUE(player->StartPreview());
-    ASSERT_TRUE(waitRunning());
-    ASSERT_TRUE(WaitForSinkBytes(kMixRate * 4));
-
     constexpr LONGLONG kSeekFrame = 5 * kMixRate;
-    const LONGLONG beforeSeek = SinkBytes();
-    ASSERT_TRUE(player->SeekPreview(kSeekFrame));
-    ASSERT_TRUE(waitRunning()) << "the preview did not start again after the seek";
-    // Wave-out opens its device anew for the restart, which starts the sink file again; refilling
-    // it to its old size takes far longer than one poll, so the drop cannot be missed.
-    for (int i = 0; i < 500 && SinkBytes() >= beforeSeek; ++i)
-        Sleep(5);
-    ASSERT_LT(SinkBytes(), beforeSeek) << "the device was not opened anew for the restart";
-    ASSERT_TRUE(WaitForSinkBytes(kMixRate * 4));
-    EXPECT_TRUE(player->StopPreview());
-    const std::vector<float> captured = ReadSink(false);
+    std::vector<int16_t> captured;
+    // A capture that is the file with silence put in was spoilt by the loaded sound system below
+    // the device: played again.
+    bool clean = false;
+    for (int attempt = 0; attempt < fixtures::kSinkAttempts && !clean; ++attempt) {
+        ASSERT_TRUE(player->StartPreview());
+        ASSERT_TRUE(waitRunning());
+        ASSERT_TRUE(WaitForSinkBytes(kMixRate * 4));
+
+        const LONGLONG beforeSeek = SinkBytes();
+        ASSERT_TRUE(player->SeekPreview(kSeekFrame));
+        ASSERT_TRUE(waitRunning()) << "the preview did not start again after the seek";
+        // Wave-out opens its device anew for the restart, which starts the sink file again; refilling
+        // it to its old size takes far longer than one poll, so the drop cannot be missed.
+        for (int i = 0; i < 500 && SinkBytes() >= beforeSeek; ++i)
+            Sleep(5);
+        ASSERT_LT(SinkBytes(), beforeSeek) << "the device was not opened anew for the restart";
+        ASSERT_TRUE(WaitForSinkBytes(kMixRate * 4));
+        EXPECT_TRUE(player->StopPreview());
+        const std::vector<float> sink = ReadSink(false);
+        ASSERT_GE(sink.size(), kMixRate * 2);
+        captured.assign(sink.size(), 0);
+        std::transform(sink.begin(), sink.end(), captured.begin(),
+                       [](float sample) { return static_cast<int16_t>(std::lround(sample * 32768.0f)); });
+        const bool spoilt = fixtures::HasSinkGap(captured, 0, file, kSeekFrame, kMixRate);
+        fixtures::NoteSinkAttempt(spoilt ? fixtures::SinkSpoilt(0, true) : std::string());
+        clean = !spoilt;
+    }
     ASSERT_TRUE(player->RemovePreview());
     EXPECT_FALSE(player->RemovePreview());
+    if (!clean)
+        FAIL() << "the sound system put silence into the capture in every attempt: nothing was checked";
 
-    ASSERT_GE(captured.size(), kMixRate * 2);
     for (size_t i = 0; i < kMixRate * 2; ++i)
-        ASSERT_EQ(std::lround(captured[i] * 32768.0f), file[static_cast<size_t>(kSeekFrame) * 2 + i])
-            << "sample " << i << " after the seek";
+        ASSERT_EQ(captured[i], file[static_cast<size_t>(kSeekFrame) * 2 + i]) << "sample " << i << " after the seek";
 }
 
 class WebcastPlayer : public PlayerTest {

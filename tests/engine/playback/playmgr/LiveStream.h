@@ -25,6 +25,7 @@
 #include "interfaces/IUiUpdateQueue.h"
 #include "tests/engine/playback/output/OutputTestSupport.h"
 #include "tests/engine/playback/render/RenderFixture.h"
+#include "tests/support/SinkGap.h"
 #include "tests/support/SoundSink.h"
 
 namespace playmgrtest {
@@ -235,14 +236,7 @@ inline CPlayItem* Item(LiveStream& stream, int index)
 // not yet written out: a capture can end up to the sink's buffer short of what was played.
 inline constexpr LONGLONG kSinkDropFrames = fixtures::kSinkHeldMicroseconds * CMixOutput::kRate / 1000000;
 
-// Whether `capture` from frame `from` is `reference` from frame `referenceFrom` (over `frames`
-// frames, to 1 LSB) with runs of silence inserted into it. When the sound system's own threads
-// below the player fall behind the sink, it writes silence and then goes on with the stream where
-// it was, shifting everything after: a gap of the load, not of the product. Any other difference
-// (a sample that is not silence where the reference differs, silence that never gives way to the
-// reference again) is not explained this way: false.
-bool HasSinkGap(const std::vector<int16_t>& capture, LONGLONG from, const std::vector<int16_t>& reference,
-                LONGLONG referenceFrom, LONGLONG frames);
+using fixtures::HasSinkGap;
 
 // The wave-out capture (read by outputtest::ReadSink) back as its 16-bit samples.
 std::vector<int16_t> WaveOutSamples(const std::vector<float>& sink);
