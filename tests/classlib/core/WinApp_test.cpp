@@ -93,8 +93,11 @@ TEST(CWinAppDll, AttachRunsInitInstanceAndDetachExitInstance)
     EXPECT_TRUE(AfxDllProcessAttach(nullptr)) << "a library without an application object loads";
 }
 
-// Counts the idle passes that start afresh (count 0); a timer of the thread quits the loop after
-// a number of ticks, and may kick idle processing or post a message of its own on each.
+// Counts the idle passes that start afresh (count 0) while a 20 ms timer of the thread ticks.
+// With bare ticks the loop quits after a number of them. Otherwise a tick kicks idle processing
+// or posts a message of its own, but only once the pass that answers the previous one has come:
+// a loaded machine hands late ticks over back to back, and the loop promises a pass once the
+// queue is next empty, not one per tick. The loop quits from the pass after the last stimulus.
 class IdleCountingApp : public CWinApp {
 public:
     enum class OnTick { Nothing, KickIdle, PostMessage };
@@ -103,62 +106,97 @@ public:
 
     BOOL OnIdle(LONG count) override
     {
-        if (count == 0)
-            ++m_freshPasses;
+        if (count != 0)
+            return FALSE;
+        ++m_freshPasses;
+        if (m_onTick != OnTick::Nothing) {
+            if (m_stimuli == m_stimuliWanted)
+                PostQuitMessage(0);
+            else
+                m_waitingForPass = false;
+        }
         return FALSE;
     }
 
-    // Runs the loop through `ticks` ticks of a 20 ms timer; the number of fresh idle passes.
-    int RunTicks(int ticks, OnTick onTick)
+    struct Outcome {
+        int freshPasses;
+        int stimuli;
+        bool stalled;  // a stimulus whose pass had not come after a long wait
+    };
+
+    // Runs the loop through `ticks` bare ticks, or through `ticks` kicks or posts each answered
+    // by its pass.
+    Outcome RunTicks(int ticks, OnTick onTick)
     {
         s_app = this;
-        m_ticksLeft = ticks;
         m_onTick = onTick;
+        m_ticksLeft = ticks;
+        m_stimuliWanted = ticks;
         const UINT_PTR timer = SetTimer(nullptr, 0, 20, &IdleCountingApp::Tick);
         Run();
         KillTimer(nullptr, timer);
         s_app = nullptr;
-        return m_freshPasses;
+        return {m_freshPasses, m_stimuli, m_stalled};
     }
 
 private:
     static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
     {
         IdleCountingApp* app = s_app;
+        if (app->m_onTick == OnTick::Nothing) {
+            if (--app->m_ticksLeft == 0)
+                PostQuitMessage(0);
+            return;
+        }
+        if (app->m_waitingForPass) {
+            // Only a guard against a loop that never answers; the wait itself is not measured.
+            if (GetTickCount64() - app->m_stimulusAt > 10000) {
+                app->m_stalled = true;
+                PostQuitMessage(0);
+            }
+            return;
+        }
+        ++app->m_stimuli;
+        app->m_waitingForPass = true;
+        app->m_stimulusAt = GetTickCount64();
         if (app->m_onTick == OnTick::KickIdle)
             app->KickIdle();
-        if (app->m_onTick == OnTick::PostMessage)
+        else
             PostThreadMessageW(GetCurrentThreadId(), WM_APP, 0, 0);
-        if (--app->m_ticksLeft == 0)
-            PostQuitMessage(0);
     }
 
     static inline IdleCountingApp* s_app = nullptr;
+    OnTick m_onTick = OnTick::Nothing;
     int m_freshPasses = 0;
     int m_ticksLeft = 0;
-    OnTick m_onTick = OnTick::Nothing;
+    int m_stimuli = 0;
+    int m_stimuliWanted = 0;
+    bool m_waitingForPass = true;  // until the first pass, which no stimulus asked for
+    ULONGLONG m_stimulusAt = 0;
+    bool m_stalled = false;
 };
 
 TEST(CWinAppRun, IdleProcessingFollowsMessagesAndKicksButNotBareTimerTicks)
 {
     constexpr int kTicks = 10;
-    // Fresh idle passes: the first one, then one after each run of ticks that changed something.
-    // A loaded machine hands late ticks over back to back, with one pass after the run, so a tick
-    // that kicks or posts gives at least one pass more than the first, and a bare tick none.
+    // Fresh idle passes: the first one, then exactly one for each kick or idle message, and none
+    // for a bare tick however the ticks fall.
     struct Case {
         IdleCountingApp::OnTick onTick;
-        int fewest;
-        int most;
+        int stimuli;
+        int passes;
     } const cases[] = {
-        {IdleCountingApp::OnTick::Nothing, 1, 1},
-        {IdleCountingApp::OnTick::KickIdle, 2, kTicks + 1},
-        {IdleCountingApp::OnTick::PostMessage, 2, kTicks + 1},
+        {IdleCountingApp::OnTick::Nothing, 0, 1},
+        {IdleCountingApp::OnTick::KickIdle, kTicks, kTicks + 1},
+        {IdleCountingApp::OnTick::PostMessage, kTicks, kTicks + 1},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.onTick));
         IdleCountingApp app;
-        const int passes = app.RunTicks(kTicks, c.onTick);
-        EXPECT_GE(passes, c.fewest) << static_cast<int>(c.onTick);
-        EXPECT_LE(passes, c.most) << static_cast<int>(c.onTick);
+        const IdleCountingApp::Outcome outcome = app.RunTicks(kTicks, c.onTick);
+        EXPECT_FALSE(outcome.stalled) << "no idle pass after stimulus " << outcome.stimuli;
+        EXPECT_EQ(outcome.stimuli, c.stimuli);
+        EXPECT_EQ(outcome.freshPasses, c.passes);
     }
 }
 

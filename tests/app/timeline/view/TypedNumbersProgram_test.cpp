@@ -224,6 +224,8 @@ void TypeEachRow(DWORD pid, const Field& field)
     EXPECT_EQ(Text(edit), stored) << "what the last row stored";
     PressKey(VK_ESCAPE);
     EXPECT_TRUE(WaitUntil([&] { return Gone(edit); }));
+    // A sheet left under the one closed would take every key that follows (the save's too).
+    EXPECT_TRUE(VisibleDialogs(pid).empty()) << "a dialog is still open";
 }
 
 // A field's rows: kTyped's (letters, trailing letters and an exponent refused), then a valid number.

@@ -80,6 +80,7 @@ protected:
     Played PlayWithCommand(LONGLONG at, const std::function<HRESULT(LONGLONG)>& command)
     {
         CPlayManager* live = m_mix->GetLivePlayManager();
+        const LONGLONG end = MixEnd();
         Played played;
         for (int attempt = 0; attempt < fixtures::kSinkAttempts && !played.clean; ++attempt) {
             if (attempt > 0)
@@ -99,7 +100,7 @@ protected:
                 }
                 Sleep(5);
             }
-            played.stopped = WaitUntilStopped(*live, static_cast<DWORD>(m_model.EndTime() / 1000) + 30000);
+            played.stopped = WaitUntilStopped(*live, static_cast<DWORD>(end / 1000) + 30000);
             const LONGLONG missedNow = live->GetMixOutput()->GetMissedBytes() - missed;
             const std::string spoilt = fixtures::SinkSpoilt(
                 missedNow, missedNow == 0 && SinkGapBefore(played.commanded ? played.position : 0));
@@ -116,6 +117,14 @@ protected:
             m_reference = m_model.PullAll(17640);
         }
         return m_reference;
+    }
+    // The mix's end as the offline render lays it. The model knows its end only once it has been
+    // started, so the render is made first (before playback, where it costs the render threads
+    // nothing): an end read before it is 0, and a gap check up to it would look at no frame at all.
+    LONGLONG MixEnd()
+    {
+        Reference();
+        return m_model.EndTime();
     }
     // The capture and the frame mix time 0 fell on.
     bool Capture(std::vector<int16_t>& audio, LONGLONG& origin)
@@ -142,6 +151,7 @@ protected:
     {
         CPlayManager* live = m_mix->GetLivePlayManager();
         const DWORD second = static_cast<DWORD>(Track(1).GetTrackIdValue());
+        const LONGLONG end = MixEnd();
         bool clean = false;
         bool stopped = false;
         int edits = 0;
@@ -169,10 +179,9 @@ protected:
                 }
                 Sleep(5);
             }
-            stopped = WaitUntilStopped(*live, static_cast<DWORD>(m_model.EndTime() / 1000) + 30000);
+            stopped = WaitUntilStopped(*live, static_cast<DWORD>(end / 1000) + 30000);
             const LONGLONG missedNow = live->GetMixOutput()->GetMissedBytes() - missed;
-            const std::string spoilt =
-                fixtures::SinkSpoilt(missedNow, missedNow == 0 && SinkGapBefore(m_model.EndTime()));
+            const std::string spoilt = fixtures::SinkSpoilt(missedNow, missedNow == 0 && SinkGapBefore(end));
             fixtures::NoteSinkAttempt(spoilt);
             clean = spoilt.empty();
             if (!clean)
