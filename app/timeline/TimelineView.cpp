@@ -42,7 +42,6 @@ BEGIN_MESSAGE_MAP(CTimelineView, CTimelineViewBase)
 ON_WM_CREATE()
 ON_WM_DESTROY()
 ON_WM_TIMER()
-ON_WM_PAINT()
 ON_MESSAGE(WM_MOUSEWHEEL, &CTimelineView::OnMouseWheel)
 ON_MESSAGE(WM_LBUTTONDBLCLK, &CTimelineView::OnLButtonDblClk)
 // Timeline editing: the mouse.

@@ -159,11 +159,7 @@ protected:
     // The effects strip's cells, one per effect of the global chain.
     void RebuildEffectsStrip();
     void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
-    // Keeps the parts of the update region for OnDraw, which paints only them.
-    void OnPaint();
     void OnDraw(CDC* dc) override;
-    // Everything the view shows, drawn into `dc` where it meets `clip`.
-    void DrawScene(CDC& dc, const CRect& clip);
     // The visible rows, each block laid into its row and drawn; the effects strip when shown.
     void DrawTrackRows(CTimelineDrawContext& context);
 
@@ -341,10 +337,6 @@ protected:
     CRect m_toolRect;
     CString m_toolText;
     bool m_bToolTipStale = false;
-    // The update region's parts while a WM_PAINT is handled; empty otherwise.
-    std::vector<CRect> m_paintParts;
-    // The off-screen picture the paints draw into, kept from one paint to the next.
-    CBitmap m_paintBitmap;
 
     DECLARE_MESSAGE_MAP()
 };

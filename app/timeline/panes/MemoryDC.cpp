@@ -2,27 +2,13 @@
 
 CMemoryDC::CMemoryDC(CDC* target, int width, int height)
 {
-    Hold(target, m_bitmap, width, height);
-}
-
-CMemoryDC::CMemoryDC(CDC* target, CBitmap& kept, int width, int height)
-{
-    Hold(target, kept, width, height);
-}
-
-void CMemoryDC::Hold(CDC* target, CBitmap& bitmap, int width, int height)
-{
     if (!target || !CreateCompatibleDC(target))
         return;
-    BITMAP shape{};
-    if (!bitmap.GetSafeHandle() || !::GetObjectW(bitmap.GetSafeHandle(), sizeof(shape), &shape) ||
-        shape.bmWidth != width || shape.bmHeight != height) {
-        if (!bitmap.CreateCompatibleBitmap(*target, width, height)) {
-            DeleteDC();
-            return;
-        }
+    if (!m_bitmap.CreateCompatibleBitmap(*target, width, height)) {
+        DeleteDC();
+        return;
     }
-    m_oldBitmap = SelectObject(&bitmap);
+    m_oldBitmap = SelectObject(&m_bitmap);
     if (!m_oldBitmap)
         DeleteDC();
 }

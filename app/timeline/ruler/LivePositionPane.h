@@ -18,13 +18,11 @@ public:
     void Draw(CTimelineDrawContext& context) override;
 
     void SetEngine(IBrennock* engine) { m_pEngine = engine; }
-    // A new live position: the columns whose hatch it changed are invalidated.
+    // A new live position: the newly played part (widened 20 pixels left) is invalidated.
     void SetTime(int64_t time, const CTimelineDrawContext& geometry, CWnd* view);
     int64_t GetTime() const { return m_nTime; }
 
     static constexpr int kPatternWidth = 16;
-    // The diagonals repeat every this many pixels across and down.
-    static constexpr int kPatternStep = 4;
     // Tall enough for any view: the cells are laid across, not down.
     static constexpr int kPatternHeight = 2048;
 

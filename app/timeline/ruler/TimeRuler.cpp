@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <vector>
 
 namespace {
 
@@ -104,29 +103,64 @@ std::optional<int64_t> CTimeRuler::XOfTime(int64_t time) const
     return std::nullopt;
 }
 
-// The background's runs from left to right for the live position between `start` and `end`
-// (played, the blend in four steps, unplayed; all unplayed without a position).
-std::vector<CTimeRuler::ColourRun> CTimeRuler::BackgroundRuns(std::optional<int64_t> start,
-                                                              std::optional<int64_t> end) const
+void CTimeRuler::SetLivePosition(int64_t time, const CTimelineDrawContext& geometry, CWnd* view)
 {
-    const int64_t L = m_rect.left;
-    const int64_t R = m_rect.right;
-    const int64_t CL = m_geometry.content.left;
+    if (time == m_nLivePosition)
+        return;
+    m_geometry = geometry;
+    m_geometry.dc = nullptr;
+    // Both the band the shading left and the one it moves to are repainted.
+    const std::optional<int64_t> oldStart = m_nLivePosition ? XOfTime(m_nLivePosition) : std::nullopt;
+    const std::optional<int64_t> oldEnd = m_nLivePosition ? XOfTime(m_nLivePosition + kLiveBlendSpan) : std::nullopt;
+    const std::optional<int64_t> newStart = time ? XOfTime(time) : std::nullopt;
+    const std::optional<int64_t> newEnd = time ? XOfTime(time + kLiveBlendSpan) : std::nullopt;
+    m_nLivePosition = time;
+    if (!view || !view->GetSafeHwnd() || m_rect.IsRectEmpty())
+        return;
+    int64_t left = m_rect.right;
+    int64_t right = m_rect.left;
+    for (const auto& x : {oldStart, newStart})
+        if (x)
+            left = std::min(left, *x);
+    for (const auto& x : {oldEnd, newEnd})
+        if (x)
+            right = std::max(right, *x + 1);
+    // Without a position before or after, the whole ruler changes colour.
+    if (!oldStart || !newStart) {
+        left = m_rect.left;
+        right = m_rect.right;
+    }
+    CRect band(static_cast<int>(std::max<int64_t>(left, m_rect.left)), m_rect.top,
+               static_cast<int>(std::min<int64_t>(right, m_rect.right)), m_rect.bottom + 1);
+    if (band.left < band.right)
+        InvalidateRect(view->GetSafeHwnd(), band, TRUE);
+}
+
+void CTimeRuler::DrawBackground(CDC& dc)
+{
+    const int L = m_rect.left;
+    const int R = m_rect.right;
+    const int T = m_rect.top;
+    const int B = m_rect.bottom;
+    const int CL = m_geometry.content.left;
     const COLORREF played = TimelineColor(TimelineColorRole::RulerPlayed);
     const COLORREF unplayed = TimelineColor(TimelineColorRole::RulerUnplayed);
-    std::vector<ColourRun> runs;
+    const std::optional<int64_t> start = m_nLivePosition ? XOfTime(m_nLivePosition) : std::nullopt;
+    const std::optional<int64_t> end = m_nLivePosition ? XOfTime(m_nLivePosition + kLiveBlendSpan) : std::nullopt;
     if (!start || !end) {
-        if (L < R)
-            runs.push_back({L, R, unplayed});
-        return runs;
+        const CRect all(L, T, R, B);
+        dc.FillSolidRect(all, unplayed);
+        return;
     }
     const int64_t xs = *start;
     const int64_t xe = std::max(*end, xs + 1);
     const auto fill = [&](int64_t from, int64_t to, COLORREF colour) {
-        from = std::max(from, L);
-        to = std::min(to, R);
-        if (from < to)
-            runs.push_back({from, to, colour});
+        from = std::max<int64_t>(from, L);
+        to = std::min<int64_t>(to, R);
+        if (from < to) {
+            const CRect part(static_cast<int>(from), T, static_cast<int>(to), B);
+            dc.FillSolidRect(part, colour);
+        }
     };
     fill(L, xs, played);
     if (xs < R && CL < xe) {
@@ -138,62 +172,6 @@ std::vector<CTimeRuler::ColourRun> CTimeRuler::BackgroundRuns(std::optional<int6
         }
     }
     fill(xe, R, unplayed);
-    return runs;
-}
-
-void CTimeRuler::SetLivePosition(int64_t time, const CTimelineDrawContext& geometry, CWnd* view)
-{
-    if (time == m_nLivePosition)
-        return;
-    m_geometry = geometry;
-    m_geometry.dc = nullptr;
-    const auto runsAt = [&](int64_t position) {
-        return position ? BackgroundRuns(XOfTime(position), XOfTime(position + kLiveBlendSpan))
-                        : BackgroundRuns(std::nullopt, std::nullopt);
-    };
-    const std::vector<ColourRun> before = runsAt(m_nLivePosition);
-    const std::vector<ColourRun> after = runsAt(time);
-    m_nLivePosition = time;
-    if (!view || !view->GetSafeHwnd() || m_rect.IsRectEmpty())
-        return;
-    // Only the columns whose colour changed are repainted: as the position moves, the edges of
-    // the shading's runs move with it and the runs between them keep their colours.
-    std::vector<int64_t> edges;
-    for (const auto* runs : {&before, &after})
-        for (const ColourRun& run : *runs) {
-            edges.push_back(run.from);
-            edges.push_back(run.to);
-        }
-    std::sort(edges.begin(), edges.end());
-    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-    const auto colourAt = [](const std::vector<ColourRun>& runs, int64_t x) -> std::optional<COLORREF> {
-        for (const ColourRun& run : runs)
-            if (run.from <= x && x < run.to)
-                return run.colour;
-        return std::nullopt;
-    };
-    // Runs of neighbouring changed columns make one band each.
-    int64_t changedFrom = -1;
-    for (size_t i = 0; i < edges.size(); ++i) {
-        const bool changed = i + 1 < edges.size() && colourAt(before, edges[i]) != colourAt(after, edges[i]);
-        if (changed && changedFrom < 0)
-            changedFrom = edges[i];
-        if (!changed && changedFrom >= 0) {
-            const CRect band(static_cast<int>(changedFrom), m_rect.top, static_cast<int>(edges[i]), m_rect.bottom + 1);
-            InvalidateRect(view->GetSafeHwnd(), band, TRUE);
-            changedFrom = -1;
-        }
-    }
-}
-
-void CTimeRuler::DrawBackground(CDC& dc)
-{
-    const std::optional<int64_t> start = m_nLivePosition ? XOfTime(m_nLivePosition) : std::nullopt;
-    const std::optional<int64_t> end = m_nLivePosition ? XOfTime(m_nLivePosition + kLiveBlendSpan) : std::nullopt;
-    for (const ColourRun& run : BackgroundRuns(start, end)) {
-        const CRect part(static_cast<int>(run.from), m_rect.top, static_cast<int>(run.to), m_rect.bottom);
-        dc.FillSolidRect(part, run.colour);
-    }
 }
 
 void CTimeRuler::DrawMark(CDC& dc, int64_t x, int length, const CString* label, int labelTop)

@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 class CWnd;
 
@@ -25,8 +24,7 @@ public:
     void OnDoubleClick(UINT keyFlags, int x, int y, CTimelineView* view) override;
 
     void SetEngine(IBrennock* engine) { m_pEngine = engine; }
-    // The live performance's position (0: none); only the columns whose shading changed are
-    // invalidated.
+    // The live performance's position (0: none); the shading's band is invalidated where it moved.
     void SetLivePosition(int64_t time, const CTimelineDrawContext& geometry, CWnd* view);
     int64_t GetLivePosition() const { return m_nLivePosition; }
     // The mix time at x as the last paint laid the ruler out.
@@ -35,13 +33,6 @@ public:
     static constexpr int64_t kLiveBlendSpan = 60000000;  // one minute of blend after the live position
 
 private:
-    // A run of the background's columns [from, to) in one colour.
-    struct ColourRun {
-        int64_t from;
-        int64_t to;
-        COLORREF colour;
-    };
-    std::vector<ColourRun> BackgroundRuns(std::optional<int64_t> start, std::optional<int64_t> end) const;
     // The client x of a time, on either axis, from the content's left edge.
     std::optional<int64_t> XOfTime(int64_t time) const;
     void DrawBackground(CDC& dc);

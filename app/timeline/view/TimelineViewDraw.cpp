@@ -1,8 +1,5 @@
 // CTimelineView's paint: everything goes to one off-screen bitmap of the client's size, which
-// reaches the window in one copy per part painted, so the many overlapping panes never flicker.
-// Only the parts of the update region are painted: while a mix plays, the play line's two
-// one-pixel strips at its left and right of the view would otherwise make one box as wide as the
-// view, and every pane in it would be drawn again 40 times a second.
+// reaches the window in one copy, so the many overlapping panes never flicker.
 #include "app/timeline/TimelineView.h"
 
 #include "app/look/ColorScheme.h"
@@ -15,7 +12,6 @@
 #include "interfaces/IMixManager.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace {
 
@@ -50,77 +46,7 @@ void Line(CDC& dc, const CRect& clip, int x0, int y0, int x1, int y1)
     LineTo(dc, x1, y1);
 }
 
-// More parts than this are painted as their bounding box.
-constexpr size_t kMostParts = 8;
-// Two parts are painted as one when their bounding box is at most this many pixels larger than
-// the two together: a pass over every pane costs more than a few pixels.
-constexpr int64_t kMergeSlack = 4096;
-
-int64_t Area(const CRect& rect)
-{
-    return int64_t{rect.Width()} * rect.Height();
-}
-
-// The window's update region as rectangles in client coordinates.
-std::vector<CRect> UpdateRectangles(HWND window)
-{
-    std::vector<CRect> parts;
-    HRGN region = CreateRectRgn(0, 0, 0, 0);
-    if (!region)
-        return parts;
-    const int kind = GetUpdateRgn(window, region, FALSE);
-    if (kind == SIMPLEREGION || kind == COMPLEXREGION) {
-        const DWORD size = GetRegionData(region, 0, nullptr);
-        std::vector<BYTE> bytes(size);
-        auto* data = reinterpret_cast<RGNDATA*>(bytes.data());
-        if (size >= sizeof(RGNDATAHEADER) && GetRegionData(region, size, data) == size) {
-            const auto* rects = reinterpret_cast<const RECT*>(data->Buffer);
-            for (DWORD i = 0; i < data->rdh.nCount; ++i)
-                parts.emplace_back(rects[i]);
-        }
-    }
-    DeleteObject(region);
-    return parts;
-}
-
-// The parts to paint within `clip`: neighbours merged while their box costs little more than they
-// do, and the whole box when the parts stay many.
-std::vector<CRect> PaintParts(std::vector<CRect> parts, const CRect& clip)
-{
-    std::vector<CRect> inside;
-    for (const CRect& part : parts) {
-        CRect common;
-        if (IntersectRect(&common, part, clip))
-            inside.push_back(common);
-    }
-    for (bool merged = true; merged && inside.size() > 1;) {
-        merged = false;
-        for (size_t i = 0; i < inside.size() && !merged; ++i) {
-            for (size_t j = i + 1; j < inside.size() && !merged; ++j) {
-                CRect box;
-                UnionRect(&box, inside[i], inside[j]);
-                if (Area(box) <= Area(inside[i]) + Area(inside[j]) + kMergeSlack) {
-                    inside[i] = box;
-                    inside.erase(inside.begin() + static_cast<std::ptrdiff_t>(j));
-                    merged = true;
-                }
-            }
-        }
-    }
-    if (inside.empty() || inside.size() > kMostParts)
-        return {clip};
-    return inside;
-}
-
 }  // namespace
-
-void CTimelineView::OnPaint()
-{
-    // BeginPaint empties the update region: its parts are read first.
-    m_paintParts = UpdateRectangles(m_hWnd);
-    CTimelineViewBase::OnPaint();
-    m_paintParts.clear();
-}
 
 void CTimelineView::OnDraw(CDC* windowDc)
 {
@@ -130,26 +56,9 @@ void CTimelineView::OnDraw(CDC* windowDc)
         return;
     CRect client;
     GetClientRect(&client);
-    CMemoryDC dc(windowDc, m_paintBitmap, client.Width(), client.Height());
+    CMemoryDC dc(windowDc, client.Width(), client.Height());
     if (!dc.IsValid())
         return;
-    for (const CRect& part : PaintParts(m_paintParts, clip)) {
-        // Every pane draws into this part alone, so a pixel is drawn as a paint of the whole view
-        // draws it.
-        const int saved = SaveDC(dc);
-        IntersectClipRect(dc, part.left, part.top, part.right, part.bottom);
-        DrawScene(dc, part);
-        RestoreDC(dc, saved);
-        windowDc->BitBlt(part.left, part.top, part.Width(), part.Height(), &dc, part.left, part.top, SRCCOPY);
-    }
-    if (m_bToolTipStale)
-        RefreshToolTip();
-}
-
-void CTimelineView::DrawScene(CDC& dc, const CRect& clip)
-{
-    CRect client;
-    GetClientRect(&client);
     dc.FillSolidRect(client, TimelineColor(TimelineColorRole::ViewBackground));
     DrawSkin(dc, clip, kCornerSkin, 0, 0, client.bottom);
 
@@ -208,6 +117,10 @@ void CTimelineView::DrawScene(CDC& dc, const CRect& clip)
         CSolidPen pen(dc, TimelineColor(TimelineColorRole::DropMarker));
         Line(dc, clip, m_dropMarker.lineX, content.top, m_dropMarker.lineX, content.bottom);
     }
+
+    windowDc->BitBlt(0, 0, client.Width(), client.Height(), &dc, 0, 0, SRCCOPY);
+    if (m_bToolTipStale)
+        RefreshToolTip();
 }
 
 // Rows share the content's height, at least two of them, so that a single track takes half; each
