@@ -243,7 +243,9 @@ protected:
     // device would cut into what the audience hears.
     void OnAudioOutputConfiguration();
 
-    // The Options sheet over the engine object, modal; its pages commit what they changed.
+    // The Options sheet over the engine object, modal; its pages commit what they changed. One
+    // sheet at a time: a second request (a press queued while the first opened, which the sheet's
+    // own loop runs) brings the open one forward.
     void OnOptions();
     // Catalog commands (MainFrameCatalog.cpp).
     void OnCatalogCleanup();
@@ -331,6 +333,7 @@ protected:
     CString m_strHandedFile;
     BOOL m_bVideoPaneVisible = FALSE;
     HWND m_hwndMontageDlg = nullptr;
+    CWnd* m_pOptionsSheet = nullptr;  // the Options sheet while it is open
     CUVStatusBar m_wndStatusBar;
     // Asks the user for the engine's missing files; made with the frame, handed to the engine at
     // start-up and taken back at close.

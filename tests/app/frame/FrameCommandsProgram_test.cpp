@@ -236,6 +236,32 @@ TEST_F(FrameCommandsProgram, OptionsOpenCentredOnTheFrame)
     });
 }
 
+// Options asked for twice before the first sheet is up (a second press already queued): one sheet,
+// and the frame closes once it is cancelled. The sheet's own loop would otherwise run the queued
+// command and open a second sheet under the first, which then takes every key that follows.
+TEST_F(FrameCommandsProgram, OptionsAskedForTwiceOpenOneSheet)
+{
+    constexpr WPARAM kOptions = 136;
+    ProgramRun run(DoubleFolderProgram(), L"", WelcomeDialog::Suppressed);
+    const DWORD pid = run.ProcessId();
+    const HWND main = run.WaitForMainWindow(kProgramMs);
+    ASSERT_NE(main, nullptr);
+    PostMessageW(main, WM_COMMAND, kOptions, 0);
+    PostMessageW(main, WM_COMMAND, kOptions, 0);
+    const HWND sheet = WaitForDialogTitled(pid, L"Options", kProgramMs);
+    ASSERT_NE(sheet, nullptr) << "no Options sheet";
+    // Read once the second command has had time to open its sheet, were it to.
+    Sleep(1000);
+    EXPECT_EQ(VisibleDialogs(pid).size(), 1u) << "a second sheet opened";
+    for (const HWND dialog : VisibleDialogs(pid)) {
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
+    }
+    EXPECT_TRUE(IsWindowEnabled(main)) << "the frame stayed disabled";
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(run.WaitForExit(kProgramMs), 0);
+}
+
 // The catalog's category box opened by a click, then Esc, then opened again and Enter, as real
 // keys, with Wine's windows left alone and managed: each key closes the open list, although the
 // frame has keys of its own for both.
