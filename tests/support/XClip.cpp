@@ -9,6 +9,16 @@ namespace fixtures {
 
 namespace {
 
+// Dispatches every message waiting for this thread.
+void DispatchWaitingMessages()
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
 // Runs bash with the script on a thread of its own and pumps this thread's messages until it ends.
 int RunScriptPumping(const std::string& script)
 {
@@ -18,13 +28,8 @@ int RunScriptPumping(const std::string& script)
         result = RunUnixTool("bash", {"-c", script});
         SetEvent(done);
     });
-    while (MsgWaitForMultipleObjects(1, &done, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-    }
+    while (MsgWaitForMultipleObjects(1, &done, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0)
+        DispatchWaitingMessages();
     worker.join();
     CloseHandle(done);
     return result;
@@ -90,11 +95,7 @@ bool XClipWrite(const std::string& target, const std::vector<BYTE>& bytes)
     const DWORD start = GetTickCount();
     while (written && !taken() && GetTickCount() - start < 5000) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
+        DispatchWaitingMessages();
     }
     return written && taken();
 }
