@@ -333,7 +333,6 @@ protected:
     CString m_strHandedFile;
     BOOL m_bVideoPaneVisible = FALSE;
     HWND m_hwndMontageDlg = nullptr;
-    CWnd* m_pOptionsSheet = nullptr;  // the Options sheet while it is open
     CUVStatusBar m_wndStatusBar;
     // Asks the user for the engine's missing files; made with the frame, handed to the engine at
     // start-up and taken back at close.

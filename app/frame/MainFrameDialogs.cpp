@@ -69,13 +69,6 @@ void CMainFrame::OnAudioOutputConfiguration()
 
 void CMainFrame::OnOptions()
 {
-    if (m_pOptionsSheet) {
-        if (m_pOptionsSheet->m_hWnd)
-            ::SetActiveWindow(m_pOptionsSheet->m_hWnd);
-        return;
-    }
     COptionsDlgSheet sheet(GetEngine(), nullptr, 0);
-    m_pOptionsSheet = &sheet;
     sheet.DoModal();
-    m_pOptionsSheet = nullptr;
 }

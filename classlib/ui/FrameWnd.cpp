@@ -451,6 +451,31 @@ void CFrameWnd::UpdateFrameTitleForDocument(const wchar_t* docName)
         SetWindowText(text);
 }
 
+BOOL CFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    // A modal window of the frame (a dialog, a sheet, a file dialog, a message box) disables the
+    // frame it belongs to, and its own message loop dispatches whatever was queued for the frame
+    // before it opened: a second press of the command that opened it, or of another one. Carried
+    // out there, such a command opens a second modal window under the first; closing that one
+    // enables the frame while the first still runs, and the keys go astray. A person cannot reach
+    // a disabled frame's menu, keys or docked bars, so a command from them now was chosen before
+    // the modal window opened (or on a floating bar): it is not carried out, and the modal window
+    // comes forward. Notifications of controls (any other code) and commands the program routes
+    // by calling OnCmdMsg are not affected.
+    const HWND control = reinterpret_cast<HWND>(lParam);
+    const UINT code = HIWORD(wParam);
+    const bool fromMenuOrKeys = !control && (code == 0 || code == 1);
+    const CWnd* bar = control ? CWnd::FromHandlePermanent(control) : nullptr;
+    const bool fromBar = code == BN_CLICKED && bar && bar->IsKindOf(RUNTIME_CLASS(CControlBar));
+    if ((fromMenuOrKeys || fromBar) && !(GetStyle() & WS_CHILD) && !::IsWindowEnabled(m_hWnd)) {
+        const HWND modal = ::GetLastActivePopup(m_hWnd);
+        if (modal && modal != m_hWnd && ::IsWindowEnabled(modal))
+            ::SetActiveWindow(modal);
+        return TRUE;
+    }
+    return CWnd::OnCommand(wParam, lParam);
+}
+
 BOOL CFrameWnd::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info)
 {
     if (m_pViewActive && m_pViewActive->OnCmdMsg(id, code, extra, info))

@@ -62,6 +62,9 @@ public:
     BOOL PreCreateWindow(CREATESTRUCTW& cs) override;
     BOOL PreTranslateMessage(MSG* msg) override;
     BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override;
+    // While a modal window of the frame runs, a command from the frame's menu, keys or bars is
+    // not carried out: the modal window comes forward instead (see FrameWnd.cpp).
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void PostNcDestroy() override;
 
     virtual BOOL OnCreateClient(LPCREATESTRUCT cs, CCreateContext* context);

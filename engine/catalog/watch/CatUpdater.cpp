@@ -232,8 +232,12 @@ bool CCatUpdater::Cancelled()
 void CCatUpdater::Run()
 {
     const bool watching = SystemCanWatch() && m_port;
+    // The pass-done update sets the status bar's text: it goes out after a pass that had something
+    // to do, never after a timed look at held files that all stay held.
+    bool reportPass = true;
     while (!Cancelled()) {
         if (InterlockedExchange(&m_rescanRequested, 0)) {
+            reportPass = true;
             m_changesSeen = 0;
             // The rescan looks at every file of the current folders again.
             m_inUse.clear();
@@ -253,14 +257,16 @@ void CCatUpdater::Run()
             if (m_changesSeen)
                 RefreshDisplayLists(GetOuter());
         }
-        PostToQueueGroup(GetOuter(), kPassDoneCode, 0);
+        if (reportPass)
+            PostToQueueGroup(GetOuter(), kPassDoneCode, 0);
         if (!watching) {
             Stop();
             break;
         }
         m_changesSeen = 0;
-        WaitForChanges();
-        RetryInUseFiles();
+        const bool woken = WaitForChanges();
+        const bool retried = RetryInUseFiles();
+        reportPass = woken || retried;
         if (m_changesSeen)
             RefreshDisplayLists(GetOuter());
     }
@@ -273,16 +279,18 @@ void CCatUpdater::Rescan(CCatalog* catalog, const CString& folder)
     CheckMissing(catalog, folder);
 }
 
-void CCatUpdater::WaitForChanges()
+bool CCatUpdater::WaitForChanges()
 {
     DWORD bytes = 0;
     ULONG_PTR key = 0;
     OVERLAPPED* overlapped = nullptr;
     const DWORD timeout = m_inUse.empty() ? INFINITE : kInUseRetryMs;
     const BOOL succeeded = GetQueuedCompletionStatus(m_port.get(), &bytes, &key, &overlapped, timeout);
-    // A wake-up and a wait that timed out carry no key; a cancelled read belongs to a watch that is being closed.
+    if (!succeeded && !overlapped && GetLastError() == WAIT_TIMEOUT)
+        return false;
+    // A wake-up carries no key; a cancelled read belongs to a watch that is being closed.
     if (key == 0 || (!succeeded && GetLastError() == ERROR_OPERATION_ABORTED))
-        return;
+        return true;
     CString folder;
     std::vector<CString> names;
     bool rescan = false;
@@ -291,7 +299,7 @@ void CCatUpdater::WaitForChanges()
         auto found = std::find_if(m_watches.begin(), m_watches.end(),
                                   [key](const auto& watch) { return watch->GetKey() == key; });
         if (found == m_watches.end())
-            return;
+            return true;
         CCatUpdaterDirWatch* watch = found->get();
         folder = watch->GetFolder();
         // A packet without records (or a failed read) means the system could not keep every
@@ -308,10 +316,10 @@ void CCatUpdater::WaitForChanges()
     ComPtr<IUnknown> catalogHold;
     CCatalog* catalog = ReachCatalog(GetOuter(), catalogHold);
     if (!catalog)
-        return;
+        return true;
     if (rescan) {
         Rescan(catalog, folder);
-        return;
+        return true;
     }
     for (const CString& name : names) {
         const CString path = AppendPathComponent(folder, name);
@@ -319,6 +327,7 @@ void CCatUpdater::WaitForChanges()
             UpdateFile(catalog, path, folder);
         CheckFile(catalog, path);
     }
+    return true;
 }
 
 void CCatUpdater::ScanFolder(CCatalog* catalog, const CString& folder)
@@ -427,23 +436,31 @@ void CCatUpdater::KeepInUseFile(const CString& path, const CString& watched)
     m_inUse.push_back({path, watched});
 }
 
-void CCatUpdater::RetryInUseFiles()
+bool CCatUpdater::RetryInUseFiles()
 {
     if (m_inUse.empty() || GetTickCount64() < m_inUseRetryAt)
-        return;
+        return false;
     std::vector<InUseFile> waiting;
     waiting.swap(m_inUse);
     ComPtr<IUnknown> hold;
     CCatalog* catalog = ReachCatalog(GetOuter(), hold);
     if (!catalog)
-        return;
-    // A file still in use is kept again, with the next look kInUseRetryMs away.
+        return true;
+    // A file still in use is kept again, with the next look kInUseRetryMs away, and nothing is
+    // reported for it: its item (when it has one) was reported when its change came.
+    bool lookedAt = false;
     for (const InUseFile& file : waiting) {
         if (Cancelled())
             break;
+        if (FileExists(file.path) && IsFileInUse(file.path)) {
+            KeepInUseFile(file.path, file.watched);
+            continue;
+        }
+        lookedAt = true;
         if (FileExists(file.path))
             UpdateFile(catalog, file.path, file.watched);
     }
+    return lookedAt;
 }
 
 void CCatUpdater::PostItem(DWORD id)

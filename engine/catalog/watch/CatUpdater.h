@@ -77,7 +77,8 @@ private:
     void Wake();
     // New and changed files of the folder's tree become items; vanished ones are marked missing.
     void Rescan(CCatalog* catalog, const CString& folder);
-    void WaitForChanges();
+    // False when the wait timed out: nothing came.
+    bool WaitForChanges();
     // Every file in the tree below the watched folder goes to UpdateFile.
     void ScanFolder(CCatalog* catalog, const CString& folder);
     void UpdateFile(CCatalog* catalog, const CString& path, const CString& watched);
@@ -86,7 +87,8 @@ private:
     void FileCategory(const CString& path, const CString& watched);
     // Only the worker keeps and retries the files in use.
     void KeepInUseFile(const CString& path, const CString& watched);
-    void RetryInUseFiles();
+    // True when a kept file could be read or is gone; false when every one is still held.
+    bool RetryInUseFiles();
     void PostItem(DWORD id);
     void WriteFolders();
     void CloseWatches();

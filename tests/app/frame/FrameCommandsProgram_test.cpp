@@ -236,30 +236,41 @@ TEST_F(FrameCommandsProgram, OptionsOpenCentredOnTheFrame)
     });
 }
 
-// Options asked for twice before the first sheet is up (a second press already queued): one sheet,
-// and the frame closes once it is cancelled. The sheet's own loop would otherwise run the queued
-// command and open a second sheet under the first, which then takes every key that follows.
-TEST_F(FrameCommandsProgram, OptionsAskedForTwiceOpenOneSheet)
+// A command that opens a modal dialog asked for twice before the first dialog is up (a second
+// press already queued): one dialog, and the frame closes once it is cancelled. The first
+// dialog's own loop would otherwise run the queued command and open a second dialog under the
+// first, which then takes every key that follows.
+TEST_F(FrameCommandsProgram, ModalCommandsAskedForTwiceOpenOneDialog)
 {
-    constexpr WPARAM kOptions = 136;
-    ProgramRun run(DoubleFolderProgram(), L"", WelcomeDialog::Suppressed);
-    const DWORD pid = run.ProcessId();
-    const HWND main = run.WaitForMainWindow(kProgramMs);
-    ASSERT_NE(main, nullptr);
-    PostMessageW(main, WM_COMMAND, kOptions, 0);
-    PostMessageW(main, WM_COMMAND, kOptions, 0);
-    const HWND sheet = WaitForDialogTitled(pid, L"Options", kProgramMs);
-    ASSERT_NE(sheet, nullptr) << "no Options sheet";
-    // Read once the second command has had time to open its sheet, were it to.
-    Sleep(1000);
-    EXPECT_EQ(VisibleDialogs(pid).size(), 1u) << "a second sheet opened";
-    for (const HWND dialog : VisibleDialogs(pid)) {
-        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
+    const struct {
+        const char* name;
+        WPARAM command;
+    } rows[] = {
+        {"Tools > Options", 136}, {"Tools > Audio Output Configuration", 190},
+        {"Help > About", 118},    {"File > Open", 0xE101},
+        {"Customize", 53782},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ProgramRun run(DoubleFolderProgram(), L"", WelcomeDialog::Suppressed);
+        const DWORD pid = run.ProcessId();
+        const HWND main = run.WaitForMainWindow(kProgramMs);
+        ASSERT_NE(main, nullptr);
+        PostMessageW(main, WM_COMMAND, row.command, 0);
+        PostMessageW(main, WM_COMMAND, row.command, 0);
+        ASSERT_NE(WaitForBox(pid, kProgramMs), nullptr) << "no dialog";
+        // Read once the second command has had time to open its dialog, were it to.
+        Sleep(1000);
+        EXPECT_EQ(VisibleDialogs(pid).size(), 1u) << "a second dialog opened";
+        for (int closed = 0; closed < 4 && !VisibleDialogs(pid).empty(); ++closed) {
+            const HWND dialog = VisibleDialogs(pid).front();
+            PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+            EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }));
+        }
+        EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(main) != FALSE; })) << "the frame stayed disabled";
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        EXPECT_EQ(run.WaitForExit(kProgramMs), 0);
     }
-    EXPECT_TRUE(IsWindowEnabled(main)) << "the frame stayed disabled";
-    PostMessageW(main, WM_CLOSE, 0, 0);
-    EXPECT_EQ(run.WaitForExit(kProgramMs), 0);
 }
 
 // The catalog's category box opened by a click, then Esc, then opened again and Enter, as real

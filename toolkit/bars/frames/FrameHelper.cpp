@@ -123,6 +123,14 @@ BOOL CUVFrameHelper::TranslateMessage(MSG* msg)
 
 void CUVFrameHelper::RunCustomizeSheet()
 {
+    // One sheet at a time. The sheet enables its frame again (its hooks keep the input away), so
+    // the frame's own refusal of commands under a modal window does not hold while it runs: a
+    // second Customize queued while the first sheet opened would open a second sheet in it.
+    if (CUVCustomizeSheet* running = CUVCustomizeSheet::GetRunning()) {
+        if (running->m_hWnd)
+            ::SetActiveWindow(running->m_hWnd);
+        return;
+    }
     // An MDI child customises the bars of the frame that holds them.
     auto* frame = dynamic_cast<CFrameWnd*>(m_pFrame->GetTopLevelParent());
     CUVCustomizeSheet sheet(frame ? frame : m_pFrame, kUVCustomizePages);

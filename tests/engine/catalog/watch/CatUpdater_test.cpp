@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "classlib/com/UniqueHandle.h"
+#include "engine/core/time/SysTime.h"
 #include "tests/engine/catalog/DisplayFixture.h"
 #include "tests/support/PathListDouble.h"
 #include "tests/support/Programs.h"
@@ -169,29 +170,42 @@ std::vector<char> ReadAll(const std::wstring& path)
 }
 
 // Another program holds the file when its change comes, so it cannot be read then, and no change
-// follows when that program lets it go: the file becomes an item once it can be read.
+// follows when that program lets it go: the file becomes an item (or its item takes the new
+// bytes) once it can be read. The status bar hears of it once: the worker's looks at a file that
+// stays held report nothing, and the pass that reads it reports the catalog complete again.
 TEST_F(CatUpdaterTest, AFileHeldWhenItsChangeComesBecomesAnItemOnceLetGo)
 {
     const std::wstring source = elsewhere.File(L"source.wav");
     ASSERT_TRUE(WriteTone(source));
     const std::vector<char> bytes = ReadAll(source);
     ASSERT_FALSE(bytes.empty());
+    const std::wstring known = watched.File(L"rewritten.wav");
+    ASSERT_TRUE(WriteTone(known, 880));
     Watch({watched.Path()});
+    ASSERT_TRUE(IsPresentItem(known)) << "found by the first rescan";
+    enum class Hold { Copy, Rename, Rewrite };
     const struct {
         const char* name;
         const wchar_t* file;
-        bool byRename;
+        Hold hold;
     } rows[] = {
         // A copy writes the file through a handle that shares nothing.
-        {"a copy still writing it", L"copied.wav", false},
+        {"a copy still writing it", L"copied.wav", Hold::Copy},
         // A rename holds the file for deleting until it is done.
-        {"a rename not yet finished", L"moved in.wav", true},
+        {"a rename not yet finished", L"moved in.wav", Hold::Rename},
+        // A program writing an item's file again shares nothing either.
+        {"a rewrite of an item's file", L"rewritten.wav", Hold::Rewrite},
+    };
+    // What the worker hands out for the status bar: items scanned and passes done.
+    const auto statusPosts = [&] {
+        return PostCount(CCatUpdater::kPassDoneCode, 0) +
+               PostCount(CCatUpdater::kItemUpdatedCode, static_cast<int>(ItemOf(known)));
     };
     for (const auto& row : rows) {
         const std::wstring target = watched.File(row.file);
         const long passes = PostCount(CCatUpdater::kPassDoneCode, 0);
         UniqueFile held;
-        if (row.byRename) {
+        if (row.hold == Hold::Rename) {
             const std::wstring outside = elsewhere.File(row.file);
             ASSERT_TRUE(CopyFileW(source.c_str(), outside.c_str(), FALSE));
             held.reset(CreateFileW(outside.c_str(), DELETE | SYNCHRONIZE,
@@ -205,8 +219,9 @@ TEST_F(CatUpdaterTest, AFileHeldWhenItsChangeComesBecomesAnItemOnceLetGo)
             ASSERT_TRUE(SetFileInformationByHandle(held.get(), FileRenameInfo, info, static_cast<DWORD>(rename.size())))
                 << row.name;
         } else {
-            held.reset(
-                CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+            held.reset(CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr,
+                                   row.hold == Hold::Copy ? CREATE_NEW : TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                   nullptr));
             ASSERT_TRUE(held) << row.name;
             DWORD written = 0;
             ASSERT_TRUE(WriteFile(held.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
@@ -215,9 +230,27 @@ TEST_F(CatUpdaterTest, AFileHeldWhenItsChangeComesBecomesAnItemOnceLetGo)
         // unread when nothing more comes.
         ASSERT_TRUE(WaitLong([&] { return PostCount(CCatUpdater::kPassDoneCode, 0) > passes; })) << row.name;
         Sleep(1000);
+        // Three of the worker's looks at the held file, with no change of the file between them.
+        const long beforeLooks = statusPosts();
+        Sleep(3 * CCatUpdater::kInUseRetryMs);
+        EXPECT_EQ(statusPosts(), beforeLooks) << row.name << ": status updates while the file stayed held";
+        const long released = PostCount(CCatUpdater::kPassDoneCode, 0);
         held.reset();
         ASSERT_TRUE(WaitLong([&] { return IsPresentItem(target); })) << row.name;
         EXPECT_TRUE(WaitLong([&] { return Listed(ItemOf(target)); })) << row.name;
+        EXPECT_TRUE(WaitLong([&] { return PostCount(CCatUpdater::kPassDoneCode, 0) > released; }))
+            << row.name << ": the catalog is reported complete once the file is read";
+        if (row.hold == Hold::Rewrite) {
+            WIN32_FIND_DATAW found{};
+            ASSERT_TRUE(UniqueFind(FindFirstFileW(target.c_str(), &found)));
+            SYSTEMTIME written{};
+            FileTimeToSystemTime(&found.ftLastWriteTime, &written);
+            CCatItem* item = nullptr;
+            ASSERT_TRUE(Catalog()->FindItemByPath(target.c_str(), &item));
+            EXPECT_TRUE(WaitLong([&] { return item->IsUpToDate(CSysTime(written)) != FALSE; }))
+                << row.name << ": the item took the rewritten file";
+            item->Release();
+        }
     }
 }
 
