@@ -141,13 +141,21 @@ TEST_F(Transport, ALoopedRangeRepeatsTheRange)
     const LONGLONG end = 13 * kSecond;
     const std::vector<int16_t> reference = OfflineRender(kThreeTracks, -1, start);
     const LONGLONG length = FrameOf(end) - FrameOf(start);
+    // The range three times over, as the capture should hold it.
+    std::vector<int16_t> repeated;
+    for (int pass = 0; pass < 3; ++pass)
+        repeated.insert(repeated.end(), reference.begin(),
+                        reference.begin() + std::min<std::ptrdiff_t>(length * 2, std::ssize(reference)));
     CPlayManager& manager = Manager();
     bool heard = false;
-    ASSERT_TRUE(Stream().PlayCleanly([&] {
-        manager.PlayRange(start, end, TRUE);
-        heard = outputtest::WaitForSinkBytes(length * 4 * 7 / 2, kWaitMs);
-        manager.Stop();
-    })) << "the renderer fell behind the sink in every attempt";
+    ASSERT_TRUE(Stream().PlayCleanly(
+        [&] {
+            manager.PlayRange(start, end, TRUE);
+            heard = outputtest::WaitForSinkBytes(length * 4 * 7 / 2, kWaitMs);
+            manager.Stop();
+        },
+        [&] { return HasSinkGap(WaveOutCapture(), 0, repeated, 0, 3 * length); }))
+        << "the renderer or the sound system fell behind the sink in every attempt";
     ASSERT_TRUE(heard) << "the range was not played three times";
     const std::vector<int16_t> capture = WaveOutCapture();
     for (int pass = 0; pass < 3; ++pass)
