@@ -372,8 +372,9 @@ TEST_F(Transport, PauseAndResumeContinueWhereItPaused)
     EXPECT_LT(parts.resumedError, 0.1) << "what was heard after the pause is not the mix";
     EXPECT_NEAR(static_cast<double>(parts.resumedAt), static_cast<double>(FrameOf(cursor)), kThreeMilliseconds)
         << "playback resumed elsewhere than at the cursor";
-    // The pause lands where the sound stopped. The sink drains four times faster than real
-    // time, so one 20 ms pass of the device thread is 80 ms of audio: that is the tolerance.
-    EXPECT_NEAR(static_cast<double>(parts.heardUntil), static_cast<double>(FrameOf(cursor)), FrameOf(100000))
+    // The pause lands where the sound stopped, whenever the device thread last passed (the sink
+    // drains four times faster than real time, so a pass is 80 ms of audio): to the 10 ms windows
+    // the split is read in, one on either side.
+    EXPECT_NEAR(static_cast<double>(parts.heardUntil), static_cast<double>(FrameOf(cursor)), FrameOf(20000))
         << "the cursor is not where the sound paused";
 }
