@@ -141,13 +141,17 @@ BOOL CPlayer::SwitchStream(int streamId, bool run)
     PLAYERSTREAM_MAPITEM* stream = FindStream(streamId);
     if (!stream)
         return FALSE;
-    stream->input->SetActive(run ? TRUE : FALSE);
-    if (stream->output) {
-        if (run)
+    if (run) {
+        stream->input->SetActive(TRUE);
+        if (stream->output)
             stream->output->Start();
-        else
-            stream->output->Stop();
+        return TRUE;
     }
+    // The device stops first: it brings the stream's position up to where its sound stopped,
+    // which it can no longer do once the stream is inactive.
+    if (stream->output)
+        stream->output->Stop();
+    stream->input->SetActive(FALSE);
     return TRUE;
 }
 

@@ -107,6 +107,14 @@ void CPlayerOutputDSound::StartPlaying()
 HRESULT CPlayerOutputDSound::Stop()
 {
     CSingleThreadLock lock(&m_section);
+    // The stream's position is brought to the play cursor before the buffer stops: the last pass
+    // may be a period old (more while a busy machine held this thread), and whoever stops reads
+    // from it the place the sound stopped at.
+    if (m_running && m_input) {
+        DWORD free = 0;
+        if (m_fill.Update(m_buffer.get(), &free))
+            m_input->SetBufferedBytes(m_fill.Queued());
+    }
     if (m_input)
         m_input->SetActive(FALSE);
     // A start still waiting for data is dropped too: a stopped stream must not begin on its own.

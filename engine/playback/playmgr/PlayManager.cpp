@@ -292,10 +292,12 @@ HRESULT CPlayManager::TogglePause()
     player->Release();
     // A start still waiting for its first blocks pauses too (at the place it was to start from).
     if (IsStarted()) {
-        // The tick's position may be up to one period old: the pause lands where the stream is.
+        // The tick's position may be up to one period old, and the stream's own up to a pass of
+        // the device thread: read after the stop, which brings it to where the sound stopped, the
+        // pause lands where it was heard.
+        StopStream();
         if (m_mixOutput)
             m_playPosition = m_mixOutput->GetPosition();
-        StopStream();
         SetState(kStopped);
         SetCursorPosition(m_playPosition, TRUE);
     } else {

@@ -120,12 +120,15 @@ TEST_P(EndToEnd, AMixPlaysFromStartToEndAsTheModelLaysItOut)
             // The sink runs faster than real time; real time and a margin bound the wait.
             stopped = stream.WaitUntilStopped(static_cast<DWORD>(stream.EndTime() / 1000) + 20000);
         },
-        // DirectSound's capture is resampled, so a stretch of silence the sound system put into it
-        // shows only as the mix's end lying later than its start says.
+        // Wave-out's capture is our samples: silence the sound system put into it is found sample
+        // for sample. DirectSound's is resampled, so such silence shows only as the mix's end lying
+        // later than its start says.
         [&] {
-            if (waveOut || !stopped)
+            if (!stopped)
                 return false;
             capture();
+            if (waveOut)
+                return HasSinkGap(audio, 0, reference, 0, static_cast<LONGLONG>(reference.size() / 2));
             return origin >= 0 && CaptureDrift(audio, reference, origin) > kHalfAMillisecond;
         });
     ASSERT_TRUE(stopped) << name << ": the mix did not end";
@@ -134,8 +137,6 @@ TEST_P(EndToEnd, AMixPlaysFromStartToEndAsTheModelLaysItOut)
                << ": the renderer fell behind the sink, or the sound system put silence into the capture, in "
                   "every attempt: nothing was checked";
     const std::vector<UiPost> posts = stream.Ui().Take();
-    if (waveOut)
-        capture();
     ASSERT_FALSE(sink.empty()) << name << ": nothing reached the sink";
     if (!converted)
         SKIP_FOR_MISSING_TOOL() << "sox is not reachable from this process";

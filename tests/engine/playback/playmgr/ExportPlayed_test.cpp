@@ -107,13 +107,19 @@ TEST_F(ExportPlayed, TheWavFileIsTheMixToTheFrameAsPulledInProcessAndAsPlayed)
     // round by one step; the capture also lacks up to the sink's buffer at the end (the device is
     // reset once the mix is over).
     bool stopped = false;
-    const bool clean = stream.PlayCleanly([&] {
-        manager.PlayFromStart();
-        stopped = stream.WaitUntilStopped(static_cast<DWORD>(stream.EndTime() / 1000) + 20000);
-    });
+    const bool clean = stream.PlayCleanly(
+        [&] {
+            manager.PlayFromStart();
+            stopped = stream.WaitUntilStopped(static_cast<DWORD>(stream.EndTime() / 1000) + 20000);
+        },
+        [&] {
+            const std::vector<int16_t> heard = WaveOutSamples(outputtest::ReadSink(false));
+            const LONGLONG at = FindOrigin(heard, exported);
+            return stopped && at >= 0 && HasSinkGap(heard, at, exported, 0, frames);
+        });
     ASSERT_TRUE(stopped) << "the mix did not play to its end after the export";
     if (!clean)
-        FAIL() << "the renderer fell behind the sink in every attempt: nothing was checked";
+        FAIL() << "the renderer or the sound system fell behind the sink in every attempt: nothing was checked";
     const std::vector<int16_t> captured = WaveOutSamples(outputtest::ReadSink(false));
     const LONGLONG origin = FindOrigin(captured, exported);
     ASSERT_GE(origin, 0) << "the mix is not in the capture";

@@ -396,9 +396,13 @@ LONGLONG FindOrigin(const std::vector<int16_t>& audio, const std::vector<int16_t
 LONGLONG CaptureDrift(const std::vector<int16_t>& audio, const std::vector<int16_t>& reference, LONGLONG origin)
 {
     const LONGLONG last = LastLoudFrame(reference);
-    if (last < 0)
+    const LONGLONG lastHeard = LastLoudFrame(audio);
+    if (last < 0 || lastHeard < 0)
         return 0;
-    return AlignAt(audio, reference, std::max<LONGLONG>(0, last - 88200), origin) - origin;
+    // The exact lag is searched around where the capture's last loud frame puts the end: around
+    // the origin alone, silence longer than the search (10 ms) went unseen and the best lag
+    // found was any other.
+    return AlignAt(audio, reference, std::max<LONGLONG>(0, last - 88200), lastHeard - last) - origin;
 }
 
 std::vector<float> ResampleTo48k(const std::wstring& folder, const std::vector<int16_t>& render)

@@ -250,9 +250,9 @@ LONGLONG LastLoudFrame(const std::vector<int16_t>& audio);
 // The frame of `audio` at which `reference` (both 44100 Hz 16-bit stereo) lines up best, searched
 // over the whole of `audio`.
 LONGLONG FindOrigin(const std::vector<int16_t>& audio, const std::vector<int16_t>& reference);
-// How many frames later than at `origin` the capture holds the reference's last two loud seconds
-// (within 10 ms). Silence the sound system put into a capture that was resampled on the way, and
-// so cannot be compared sample by sample, shows as a drift above zero.
+// How many frames later than at `origin` the capture holds the reference's last two loud seconds.
+// Silence the sound system put into a capture that was resampled on the way, and so cannot be
+// compared sample by sample, shows as a drift above zero, however long it is.
 LONGLONG CaptureDrift(const std::vector<int16_t>& audio, const std::vector<int16_t>& reference, LONGLONG origin);
 
 // Interleaved 16-bit stereo at 44100 Hz resampled to 48 kHz float by sox, as DirectSound's capture

@@ -141,13 +141,21 @@ TEST_F(Transport, ALoopedRangeRepeatsTheRange)
     const LONGLONG end = 13 * kSecond;
     const std::vector<int16_t> reference = OfflineRender(kThreeTracks, -1, start);
     const LONGLONG length = FrameOf(end) - FrameOf(start);
+    // The range three times over, as the capture should hold it.
+    std::vector<int16_t> repeated;
+    for (int pass = 0; pass < 3; ++pass)
+        repeated.insert(repeated.end(), reference.begin(),
+                        reference.begin() + std::min<std::ptrdiff_t>(length * 2, std::ssize(reference)));
     CPlayManager& manager = Manager();
     bool heard = false;
-    ASSERT_TRUE(Stream().PlayCleanly([&] {
-        manager.PlayRange(start, end, TRUE);
-        heard = outputtest::WaitForSinkBytes(length * 4 * 7 / 2, kWaitMs);
-        manager.Stop();
-    })) << "the renderer fell behind the sink in every attempt";
+    ASSERT_TRUE(Stream().PlayCleanly(
+        [&] {
+            manager.PlayRange(start, end, TRUE);
+            heard = outputtest::WaitForSinkBytes(length * 4 * 7 / 2, kWaitMs);
+            manager.Stop();
+        },
+        [&] { return HasSinkGap(WaveOutCapture(), 0, repeated, 0, 3 * length); }))
+        << "the renderer or the sound system fell behind the sink in every attempt";
     ASSERT_TRUE(heard) << "the range was not played three times";
     const std::vector<int16_t> capture = WaveOutCapture();
     for (int pass = 0; pass < 3; ++pass)
@@ -364,8 +372,9 @@ TEST_F(Transport, PauseAndResumeContinueWhereItPaused)
     EXPECT_LT(parts.resumedError, 0.1) << "what was heard after the pause is not the mix";
     EXPECT_NEAR(static_cast<double>(parts.resumedAt), static_cast<double>(FrameOf(cursor)), kThreeMilliseconds)
         << "playback resumed elsewhere than at the cursor";
-    // The pause lands where the sound stopped. The sink drains four times faster than real
-    // time, so one 20 ms pass of the device thread is 80 ms of audio: that is the tolerance.
-    EXPECT_NEAR(static_cast<double>(parts.heardUntil), static_cast<double>(FrameOf(cursor)), FrameOf(100000))
+    // The pause lands where the sound stopped, whenever the device thread last passed (the sink
+    // drains four times faster than real time, so a pass is 80 ms of audio): to the 10 ms windows
+    // the split is read in, one on either side.
+    EXPECT_NEAR(static_cast<double>(parts.heardUntil), static_cast<double>(FrameOf(cursor)), FrameOf(20000))
         << "the cursor is not where the sound paused";
 }
