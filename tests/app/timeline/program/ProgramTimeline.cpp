@@ -54,11 +54,10 @@ bool DragInProgram(POINT from, POINT to)
     Sleep(100);
     const DWORD thread = GetWindowThreadProcessId(WindowFromPoint(from), nullptr);
     fixtures::SendMouse(MOUSEEVENTF_LEFTDOWN, from.x, from.y);
-    // Wine gives each move and the release to a window as it is sent: to the window holding the
-    // capture then, else to the one under the pointer. A busy program that has not yet taken the
-    // press holds no capture, so a release off its windows went to the desktop, and the drag the
-    // press then began (a scroll bar's tracking loop, which takes keys without the frame's
-    // accelerators) never ended. So nothing moves until the program holds the capture.
+    // Wine hands each move and the release to a window as it is sent. Sent before a busy program
+    // has taken the press (and with it the capture), a release off its windows went to the desktop,
+    // and the drag the press then began (a scroll bar's tracking loop, which takes keys without the
+    // frame's accelerators) never ended. So nothing moves until the program holds the capture.
     const bool captured = WaitUntil(
         [&] {
             GUITHREADINFO info{};
