@@ -48,11 +48,23 @@ POINT ViewPoint(HWND view, int x, int y)
     return point;
 }
 
-void DragInProgram(POINT from, POINT to)
+bool DragInProgram(POINT from, POINT to)
 {
     fixtures::SendMouse(0, from.x, from.y);
     Sleep(100);
+    const DWORD thread = GetWindowThreadProcessId(WindowFromPoint(from), nullptr);
     fixtures::SendMouse(MOUSEEVENTF_LEFTDOWN, from.x, from.y);
+    // Wine hands each move and the release to a window as it is sent. Sent before a busy program
+    // has taken the press (and with it the capture), a release off its windows went to the desktop,
+    // and the drag the press then began (a scroll bar's tracking loop, which takes keys without the
+    // frame's accelerators) never ended. So nothing moves until the program holds the capture.
+    const bool captured = WaitUntil(
+        [&] {
+            GUITHREADINFO info{};
+            info.cbSize = sizeof(info);
+            return GetGUIThreadInfo(thread, &info) && info.hwndCapture;
+        },
+        kProgramMs);
     Sleep(150);
     constexpr int kSteps = 10;
     for (int step = 1; step <= kSteps; ++step) {
@@ -62,6 +74,7 @@ void DragInProgram(POINT from, POINT to)
     Sleep(100);
     fixtures::SendMouse(MOUSEEVENTF_LEFTUP, to.x, to.y);
     Sleep(200);
+    return captured;
 }
 
 bool ClickPlayControl(HWND main, UINT command)
@@ -125,6 +138,16 @@ HWND OpenOnTheClockAxis(ProgramRun& run)
         PressCtrlKey(main, VK_NEXT);
     ClickScrollBarPageLeft(view, kPageLeftClicks);
     return main;
+}
+
+void TimelineProgram::StartOnTheClockAxis(TimelineRun& run, ProgramWindows windows)
+{
+    run.program.emplace(BuildFolder(L"bin") + L"\\Carrowfold.exe", L"\"" + Document() + L"\"",
+                        WelcomeDialog::Suppressed, windows);
+    ASSERT_TRUE(run.program->Started());
+    run.main = OpenOnTheClockAxis(*run.program);
+    ASSERT_NE(run.main, nullptr) << "the mix did not open in the timeline";
+    run.view = FindTimelineView(run.main);
 }
 
 bool ReadSavedMix(const std::wstring& document, const std::function<void(IMixManager&)>& read)

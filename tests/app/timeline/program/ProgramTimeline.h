@@ -49,8 +49,9 @@ HWND FindTimelineView(HWND frame);
 // The screen point of the view's content x `x` (from the content's left edge) and client y `y`.
 POINT ViewPoint(HWND view, int x, int y);
 // A left-button drag by real input in another process's window: pressed, carried over in steps
-// with pauses (the program takes each move before the next is sent) and released.
-void DragInProgram(POINT from, POINT to);
+// with pauses (the program takes each move before the next is sent) once the program holds the
+// capture the press gave it, and released; false when the program took no capture.
+bool DragInProgram(POINT from, POINT to);
 // A real click on the Play Control bar's button of `command`; false when the bar has no such button.
 bool ClickPlayControl(HWND main, UINT command);
 // Alt and the menu's letter, then the item's letter, as real keys; false when no menu opened or it
@@ -95,6 +96,13 @@ std::vector<BYTE> SaveUntil(HWND main, const std::wstring& document,
 // more (the progress has ended without a message).
 bool ExportThroughTheDialog(DWORD pid, HWND main, const std::wstring& path);
 
+// The program started on a document, with its timeline on the clock axis (OpenOnTheClockAxis).
+struct TimelineRun {
+    std::optional<ProgramRun> program;
+    HWND main = nullptr;  // the program's main window
+    HWND view = nullptr;  // the timeline view in it
+};
+
 // A saved mix of click tracks at 120, 126 and 100 BPM, 40 s each with a 2 s pause after the first,
 // in a folder of the test's own, none of its files a catalog item before or after; a fresh profile
 // in which the view stays where it is while playing, so that a pixel's time is the zoom's product.
@@ -114,6 +122,9 @@ protected:
         DeleteProgramProfile();
     }
     std::wstring Document() { return m_folder.File(L"clicks.cfp"); }
+    // Starts the program on the document, its windows as `windows` says, and puts its timeline on
+    // the clock axis; a fatal failure when it did not start or the timeline did not show.
+    void StartOnTheClockAxis(TimelineRun& run, ProgramWindows windows = ProgramWindows::Unmanaged);
     // The catalog keeps each track by the path the document names (the folder's own, then the name).
     std::vector<std::wstring> Files()
     {

@@ -90,16 +90,15 @@ TEST_P(CroppedFirstTrack, LeavesTheNextTrackWholeAtTheExportsStart)
     ASSERT_TRUE(AnalyseBeforeTheRun(Document(), ShortMixFiles())) << "the files' analysis was not stored";
     const std::wstring exported = m_folder.File(L"cropped.wav");
     {
-        ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe", L"\"" + Document() + L"\"", WelcomeDialog::Suppressed,
-                       GetParam());
-        ASSERT_TRUE(run.Started());
-        const HWND main = OpenOnTheClockAxis(run);
-        ASSERT_NE(main, nullptr) << "the mix did not open in the timeline";
-        const HWND view = FindTimelineView(main);
+        TimelineRun run;
+        ASSERT_NO_FATAL_FAILURE(StartOnTheClockAxis(run, GetParam()));
+        const HWND main = run.main;
+        const HWND view = run.view;
         const int end = static_cast<int>(kShortTrack / kMicrosecondsPerPixel);
-        DragInProgram(ViewPoint(view, end - 2, kFirstRowBodyY), ViewPoint(view, 0, kFirstRowBodyY));
-        ASSERT_TRUE(ExportThroughTheDialog(run.ProcessId(), main, exported)) << "the export did not run";
-        run.Kill();
+        ASSERT_TRUE(DragInProgram(ViewPoint(view, end - 2, kFirstRowBodyY), ViewPoint(view, 0, kFirstRowBodyY)))
+            << "the program took no capture at the press on the track's end";
+        ASSERT_TRUE(ExportThroughTheDialog(run.program->ProcessId(), main, exported)) << "the export did not run";
+        run.program->Kill();
     }
     const std::vector<float> samples = ReadExportWithSox(exported, m_folder.File(L"cropped.raw"));
     ASSERT_FALSE(samples.empty()) << "sox could not read the export";
@@ -228,12 +227,10 @@ protected:
 TEST_P(ExportAfterPlay, LeavesWhatTheFrameShowsAsItWas)
 {
     ASSERT_TRUE(AnalyseBeforeTheRun(Document(), Files())) << "the click files' analysis was not stored";
-    ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe", L"\"" + Document() + L"\"", WelcomeDialog::Suppressed,
-                   GetParam());
-    ASSERT_TRUE(run.Started());
-    const HWND main = OpenOnTheClockAxis(run);
-    ASSERT_NE(main, nullptr) << "the mix did not open in the timeline";
-    const HWND view = FindTimelineView(main);
+    TimelineRun run;
+    ASSERT_NO_FATAL_FAILURE(StartOnTheClockAxis(run, GetParam()));
+    const HWND main = run.main;
+    const HWND view = run.view;
     PressShiftKey(main, VK_SPACE);
     const bool played = WaitUntil([&] { return GreenLine(view) >= kPlayedToX; }, kProgramMs);
     PressCtrlKey(main, VK_SPACE);
@@ -256,7 +253,7 @@ TEST_P(ExportAfterPlay, LeavesWhatTheFrameShowsAsItWas)
         return settled;
     })) << "the frame does not settle after the stop";
 
-    ASSERT_TRUE(ExportThroughTheDialog(run.ProcessId(), main, m_folder.File(L"exported.wav")))
+    ASSERT_TRUE(ExportThroughTheDialog(run.program->ProcessId(), main, m_folder.File(L"exported.wav")))
         << "the export did not run through its dialog";
     BringToFront(main);
     looktest::PixelDump after;
@@ -270,7 +267,7 @@ TEST_P(ExportAfterPlay, LeavesWhatTheFrameShowsAsItWas)
     EXPECT_TRUE(same) << "what the frame shows differs at x " << box.left << "-" << box.right << ", y " << box.top
                       << "-" << box.bottom << " of the picture from the bars' bottom; the view is at screen x "
                       << header.left << ", y " << header.top;
-    run.Kill();
+    run.program->Kill();
 }
 
 INSTANTIATE_TEST_SUITE_P(WineWindows, ExportAfterPlay,

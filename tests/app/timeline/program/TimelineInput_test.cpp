@@ -90,11 +90,10 @@ TEST_F(TimelineProgram, KeysOnAClickedSegmentAddMarkersAtTheEditCursorAndUndoThe
         {"Left twice", {VK_LEFT, VK_LEFT}, m_folder.File(L"marker-left.cfp")},
     };
     {
-        ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe", L"\"" + Document() + L"\"");
-        ASSERT_TRUE(run.Started());
-        const HWND main = OpenOnTheClockAxis(run);
-        ASSERT_NE(main, nullptr) << "the mix did not open in the timeline";
-        const HWND view = FindTimelineView(main);
+        TimelineRun run;
+        ASSERT_NO_FATAL_FAILURE(StartOnTheClockAxis(run));
+        const HWND main = run.main;
+        const HWND view = run.view;
         std::vector<std::vector<BYTE>> saved{SaveAndRead(main, Document())};
         ASSERT_FALSE(saved[0].empty()) << "Ctrl+S wrote nothing";
         session::ClickAt(ViewPoint(view, kCaptionX, kCaptionY));
@@ -115,7 +114,7 @@ TEST_F(TimelineProgram, KeysOnAClickedSegmentAddMarkersAtTheEditCursorAndUndoThe
                 << "Ctrl+Z did not give back the bytes saved before V " << undo + 1;
         }
         PostMessageW(main, WM_CLOSE, 0, 0);
-        ASSERT_EQ(run.WaitForExit(kProgramMs), 0) << "the program did not close cleanly";
+        ASSERT_EQ(run.program->WaitForExit(kProgramMs), 0) << "the program did not close cleanly";
     }
     const LONGLONG atClick = NewTime(VolumeMarkerTimes(Document()), VolumeMarkerTimes(kSteps[0].copy));
     ASSERT_GE(atClick, 0) << "V added no one volume marker to the clicked track";
@@ -260,11 +259,10 @@ TEST_F(TimelineProgram, BlockMenuShowsItsStatesAndSplitsBySKey)
     ASSERT_GE(segments, 1);
     EmptyTheClipboard();
     {
-        ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe", L"\"" + Document() + L"\"");
-        ASSERT_TRUE(run.Started());
-        const HWND main = OpenOnTheClockAxis(run);
-        ASSERT_NE(main, nullptr) << "the mix did not open in the timeline";
-        const HWND view = FindTimelineView(main);
+        TimelineRun run;
+        ASSERT_NO_FATAL_FAILURE(StartOnTheClockAxis(run));
+        const HWND main = run.main;
+        const HWND view = run.view;
         const std::vector<BYTE> before = SaveAndRead(main, Document());
         ASSERT_FALSE(before.empty()) << "Ctrl+S wrote nothing";
         // The segment selected by a click first, as a person points at what a menu is to act on.
@@ -273,7 +271,8 @@ TEST_F(TimelineProgram, BlockMenuShowsItsStatesAndSplitsBySKey)
         fixtures::SendMouse(MOUSEEVENTF_RIGHTDOWN, at.x, at.y);
         fixtures::SendMouse(MOUSEEVENTF_RIGHTUP, at.x, at.y);
         HWND menu = nullptr;
-        ASSERT_TRUE(WaitUntil([&] { return (menu = FindPopupMenu(run.ProcessId())) != nullptr; })) << "no menu opened";
+        ASSERT_TRUE(WaitUntil([&] { return (menu = FindPopupMenu(run.program->ProcessId())) != nullptr; }))
+            << "no menu opened";
         // The menu draws itself once shown: two reads that agree.
         std::vector<ShownItem> items;
         WaitUntil([&] {
@@ -310,10 +309,10 @@ TEST_F(TimelineProgram, BlockMenuShowsItsStatesAndSplitsBySKey)
             EXPECT_EQ(items[shown.item].checked, shown.checked) << shown.name;
         }
         PressKey('S');
-        EXPECT_TRUE(WaitUntil([&] { return FindPopupMenu(run.ProcessId()) == nullptr; })) << "the menu stayed";
+        EXPECT_TRUE(WaitUntil([&] { return FindPopupMenu(run.program->ProcessId()) == nullptr; })) << "the menu stayed";
         SaveUntil(main, Document(), [&](const std::vector<BYTE>& bytes) { return !bytes.empty() && bytes != before; });
         PostMessageW(main, WM_CLOSE, 0, 0);
-        ASSERT_EQ(run.WaitForExit(kProgramMs), 0) << "the program did not close cleanly";
+        ASSERT_EQ(run.program->WaitForExit(kProgramMs), 0) << "the program did not close cleanly";
     }
     EXPECT_EQ(FirstTrackSegments(Document()), segments + 1) << "S in the menu did not split the segment";
 }
@@ -425,11 +424,10 @@ TEST_F(TimelineProgram, ClipLaneShowsTheDoublesPictureAtTheClipsX)
     setup.SetTimeline({{item, kStart, kStart + 4000000}});
     {
         const SearchPathInFront path(VideoDoubleFolder());
-        ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe", L"\"" + Document() + L"\"");
-        ASSERT_TRUE(run.Started());
-        const HWND main = OpenOnTheClockAxis(run);
-        ASSERT_NE(main, nullptr) << "the mix did not open in the timeline";
-        const HWND view = FindTimelineView(main);
+        TimelineRun run;
+        ASSERT_NO_FATAL_FAILURE(StartOnTheClockAxis(run));
+        const HWND main = run.main;
+        const HWND view = run.view;
         RECT client{};
         GetClientRect(view, &client);
         const POINT corner =
@@ -448,7 +446,7 @@ TEST_F(TimelineProgram, ClipLaneShowsTheDoublesPictureAtTheClipsX)
         EXPECT_EQ(shown.At(2 + kPictureWidth - 1, 0), kPictureRight);
         EXPECT_NE(shown.At(1, 0), kPictureLeft) << "the picture starts left of the clip";
         PostMessageW(main, WM_CLOSE, 0, 0);
-        ASSERT_EQ(run.WaitForExit(kProgramMs), 0) << "the program did not close cleanly";
+        ASSERT_EQ(run.program->WaitForExit(kProgramMs), 0) << "the program did not close cleanly";
     }
 }
 
@@ -491,12 +489,10 @@ class EscapeDuringADrag : public TimelineProgram, public testing::WithParamInter
 TEST_P(EscapeDuringADrag, LeavesTheMixAndTheUndoStepsAsTheyWere)
 {
     ASSERT_TRUE(AnalyseBeforeTheRun(Document(), Files())) << "the click files' analysis was not stored";
-    ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe", L"\"" + Document() + L"\"", WelcomeDialog::Suppressed,
-                   GetParam());
-    ASSERT_TRUE(run.Started());
-    const HWND main = OpenOnTheClockAxis(run);
-    ASSERT_NE(main, nullptr) << "the mix did not open in the timeline";
-    const HWND view = FindTimelineView(main);
+    TimelineRun run;
+    ASSERT_NO_FATAL_FAILURE(StartOnTheClockAxis(run, GetParam()));
+    const HWND main = run.main;
+    const HWND view = run.view;
     const std::vector<BYTE> opened = SaveAndRead(main, Document());
     ASSERT_FALSE(opened.empty()) << "Ctrl+S wrote nothing";
     session::ClickAt(ViewPoint(view, kCaptionX, kCaptionY));
@@ -513,7 +509,7 @@ TEST_P(EscapeDuringADrag, LeavesTheMixAndTheUndoStepsAsTheyWere)
     PressCtrlKey(main, 'Z');
     EXPECT_TRUE(SaveUntil(main, Document(), [&](const std::vector<BYTE>& bytes) { return bytes == opened; }) == opened)
         << "one Ctrl+Z after the cancelled drag did not take back the marker";
-    run.Kill();
+    run.program->Kill();
 }
 
 INSTANTIATE_TEST_SUITE_P(WineWindows, EscapeDuringADrag,

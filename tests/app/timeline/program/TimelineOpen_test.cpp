@@ -57,12 +57,10 @@ protected:
 TEST_P(OpenAnotherMix, ShowsTheOpenedMixFromItsStart)
 {
     ASSERT_TRUE(AnalyseBeforeTheRun(Document(), Files())) << "the click files' analysis was not stored";
-    ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe", L"\"" + Document() + L"\"", WelcomeDialog::Suppressed,
-                   GetParam());
-    ASSERT_TRUE(run.Started());
-    const HWND main = OpenOnTheClockAxis(run);
-    ASSERT_NE(main, nullptr) << "the mix did not open in the timeline";
-    const HWND view = FindTimelineView(main);
+    TimelineRun run;
+    ASSERT_NO_FATAL_FAILURE(StartOnTheClockAxis(run, GetParam()));
+    const HWND main = run.main;
+    const HWND view = run.view;
     // Right of the thumb, just short of the right arrow, the bar shows its track. The page-left
     // clicks and the zooms are shown once the thumb lies against the left arrow.
     const int arrow = GetSystemMetrics(SM_CXHSCROLL);
@@ -73,18 +71,20 @@ TEST_P(OpenAnotherMix, ShowsTheOpenedMixFromItsStart)
         return ThumbOffset(bar, track) == 0;
     })) << "the mix is not shown from its start before the drag";
 
-    // The thumb sits against the left arrow: pressed just right of it and carried past the right end.
+    // The thumb sits against the left arrow: pressed just right of it and carried the length of
+    // the bar's track, to over the right arrow. The release stays on the frame, where the keys go.
     RECT client{};
     GetClientRect(view, &client);
     POINT thumb{arrow + 4, client.bottom + GetSystemMetrics(SM_CYHSCROLL) / 2};
     ClientToScreen(view, &thumb);
-    DragInProgram(thumb, {thumb.x + client.right, thumb.y});
+    ASSERT_TRUE(DragInProgram(thumb, {thumb.x + client.right - 2 * arrow, thumb.y}))
+        << "the program took no capture at the press on the scroll bar's thumb";
     int offset = -1;
     ASSERT_TRUE(WaitUntil([&] { return (offset = ThumbOffset(ScrollBarPixels(view), track)) > client.right / 2; }))
         << "the drag did not carry the scroll bar's thumb to the right end: it is " << offset << " pixels in";
 
     PressCtrlKey(main, 'O');
-    const HWND dialog = WaitForBox(run.ProcessId(), kProgramMs);
+    const HWND dialog = WaitForBox(run.program->ProcessId(), kProgramMs);
     ASSERT_NE(dialog, nullptr) << "Ctrl+O showed no open dialog";
     ClickControl(GetDlgItem(dialog, kFileNameBox));
     TypeText(Other());
@@ -96,7 +96,7 @@ TEST_P(OpenAnotherMix, ShowsTheOpenedMixFromItsStart)
         SaveScreenshot(L"timeline-open-kept-the-scroll-position");
     EXPECT_TRUE(fromTheStart) << "the scroll bar's thumb is " << offset
                               << " pixels right of its left end after the open";
-    run.Kill();
+    run.program->Kill();
 }
 
 INSTANTIATE_TEST_SUITE_P(WineWindows, OpenAnotherMix,

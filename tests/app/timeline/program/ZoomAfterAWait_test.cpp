@@ -106,12 +106,10 @@ TEST_P(ZoomAfterAWait, KeepsTheEditCursorInViewAfterAStopAndAnExport)
     // Without the pause, which would end the preview at the first track's end.
     ASSERT_TRUE(WriteClickMix(m_folder.File(L""), Document(), 40.0, 0));
     ASSERT_TRUE(AnalyseBeforeTheRun(Document(), Files())) << "the click files' analysis was not stored";
-    ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe", L"\"" + Document() + L"\"", WelcomeDialog::Suppressed,
-                   GetParam());
-    ASSERT_TRUE(run.Started());
-    const HWND main = OpenOnTheClockAxis(run);
-    ASSERT_NE(main, nullptr) << "the mix did not open in the timeline";
-    const HWND view = FindTimelineView(main);
+    TimelineRun run;
+    ASSERT_NO_FATAL_FAILURE(StartOnTheClockAxis(run, GetParam()));
+    const HWND main = run.main;
+    const HWND view = run.view;
     for (int zoom = 0; zoom < kZoomOutSteps; ++zoom)
         PressCtrlKey(main, VK_PRIOR);
     session::ClickAt(ViewPoint(view, kCursorX, kCursorClickY));
@@ -134,11 +132,11 @@ TEST_P(ZoomAfterAWait, KeepsTheEditCursorInViewAfterAStopAndAnExport)
 
     for (int zoom = 0; zoom < kZoomIns; ++zoom)
         PressCtrlKey(main, VK_PRIOR);
-    ASSERT_TRUE(ExportThroughTheDialog(run.ProcessId(), main, m_folder.File(L"exported.wav")))
+    ASSERT_TRUE(ExportThroughTheDialog(run.program->ProcessId(), main, m_folder.File(L"exported.wav")))
         << "the export did not run through its dialog";
     Sleep(kWaitMs);
     ZoomInFourTimesKeepingTheEditCursor(main, view, "an export");
-    run.Kill();
+    run.program->Kill();
 }
 
 INSTANTIATE_TEST_SUITE_P(WineWindows, ZoomAfterAWait,
