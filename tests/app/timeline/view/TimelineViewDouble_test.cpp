@@ -183,6 +183,15 @@ TEST_F(TimelineViewDoubleTest, PaintsCoverTheClientAsItsSizeChangesAndRepeatThem
     }
 }
 
+// The view relays its messages to its tooltip itself: no subclass stands before its window
+// procedure, which would cost the window server requests for every paint and tick while playing.
+TEST_F(TimelineViewDoubleTest, MessagesReachTheViewThroughNoSubclass)
+{
+    const HWND hwnd = view->GetSafeHwnd();
+    ASSERT_NE(view->GetToolTip().GetSafeHwnd(), nullptr);
+    EXPECT_EQ(GetWindowLongPtrW(hwnd, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(&AfxWndProc));
+}
+
 TEST_F(TimelineViewDoubleTest, FrameCommandsReachTheView)
 {
     Command(ID_TIMELINE_ZOOM_IN);
