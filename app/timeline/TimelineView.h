@@ -13,6 +13,7 @@
 #include "app/timeline/edit/InPlaceEdit.h"
 #include "app/timeline/header/VuMeterPane.h"
 #include "app/timeline/panes/FramedPane.h"
+#include "app/timeline/panes/MemoryDC.h"
 #include "app/timeline/panes/TimelineSelection.h"
 #include "app/timeline/panes/TrackList.h"
 #include "app/timeline/range/SelectionRangePane.h"
@@ -337,6 +338,12 @@ protected:
     CRect m_toolRect;
     CString m_toolText;
     bool m_bToolTipStale = false;
+    // The paint's off-screen bitmap, kept while the client keeps its size: making a DC and a
+    // bitmap compatible with the screen costs requests to the window server on every paint, and the
+    // play line repaints several times a second.
+    std::unique_ptr<CMemoryDC> m_offscreen;
+    int m_offscreenWidth = 0;
+    int m_offscreenHeight = 0;
 
     DECLARE_MESSAGE_MAP()
 };

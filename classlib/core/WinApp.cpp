@@ -30,15 +30,16 @@ int CWinThread::Run()
             if (!OnIdle(idleCount++))
                 idle = false;
         }
-        do {
-            if (!PumpMessage())
-                return ExitInstance();
-            const bool kicked = std::exchange(m_idleKicked, false);
-            if (IsIdleMessage(&m_msgCur) || kicked) {
-                idle = true;
-                idleCount = 0;
-            }
-        } while (PeekMessageW(&peek, nullptr, 0, 0, PM_NOREMOVE));
+        // With no idle pass due the next message is waited for at once: asking first whether one
+        // is queued would cost a request to the window server for every message, 40 a second while
+        // the frame's timer ticks, and the server is what Wine's sound path waits on.
+        if (!PumpMessage())
+            return ExitInstance();
+        const bool kicked = std::exchange(m_idleKicked, false);
+        if (IsIdleMessage(&m_msgCur) || kicked) {
+            idle = true;
+            idleCount = 0;
+        }
     }
 }
 

@@ -12,11 +12,11 @@ BOOL CToolTipCtrl::Create(CWnd* parent, DWORD style)
     return TRUE;
 }
 
-BOOL CToolTipCtrl::AddTool(CWnd* wnd, const wchar_t* text, const RECT& rect, UINT_PTR toolId)
+BOOL CToolTipCtrl::AddTool(CWnd* wnd, const wchar_t* text, const RECT& rect, UINT_PTR toolId, bool subclass)
 {
     TTTOOLINFOW tool{};
     tool.cbSize = sizeof(tool);
-    tool.uFlags = TTF_SUBCLASS;
+    tool.uFlags = subclass ? TTF_SUBCLASS : 0;
     tool.hwnd = wnd->m_hWnd;
     tool.uId = toolId;
     tool.rect = rect;

@@ -13,7 +13,9 @@ class CToolTipCtrl : public CWnd {
 public:
     // A top-most popup owned by `parent`'s window.
     BOOL Create(CWnd* parent, DWORD style = 0);
-    BOOL AddTool(CWnd* wnd, const wchar_t* text, const RECT& rect, UINT_PTR toolId);
+    // A window that relays its messages itself (TTM_RELAYEVENT) passes `subclass` false: the
+    // control's subclass would see them again, at a cost to every message the window gets.
+    BOOL AddTool(CWnd* wnd, const wchar_t* text, const RECT& rect, UINT_PTR toolId, bool subclass = true);
     void Activate(BOOL activate) { SendMessage(TTM_ACTIVATE, activate); }
     int GetToolCount() const { return static_cast<int>(SendMessage(TTM_GETTOOLCOUNT)); }
 };

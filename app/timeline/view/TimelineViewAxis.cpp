@@ -36,7 +36,9 @@ CTimelineDrawContext CTimelineView::MakeDrawContext(CDC* dc, const CRect& clipBo
     context.microsecondsPerPixel = axis.microsecondsPerPixel;
     context.view = this;
     context.selection = &m_selection;
-    context.hasFocus = ::GetFocus() == m_hWnd;
+    // Only a paint shows the focus; the geometry asked for on every play position tick does not
+    // need the request to the window server it costs.
+    context.hasFocus = dc && ::GetFocus() == m_hWnd;
     const int mode = GetTimelineMode();
     context.timeDisplayMode = mode != 0 ? mode : kMusicalTimeMode;
     context.displayType = mode != 0 ? GetDisplayType() : kMusicalTimeMode;

@@ -42,7 +42,9 @@ void CTimelineViewBase::OnInitialUpdate()
 {
     CView::OnInitialUpdate();
     if (!m_toolTip.GetSafeHwnd() && m_toolTip.Create(this, TTS_ALWAYSTIP)) {
-        m_toolTip.AddTool(this, L"", CRect(0, 0, 100, 100), kToolId);
+        // PreTranslateMessage relays the view's messages; a subclass would cost the window server
+        // requests for every paint and timer message while playing.
+        m_toolTip.AddTool(this, L"", CRect(0, 0, 100, 100), kToolId, false);
         m_toolTip.SendMessage(TTM_SETMAXTIPWIDTH, 0, 32767);
         m_toolTip.SendMessage(TTM_SETDELAYTIME, TTDT_AUTOPOP, 32767);
         m_toolTip.SendMessage(TTM_SETDELAYTIME, TTDT_INITIAL, 200);

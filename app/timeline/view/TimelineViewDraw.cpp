@@ -12,6 +12,7 @@
 #include "interfaces/IMixManager.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -46,6 +47,22 @@ void Line(CDC& dc, const CRect& clip, int x0, int y0, int x1, int y1)
     LineTo(dc, x1, y1);
 }
 
+class SavedDCState {
+public:
+    explicit SavedDCState(CDC& dc) : m_dc(dc), m_saved(SaveDC(dc)) {}
+    ~SavedDCState()
+    {
+        if (m_saved)
+            RestoreDC(m_dc, m_saved);
+    }
+    SavedDCState(const SavedDCState&) = delete;
+    SavedDCState& operator=(const SavedDCState&) = delete;
+
+private:
+    CDC& m_dc;
+    int m_saved;
+};
+
 }  // namespace
 
 void CTimelineView::OnDraw(CDC* windowDc)
@@ -56,9 +73,19 @@ void CTimelineView::OnDraw(CDC* windowDc)
         return;
     CRect client;
     GetClientRect(&client);
-    CMemoryDC dc(windowDc, client.Width(), client.Height());
-    if (!dc.IsValid())
+    if (!m_offscreen || m_offscreenWidth != client.Width() || m_offscreenHeight != client.Height()) {
+        m_offscreen.reset();
+        m_offscreen = std::make_unique<CMemoryDC>(windowDc, client.Width(), client.Height());
+        m_offscreenWidth = client.Width();
+        m_offscreenHeight = client.Height();
+    }
+    if (!m_offscreen->IsValid()) {
+        m_offscreen.reset();
         return;
+    }
+    CMemoryDC& dc = *m_offscreen;
+    // Each paint starts from the DC's state as made: what the panes set is put back afterwards.
+    const SavedDCState saved(dc);
     dc.FillSolidRect(client, TimelineColor(TimelineColorRole::ViewBackground));
     DrawSkin(dc, clip, kCornerSkin, 0, 0, client.bottom);
 

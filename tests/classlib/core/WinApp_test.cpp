@@ -200,6 +200,52 @@ TEST(CWinAppRun, IdleProcessingFollowsMessagesAndKicksButNotBareTimerTicks)
     }
 }
 
+// Once its idle pass is done, the loop has nothing to do between two messages that ask for none:
+// it takes each as it comes. Every look at the queue that takes nothing out is a request to the
+// window server, which Wine's sound path waits on while the frame's timer ticks.
+class QueueLooksApp : public CWinApp {
+public:
+    QueueLooksApp() : CWinApp(L"Queue Looks App") {}
+
+    BOOL OnIdle(LONG count) override
+    {
+        ++m_passes;
+        if (count == 0 && !m_posted) {
+            m_posted = true;
+            for (int i = 0; i < kMessages; ++i)
+                PostThreadMessageW(GetCurrentThreadId(), WM_TIMER, 0, 0);
+            PostQuitMessage(0);
+        }
+        return FALSE;
+    }
+
+    static constexpr int kMessages = 5;
+    int m_passes = 0;
+    bool m_posted = false;
+};
+
+int g_looksWithoutTaking = 0;
+
+LRESULT CALLBACK CountLooksWithoutTaking(int code, WPARAM removal, LPARAM message)
+{
+    if (code == HC_ACTION && removal == PM_NOREMOVE)
+        ++g_looksWithoutTaking;
+    return CallNextHookEx(nullptr, code, removal, message);
+}
+
+TEST(CWinAppRun, MessagesThatAskForNoIdlePassAreTakenWithoutLookingAhead)
+{
+    QueueLooksApp app;
+    g_looksWithoutTaking = 0;
+    const HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, &CountLooksWithoutTaking, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    EXPECT_EQ(app.Run(), 0);
+    UnhookWindowsHookEx(hook);
+    EXPECT_EQ(app.m_passes, 1) << "timer messages ask for no idle pass";
+    EXPECT_EQ(g_looksWithoutTaking, 0) << "the queue was looked at before each of " << QueueLooksApp::kMessages
+                                       << " timer messages";
+}
+
 TEST(CWinAppRun, MessageLoopEndsWithTheQuitCode)
 {
     CountingApp app(TRUE);

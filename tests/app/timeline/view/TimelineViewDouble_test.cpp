@@ -3,6 +3,7 @@
 // frame's commands reach it; the wheel zooms; following the play position stops on a manual
 // scroll and resumes on timer 101.
 #include "tests/app/InProcessFrame.h"
+#include "tests/app/look/Pixels.h"
 #include "tests/app/timeline/view/TimelineHost.h"
 
 #include "app/playlistview/PlayListView.h"
@@ -144,6 +145,53 @@ TEST_F(TimelineViewDoubleTest, AZoomOrAPageIsPaintedBeforeItsInputReturns)
 
 // The frame's commands go to the view; the strips' flags reach the profile and come back at
 // the next start; the zoom commands step the zoom.
+// The view keeps its off-screen bitmap between paints: a paint after a resize still covers the
+// whole new client, and what one paint leaves set in the off-screen DC never shows in the next.
+TEST_F(TimelineViewDoubleTest, PaintsCoverTheClientAsItsSizeChangesAndRepeatThemselves)
+{
+    const auto client = [&] {
+        CRect rect;
+        view->GetClientRect(&rect);
+        return rect;
+    };
+    const auto paintAndDump = [&] {
+        view->Invalidate(FALSE);
+        view->UpdateWindow();
+        CRect rect = client();
+        ::MapWindowPoints(view->GetSafeHwnd(), nullptr, reinterpret_cast<POINT*>(&rect), 2);
+        return looktest::ScreenPixels(rect);
+    };
+    // At most the whole screen, more than the view had when it was first painted.
+    ::SetWindowPos(frame->GetSafeHwnd(), nullptr, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+                   SWP_NOZORDER);
+    CRect frameClient;
+    frame->GetClientRect(&frameClient);
+    const CRect small = client();
+    const CRect large(0, 0, frameClient.Width() - 20, frameClient.Height() - 100);
+    for (const CRect& size : {large, small, large}) {
+        SCOPED_TRACE(size.Width());
+        ::SetWindowPos(view->GetSafeHwnd(), HWND_TOP, 0, 0, size.Width(), size.Height(), 0);
+        ASSERT_EQ(client().Width(), size.Width());
+        // The ruler runs on to the right edge of the content.
+        const int x = view->GetContentRect().right - 5;
+        EXPECT_EQ(PaintAndRead(x, 10), TimelineColor(TimelineColorRole::RulerUnplayed)) << "x " << x;
+        EXPECT_EQ(PaintAndRead(50, 100), TimelineColor(TimelineColorRole::ViewBackground));
+        const looktest::PixelDump first = paintAndDump();
+        const looktest::PixelDump second = paintAndDump();
+        ASSERT_EQ(first.pixels.size(), second.pixels.size());
+        EXPECT_TRUE(first.pixels == second.pixels) << "a second paint of the unchanged view differed";
+    }
+}
+
+// The view relays its messages to its tooltip itself: no subclass stands before its window
+// procedure, which would cost the window server requests for every paint and tick while playing.
+TEST_F(TimelineViewDoubleTest, MessagesReachTheViewThroughNoSubclass)
+{
+    const HWND hwnd = view->GetSafeHwnd();
+    ASSERT_NE(view->GetToolTip().GetSafeHwnd(), nullptr);
+    EXPECT_EQ(GetWindowLongPtrW(hwnd, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(&AfxWndProc));
+}
+
 TEST_F(TimelineViewDoubleTest, FrameCommandsReachTheView)
 {
     Command(ID_TIMELINE_ZOOM_IN);
