@@ -1,5 +1,6 @@
 #include "tests/support/XClip.h"
 
+#include <cstdio>
 #include <thread>
 
 #include "tests/support/TextFiles.h"
@@ -80,12 +81,25 @@ std::optional<std::vector<BYTE>> XClipRead(const std::string& target)
 bool XClipWrite(const std::string& target, const std::vector<BYTE>& bytes)
 {
     const std::wstring file = TempFileName();
+    const std::wstring errors = TempFileName();
     WriteFileText(file, std::string(bytes.begin(), bytes.end()));
-    const std::string script =
-        "xclip -selection clipboard -t " + ShellQuote(target) + " -i " + ShellQuote(UnixPath(file));
+    const std::string script = "xclip -selection clipboard -t " + ShellQuote(target) + " -i " +
+                               ShellQuote(UnixPath(file)) + " 2> " + ShellQuote(UnixPath(errors));
     const DWORD before = GetClipboardSequenceNumber();
-    const bool written = RunScriptPumping(script) == 0;
+    // In about one loaded suite run of ten, xclip itself answered a failure within 100 ms of its
+    // start, before any window of the test had done anything, and the cause was not found: its
+    // answer and what it printed are shown, and it is started once more. What xclip answers says
+    // nothing about the code under test, which is checked on what the clipboard then holds.
+    int exitCode = -1;
+    for (int attempt = 1; attempt <= 2 && exitCode != 0; ++attempt) {
+        exitCode = RunScriptPumping(script);
+        if (exitCode != 0)
+            std::fprintf(stderr, "XClipWrite: xclip answered %d (attempt %d of 2): %s\n", exitCode, attempt,
+                         ReadFileText(errors).c_str());
+    }
+    const bool written = exitCode == 0;
     DeleteFileW(file.c_str());
+    DeleteFileW(errors.c_str());
     // Wine takes the new owner's offer over a moment later, from its own clipboard thread: wait
     // until the clipboard has changed and Wine has closed it again (it empties the clipboard, which
     // counts as a change, before it puts the offer's formats on it). Pump meanwhile: when a window
@@ -97,6 +111,8 @@ bool XClipWrite(const std::string& target, const std::vector<BYTE>& bytes)
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
         DispatchWaitingMessages();
     }
+    if (written && !taken())
+        std::fprintf(stderr, "XClipWrite: Wine did not take xclip's offer over within 5 s\n");
     return written && taken();
 }
 
