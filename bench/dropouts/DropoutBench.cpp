@@ -2,8 +2,9 @@
 // capture while something plays into it in real time. bench/dropouts/rows runs the three rows one
 // after the other, inside tools/clocked-sink and under one load of its own, so that they are read
 // side by side:
-//   bench_dropouts.exe report <from> <to> <what>: the capture's bytes from..to, which the row the
-//     script played itself filled (the sink alone: a steady hum from sox through pacat, no Wine);
+//   bench_dropouts.exe report <from> <to> <beside from> <beside to> <what>: the capture's bytes
+//     from..to, which the row the script played itself filled (the sink alone: a steady hum from sox
+//     through pacat, no Wine), and the bytes of the capture beside it over the same time;
 //   bench_dropouts.exe tone <seconds>: a steady hum written ahead into a looping DirectSound buffer
 //     as large as the program's (half a second, refilled every 20 ms), as the program's device
 //     thread writes: Wine's DirectSound mixer and PulseAudio driver with no program of ours;
@@ -12,8 +13,12 @@
 //     hum, 70 s each: the hum keeps every stretch of the mix away from exact zero, so a run of zeros
 //     is a dropout), previewed from the beginning once their analysis has ended and edited every
 //     10 s (shuffle, sort, undo, redo in turn, posted as a menu pick posts them).
+//   bench_dropouts.exe hum <seconds>: the steady hum alone, with no report: the script plays it in
+//     the device beside the clocked sink (tools/clocked-sink), which shares only the machine with it.
 // Each row reads only the capture it filled (its bytes from its start to its end, from the first to
-// the last sound there) and prints the load, the seconds heard and every zero run.
+// the last sound there) and prints the load, the seconds heard and every zero run, and whether the
+// hum beside lost sound at the same moment: a stall of the machine silences both, while what a
+// row's own process causes (its window server, its sound threads) silences only its own capture.
 #include <windows.h>
 #include <mmsystem.h>
 #include <dsound.h>
@@ -46,6 +51,9 @@ constexpr DWORD kAnalysisMs = 600000;
 constexpr size_t kShortestRun = kRate / 50;
 // What counts as sound when the capture's heard stretch is looked for.
 constexpr int kSoundLevel = 64;
+// How far apart a zero run in a row's capture and one in the capture beside it may lie and still be
+// one stall: the two lengths are read one after the other, and each recorder writes every few ms.
+constexpr size_t kSameStallFrames = kRate / 10;
 constexpr UINT kEdits[] = {ID_PLAYLIST_SHUFFLE_ALL, ID_PLAYLIST_SORT_ALL_ASCENDING, ID_EDIT_UNDO, ID_EDIT_REDO};
 constexpr const char* kEditNames[] = {"shuffle", "sort", "undo", "redo"};
 
@@ -73,10 +81,11 @@ bool WriteSongs(const fixtures::TempDir& folder, const std::wstring& list)
     return std::fclose(file) == 0 && written;
 }
 
-std::wstring CapturePath()
+// The Windows path of the capture a variable of tools/clocked-sink names (a Unix path).
+std::wstring CapturePath(const char* variable)
 {
     char unixPath[MAX_PATH] = {};
-    if (!GetEnvironmentVariableA("CARROWFOLD_CLOCKED_CAPTURE", unixPath, MAX_PATH))
+    if (!GetEnvironmentVariableA(variable, unixPath, MAX_PATH))
         return {};
     std::wstring path = L"Z:";
     for (const char* c = unixPath; *c; ++c)
@@ -91,6 +100,22 @@ ULONGLONG CaptureLength(const std::wstring& path)
     if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
         return 0;
     return (ULONGLONG(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+struct Captures {
+    std::wstring row;     // the clocked sink the row plays into
+    std::wstring beside;  // the device beside it, where the hum plays throughout
+};
+
+// Where both captures stand at one moment, in bytes.
+struct CaptureMark {
+    ULONGLONG row;
+    ULONGLONG beside;
+};
+
+CaptureMark MarkCaptures(const Captures& captures)
+{
+    return {CaptureLength(captures.row), CaptureLength(captures.beside)};
 }
 
 // The capture's samples from byte `from` to byte `to`, whole frames.
@@ -194,30 +219,56 @@ std::vector<ZeroRun> FindZeroRuns(const std::vector<int16_t>& capture, size_t* h
     return runs;
 }
 
-// Prints what the capture holds from byte `from` to byte `to`: the machine's load, the seconds
-// heard and every zero run.
-int Report(const std::wstring& capturePath, ULONGLONG from, ULONGLONG to, const char* what, double loadBefore)
+// Whether the hum beside lost sound within kSameStallFrames of `run`.
+bool BesideLostSoundToo(const ZeroRun& run, const std::vector<ZeroRun>& beside)
+{
+    return std::any_of(beside.begin(), beside.end(), [&](const ZeroRun& b) {
+        return b.start < run.start + run.frames + kSameStallFrames && run.start < b.start + b.frames + kSameStallFrames;
+    });
+}
+
+// Prints what the row's capture holds between the marks `from` and `to`: the machine's load, the
+// seconds heard and every zero run, each told as the machine's (the hum beside lost sound then
+// too) or the row's own.
+int Report(const Captures& captures, CaptureMark from, CaptureMark to, const char* what, double loadBefore)
 {
     const double loadAfter = bench::MachineLoad();
     size_t heard = 0;
-    const std::vector<ZeroRun> runs = FindZeroRuns(ReadCapture(capturePath, from, to), &heard);
+    const std::vector<ZeroRun> runs = FindZeroRuns(ReadCapture(captures.row, from.row, to.row), &heard);
+    size_t besideHeard = 0;
+    const std::vector<ZeroRun> besideRuns =
+        FindZeroRuns(ReadCapture(captures.beside, from.beside, to.beside), &besideHeard);
     size_t lost = 0;
-    for (const ZeroRun& r : runs)
+    size_t shared = 0;
+    for (const ZeroRun& r : runs) {
         lost += r.frames;
+        shared += BesideLostSoundToo(r, besideRuns) ? 1 : 0;
+    }
+    size_t besideLost = 0;
+    for (const ZeroRun& r : besideRuns)
+        besideLost += r.frames;
     std::printf("%s\n", what);
     std::printf("  machine load: %.1f at the start, %.1f at the end (one-minute average)\n", loadBefore, loadAfter);
     std::printf("  heard: %.1f s in the clocked sink's capture\n", static_cast<double>(heard) / kRate);
     for (const ZeroRun& r : runs)
-        std::printf("  zero run at %.2f s of the row: %.0f ms\n", static_cast<double>(r.start) / kRate,
-                    r.frames * 1000.0 / kRate);
-    std::printf("  runs of exact zeros of 20 ms or more: %zu, %.2f s in all\n", runs.size(),
-                static_cast<double>(lost) / kRate);
+        std::printf("  zero run at %.2f s of the row: %.0f ms (%s)\n", static_cast<double>(r.start) / kRate,
+                    r.frames * 1000.0 / kRate,
+                    BesideLostSoundToo(r, besideRuns) ? "the hum beside lost sound then too: the machine's"
+                                                      : "the hum beside played on");
+    std::printf("  runs of exact zeros of 20 ms or more: %zu, %.2f s in all; %zu of them the machine's, %zu the "
+                "row's own\n",
+                runs.size(), static_cast<double>(lost) / kRate, shared, runs.size() - shared);
+    std::printf("  the hum beside over the same time (a sound server and prefix of its own): %.1f s heard, %zu "
+                "runs, %.2f s in all\n",
+                static_cast<double>(besideHeard) / kRate, besideRuns.size(), static_cast<double>(besideLost) / kRate);
     std::fflush(stdout);
-    return heard > 0 ? 0 : 1;
+    if (besideHeard == 0)
+        std::printf("  the hum beside was not heard: no run can be told the machine's\n");
+    return heard > 0 && besideHeard > 0 ? 0 : 1;
 }
 
 // The program row: the real program previews the six songs for `seconds` with an edit every 10 s.
-int PlayProgram(const std::wstring& capturePath, DWORD seconds)
+int PlayProgram(const Captures& captures, DWORD seconds)
 {
     fixtures::TempDir folder(L"dropout bench");
     const std::wstring list = folder.File(L"six songs.m3u");
@@ -243,7 +294,7 @@ int PlayProgram(const std::wstring& capturePath, DWORD seconds)
         return 1;
     }
     const double loadBefore = bench::MachineLoad();
-    const ULONGLONG from = CaptureLength(capturePath);
+    const CaptureMark from = MarkCaptures(captures);
     PostMessageW(main, WM_COMMAND, ID_PLAY_FROM_START, 0);
     int edits = 0;
     const DWORD start = GetTickCount();
@@ -257,42 +308,46 @@ int PlayProgram(const std::wstring& capturePath, DWORD seconds)
     Sleep(seconds * 1000 - std::min<DWORD>(seconds * 1000, GetTickCount() - start));
     SendMessageTimeoutW(main, WM_COMMAND, ID_PLAY_STOP, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
     Sleep(1000);
-    const ULONGLONG to = CaptureLength(capturePath);
+    const CaptureMark to = MarkCaptures(captures);
     run.Kill();
     char what[160] = {};
     std::snprintf(what, sizeof(what),
                   "the program: a six-song mix previewed for %lu s with an edit every %lu s (%d edits)",
                   static_cast<unsigned long>(seconds), static_cast<unsigned long>(kEditEveryMs / 1000), edits);
-    return Report(capturePath, from, to, what, loadBefore);
+    return Report(captures, from, to, what, loadBefore);
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const std::wstring capturePath = CapturePath();
-    if (capturePath.empty() || argc < 3) {
+    const Captures captures{CapturePath("CARROWFOLD_CLOCKED_CAPTURE"), CapturePath("CARROWFOLD_BESIDE_CAPTURE")};
+    if (captures.row.empty() || captures.beside.empty() || argc < 3) {
         std::printf("run this benchmark through tools/bench (bench/dropouts/rows in tools/clocked-sink)\n");
         return 1;
     }
     const std::string row = argv[1];
-    if (row == "report" && argc > 4)
-        return Report(capturePath, std::strtoull(argv[2], nullptr, 10), std::strtoull(argv[3], nullptr, 10), argv[4],
-                      bench::MachineLoad());
+    if (row == "report" && argc > 6) {
+        const CaptureMark from{std::strtoull(argv[2], nullptr, 10), std::strtoull(argv[4], nullptr, 10)};
+        const CaptureMark to{std::strtoull(argv[3], nullptr, 10), std::strtoull(argv[5], nullptr, 10)};
+        return Report(captures, from, to, argv[6], bench::MachineLoad());
+    }
     const DWORD seconds = static_cast<DWORD>(std::strtoul(argv[2], nullptr, 10));
+    if (row == "hum")
+        return PlaySteadyHum(seconds) ? 0 : 1;
     if (row == "tone") {
         const double loadBefore = bench::MachineLoad();
-        const ULONGLONG from = CaptureLength(capturePath);
+        const CaptureMark from = MarkCaptures(captures);
         if (!PlaySteadyHum(seconds)) {
             std::printf("the hum could not be played through DirectSound\n");
             return 1;
         }
         Sleep(1000);
-        return Report(capturePath, from, CaptureLength(capturePath),
+        return Report(captures, from, MarkCaptures(captures),
                       "a DirectSound test program: a steady hum written ahead into a looping buffer", loadBefore);
     }
     if (row == "program")
-        return PlayProgram(capturePath, seconds);
+        return PlayProgram(captures, seconds);
     std::printf("unknown row \"%s\"\n", row.c_str());
     return 1;
 }
