@@ -238,32 +238,31 @@ int Report(const Captures& captures, CaptureMark from, CaptureMark to, const cha
     size_t besideHeard = 0;
     const std::vector<ZeroRun> besideRuns =
         FindZeroRuns(ReadCapture(captures.beside, from.beside, to.beside), &besideHeard);
+    std::printf("%s\n", what);
+    std::printf("  machine load: %.1f at the start, %.1f at the end (one-minute average)\n", loadBefore, loadAfter);
+    std::printf("  heard: %.1f s in the clocked sink's capture\n", static_cast<double>(heard) / kRate);
     size_t lost = 0;
     size_t shared = 0;
     for (const ZeroRun& r : runs) {
+        const bool machines = BesideLostSoundToo(r, besideRuns);
         lost += r.frames;
-        shared += BesideLostSoundToo(r, besideRuns) ? 1 : 0;
+        shared += machines ? 1 : 0;
+        std::printf("  zero run at %.2f s of the row: %.0f ms (%s)\n", static_cast<double>(r.start) / kRate,
+                    r.frames * 1000.0 / kRate,
+                    machines ? "the hum beside lost sound then too: the machine's" : "the hum beside played on");
     }
     size_t besideLost = 0;
     for (const ZeroRun& r : besideRuns)
         besideLost += r.frames;
-    std::printf("%s\n", what);
-    std::printf("  machine load: %.1f at the start, %.1f at the end (one-minute average)\n", loadBefore, loadAfter);
-    std::printf("  heard: %.1f s in the clocked sink's capture\n", static_cast<double>(heard) / kRate);
-    for (const ZeroRun& r : runs)
-        std::printf("  zero run at %.2f s of the row: %.0f ms (%s)\n", static_cast<double>(r.start) / kRate,
-                    r.frames * 1000.0 / kRate,
-                    BesideLostSoundToo(r, besideRuns) ? "the hum beside lost sound then too: the machine's"
-                                                      : "the hum beside played on");
     std::printf("  runs of exact zeros of 20 ms or more: %zu, %.2f s in all; %zu of them the machine's, %zu the "
                 "row's own\n",
                 runs.size(), static_cast<double>(lost) / kRate, shared, runs.size() - shared);
     std::printf("  the hum beside over the same time (a sound server and prefix of its own): %.1f s heard, %zu "
                 "runs, %.2f s in all\n",
                 static_cast<double>(besideHeard) / kRate, besideRuns.size(), static_cast<double>(besideLost) / kRate);
-    std::fflush(stdout);
     if (besideHeard == 0)
         std::printf("  the hum beside was not heard: no run can be told the machine's\n");
+    std::fflush(stdout);
     return heard > 0 && besideHeard > 0 ? 0 : 1;
 }
 
