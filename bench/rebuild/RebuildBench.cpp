@@ -149,7 +149,7 @@ int main()
             Sleep(100);
         }
         probe.measuring = false;
-        const LONGLONG missed = probe.output->GetMissedBytes();
+        const LostSoundCount unready = probe.output->GetUnreadyReads();
         live->Stop();
         g_run = false;
         WaitForSingleObject(prober.get(), INFINITE);
@@ -160,7 +160,8 @@ int main()
                     probe.longest.load() * 1000.0);
         std::printf("  one rebuild: mean %.1f ms, worst %.1f ms, %d rebuilds\n", total / kRebuilds * 1000.0,
                     worst * 1000.0, kRebuilds);
-        std::printf("  bytes the mix output handed out unrendered meanwhile: %lld\n", missed);
+        std::printf("  reads that found no rendered block meanwhile: %lld (%lld ms of silence put in)\n", unready.times,
+                    unready.microseconds / 1000);
         engine.mix = nullptr;
         mixInner.reset();
         engine.player = nullptr;

@@ -385,10 +385,37 @@ void BringToFront(HWND hwnd)
     RECT rect{};
     const HWND under = WindowFromPoint(cursor);
     if (GetWindowRect(hwnd, &rect) && (!under || GetAncestor(under, GA_ROOT) != hwnd))
-        fixtures::SendMouse(0, rect.left + 12, rect.bottom - 12);
+        MovePointerOver({rect.left + 12, rect.bottom - 12});
     SetForegroundWindow(hwnd);
     for (DWORD waited = 0; waited < 10000 && GetForegroundWindow() != hwnd; waited += 20)
         Sleep(20);
+}
+
+void MovePointerOver(POINT point)
+{
+    fixtures::SendMouse(0, point.x, point.y);
+    // X delivers what the move made it send a moment later; then the program's answer to a sent
+    // message comes only from its message loop, which reads what X delivered first.
+    Sleep(50);
+    if (const HWND under = WindowFromPoint(point)) {
+        DWORD_PTR answer = 0;
+        SendMessageTimeoutW(under, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &answer);
+    }
+}
+
+bool PressForDrag(POINT point)
+{
+    MovePointerOver(point);
+    const DWORD thread = GetWindowThreadProcessId(WindowFromPoint(point), nullptr);
+    fixtures::SendMouse(MOUSEEVENTF_LEFTDOWN, point.x, point.y);
+    for (DWORD waited = 0; waited < 10000; waited += 10) {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof(info);
+        if (GetGUIThreadInfo(thread, &info) && info.hwndCapture)
+            return true;
+        Sleep(10);
+    }
+    return false;
 }
 
 void ClickControl(HWND control)

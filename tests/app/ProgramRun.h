@@ -136,6 +136,16 @@ void PressShiftKeyWhereTheFocusIs(WORD key);
 // middle of a control; a key pressed and released, into the window that has the keyboard focus; a
 // wait (up to 5 s) for a button's check state.
 void BringToFront(HWND hwnd);
+// Real pointer input that waits as the program takes it. Every pointer move over a program window
+// makes Wine send the program the keyboard state X holds, which has none of SendInput's keys, and
+// the program reads it only when its queue runs empty: a modifier pressed before that read is lost.
+// MovePointerOver moves the pointer to `point` and waits (up to 5 s) until the thread of the window
+// there has answered a message, which it does only after reading what came before. A release sent
+// before a busy program has taken the press goes to the window under the pointer, wherever the drag
+// began: PressForDrag moves there, presses the left button and waits (up to 10 s) until the program
+// holds the capture; false when it did not.
+void MovePointerOver(POINT point);
+bool PressForDrag(POINT point);
 void ClickControl(HWND control);
 void PressKey(WORD key);
 // Types the text as real keys (Unicode input), one character after the other.

@@ -1,5 +1,7 @@
 #include "tests/support/XClip.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <thread>
 
@@ -88,14 +90,19 @@ bool XClipWrite(const std::string& target, const std::vector<BYTE>& bytes)
     const DWORD before = GetClipboardSequenceNumber();
     // In about one loaded suite run of ten, xclip itself answered a failure within 100 ms of its
     // start, before any window of the test had done anything, and the cause was not found: its
-    // answer and what it printed are shown, and it is started once more. What xclip answers says
+    // answer and what it printed are shown, the retry is noted in the test's result ("xclip_retries",
+    // which tools/test lists after the run), and it is started once more. What xclip answers says
     // nothing about the code under test, which is checked on what the clipboard then holds.
     int exitCode = -1;
     for (int attempt = 1; attempt <= 2 && exitCode != 0; ++attempt) {
         exitCode = RunScriptPumping(script);
-        if (exitCode != 0)
+        if (exitCode != 0) {
             std::fprintf(stderr, "XClipWrite: xclip answered %d (attempt %d of 2): %s\n", exitCode, attempt,
                          ReadFileText(errors).c_str());
+            // Counted in the test's result, so the run's summary lists every retry.
+            if (::testing::UnitTest::GetInstance()->current_test_info())
+                ::testing::Test::RecordProperty("xclip_retries", attempt);
+        }
     }
     const bool written = exitCode == 0;
     DeleteFileW(file.c_str());

@@ -504,22 +504,19 @@ void CCatalog::ProcessProfileQueue()
 
 std::vector<DWORD> CCatalog::TakeKeyIntoOutdatedCopies(const CProfileResults& results, DWORD analysedId)
 {
-    std::vector<CCatItem*> copies;
+    std::vector<ComPtr<CCatItem>> copies;
     {
         CSingleThreadLock hold(&m_itemsLock);
         for (CCatItem* item : m_items) {
             if (item && item->GetItemId() != analysedId && item->IsKeyOutdated() &&
-                item->GetMusicFileId() == results.GetMusicFileId()) {
-                item->AddRef();
-                copies.push_back(item);
-            }
+                item->GetMusicFileId() == results.GetMusicFileId())
+                copies.push_back(ComPtr<CCatItem>::copy(item));
         }
     }
     std::vector<DWORD> ids;
-    for (CCatItem* copy : copies) {
+    for (const ComPtr<CCatItem>& copy : copies) {
         copy->ApplyProfileResults(results);
         ids.push_back(copy->GetItemId());
-        copy->Release();
     }
     return ids;
 }

@@ -20,17 +20,16 @@ CString LowerCase(const CString& text)
     return lower;
 }
 
-// Every catalog item in id order (with one reference each); the caller releases them.
+// Every catalog item in id order, held while it is visited.
 template <typename Visit>
 void ForEachItem(CCatalog* catalog, Visit visit)
 {
     const int count = catalog->GetItemCount();
     for (int index = 0; index < count; ++index) {
-        CCatItem* item = nullptr;
-        if (!catalog->GetItemById(static_cast<DWORD>(index), &item))
+        ComPtr<CCatItem> item;
+        if (!catalog->GetItemById(static_cast<DWORD>(index), item.put()))
             continue;
-        visit(item);
-        item->Release();
+        visit(item.get());
     }
 }
 
@@ -256,13 +255,12 @@ HRESULT CCategoryManager::AddCategory(BSTR name)
 
 void CCategoryManager::RemoveFromItem(CCatalog* catalog, DWORD id, const CString& name)
 {
-    CCatItem* item = nullptr;
-    if (!catalog || !catalog->GetItemById(id, &item))
+    ComPtr<CCatItem> item;
+    if (!catalog || !catalog->GetItemById(id, item.put()))
         return;
-    const CString text = ItemCategories(item);
+    const CString text = ItemCategories(item.get());
     if (HasCategoryName(text, name))
-        SetItemCategoryText(item, RemoveCategoryName(text, name));
-    item->Release();
+        SetItemCategoryText(item.get(), RemoveCategoryName(text, name));
 }
 
 HRESULT CCategoryManager::DeleteCategory(BSTR name)
@@ -356,13 +354,12 @@ HRESULT CCategoryManager::AddItemsToCategory(IItemIdList* ids, BSTR name)
             INT_PTR at = 0;
             if (!category->members.Find(id, &at))
                 category->members.InsertSorted(id, id);
-            CCatItem* item = nullptr;
-            if (!catalog || !catalog->GetItemById(id, &item))
+            ComPtr<CCatItem> item;
+            if (!catalog || !catalog->GetItemById(id, item.put()))
                 continue;
-            const CString itemText = ItemCategories(item);
+            const CString itemText = ItemCategories(item.get());
             if (!HasCategoryName(itemText, text))
-                SetItemCategoryText(item, AppendCategoryName(itemText, text));
-            item->Release();
+                SetItemCategoryText(item.get(), AppendCategoryName(itemText, text));
         }
         SaveCategory(category);
     }
@@ -431,10 +428,10 @@ HRESULT CCategoryManager::AddFileToCategory(BSTR path, BSTR name)
         CCategory* category = m_categories[position].get();
         ComPtr<IUnknown> catalogHold;
         CCatalog* catalog = ReachCatalog(catalogHold);
-        CCatItem* item = nullptr;
-        if (catalog && path && catalog->FindItemByPath(path, &item)) {
+        ComPtr<CCatItem> item;
+        if (catalog && path && catalog->FindItemByPath(path, item.put())) {
             const DWORD id = item->GetItemId();
-            item->Release();
+            item.reset();
             INT_PTR at = 0;
             if (!category->members.Find(id, &at)) {
                 category->members.InsertSorted(id, id);

@@ -101,16 +101,14 @@ bool CFileMapper::FindInFallbackFolders(const CString& path, bool withDocumentFo
 
 bool CFileMapper::FindOrAddItem(CCatalog* catalog, const CString& path, DWORD* itemId)
 {
-    CCatItem* item = nullptr;
-    if (catalog->FindItemByPath(path, &item)) {
+    ComPtr<CCatItem> item;
+    if (catalog->FindItemByPath(path, item.put())) {
         *itemId = item->GetItemId();
-        item->Release();
         return true;
     }
-    if (!catalog->AddItemFromFile(path, &item, FALSE) || !item)
+    if (!catalog->AddItemFromFile(path, item.put(), FALSE) || !item)
         return false;
     *itemId = item->GetItemId();
-    item->Release();
     m_added = true;
     return true;
 }
@@ -151,8 +149,8 @@ HRESULT CFileMapper::MapFile(BSTR path, IMusicFileId* identity, DWORD* itemId)
 
 bool CFileMapper::FindPresentItemByIdentity(CCatalog* catalog, const CMusicFileId& id, DWORD* itemId, CTrackInfo* track)
 {
-    CCatItem* item = nullptr;
-    if (!catalog->FindItemByFileId(id, &item))
+    ComPtr<CCatItem> item;
+    if (!catalog->FindItemByFileId(id, item.put()))
         return false;
     const CString path = item->GetPath();
     const bool present = FileExists(path) != FALSE;
@@ -164,7 +162,6 @@ bool CFileMapper::FindPresentItemByIdentity(CCatalog* catalog, const CMusicFileI
             track->SetSampleInfo(item->GetSampleRate(), static_cast<LONGLONG>(item->GetSampleCount()));
         }
     }
-    item->Release();
     return present;
 }
 
@@ -176,8 +173,8 @@ void CFileMapper::RefreshDisplayListsIfAdded()
 
 bool CFileMapper::AttachTrack(CCatalog* catalog, CTrackInfo* track)
 {
-    CCatItem* item = nullptr;
-    if (catalog->FindItemByPath(track->GetFilePath(), &item)) {
+    ComPtr<CCatItem> item;
+    if (catalog->FindItemByPath(track->GetFilePath(), item.put())) {
         track->SetCatalogItemId(static_cast<LONG>(item->GetItemId()));
         const CMusicFileId oldId = item->GetMusicFileId();
         if (item->RefreshIfContentChanged()) {
@@ -194,15 +191,13 @@ bool CFileMapper::AttachTrack(CCatalog* catalog, CTrackInfo* track)
         }
         track->SetMusicFileId(item->GetMusicFileId());
         track->SetSampleInfo(item->GetSampleRate(), static_cast<LONGLONG>(item->GetSampleCount()));
-        item->Release();
         return true;
     }
-    if (!catalog->AddItemFromFile(track->GetFilePath(), &item, FALSE) || !item)
+    if (!catalog->AddItemFromFile(track->GetFilePath(), item.put(), FALSE) || !item)
         return false;
     track->SetCatalogItemId(static_cast<LONG>(item->GetItemId()));
     track->SetMusicFileId(item->GetMusicFileId());
     track->SetSampleInfo(item->GetSampleRate(), static_cast<LONGLONG>(item->GetSampleCount()));
-    item->Release();
     m_added = true;
     return true;
 }

@@ -342,8 +342,8 @@ void CCatUpdater::UpdateFile(CCatalog* catalog, const CString& path, const CStri
 {
     if (!catalog->IsSupportedExtension(GetExtension(path)))
         return;
-    CCatItem* item = nullptr;
-    const bool known = catalog->FindItemByPath(path, &item);
+    ComPtr<CCatItem> item;
+    const bool known = catalog->FindItemByPath(path, item.put());
     bool wasPresent = false;
     bool changed = false;
     if (known) {
@@ -355,7 +355,6 @@ void CCatUpdater::UpdateFile(CCatalog* catalog, const CString& path, const CStri
             changed = !item->IsUpToDate(CSysTime(written));
         }
         PostItem(item->GetItemId());
-        item->Release();
         if (wasPresent && !changed)
             return;
     }
@@ -363,11 +362,10 @@ void CCatUpdater::UpdateFile(CCatalog* catalog, const CString& path, const CStri
         KeepInUseFile(path, watched);
         return;
     }
-    CCatItem* added = nullptr;
-    if (catalog->AddItemFromFile(path, &added, changed ? TRUE : FALSE)) {
+    ComPtr<CCatItem> added;
+    if (catalog->AddItemFromFile(path, added.put(), changed ? TRUE : FALSE)) {
         m_changesSeen = 1;
         PostItem(added->GetItemId());
-        added->Release();
     }
     if (m_updateInfo)
         FileCategory(path, watched);
@@ -401,29 +399,27 @@ void CCatUpdater::CheckMissing(CCatalog* catalog, const CString& folder)
     const CString lowerFolder = FoldPathCase(folder);
     const int count = catalog->GetItemCount();
     for (int index = 0; index < count && !Cancelled(); ++index) {
-        CCatItem* item = nullptr;
-        if (!catalog->GetItemByIndex(index, &item) || !item)
+        ComPtr<CCatItem> item;
+        if (!catalog->GetItemByIndex(index, item.put()) || !item)
             continue;
         if (item->IsPresent() && FoldPathCase(item->GetPath()).Find(lowerFolder) >= 0 && !FileExists(item->GetPath())) {
             item->SetPresent(FALSE);
             m_changesSeen = 1;
             PostItem(item->GetItemId());
         }
-        item->Release();
     }
 }
 
 void CCatUpdater::CheckFile(CCatalog* catalog, const CString& path)
 {
-    CCatItem* item = nullptr;
-    if (!catalog->FindItemByPath(path, &item))
+    ComPtr<CCatItem> item;
+    if (!catalog->FindItemByPath(path, item.put()))
         return;
     if (item->IsPresent() && !FileExists(path)) {
         item->SetPresent(FALSE);
         m_changesSeen = 1;
     }
     PostItem(item->GetItemId());
-    item->Release();
 }
 
 void CCatUpdater::KeepInUseFile(const CString& path, const CString& watched)

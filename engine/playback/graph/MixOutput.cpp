@@ -190,7 +190,8 @@ void CMixOutput::MoveReadPosition(LONGLONG bytes)
     m_readPosition = m_nextBlockPosition = bytes;
     // Nothing read before the move waits to be heard.
     m_bufferedBytes = 0;
-    m_silenceBytes = 0;
+    m_handedOut = 0;
+    m_silenceRuns = {};
     m_discontinuity = 1;
     m_shortReads = 0;
     ReleaseAll();
@@ -290,6 +291,125 @@ void CMixOutput::Blend(Block& block)
     }
 }
 
+CMixOutput::Block* CMixOutput::FindBlockFor(LONGLONG position, bool& requestsChanged)
+{
+    Block* found = nullptr;
+    for (Block& block : m_blocks) {
+        if (!block.requested)
+            continue;
+        if (block.sequence < m_currentSequence) {
+            ReleaseBlock(block, false);
+            RequestBlock(block, false);
+            requestsChanged = true;
+        }
+        if (block.position <= position && position <= block.position + kBlockBytes - 1 &&
+            (!found || block.sequence < found->sequence))
+            found = &block;
+    }
+    return found;
+}
+
+bool CMixOutput::IsOwed(const Block& block) const
+{
+    const MIXINPUTBUFFER request{block.position, block.sequence};
+    return std::any_of(m_inputs.begin(), m_inputs.end(), [&request](CMixInput* in) { return in->Owes(request); });
+}
+
+unsigned CMixOutput::CopyReadyBlocks(BYTE* buffer, unsigned bytes, bool& requestsChanged)
+{
+    LONGLONG position = m_readPosition;
+    unsigned done = 0;
+    while (done < bytes && position < m_endPosition) {
+        Block* found = FindBlockFor(position, requestsChanged);
+        // A block some input has still to add its part to is not handed out: the read stops
+        // here and goes on from this very byte once the block is ready.
+        if (!found || IsOwed(*found))
+            break;
+        const LONGLONG wanted = bytes - done;
+        const LONGLONG offset = position - found->position;
+        LONGLONG available = found->position + kBlockBytes - position;
+        if (m_loop && m_loopFrom > position && m_loopFrom < found->position + kBlockBytes)
+            available = m_loopFrom - position;
+        LONGLONG chunk = std::min(available, wanted);
+        if (position + chunk > m_endPosition)
+            chunk = m_endPosition - position;
+        if (chunk <= 0)
+            break;
+        if (found->partner != -1 && position + chunk > found->position + kSeamOffset - 1)
+            Blend(*found);
+        if (offset < 0 || offset + chunk > kBlockBytes)
+            break;
+        // Unfilled and owed by no input: no item plays there, and silence is the music.
+        if (found->filled)
+            std::memcpy(buffer + done, reinterpret_cast<const BYTE*>(found->data) + offset, static_cast<size_t>(chunk));
+        else
+            std::memset(buffer + done, 0, static_cast<size_t>(chunk));
+        m_currentSequence = found->sequence;
+        // A block read to its end is recycled to the next position at once.
+        if (offset + chunk == kBlockBytes) {
+            ReleaseBlock(*found, false);
+            RequestBlock(*found, false);
+            requestsChanged = true;
+        }
+        position += chunk;
+        m_readPosition = position;
+        m_bufferedBytes += chunk;
+        m_handedOut += chunk;
+        done += static_cast<unsigned>(chunk);
+        if (m_loop && position == m_loopFrom) {
+            position = m_readPosition = m_loopTo;
+            if (!m_repeat)
+                m_loop = 0;
+        }
+    }
+    return done;
+}
+
+void CMixOutput::PutInSilence(BYTE* at, unsigned bytes, bool& requestsChanged)
+{
+    std::memset(at, 0, bytes);
+    // Before the end this is sound lost; after it, the tail that lets the end be heard.
+    if (m_readPosition < m_endPosition)
+        m_unreadyReads.Add(BytesToMicroseconds(bytes));
+    NoteSilence(bytes);
+    if (++m_shortReads > kMaxShortReads) {
+        ReleaseAll(false);
+        if (m_loop && m_readPosition > m_loopFrom)
+            m_readPosition = m_loopTo;
+        m_nextBlockPosition = m_readPosition;
+        RequestAll(false);
+        requestsChanged = true;
+        m_shortReads = 0;
+    }
+}
+
+void CMixOutput::NoteSilence(LONGLONG bytes)
+{
+    SilenceRun& last = m_silenceRuns[m_lastSilenceRun];
+    if (last.end == m_handedOut && last.end > last.start) {
+        last.end += bytes;
+    } else {
+        m_lastSilenceRun = (m_lastSilenceRun + 1) % kSilenceRuns;
+        m_silenceRuns[m_lastSilenceRun] = {m_handedOut, m_handedOut + bytes};
+    }
+    m_handedOut += bytes;
+    m_bufferedBytes += bytes;
+}
+
+LONGLONG CMixOutput::SilenceIn(LONGLONG lastBytes) const
+{
+    const LONGLONG from = m_handedOut - lastBytes;
+    LONGLONG silence = 0;
+    for (const SilenceRun& run : m_silenceRuns)
+        silence += std::max<LONGLONG>(0, run.end - std::max(run.start, from));
+    return silence;
+}
+
+LONGLONG CMixOutput::AudibleBytes(LONGLONG buffered) const
+{
+    return m_readPosition - (buffered - SilenceIn(buffered));
+}
+
 HRESULT STDMETHODCALLTYPE CMixOutput::Read(BYTE* buffer, unsigned bytes)
 {
     if (bytes == 0)
@@ -300,83 +420,18 @@ HRESULT STDMETHODCALLTYPE CMixOutput::Read(BYTE* buffer, unsigned bytes)
     }
     CMixInput* toWake = nullptr;
     {
+        // The state lock, then the block lock (the order of every operation here; a mix input
+        // takes only the block lock, for one block's copy or sum). Read's steps never wait for a
+        // render: a block not ready is silence counted, never a wait under the locks.
         CSingleThreadLock state(&m_stateLock);
         CSingleThreadLock blocks(&m_blockLock);
         bool requestsChanged = false;
         m_discontinuity = 0;
-        LONGLONG position = m_readPosition;
-        unsigned done = 0;
-        while (done < bytes && position < m_endPosition) {
-            Block* found = nullptr;
-            for (Block& block : m_blocks) {
-                if (!block.requested)
-                    continue;
-                if (block.sequence < m_currentSequence) {
-                    ReleaseBlock(block, false);
-                    RequestBlock(block, false);
-                    requestsChanged = true;
-                }
-                if (block.position <= position && position <= block.position + kBlockBytes - 1 &&
-                    (!found || block.sequence < found->sequence))
-                    found = &block;
-            }
-            if (!found)
-                break;
-            const LONGLONG wanted = bytes - done;
-            const LONGLONG offset = position - found->position;
-            LONGLONG available = found->position + kBlockBytes - position;
-            if (m_loop && m_loopFrom > position && m_loopFrom < found->position + kBlockBytes)
-                available = m_loopFrom - position;
-            LONGLONG chunk = std::min(available, wanted);
-            if (position + chunk > m_endPosition)
-                chunk = m_endPosition - position;
-            if (chunk <= 0)
-                break;
-            if (found->partner != -1 && position + chunk > found->position + kSeamOffset - 1)
-                Blend(*found);
-            if (offset < 0 || offset + chunk > kBlockBytes)
-                break;
-            if (found->filled)
-                std::memcpy(buffer + done, reinterpret_cast<const BYTE*>(found->data) + offset,
-                            static_cast<size_t>(chunk));
-            else
-                std::memset(buffer + done, 0, static_cast<size_t>(chunk));
-            const MIXINPUTBUFFER request{found->position, found->sequence};
-            if (std::any_of(m_inputs.begin(), m_inputs.end(), [&request](CMixInput* in) { return in->Owes(request); }))
-                m_missedBytes = m_missedBytes + chunk;
-            m_currentSequence = found->sequence;
-            // A block read to its end is recycled to the next position at once.
-            if (offset + chunk == kBlockBytes) {
-                ReleaseBlock(*found, false);
-                RequestBlock(*found, false);
-                requestsChanged = true;
-            }
-            position += chunk;
-            m_readPosition = position;
-            m_bufferedBytes += chunk;
-            done += static_cast<unsigned>(chunk);
-            if (m_loop && position == m_loopFrom) {
-                position = m_readPosition = m_loopTo;
-                if (!m_repeat)
-                    m_loop = 0;
-            }
-        }
-        if (done < bytes) {
-            std::memset(buffer + done, 0, bytes - done);
-            m_silenceBytes += bytes - done;
-            if (++m_shortReads > kMaxShortReads) {
-                ReleaseAll(false);
-                if (m_loop && m_readPosition > m_loopFrom)
-                    m_readPosition = m_loopTo;
-                m_nextBlockPosition = m_readPosition;
-                m_silenceBytes = 0;
-                RequestAll(false);
-                requestsChanged = true;
-                m_shortReads = 0;
-            }
-        } else {
+        const unsigned done = CopyReadyBlocks(buffer, bytes, requestsChanged);
+        if (done < bytes)
+            PutInSilence(buffer + done, bytes - done, requestsChanged);
+        else
             m_shortReads = 0;
-        }
         m_readPosition = std::min(m_readPosition, m_endPosition);
         if (requestsChanged)
             toWake = ListInputsToWake();
@@ -394,8 +449,9 @@ HRESULT STDMETHODCALLTYPE CMixOutput::SetBufferedBytes(LONGLONG bytes)
         return S_OK;
     }
     m_bufferedBytes = bytes;
-    const LONGLONG audible = m_silenceBytes + m_readPosition - bytes;
-    if (audible > m_endPosition) {
+    const LONGLONG audible = AudibleBytes(bytes);
+    // The end is heard once the silence after the last byte of music has begun to play.
+    if (m_readPosition >= m_endPosition && m_handedOut > bytes && SilenceIn(bytes + 1) == bytes + 1) {
         m_active = 0;
         m_endReached = 1;
     }
@@ -445,7 +501,7 @@ int STDMETHODCALLTYPE CMixOutput::HasDiscontinuity()
 LONGLONG CMixOutput::GetPosition()
 {
     CSingleThreadLock state(&m_stateLock);
-    LONGLONG p = m_silenceBytes + m_readPosition - m_bufferedBytes;
+    LONGLONG p = AudibleBytes(m_bufferedBytes);
     if (m_loop && m_loopFrom > m_loopTo && p < m_loopTo)
         p += m_loopFrom - m_loopTo;
     p = std::min(p, m_endPosition);

@@ -1,9 +1,17 @@
 // CMixOutput: the summing stage of a play stream. A ring of six float blocks (8192 stereo frames
 // each) is kept ahead of the read position; every mix input renders its play item into each
 // requested block on its own thread, the first contribution copied and the others added. Read
-// hands out the finished blocks in order (zeros for a block not written yet), recycles each used
-// block to the next position, and owns the stream's position, its end, its loop jump and the
-// seamless shift of the timeline while playing, whose seam is cross-faded over 512 frames.
+// hands out the finished blocks in order, recycles each used block to the next position, and owns
+// the stream's position, its end, its loop jump and the seamless shift of the timeline while
+// playing, whose seam is cross-faded over 512 frames.
+//
+// A block that a mix input still owes is not handed out: the read puts silence in instead, counts
+// it as an unready read and goes on from the same byte later, so a late render delays the music
+// but loses none of it. That silence is heard only while it plays: the audible position is the
+// read position less the music still in the device's buffer, so neither the position nor the end
+// runs ahead of what was heard once the silence has played. The runs of silence handed out are
+// kept (a few, in a fixed ring: the device thread allocates nothing) to tell the music in the
+// device's buffer from the silence. After the end, the same silence is what lets the end be heard.
 //
 // Threads: Read and SetBufferedBytes on the device thread; LockBlock and CommitBlock on the mix
 // inputs' threads; everything else on the owner's thread under the global mix lock. Lock order:
@@ -19,6 +27,7 @@
 #include <vector>
 
 #include "engine/core/server/SingleThreadLock.h"
+#include "engine/playback/graph/LostSound.h"
 #include "engine/playback/graph/MixInputSpares.h"
 #include "engine/playback/graph/PlayerInput.h"
 
@@ -80,9 +89,9 @@ public:
     // The sequence number of the block read last.
     LONGLONG GetCurrentSequence();
     bool IsEndReached() const { return m_endReached != 0; }
-    // Bytes handed out before every mix input had added its part to their block (the mix inputs
-    // fell behind the device), over the output's life.
-    LONGLONG GetMissedBytes() const { return m_missedBytes; }
+    // The silence put in before the end because no rendered block was ready (the mix inputs fell
+    // behind the device), over the output's life. Any thread.
+    LostSoundCount GetUnreadyReads() const { return m_unreadyReads.Read(); }
 
     // For the mix inputs: on success the block lock stays held until CommitBlock.
     bool LockBlock(const MIXINPUTBUFFER& request, float** data, int* filled);
@@ -100,6 +109,14 @@ public:
 
 private:
     static constexpr LONGLONG kNoHorizon = 0x7FFFFFFFFFFFFFFFLL;
+    // Runs of silence remembered: more than a device's buffer ever holds apart from music.
+    static constexpr int kSilenceRuns = 32;
+
+    // Bytes [start, end) of what was handed out since the last move of the read position.
+    struct SilenceRun {
+        LONGLONG start = 0;
+        LONGLONG end = 0;
+    };
 
     struct Block {
         LONGLONG position = 0;
@@ -124,6 +141,22 @@ private:
     // Wakes and lets go of the inputs listed; called with no lock of the output held.
     static void WakeInputs(CMixInput* first);
     void Blend(Block& block);
+    // Read's steps, under both locks. The block that holds `position` (stale blocks requested
+    // anew on the way); NULL when none does.
+    Block* FindBlockFor(LONGLONG position, bool& requestsChanged);
+    // Whether a mix input has still to add its part to the block.
+    bool IsOwed(const Block& block) const;
+    // Copies from the read position on while the blocks are ready and the end is not reached;
+    // answers the bytes copied.
+    unsigned CopyReadyBlocks(BYTE* buffer, unsigned bytes, bool& requestsChanged);
+    // Fills the rest of a read with silence, counts it, and asks for every block again after too
+    // many reads in a row came short.
+    void PutInSilence(BYTE* at, unsigned bytes, bool& requestsChanged);
+    void NoteSilence(LONGLONG bytes);
+    // Silence among the last `lastBytes` bytes handed out.
+    LONGLONG SilenceIn(LONGLONG lastBytes) const;
+    // The byte position heard while `buffered` bytes handed out are still in the device.
+    LONGLONG AudibleBytes(LONGLONG buffered) const;
     LONGLONG LoopedReadPosition() const;
 
     std::vector<CMixInput*> m_inputs;
@@ -131,8 +164,11 @@ private:
     WAVEFORMATEX m_format{};
     CSingleThreadToken m_stateLock;
     CSingleThreadToken m_blockLock;
-    LONGLONG m_silenceBytes = 0;
-    volatile LONGLONG m_missedBytes = 0;
+    // Bytes handed out (music and silence) since the last move of the read position.
+    LONGLONG m_handedOut = 0;
+    std::array<SilenceRun, kSilenceRuns> m_silenceRuns{};
+    int m_lastSilenceRun = 0;
+    CLostSoundCounter m_unreadyReads;
     LONGLONG m_nextBlockPosition = 0;
     LONGLONG m_endPosition = 0;
     LONGLONG m_readyHorizon = kNoHorizon;

@@ -272,25 +272,14 @@ LONGLONG CPlayItem::GetEndTrackTime()
     return trackTime;
 }
 
-bool CPlayItem::GetEdgeOffsets(LONGLONG* first, LONGLONG* second)
-{
-    CSingleThreadLock lock(&m_positionLock);
-    if (first)
-        *first = m_track.edgeFirst;
-    if (second)
-        *second = m_track.edgeSecond;
-    const bool noLeadSpan = m_track.edgeFirst == 0 && m_track.edgeSecond == 0;
-    return noLeadSpan;
-}
-
-BOOL CPlayItem::GetCurrentTrackTime(LONGLONG* trackTime, LONGLONG* sequence)
+bool CPlayItem::RendersTrackTime(LONGLONG* trackTime, LONGLONG* sequence)
 {
     CSingleThreadLock lock(&m_positionLock);
     if (trackTime)
         *trackTime = m_currentTrackTime;
     if (sequence)
         *sequence = m_currentSequence;
-    return m_hasMixInput ? FALSE : TRUE;
+    return m_hasMixInput != 0;
 }
 
 void CPlayItem::SetCurrentTrackTime(LONGLONG trackTime, LONGLONG sequence)

@@ -88,14 +88,9 @@ public:
     HRESULT TrackToMixTime(LONGLONG trackTime, LONGLONG* mixTime);
     HRESULT MixToTrackTime(LONGLONG* trackTime, LONGLONG mixTime);
     LONGLONG GetEndTrackTime();
-    // The two edge offsets: where the track's lead span starts and ends. Answers whether the item
-    // has no lead span (true when both offsets are 0), not whether it has a time.
-    bool GetEdgeOffsets(LONGLONG* first, LONGLONG* second);
-    // TRUE when the item has no mix input (its time is then not being rendered).
-    BOOL GetCurrentTrackTime(LONGLONG* trackTime, LONGLONG* sequence);
-    // The same read the right way round: true, with the track time being rendered and its block's
-    // sequence, when the item has a mix input.
-    bool RendersTrackTime(LONGLONG* trackTime, LONGLONG* sequence) { return !GetCurrentTrackTime(trackTime, sequence); }
+    // The track time being rendered and its block's sequence (either may be NULL); true when the
+    // item has a mix input, false when its time is not being rendered.
+    bool RendersTrackTime(LONGLONG* trackTime, LONGLONG* sequence);
     void SetCurrentTrackTime(LONGLONG trackTime, LONGLONG sequence);
     LONGLONG GetAudibleSample();
     // The envelope of a marker type mask at a mix time, in hundredths of a decibel (volume

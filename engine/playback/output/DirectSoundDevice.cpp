@@ -82,6 +82,8 @@ bool CDSoundFill::Update(IDirectSoundBuffer* buffer, DWORD* freeBytes)
     } else {
         // Ran dry: the play cursor went past what was written. Writing resumes at the write
         // cursor, the first byte not yet committed to the device.
+        if (m_lateWrites && m_bytesPerSecond)
+            m_lateWrites->Add(static_cast<LONGLONG>(played - m_queued) * 1000000 / m_bytesPerSecond);
         m_writeOffset = write - write % m_blockAlign;
         m_queued = (m_writeOffset + m_size - play) % m_size;
     }

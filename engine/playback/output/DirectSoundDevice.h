@@ -6,6 +6,7 @@
 #include <dsound.h>
 
 #include "classlib/com/ComPtr.h"
+#include "engine/playback/graph/LostSound.h"
 
 // Creates DirectSound on `device` (zero: the primary device) and sets the primary buffer to
 // 16-bit stereo 44100 Hz under DSSCL_PRIORITY for `window`, leaving the cooperative level at
@@ -17,12 +18,15 @@ HRESULT OpenDirectSound(const GUID& device, HWND window, ComPtr<IDirectSound>& d
 // written and not yet played are counted: the play cursor's advance since the last look is what
 // was played. The cursor shows that advance only within one turn of the buffer: after a stall of
 // the feeding thread of a whole buffer or more, the time that passed tells the whole turns it made
-// besides. A buffer the player ran dry of is caught up to its write cursor.
+// besides. A buffer the player ran dry of is caught up to its write cursor, and the stretch the
+// device played before the next write reached it is counted as a late write.
 class CDSoundFill {
 public:
     void Reset(DWORD bufferBytes, DWORD blockAlign);
     // The rate the buffer plays at; without it a stall of whole turns goes unseen.
     void SetBytesPerSecond(DWORD bytesPerSecond) { m_bytesPerSecond = bytesPerSecond; }
+    // Where late writes are counted; none when NULL. Kept over resets.
+    void SetLateWriteCounter(CLostSoundCounter* counter) { m_lateWrites = counter; }
     // Looks at the cursors; the bytes that can be written now (one block align kept free, so a
     // full buffer never meets its play cursor). FALSE when the cursors cannot be read.
     bool Update(IDirectSoundBuffer* buffer, DWORD* freeBytes);
@@ -40,6 +44,7 @@ private:
     DWORD m_bytesPerSecond = 0;
     // When the cursors were last read (GetTickCount64); 0 before the first look since a reset.
     ULONGLONG m_lastLook = 0;
+    CLostSoundCounter* m_lateWrites = nullptr;
 };
 
 // Locks `bytes` at `offset` of the buffer; the two parts (the second when the region wraps) are

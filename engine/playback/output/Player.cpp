@@ -7,6 +7,7 @@
 #include "engine/playback/graph/EfxChain.h"
 #include "engine/playback/graph/FinalMix.h"
 #include "engine/playback/graph/MixOutput.h"
+#include "engine/playback/output/PlayerOutput.h"
 #include "engine/playback/output/PlayerOutputFactory.h"
 #include "interfaces/EngineIids.h"
 
@@ -162,6 +163,25 @@ BOOL CPlayer::IsStreamRunning(int streamId)
     return stream && stream->output && stream->output->IsRunning() == S_OK;
 }
 
+LostSound CPlayer::GetLostSound(int streamId)
+{
+    CSingleThreadLock lock(&m_lock);
+    PLAYERSTREAM_MAPITEM* stream = FindStream(streamId);
+    if (!stream)
+        return {};
+    LostSound lost = stream->deviceOutput ? stream->deviceOutput->GetLostSound() : LostSound{};
+    if (stream->mixOutput)
+        lost.unreadyReads = stream->mixOutput->GetUnreadyReads();
+    return lost;
+}
+
+LONGLONG CPlayer::GetLastStopWait(int streamId)
+{
+    CSingleThreadLock lock(&m_lock);
+    PLAYERSTREAM_MAPITEM* stream = FindStream(streamId);
+    return stream && stream->deviceOutput ? stream->deviceOutput->GetLastStopWait() : 0;
+}
+
 void CPlayer::Bind(PLAYERSTREAM_MAPITEM& stream)
 {
     if (stream.streamId == kLiveStream && m_config.outputMode == kModeWebcast)
@@ -183,6 +203,8 @@ void CPlayer::BindDevice(PLAYERSTREAM_MAPITEM& stream, const DeviceChoice& devic
     output->AttachInput(stream.input.get(), device.pairType);
     output->Open();
     if (output->IsOpen() == S_OK) {
+        // The factory makes only the engine's own outputs.
+        stream.deviceOutput = static_cast<CPlayerOutput*>(output.get());
         stream.output = std::move(output);
         return;
     }
@@ -197,6 +219,7 @@ void CPlayer::Unbind(PLAYERSTREAM_MAPITEM& stream)
         stream.output->DetachInput(stream.input.get());
         stream.output.reset();
     }
+    stream.deviceOutput = nullptr;
     stream.onDevice = false;
     if (stream.streamId == kLiveStream && !m_webcastUrl.IsEmpty())
         SetWebcastUrl(CString());

@@ -20,6 +20,7 @@
 #include "classlib/core/String.h"
 #include "engine/core/server/SingleThreadLock.h"
 #include "engine/core/server/Unknown.h"
+#include "engine/playback/graph/LostSound.h"
 #include "interfaces/IPlayer.h"
 #include "interfaces/IPlayerOutput.h"
 
@@ -28,6 +29,7 @@ class CFinalMix;
 struct IBurnCdr;
 class CMixOutput;
 class CPlayItem;
+class CPlayerOutput;
 class CPlayerOutputExportInfo;
 struct IProgressStatus;
 
@@ -58,6 +60,9 @@ struct PLAYERSTREAM_MAPITEM {
     CMixOutput* mixOutput = nullptr;
     // The output is the stream's device (not a file or CD writer).
     bool onDevice = false;
+    // The output when it is one of the engine's own devices (no reference: `output` holds it);
+    // NULL for a webcast, file or CD writer.
+    CPlayerOutput* deviceOutput = nullptr;
 };
 
 class CPlayer : public CUnknown, public IPlayer {
@@ -131,6 +136,13 @@ public:
     BOOL StopStream(int streamId);
     // TRUE while the stream's output runs.
     BOOL IsStreamRunning(int streamId);
+    // What the stream lost over the life of its device and of its mix output: nothing for a
+    // stream not in the map, and no device count while it is bound to a file, CD or webcast
+    // writer. For the tests and the benchmarks, which compare it with what the sink heard.
+    LostSound GetLostSound(int streamId);
+    // How long the stream's device took to let go of its device thread in the last stop
+    // (microseconds); 0 without a device of the engine's own.
+    LONGLONG GetLastStopWait(int streamId);
 
     // Takes the stream off its device and binds it to a new CD output, which pulls the stream's
     // final mix; hands out the output's IBurnCdr with one reference. On failure (no CD recording

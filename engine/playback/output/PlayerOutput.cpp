@@ -99,6 +99,17 @@ HRESULT CPlayerOutput::Close()
     return S_OK;
 }
 
+LONGLONG CPlayerOutput::ClockMicroseconds()
+{
+    LARGE_INTEGER now{};
+    LARGE_INTEGER frequency{};
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    return frequency.QuadPart ? now.QuadPart / frequency.QuadPart * 1000000 +
+                                    now.QuadPart % frequency.QuadPart * 1000000 / frequency.QuadPart
+                              : 0;
+}
+
 bool CPlayerOutput::StartDeviceThread()
 {
     AddRef();

@@ -14,6 +14,7 @@
 #include "classlib/com/ComPtr.h"
 #include "classlib/com/UniqueHandle.h"
 #include "engine/core/server/Unknown.h"
+#include "engine/playback/graph/LostSound.h"
 #include "interfaces/IPlayerOutput.h"
 
 class CPlayerOutput : public IPlayerOutput, public CUnknownStandAlone {
@@ -48,6 +49,12 @@ public:
     virtual void RunDeviceLoop() = 0;
 
     unsigned BufferSize() const { return m_bufferSize; }
+    // What the device lost over the output's life: late writes (DirectSound) and buffers that ran
+    // dry (wave-out). Any thread.
+    LostSound GetLostSound() const { return {m_lateWrites.Read(), m_dryBuffers.Read(), {}}; }
+    // How long the last Stop waited for the device thread to let go of the device (microseconds):
+    // the part of a stop's time that is the output's own, apart from its caller's.
+    LONGLONG GetLastStopWait() const { return m_lastStopWait; }
 
 protected:
     // Starts the device thread with a reference on this output; FALSE when it cannot be made.
@@ -68,6 +75,12 @@ protected:
     // Auto-reset, not signalled: the devices that wait on it end their loop when it is set.
     UniqueKernelHandle m_stopEvent;
     UniqueKernelHandle m_thread;
+    CLostSoundCounter m_lateWrites;
+    CLostSoundCounter m_dryBuffers;
+    volatile LONGLONG m_lastStopWait = 0;
+
+    // Microseconds of a steady clock, for the stop's wait.
+    static LONGLONG ClockMicroseconds();
 
 private:
     static DWORD WINAPI DeviceThreadProc(void* parameter);

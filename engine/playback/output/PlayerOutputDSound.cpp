@@ -1,6 +1,9 @@
 #include "engine/playback/output/PlayerOutputDSound.h"
 
-CPlayerOutputDSound::CPlayerOutputDSound(const GUID& device, HWND window) : m_device(device), m_window(window) {}
+CPlayerOutputDSound::CPlayerOutputDSound(const GUID& device, HWND window) : m_device(device), m_window(window)
+{
+    m_fill.SetLateWriteCounter(&m_lateWrites);
+}
 
 CPlayerOutputDSound::~CPlayerOutputDSound()
 {
@@ -106,7 +109,9 @@ void CPlayerOutputDSound::StartPlaying()
 
 HRESULT CPlayerOutputDSound::Stop()
 {
+    const LONGLONG asked = ClockMicroseconds();
     CSingleThreadLock lock(&m_section);
+    InterlockedExchange64(&m_lastStopWait, ClockMicroseconds() - asked);
     // The stream's position is brought to the play cursor before the buffer stops: the last pass
     // may be a period old (more while a busy machine held this thread), and whoever stops reads
     // from it the place the sound stopped at.

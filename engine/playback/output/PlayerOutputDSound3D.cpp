@@ -66,6 +66,8 @@ bool CPlayerOutputDSound3D::CreateChannelBuffer(const WAVEFORMATEX& mono, Channe
     channel.position->SetPosition(x, 0.0f, z, DS3D_IMMEDIATE);
     channel.fill.Reset(m_channelBytes, m_bytesPerSample);
     channel.fill.SetBytesPerSecond(format.nAvgBytesPerSec);
+    // The channels play in step: the first one's late writes are the output's.
+    channel.fill.SetLateWriteCounter(&channel == &m_channels.front() ? &m_lateWrites : nullptr);
     return true;
 }
 

@@ -52,7 +52,8 @@ void CALLBACK CPlayerOutputWaveOut::WaveOutCallback(HWAVEOUT, UINT message, DWOR
         for (Slot& slot : output->m_slots) {
             if (slot.header.lpData == done->lpData && slot.queued) {
                 InterlockedExchange(&slot.queued, 0);
-                InterlockedDecrement(&output->m_queuedCount);
+                if (InterlockedDecrement(&output->m_queuedCount) == 0)
+                    InterlockedExchange64(&output->m_dryAt, static_cast<LONGLONG>(GetTickCount64()));
             }
         }
     } else if (message == WOM_CLOSE) {
@@ -85,6 +86,8 @@ void CPlayerOutputWaveOut::CloseDevice()
     waveOutClose(m_device);
     m_device = nullptr;
     InterlockedExchange(&m_queuedCount, 0);
+    // A device emptied by the reset did not run dry.
+    InterlockedExchange64(&m_dryAt, 0);
 }
 
 void CPlayerOutputWaveOut::UnprepareDone()
@@ -113,6 +116,7 @@ void CPlayerOutputWaveOut::QueueOne()
         if (waveOutPrepareHeader(m_device, &slot.header, sizeof(slot.header)) != MMSYSERR_NOERROR)
             return;
         slot.prepared = true;
+        CountDryRun();
         m_loopInput->Read(slot.memory.Get(), slot.header.dwBufferLength);
         InterlockedExchange(&slot.queued, 1);
         if (g_write(m_device, &slot.header, sizeof(slot.header)) == MMSYSERR_NOERROR) {
@@ -127,6 +131,13 @@ void CPlayerOutputWaveOut::QueueOne()
         }
         return;
     }
+}
+
+void CPlayerOutputWaveOut::CountDryRun()
+{
+    const LONGLONG dryAt = InterlockedExchange64(&m_dryAt, 0);
+    if (dryAt && m_queuedCount == 0)
+        m_dryBuffers.Add((static_cast<LONGLONG>(GetTickCount64()) - dryAt) * 1000);
 }
 
 LONGLONG CPlayerOutputWaveOut::BufferedBytes()
@@ -170,7 +181,9 @@ void CPlayerOutputWaveOut::RunDeviceLoop()
 
 HRESULT CPlayerOutputWaveOut::Stop()
 {
+    const LONGLONG asked = ClockMicroseconds();
     CSingleThreadLock lock(&m_section);
+    InterlockedExchange64(&m_lastStopWait, ClockMicroseconds() - asked);
     if (m_input)
         m_input->SetActive(FALSE);
     // A start still waiting for data is dropped too: a stopped stream must not begin on its own.

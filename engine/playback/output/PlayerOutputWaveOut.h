@@ -4,10 +4,11 @@
 //
 // Threads: the owner calls Open, Start, Stop and Close and changes only the flags. The device
 // thread (waiting on the stop event with a 20 ms time-out) does every wave-out call. The
-// system's callback thread only clears a slot's queued flag and the interlocked queued count,
-// because wave-out functions must not be called from the callback. The critical section covers
-// one pass of the loop and Stop: once Stop returns no pull is under way, so the owner may seek
-// the input without a pull moving it on afterwards. The callback never takes it.
+// system's callback thread only clears a slot's queued flag and the interlocked queued count (and
+// notes when that count reached zero: the device ran dry), because wave-out functions must not be
+// called from the callback. The critical section covers one pass of the loop and Stop: once Stop
+// returns no pull is under way, so the owner may seek the input without a pull moving it on
+// afterwards. The callback never takes it.
 #pragma once
 
 #include <windows.h>
@@ -53,6 +54,8 @@ private:
     void CloseDevice();
     void UnprepareDone();
     void QueueOne();
+    // Before a header is queued: counts the time the device had nothing left to play.
+    void CountDryRun();
     LONGLONG BufferedBytes();
 
     CSingleThreadToken m_section;
@@ -61,6 +64,9 @@ private:
     bool m_resetPending = false;
     HWAVEOUT m_device = nullptr;
     volatile LONG m_queuedCount = 0;
+    // When the callback handed back the last queued header (GetTickCount64); 0 while something
+    // is queued or the device was reset.
+    volatile LONGLONG m_dryAt = 0;
     LONGLONG m_totalWritten = 0;
     UINT m_deviceId;
     WAVEFORMATEX m_format{};

@@ -1,5 +1,6 @@
 #include "tests/app/session/ProgramLists.h"
 
+#include "tests/app/ProgramRun.h"
 #include "tests/support/DragInput.h"
 
 #include <commctrl.h>
@@ -247,8 +248,7 @@ void SendKey(WORD key, bool up)
 
 void ClickAt(POINT point, bool control)
 {
-    fixtures::SendMouse(0, point.x, point.y);
-    Sleep(50);
+    MovePointerOver(point);
     if (control)
         SendKey(VK_CONTROL, false);
     fixtures::SendMouse(MOUSEEVENTF_LEFTDOWN, point.x, point.y);
@@ -260,10 +260,7 @@ void ClickAt(POINT point, bool control)
 
 void CarryDrag(POINT from, POINT to)
 {
-    fixtures::SendMouse(0, from.x, from.y);
-    Sleep(100);
-    fixtures::SendMouse(MOUSEEVENTF_LEFTDOWN, from.x, from.y);
-    Sleep(200);
+    PressForDrag(from);
     // Past the system's drag distance: the list announces the drag and the drag loop starts.
     for (int step = 1; step <= 4; ++step) {
         fixtures::SendMouse(0, from.x + 3 * step, from.y + 3 * step);
@@ -296,11 +293,7 @@ void DragHeader(HWND list, POINT from, POINT to)
         info.cbSize = sizeof(info);
         return GetGUIThreadInfo(thread, &info) && info.hwndCapture != nullptr;
     };
-    fixtures::SendMouse(0, from.x, from.y);
-    Sleep(50);
-    fixtures::SendMouse(MOUSEEVENTF_LEFTDOWN, from.x, from.y);
-    for (DWORD waited = 0; waited < 2000 && !hasCapture(); waited += 10)
-        Sleep(10);
+    PressForDrag(from);
     constexpr int kSteps = 10;
     for (int step = 1; step <= kSteps; ++step) {
         fixtures::SendMouse(0, from.x + (to.x - from.x) * step / kSteps, from.y + (to.y - from.y) * step / kSteps);

@@ -50,21 +50,11 @@ POINT ViewPoint(HWND view, int x, int y)
 
 bool DragInProgram(POINT from, POINT to)
 {
-    fixtures::SendMouse(0, from.x, from.y);
-    Sleep(100);
-    const DWORD thread = GetWindowThreadProcessId(WindowFromPoint(from), nullptr);
-    fixtures::SendMouse(MOUSEEVENTF_LEFTDOWN, from.x, from.y);
     // Wine hands each move and the release to a window as it is sent. Sent before a busy program
     // has taken the press (and with it the capture), a release off its windows went to the desktop,
     // and the drag the press then began (a scroll bar's tracking loop, which takes keys without the
     // frame's accelerators) never ended. So nothing moves until the program holds the capture.
-    const bool captured = WaitUntil(
-        [&] {
-            GUITHREADINFO info{};
-            info.cbSize = sizeof(info);
-            return GetGUIThreadInfo(thread, &info) && info.hwndCapture;
-        },
-        kProgramMs);
+    const bool captured = PressForDrag(from);
     Sleep(150);
     constexpr int kSteps = 10;
     for (int step = 1; step <= kSteps; ++step) {

@@ -127,7 +127,8 @@ TEST(Analysis, ShortLoopTakesItsTempoFromItsLength)
     const ProfileRun run = ProfilePattern(pattern);
     ASSERT_TRUE(run.completed);
     const float tempo = run.results.GetTempo();
-    EXPECT_TRUE(std::fabs(tempo - 160.0f) < 0.5f || std::fabs(tempo - 80.0f) < 0.5f) << tempo;
+    // 80, the pattern's own tempo, would be found from the beats, not from the loop's length.
+    EXPECT_NEAR(tempo, 160.0f, 0.5f);
 }
 
 TEST(Analysis, SilenceGivesNoTempoAndNoGrid)

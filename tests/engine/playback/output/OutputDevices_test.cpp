@@ -267,8 +267,10 @@ TEST(PlayerOutputWaveOut, CaptureEqualsTheOfflineRender)
         const bool spoilt =
             fixtures::HasSinkGap(captured, static_cast<LONGLONG>(capturedStart / 2), reference,
                                  static_cast<LONGLONG>(referenceStart / 2), static_cast<LONGLONG>(count / 2));
-        fixtures::NoteSinkAttempt(spoilt ? fixtures::SinkSpoilt(0, true) : std::string());
-        clean = !spoilt;
+        LostSound lost = output->GetLostSound();
+        lost.unreadyReads = played->Output().GetUnreadyReads();
+        if (fixtures::SinkAttemptDone(lost, spoilt))
+            clean = true;
     }
     if (!clean)
         FAIL() << "the sound system put silence into the capture in every attempt: nothing was checked";

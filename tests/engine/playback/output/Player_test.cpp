@@ -371,6 +371,7 @@ TEST_F(PlayerTest, PreviewPlaysTheFileAsItIsAndSeeksWhileRunning)
     // the device: played again.
     bool clean = false;
     for (int attempt = 0; attempt < fixtures::kSinkAttempts && !clean; ++attempt) {
+        const LostSound lostBefore = player->GetLostSound(CPlayer::kPreviewStream);
         ASSERT_TRUE(player->StartPreview());
         ASSERT_TRUE(waitRunning());
         ASSERT_TRUE(WaitForSinkBytes(kMixRate * 4));
@@ -391,8 +392,7 @@ TEST_F(PlayerTest, PreviewPlaysTheFileAsItIsAndSeeksWhileRunning)
         std::transform(sink.begin(), sink.end(), captured.begin(),
                        [](float sample) { return static_cast<int16_t>(std::lround(sample * 32768.0f)); });
         const bool spoilt = fixtures::HasSinkGap(captured, 0, file, kSeekFrame, kMixRate);
-        fixtures::NoteSinkAttempt(spoilt ? fixtures::SinkSpoilt(0, true) : std::string());
-        clean = !spoilt;
+        clean = fixtures::SinkAttemptDone(LostSince(lostBefore, player->GetLostSound(CPlayer::kPreviewStream)), spoilt);
     }
     ASSERT_TRUE(player->RemovePreview());
     EXPECT_FALSE(player->RemovePreview());

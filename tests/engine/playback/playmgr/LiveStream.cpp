@@ -262,23 +262,24 @@ DWORD WINAPI LiveStream::TickerMain(void* self)
     return 0;
 }
 
+LostSound LiveStream::Lost()
+{
+    if (CPlayer* player = Player())
+        return player->GetLostSound(m_manager->GetStreamId());
+    LostSound lost;
+    lost.unreadyReads = m_manager->GetMixOutput()->GetUnreadyReads();
+    return lost;
+}
+
 bool LiveStream::PlayCleanly(const std::function<void()>& play, const std::function<bool()>& gapped, const char* why)
 {
-    for (int attempt = 0; attempt < fixtures::kSinkAttempts; ++attempt) {
-        const LONGLONG missed = m_manager->GetMixOutput()->GetMissedBytes();
-        m_ui.Clear();
-        m_host.Take();
-        play();
-        const LONGLONG missedNow = m_manager->GetMixOutput()->GetMissedBytes() - missed;
-        std::string spoilt = fixtures::SinkSpoilt(missedNow, false);
-        if (spoilt.empty() && gapped && gapped())
-            spoilt = why;
-        fixtures::NoteSinkAttempt(spoilt);
-        if (spoilt.empty())
-            return true;
-        m_manager->Stop();
-    }
-    return false;
+    return fixtures::PlayCleanly([this] { return Lost(); },
+                                 [&] {
+                                     m_ui.Clear();
+                                     m_host.Take();
+                                     play();
+                                 },
+                                 gapped, [this] { m_manager->Stop(); }, why);
 }
 
 bool LiveStream::WaitUntilStopped(DWORD timeoutMs)

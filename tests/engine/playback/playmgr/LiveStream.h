@@ -25,6 +25,7 @@
 #include "interfaces/IUiUpdateQueue.h"
 #include "tests/engine/playback/output/OutputTestSupport.h"
 #include "tests/engine/playback/render/RenderFixture.h"
+#include "tests/support/SinkAttempts.h"
 #include "tests/support/SinkGap.h"
 #include "tests/support/SoundSink.h"
 
@@ -186,14 +187,16 @@ public:
     LONGLONG EndTime() const { return m_end; }
 
     // Runs `play` (a whole scenario, from its first command to its last wait) again, up to three
-    // times, while the mix inputs fell behind or `gapped` (when given) finds a gap the sound system
-    // left in the capture: the sink consumes four times faster than real time on a machine shared
-    // with other builds, and a capture with blocks the renderer missed or with silence the sound
-    // system filled in shows the load, not the play manager. Each attempt is noted in the test's
-    // result (fixtures::NoteSinkAttempt). False when every attempt was spoilt: the caller fails.
-    // `why` names what `gapped` found in the test's result.
+    // times, while `gapped` (when given) finds a gap the sound system left in the capture: the sink
+    // consumes four times faster than real time on a machine shared with other builds, and silence
+    // the sound system filled in shows the load, not the play manager. Sound the program itself
+    // counted as lost over an attempt fails the test, naming the count, and is not played again
+    // (fixtures::SinkAttemptDone). False when every attempt was spoilt: the caller fails. `why`
+    // names what `gapped` found in the test's result.
     bool PlayCleanly(const std::function<void()>& play, const std::function<bool()>& gapped = {},
-                     const char* why = "the sound system put silence into the capture");
+                     const char* why = fixtures::kSystemGap);
+    // What the stream lost so far: the device's and the mix output's counts.
+    LostSound Lost();
 
     // Ticks until the manager reports state 0 or `timeoutMs` passes; false on time-out.
     bool WaitUntilStopped(DWORD timeoutMs);

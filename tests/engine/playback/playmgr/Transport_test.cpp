@@ -261,7 +261,9 @@ TEST_F(Transport, ASkipThroughDirectSoundLeavesNothingOfTheOldPlaceToPlayOn)
     ASSERT_EQ(Stream().Mix().Track(1).GetAudibleStart(&audibleStart), S_OK);
     CPlayManager& manager = Manager();
     LONGLONG heardAtSkip = 0;
-    std::chrono::milliseconds skipTook{0};
+    std::chrono::microseconds skipTook{0};
+    // The part of the skip spent waiting for the device thread's pass to end.
+    std::chrono::microseconds deviceWait{0};
     bool reached = false;
     ASSERT_TRUE(Stream().PlayCleanly(
         [&] {
@@ -276,16 +278,23 @@ TEST_F(Transport, ASkipThroughDirectSoundLeavesNothingOfTheOldPlaceToPlayOn)
                 heardAtSkip = manager.GetMixOutput()->GetPosition();
                 manager.SkipToNextTrack();
                 skipTook =
-                    std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - readAt);
+                    std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - readAt);
+                deviceWait = std::chrono::microseconds{Stream().Player()->GetLastStopWait(manager.GetStreamId())};
             }
             reached = Stream().WaitForPosition(audibleStart + 2 * kSecond, kWaitMs);
             manager.Stop();
             Sleep(200);
         },
-        // A skip call held up past its bound is this thread held by the load: the device played on
-        // meanwhile, so the attempt is played again (and one that always is, fails).
-        [&] { return skipTook > kSkipBound; }, "the test thread was held up in the skip"))
-        << "the renderer fell behind the sink, or the skip was held up, in every attempt";
+        // The skip's wait for the device thread is the program's own and must keep within the
+        // bound; the rest of a skip call held up past it is this thread held by the load: the
+        // device played on meanwhile, so the attempt is played again (and one that always is,
+        // fails).
+        [&] {
+            EXPECT_LE(deviceWait, kSkipBound) << "the skip waited for the device thread";
+            return skipTook - deviceWait > kSkipBound;
+        },
+        "the test thread was held up in the skip"))
+        << "the sound system fell behind the sink, or the test thread was held up in the skip, in every attempt";
     ASSERT_TRUE(reached);
     const std::vector<int16_t> audio = SinkFloat48ToPcm44(Folder().Path(), outputtest::ReadSink(true));
     if (audio.empty())

@@ -38,10 +38,11 @@ std::vector<int16_t> Capture()
 }
 
 // A run of at least kGapFrames silent frames in the capture before frame `frames` (from frame
-// `from` on). The fixtures hold no such run, but the check cannot tell the load's gap from a gap of
-// the previewer's own: it serves only where the capture is not the file sample for sample (an MP3's
-// decoding, DirectSound's resampling, a place not known yet). Where it is, the load's gap must be
-// the file with silence inserted and nothing else changed (playmgrtest::HasSinkGap).
+// `from` on). The fixtures hold no such run. The run itself cannot tell the load's gap from the
+// previewer's own: the player's counts over the attempt do (fixtures::SinkAttemptDone), and the
+// run serves only where the capture is not the file sample for sample (an MP3's decoding,
+// DirectSound's resampling, a place not known yet). Where it is, the load's gap must also be the
+// file with silence inserted and nothing else changed (playmgrtest::HasSinkGap).
 bool HasGap(const std::vector<int16_t>& capture, size_t frames, size_t from = 0)
 {
     size_t run = 0;
@@ -170,6 +171,7 @@ TEST_F(PreviewTest, PlaysTheFileFromItsStartOnThePreviewDevice)
         std::vector<int16_t> capture;
         bool gap = true;
         for (int attempt = 0; attempt < fixtures::kSinkAttempts && gap; ++attempt) {
+            const LostSound before = PreviewLost();
             capture =
                 PlayAndCapture(Previewer(), kFrames * kFrameBytes + kSinkBytesPerSecond, kSinkBytesPerSecond, [&] {
                     EXPECT_EQ(Previewer().SetItem(id), S_FALSE);
@@ -177,7 +179,7 @@ TEST_F(PreviewTest, PlaysTheFileFromItsStartOnThePreviewDevice)
                 });
             gap = c.mp3 ? HasGap(capture, kFrames)
                         : playmgrtest::HasSinkGap(capture, 0, reference, 0, static_cast<LONGLONG>(kFrames));
-            fixtures::NoteSinkAttempt(gap ? "the sound system put silence into the capture" : "");
+            gap = !fixtures::SinkAttemptDone(LostSince(before, PreviewLost()), gap);
         }
         if (gap)
             FAIL() << "the device thread fell behind the sink in every attempt: nothing was checked";
@@ -231,6 +233,7 @@ TEST_F(PreviewTest, PlaysTheFileFromItsStartOnDirectSound)
     bool gap = true;
     for (int attempt = 0; attempt < fixtures::kSinkAttempts && gap; ++attempt) {
         ASSERT_EQ(Previewer().Detach(), S_OK);
+        // Off the player now: the counts come from the output Play binds.
         ASSERT_EQ(Previewer().Play(), S_OK);
         ASSERT_TRUE(outputtest::WaitForSinkBytes((kCompared + kMixerRate) * 8));
         EXPECT_EQ(Previewer().Stop(), S_OK);
@@ -239,7 +242,7 @@ TEST_F(PreviewTest, PlaysTheFileFromItsStartOnDirectSound)
         lead = loud == capture.end() ? -1 : static_cast<LONGLONG>(loud - capture.begin()) / 2;
         gap = lead < 0 || HasGap(playmgrtest::WaveOutSamples(capture), static_cast<size_t>(lead + kCompared),
                                  static_cast<size_t>(lead));
-        fixtures::NoteSinkAttempt(gap ? "the capture held silence" : "");
+        gap = !fixtures::SinkAttemptDone(PreviewLost(), gap, "the capture held silence");
     }
     if (gap)
         FAIL() << "the device thread fell behind the sink in every attempt: nothing was checked";
@@ -268,13 +271,16 @@ TEST_F(PreviewTest, SeekAheadJumpsThirtySecondsAndStartsAStoppedPreviewFromTheBe
 
     bool clean = false;
     for (int attempt = 0; attempt < fixtures::kSinkAttempts && !clean; ++attempt) {
+        const LostSound lostBefore = PreviewLost();
         DeleteFileW(outputtest::SinkPath().c_str());
         ASSERT_EQ(Previewer().SeekAhead(), S_OK);
         ASSERT_TRUE(outputtest::WaitForSinkBytes(kSinkBytesPerSecond * 2));
         const std::vector<int16_t> start = Capture();
         if (playmgrtest::HasSinkGap(start, 0, music, 0, kRate)) {
-            fixtures::NoteSinkAttempt("the sound system put silence into the capture of the start");
             Previewer().Stop();
+            if (fixtures::SinkAttemptDone(LostSince(lostBefore, PreviewLost()), true,
+                                          "the sound system put silence into the capture of the start"))
+                return;
             continue;
         }
         ASSERT_EQ(FirstDifference(start, music, 0, kRate), static_cast<size_t>(kRate))
@@ -292,12 +298,10 @@ TEST_F(PreviewTest, SeekAheadJumpsThirtySecondsAndStartsAStoppedPreviewFromTheBe
         ASSERT_TRUE(outputtest::WaitForSinkBytes(kSinkBytesPerSecond * 2));
         EXPECT_EQ(Previewer().Stop(), S_OK);
         const std::vector<int16_t> jumped = Capture();
-        if (HasGap(jumped, kRate)) {
-            fixtures::NoteSinkAttempt("the capture after the jump held silence");
+        clean = fixtures::SinkAttemptDone(LostSince(lostBefore, PreviewLost()), HasGap(jumped, kRate),
+                                          "the capture after the jump held silence");
+        if (!clean)
             continue;
-        }
-        fixtures::NoteSinkAttempt("");
-        clean = true;
 
         // Where in the file the capture starts: it must match there for a whole second.
         LONGLONG landed = -1;
@@ -330,6 +334,7 @@ TEST_F(PreviewTest, StopsByItselfAtTheEndOfTheFile)
     size_t heard = 0;
     bool gap = true;
     for (int attempt = 0; attempt < fixtures::kSinkAttempts && gap; ++attempt) {
+        const LostSound before = PreviewLost();
         TakePreviewPosts();
         DeleteFileW(outputtest::SinkPath().c_str());
         ASSERT_EQ(Previewer().Play(), S_OK);
@@ -346,7 +351,7 @@ TEST_F(PreviewTest, StopsByItselfAtTheEndOfTheFile)
         capture = Capture();
         heard = std::min(capture.size(), music.size()) / 2;
         gap = playmgrtest::HasSinkGap(capture, 0, music, 0, static_cast<LONGLONG>(heard));
-        fixtures::NoteSinkAttempt(gap ? "the sound system put silence into the capture" : "");
+        gap = !fixtures::SinkAttemptDone(LostSince(before, PreviewLost()), gap);
     }
     if (gap)
         FAIL() << "the device thread fell behind the sink in every attempt: nothing was checked";

@@ -107,6 +107,8 @@ protected:
     DWORD AddItem(const std::wstring& path);
     // The code-7 values posted since the last call.
     std::vector<int> TakePreviewPosts();
+    // What the preview stream lost so far (nothing while the preview is off the player).
+    LostSound PreviewLost() { return m_engine.player->GetLostSound(CPlayer::kPreviewStream); }
     // Waits until IsPlaying answers `playing`; false after `timeoutMs`.
     bool WaitPlaying(bool playing, DWORD timeoutMs = 20000);
     ICatPreviewer& Previewer() { return *m_previewer.get(); }

@@ -1,7 +1,7 @@
 // The mix output over a real play item whose file holds a ramp (every frame's value tells where it
 // came from): looping with and without repeat, the shift of the timeline while playing with its
-// blended seam, the recovery after 51 short reads, the position's bounds, buffered-bytes reports
-// racing input changes; and the tone envelopes that the mix input applies.
+// blended seam, the recovery after 51 short reads, a block that comes late, the position's bounds,
+// buffered-bytes reports racing input changes; and the tone envelopes that the mix input applies.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -143,15 +143,61 @@ TEST_F(RampMix, After51ShortReadsEverythingIsRequestedAgain)
         ASSERT_EQ(mix->Output().Read(buffer.data(), 4096), S_OK);
         ASSERT_TRUE(std::all_of(buffer.begin(), buffer.end(), [](BYTE b) { return b == 0; }))
             << "short read " << read << " gives silence";
-        if (read < 50) {
-            EXPECT_EQ(mix->Output().GetPosition(), CMixOutput::BytesToMicroseconds(4096LL * (read + 1)))
-                << "silence moves the position";
-        }
+        mix->Output().SetBufferedBytes(0);
+        EXPECT_EQ(mix->Output().GetPosition(), 0) << "silence put in moved the position, read " << read;
     }
-    EXPECT_EQ(mix->Output().GetPosition(), 0) << "the recovery starts again from the read position";
+    EXPECT_EQ(mix->Output().GetUnreadyReads().times, 51);
     const std::vector<float> audio = mix->PullFloats(kFramesPerSecond);
     // From past the track's fade-in.
     ExpectRamp(audio, kFramesPerSecond / 2, kFramesPerSecond / 2, kFramesPerSecond / 2, "after the recovery");
+}
+
+// The track's render thread is held (its item's position lock taken by the test) after it rendered
+// the six blocks ahead: the read after them finds the next block owed and puts silence in. The music
+// then goes on from the byte it stopped at, the silence moves neither the position nor the end,
+// and the end is reached once its last sample and then silence have been heard.
+TEST_F(RampMix, ALateBlockDelaysTheMusicButMovesNeitherThePositionNorTheEnd)
+{
+    const LONGLONG from = 2 * kSecond;
+    mix->Start(from);
+    CMixOutput& output = mix->Output();
+    const LONGLONG endBytes = CMixOutput::MicrosecondsToBytes(mix->EndTime());
+    const LONGLONG fromBytes = CMixOutput::MicrosecondsToBytes(from);
+    while (output.IsDataReady() != S_OK)
+        Sleep(1);
+    mix->Item(0).Lock();
+    std::vector<float> ready(static_cast<size_t>(6 * CMixOutput::kBlockBytes) / sizeof(float));
+    ASSERT_EQ(output.Read(reinterpret_cast<BYTE*>(ready.data()), 6 * CMixOutput::kBlockBytes), S_OK);
+    ExpectRamp(ready, 0, fromBytes / 8, 6 * 8192, "the blocks rendered before the hold");
+    constexpr int kLateReads = 10;
+    std::vector<float> late(1024, 1.0f);
+    for (int read = 0; read < kLateReads; ++read)
+        ASSERT_EQ(output.Read(reinterpret_cast<BYTE*>(late.data()), 4096), S_OK);
+    EXPECT_TRUE(std::all_of(late.begin(), late.end(), [](float v) { return v == 0.0f; })) << "silence put in";
+    const LostSoundCount counted = output.GetUnreadyReads();
+    EXPECT_EQ(counted.times, kLateReads);
+    EXPECT_EQ(counted.microseconds, kLateReads * CMixOutput::BytesToMicroseconds(4096));
+    // Everything handed out has been heard, the silence too.
+    output.SetBufferedBytes(0);
+    const LONGLONG stopped = fromBytes + 6 * CMixOutput::kBlockBytes;
+    EXPECT_EQ(output.GetPosition(), CMixOutput::BytesToMicroseconds(stopped)) << "the silence moved the position";
+    mix->Item(0).Unlock();
+
+    const std::vector<float> rest = mix->PullFloats((endBytes - stopped) / 8, 65536);
+    ExpectRamp(rest, 0, stopped / 8, kFramesPerSecond, "after the late block");
+    EXPECT_EQ(output.GetUnreadyReads().times, kLateReads) << "nothing lost once the block came";
+    // The last 100 ms of the mix are still in the device: more than the silence put in.
+    constexpr LONGLONG kInDevice = 35280;
+    output.SetBufferedBytes(kInDevice);
+    EXPECT_FALSE(output.IsEndReached()) << "the end came before the last 100 ms were heard";
+    EXPECT_EQ(output.GetPosition(), CMixOutput::BytesToMicroseconds(endBytes - kInDevice));
+    ASSERT_EQ(output.Read(reinterpret_cast<BYTE*>(late.data()), 4096), S_OK);
+    output.SetBufferedBytes(4096);
+    EXPECT_FALSE(output.IsEndReached()) << "the end came with only the music heard";
+    EXPECT_EQ(output.GetPosition(), CMixOutput::BytesToMicroseconds(endBytes));
+    output.SetBufferedBytes(4088);
+    EXPECT_TRUE(output.IsEndReached()) << "silence after the last sample was heard";
+    EXPECT_EQ(output.GetUnreadyReads().times, kLateReads) << "the silence after the end is not lost sound";
 }
 
 TEST_F(RampMix, PositionStaysWithinZeroAndTheEnd)
@@ -257,19 +303,20 @@ TEST(ToneEnvelope, ConstantLevelCutsItsBand)
     }
 }
 
-// A block handed out while a mix input that plays in it still has it queued counts as missed, even
-// when another input has already filled it, and also when the timeline was shifted while it was
-// queued; an input whose item is muted owes nothing. The render thread of the second track waits
-// on its item's position lock, which the test holds.
-TEST(MissedBytes, CountBlocksHandedOutBeforeEveryInputAddedItsPart)
+// A block that a mix input playing in it still has queued is not handed out, even when another
+// input has already filled it, and also when the timeline was shifted while it was queued: the read
+// puts silence in, counts it and keeps the position; once the input has rendered the block, the
+// read hands it out from its first byte. An input whose item is muted owes nothing. The render
+// thread of the second track waits on its item's position lock, which the test holds.
+TEST(UnreadyReads, ABlockAnInputStillOwesIsHeldBackAndCounted)
 {
     struct Row {
         bool secondMuted;
         bool shifted;
-        LONGLONG missed;
+        bool held;
     };
-    for (const Row row :
-         {Row{false, false, CMixOutput::kBlockBytes}, Row{true, false, 0}, Row{false, true, CMixOutput::kBlockBytes}}) {
+    for (const Row row : {Row{false, false, true}, Row{true, false, false}, Row{false, true, true}}) {
+        SCOPED_TRACE(testing::Message() << "muted " << row.secondMuted << " shifted " << row.shifted);
         fixtures::TempDir folder(L"render");
         RenderedMix mix(folder.Path(), {{120, {1000.0, 0.5}, 44100, false}, {126, {1800.0, 0.45}, 44100, false}}, 12);
         ASSERT_TRUE(mix.Ready()) << mix.Failure();
@@ -288,21 +335,28 @@ TEST(MissedBytes, CountBlocksHandedOutBeforeEveryInputAddedItsPart)
         LONGLONG sequence = -1;
         for (int waited = 0; waited < 10000 && sequence < 5; waited += 5) {
             Sleep(5);
-            mix.Item(0).GetCurrentTrackTime(&trackTime, &sequence);
+            mix.Item(0).RendersTrackTime(&trackTime, &sequence);
         }
         // Shifted by a tenth of a second while the first block is being heard: it keeps its data.
         if (row.shifted)
             output.Shift(kSecond / 10, 0);
+        const LONGLONG position = output.GetPosition();
         std::vector<float> block(CMixOutput::kBlockBytes / sizeof(float));
         EXPECT_EQ(output.Read(reinterpret_cast<BYTE*>(block.data()), CMixOutput::kBlockBytes), S_OK);
+        output.SetBufferedBytes(0);
+        EXPECT_EQ(output.GetPosition(),
+                  row.held ? position : position + CMixOutput::BytesToMicroseconds(CMixOutput::kBlockBytes));
+        EXPECT_EQ(output.GetUnreadyReads().times, row.held ? 1 : 0);
+        EXPECT_EQ(*std::max_element(block.begin(), block.end()) > 0.2f, !row.held) << "the first track's click";
         mix.Item(1).Unlock();
         ASSERT_EQ(sequence, 5);
-        EXPECT_GT(*std::max_element(block.begin(), block.end()), 0.2f) << "the first track's click is there";
-        EXPECT_EQ(output.GetMissedBytes(), row.missed) << "muted " << row.secondMuted << " shifted " << row.shifted;
-        // Once both inputs caught up, the next block counts nothing.
+        if (!row.held)
+            continue;
+        // Once both inputs caught up, the block comes whole and nothing more is counted.
         while (output.IsDataReady() != S_OK)
             Sleep(1);
         EXPECT_EQ(output.Read(reinterpret_cast<BYTE*>(block.data()), CMixOutput::kBlockBytes), S_OK);
-        EXPECT_EQ(output.GetMissedBytes(), row.missed) << "muted " << row.secondMuted << " shifted " << row.shifted;
+        EXPECT_GT(*std::max_element(block.begin(), block.end()), 0.2f) << "the first track's click";
+        EXPECT_EQ(output.GetUnreadyReads().times, 1);
     }
 }

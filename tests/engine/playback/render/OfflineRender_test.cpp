@@ -88,8 +88,10 @@ TEST(OfflineRender, ResampledSourcesLandOnTheSameBeats)
     fixtures::TempDir folder(L"render");
     const std::vector<TrackFile> files = {{120, kLow, 48000, true}, {100, kHigh, 22050, false}};
     RenderedMix mix(folder.Path(), files, kMeasures);
-    if (!mix.Ready())
-        GTEST_SKIP() << mix.Failure();
+    // The MP3 is made by lame: without the host's tools this is a skip (a failure under CI).
+    if (!mix.Ready() && mix.Failure().find("lame") != std::string::npos)
+        SKIP_FOR_MISSING_TOOL() << mix.Failure();
+    ASSERT_TRUE(mix.Ready()) << mix.Failure();
     mix.Start(0);
     const std::vector<int16_t> rendered = mix.PullAll(17640);
     std::vector<int16_t> audio;

@@ -114,23 +114,19 @@ TEST_F(EffectClipPlayback, AClipOverAStretchHoldsThePlugInAndIsHeardThereAndNowh
 
     m_model.Start(from);
     const std::vector<int16_t> reference = m_model.Pull(3 * 176400, 4410);
-    bool clean = false;
-    for (int attempt = 0; attempt < fixtures::kSinkAttempts && !clean; ++attempt) {
-        const LONGLONG missed = live->GetMixOutput()->GetMissedBytes();
+    LONGLONG position = 0;
+    const bool clean = PlayCleanly([&] {
         ASSERT_EQ(live->PlayFromPosition(from), S_OK);
-        LONGLONG position = 0;
+        position = 0;
         for (DWORD waited = 0; waited < 30000 && position < from + 3200000; waited += 10) {
             Sleep(10);
             live->GetPlayPosition(&position);
         }
         live->Stop();
-        ASSERT_GE(position, from + 3200000) << "playback did not reach past the clip";
-        const std::string spoilt = fixtures::SinkSpoilt(live->GetMixOutput()->GetMissedBytes() - missed, false);
-        fixtures::NoteSinkAttempt(spoilt);
-        clean = spoilt.empty();
-    }
+    });
+    ASSERT_GE(position, from + 3200000) << "playback did not reach past the clip";
     if (!clean)
-        FAIL() << "the renderer fell behind the sink in every attempt: nothing was checked";
+        FAIL() << "every attempt was spoilt: nothing was checked";
 
     const std::vector<int16_t> audio = playmgrtest::WaveOutSamples(outputtest::ReadSink(false));
     const LONGLONG origin = playmgrtest::FindOrigin(audio, reference);

@@ -75,38 +75,33 @@ protected:
     };
     // Plays the mix from the start; once the play position passes `at`, gives the command (under the
     // global mix lock, so that the command works from the position it is given). A run in which the
-    // renderer fell behind the sink, or the sound system left a gap before the command, is played
-    // again on the mix as it was (three at most).
+    // sound system left a gap before the command is played again on the mix as it was (three at
+    // most); one in which the program lost sound fails.
     Played PlayWithCommand(LONGLONG at, const std::function<HRESULT(LONGLONG)>& command)
     {
         CPlayManager* live = m_mix->GetLivePlayManager();
         const LONGLONG end = MixEnd();
         Played played;
-        for (int attempt = 0; attempt < fixtures::kSinkAttempts && !played.clean; ++attempt) {
-            if (attempt > 0)
-                m_mix->ReplaceMix(&m_model.Mix().tracks, nullptr, nullptr, FALSE);
-            const LONGLONG missed = live->GetMixOutput() ? live->GetMixOutput()->GetMissedBytes() : 0;
-            live->PlayFromStart();
-            played.commanded = false;
-            for (DWORD waited = 0; waited < 90000 && !played.commanded; waited += 5) {
-                {
-                    CLiveAndPendingMixSingleThreadAccess lock;
-                    LONGLONG position = 0;
-                    if (m_mix->GetPlayPosition(&position) == S_OK && position >= at) {
-                        played.position = position;
-                        played.result = command(position);
-                        played.commanded = true;
+        played.clean = PlayCleanly(
+            [&] {
+                live->PlayFromStart();
+                played.commanded = false;
+                for (DWORD waited = 0; waited < 90000 && !played.commanded; waited += 5) {
+                    {
+                        CLiveAndPendingMixSingleThreadAccess lock;
+                        LONGLONG position = 0;
+                        if (m_mix->GetPlayPosition(&position) == S_OK && position >= at) {
+                            played.position = position;
+                            played.result = command(position);
+                            played.commanded = true;
+                        }
                     }
+                    Sleep(5);
                 }
-                Sleep(5);
-            }
-            played.stopped = WaitUntilStopped(*live, static_cast<DWORD>(end / 1000) + 30000);
-            const LONGLONG missedNow = live->GetMixOutput()->GetMissedBytes() - missed;
-            const std::string spoilt = fixtures::SinkSpoilt(
-                missedNow, missedNow == 0 && SinkGapBefore(played.commanded ? played.position : 0));
-            fixtures::NoteSinkAttempt(spoilt);
-            played.clean = spoilt.empty();
-        }
+                played.stopped = WaitUntilStopped(*live, static_cast<DWORD>(end / 1000) + 30000);
+            },
+            [&] { return SinkGapBefore(played.commanded ? played.position : 0); },
+            [&] { m_mix->ReplaceMix(&m_model.Mix().tracks, nullptr, nullptr, FALSE); });
         return played;
     }
     // The mix as laid out before any command, rendered offline from its start.
@@ -152,45 +147,40 @@ protected:
         CPlayManager* live = m_mix->GetLivePlayManager();
         const DWORD second = static_cast<DWORD>(Track(1).GetTrackIdValue());
         const LONGLONG end = MixEnd();
-        bool clean = false;
         bool stopped = false;
         int edits = 0;
-        for (int attempt = 0; attempt < fixtures::kSinkAttempts && !clean; ++attempt) {
-            const LONGLONG missed = live->GetMixOutput() ? live->GetMixOutput()->GetMissedBytes() : 0;
-            live->PlayFromStart();
-            edits = 0;
-            LONGLONG next = from;
-            for (DWORD waited = 0; waited < 90000 && edits < 20; waited += 5) {
-                LONGLONG position = 0;
-                if (m_mix->GetPlayPosition(&position) == S_OK && position >= next) {
-                    if (edits % 2 == 0) {
-                        split(position);
-                    } else {
-                        ComPtr<ITrackEditItem> copy;
-                        LONG editId = -1;
-                        if (m_mix->BeginTrackEdit(second, copy.put()) == S_OK &&
-                            SUCCEEDED(copy->GetEditCopyId(&editId))) {
-                            m_mix->CommitTrackEdits(IdList({static_cast<DWORD>(editId)}).get(), TRUE);
-                            m_mix->EndTrackEdit(copy.get());
+        const bool clean = PlayCleanly(
+            [&] {
+                live->PlayFromStart();
+                edits = 0;
+                LONGLONG next = from;
+                for (DWORD waited = 0; waited < 90000 && edits < 20; waited += 5) {
+                    LONGLONG position = 0;
+                    if (m_mix->GetPlayPosition(&position) == S_OK && position >= next) {
+                        if (edits % 2 == 0) {
+                            split(position);
+                        } else {
+                            ComPtr<ITrackEditItem> copy;
+                            LONG editId = -1;
+                            if (m_mix->BeginTrackEdit(second, copy.put()) == S_OK &&
+                                SUCCEEDED(copy->GetEditCopyId(&editId))) {
+                                m_mix->CommitTrackEdits(IdList({static_cast<DWORD>(editId)}).get(), TRUE);
+                                m_mix->EndTrackEdit(copy.get());
+                            }
                         }
+                        ++edits;
+                        next = position + 500000;
                     }
-                    ++edits;
-                    next = position + 500000;
+                    Sleep(5);
                 }
-                Sleep(5);
-            }
-            stopped = WaitUntilStopped(*live, static_cast<DWORD>(end / 1000) + 30000);
-            const LONGLONG missedNow = live->GetMixOutput()->GetMissedBytes() - missed;
-            const std::string spoilt = fixtures::SinkSpoilt(missedNow, missedNow == 0 && SinkGapBefore(end));
-            fixtures::NoteSinkAttempt(spoilt);
-            clean = spoilt.empty();
-            if (!clean)
-                m_mix->ReplaceMix(&m_model.Mix().tracks, nullptr, nullptr, FALSE);
-        }
+                stopped = WaitUntilStopped(*live, static_cast<DWORD>(end / 1000) + 30000);
+            },
+            [&] { return SinkGapBefore(end); },
+            [&] { m_mix->ReplaceMix(&m_model.Mix().tracks, nullptr, nullptr, FALSE); });
         ASSERT_EQ(edits, 20) << "playback ended before twenty edits";
         ASSERT_TRUE(stopped) << "the mix did not end";
         if (!clean)
-            FAIL() << "the renderer or the sound system fell behind the sink in every attempt: nothing was checked";
+            FAIL() << "the sound system fell behind the sink in every attempt: nothing was checked";
 
         std::vector<int16_t> audio;
         LONGLONG origin = 0;
@@ -235,7 +225,7 @@ TEST_F(PerformancePlayback, MixingIntoTheNextTrackNowStartsTheOutroOnTheNextMeas
     EXPECT_FALSE(m_mix->IsModified()) << "steering the performance marked the saved mix modified";
     ASSERT_TRUE(played.stopped) << "the mix did not end";
     if (!played.clean)
-        FAIL() << "the renderer or the sound system fell behind the sink in every attempt: nothing was checked";
+        FAIL() << "the sound system fell behind the sink in every attempt: nothing was checked";
     EXPECT_EQ(can, S_OK);
     EXPECT_EQ(played.result, S_OK);
 
@@ -276,7 +266,7 @@ TEST_F(PerformancePlayback, FadingOutIsHalfLevelMidwayBelowFiftyDecibelsFiveSeco
     EXPECT_FALSE(m_mix->IsModified()) << "steering the performance marked the saved mix modified";
     ASSERT_TRUE(played.stopped) << "the mix did not stop in the pause";
     if (!played.clean)
-        FAIL() << "the renderer fell behind the sink in every attempt: nothing was checked";
+        FAIL() << "every attempt was spoilt: nothing was checked";
     EXPECT_EQ(played.result, S_OK);
     ASSERT_GE(m_mix->Tracks().GetCount(), 3);
     EXPECT_TRUE(Track(1).IsPause()) << "the mix waits in a pause after the track";
@@ -306,7 +296,7 @@ TEST_F(PerformancePlayback, APauseAfterTheCurrentTrackSilencesTheMixAtItsAudible
     EXPECT_FALSE(m_mix->IsModified()) << "steering the performance marked the saved mix modified";
     ASSERT_TRUE(played.stopped) << "the mix did not stop in the pause";
     if (!played.clean)
-        FAIL() << "the renderer fell behind the sink in every attempt: nothing was checked";
+        FAIL() << "every attempt was spoilt: nothing was checked";
     EXPECT_EQ(played.result, S_OK);
     ASSERT_TRUE(Track(1).IsPause());
     LONGLONG audibleEnd = 0;
@@ -350,10 +340,8 @@ TEST_F(PerformancePlayback, ALoopingPerformanceStartsAgainAtTheMixStart)
     const std::vector<int16_t> reference = m_model.PullAll(17640);
     const LONGLONG end = m_model.EndTime();
 
-    bool clean = false;
     bool wrapped = false;
-    for (int attempt = 0; attempt < fixtures::kSinkAttempts && !clean; ++attempt) {
-        const LONGLONG missed = live->GetMixOutput() ? live->GetMixOutput()->GetMissedBytes() : 0;
+    const bool clean = PlayCleanly([&] {
         ASSERT_EQ(live->StartPerformance(), S_OK);
         bool pastEnd = false;
         wrapped = false;
@@ -365,14 +353,10 @@ TEST_F(PerformancePlayback, ALoopingPerformanceStartsAgainAtTheMixStart)
             Sleep(5);
         }
         live->StopPerformance();
-        const LONGLONG missedNow = live->GetMixOutput()->GetMissedBytes() - missed;
-        const std::string spoilt = fixtures::SinkSpoilt(missedNow, false);
-        fixtures::NoteSinkAttempt(spoilt);
-        clean = spoilt.empty();
-    }
+    });
     ASSERT_TRUE(wrapped) << "the performance did not start again";
     if (!clean)
-        FAIL() << "the renderer fell behind the sink in every attempt: nothing was checked";
+        FAIL() << "every attempt was spoilt: nothing was checked";
 
     // The restart opens the output again, so the sink holds the second pass: the mix from its
     // start, sample for sample as the offline render has it.
@@ -402,10 +386,8 @@ TEST_F(PerformancePlayback, ACuedPerformanceStartsWithTheCuedTrackAfterAPause)
     ASSERT_EQ(live->GetHeldPosition(&held), S_OK);
     EXPECT_EQ(held, audibleStart);
 
-    bool clean = false;
     bool reached = false;
-    for (int attempt = 0; attempt < fixtures::kSinkAttempts && !clean; ++attempt) {
-        const LONGLONG missed = live->GetMixOutput() ? live->GetMixOutput()->GetMissedBytes() : 0;
+    const bool clean = PlayCleanly([&] {
         ASSERT_EQ(live->StartPerformance(), S_OK);
         reached = false;
         for (DWORD waited = 0; waited < 60000 && !reached; waited += 5) {
@@ -414,14 +396,10 @@ TEST_F(PerformancePlayback, ACuedPerformanceStartsWithTheCuedTrackAfterAPause)
             Sleep(5);
         }
         live->StopPerformance();
-        const LONGLONG missedNow = live->GetMixOutput()->GetMissedBytes() - missed;
-        const std::string spoilt = fixtures::SinkSpoilt(missedNow, false);
-        fixtures::NoteSinkAttempt(spoilt);
-        clean = spoilt.empty();
-    }
+    });
     ASSERT_TRUE(reached) << "the performance did not play on from the cue";
     if (!clean)
-        FAIL() << "the renderer fell behind the sink in every attempt: nothing was checked";
+        FAIL() << "every attempt was spoilt: nothing was checked";
 
     // What is heard first is the cued track's click, not the track before it.
     const std::vector<int16_t> audio = playmgrtest::WaveOutSamples(outputtest::ReadSink(false));

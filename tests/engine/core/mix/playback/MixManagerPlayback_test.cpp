@@ -73,33 +73,28 @@ TEST_F(MixPlayback, BothTracksClicksMeetThroughTheOverlapAndARebuildDuringPlayba
     // The rebuild comes once playback is inside the overlap of the two tracks.
     const LONGLONG overlap = m_model.Item(1).GetMixStart() + 2000000;
 
-    bool clean = false;
     bool stopped = false;
     bool rebuilt = false;
-    for (int attempt = 0; attempt < fixtures::kSinkAttempts && !clean; ++attempt) {
-        const LONGLONG missed = live->GetMixOutput()->GetMissedBytes();
-        live->PlayFromStart();
-        rebuilt = false;
-        for (DWORD waited = 0; waited < 60000 && !rebuilt; waited += 10) {
-            LONGLONG position = 0;
-            live->GetPlayPosition(&position);
-            if (position >= overlap) {
-                m_mix->UpdateMix(FALSE);
-                rebuilt = true;
+    const bool clean = PlayCleanly(
+        [&] {
+            live->PlayFromStart();
+            rebuilt = false;
+            for (DWORD waited = 0; waited < 60000 && !rebuilt; waited += 10) {
+                LONGLONG position = 0;
+                live->GetPlayPosition(&position);
+                if (position >= overlap) {
+                    m_mix->UpdateMix(FALSE);
+                    rebuilt = true;
+                }
+                Sleep(10);
             }
-            Sleep(10);
-        }
-        stopped = WaitUntilStopped(*live, static_cast<DWORD>(m_model.EndTime() / 1000) + 20000);
-        const LONGLONG missedNow = live->GetMixOutput()->GetMissedBytes() - missed;
-        const std::string spoilt = fixtures::SinkSpoilt(
-            missedNow, missedNow == 0 && SinkGapWithin(reference, static_cast<LONGLONG>(reference.size() / 2)));
-        fixtures::NoteSinkAttempt(spoilt);
-        clean = spoilt.empty();
-    }
+            stopped = WaitUntilStopped(*live, static_cast<DWORD>(m_model.EndTime() / 1000) + 20000);
+        },
+        [&] { return SinkGapWithin(reference, static_cast<LONGLONG>(reference.size() / 2)); });
     ASSERT_TRUE(rebuilt) << "playback never reached the overlap";
     ASSERT_TRUE(stopped) << "the mix did not end";
     if (!clean)
-        FAIL() << "the renderer or the sound system fell behind the sink in every attempt: nothing was checked";
+        FAIL() << "the sound system fell behind the sink in every attempt: nothing was checked";
 
     const std::vector<int16_t> audio = playmgrtest::WaveOutSamples(outputtest::ReadSink(false));
     const LONGLONG origin = playmgrtest::FindOrigin(audio, reference);
@@ -137,7 +132,7 @@ TEST_F(MixPlayback, ARebuildNotesWherePlaybackIsOnlyOnceItHoldsIt)
             Sleep(300);
             LONGLONG trackTime = 0;
             LONGLONG sequence = 0;
-            second->GetCurrentTrackTime(&trackTime, &sequence);
+            second->RendersTrackTime(&trackTime, &sequence);
             second->SetCurrentTrackTime(trackTime + CMixOutput::BytesToMicroseconds(CMixOutput::kBlockBytes),
                                         sequence + 1);
             first->Unlock();

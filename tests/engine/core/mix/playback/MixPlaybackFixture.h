@@ -20,6 +20,7 @@
 #include "tests/engine/playback/output/OutputTestSupport.h"
 #include "tests/engine/playback/playmgr/LiveStream.h"
 #include "tests/engine/playback/render/RenderFixture.h"
+#include "tests/support/SinkAttempts.h"
 #include "tests/support/TempDir.h"
 
 namespace mixplayback {
@@ -203,6 +204,14 @@ protected:
         const std::vector<int16_t> audio = playmgrtest::WaveOutSamples(outputtest::ReadSink(false));
         const LONGLONG origin = playmgrtest::FindOrigin(audio, reference);
         return origin >= 0 && playmgrtest::HasSinkGap(audio, origin, reference, 0, frames);
+    }
+    // What the live stream lost so far: its device's and its mix output's counts.
+    LostSound LiveLost() { return m_engine.player->GetLostSound(CPlayer::kLiveStream); }
+    // fixtures::PlayCleanly over the live stream's counts.
+    bool PlayCleanly(const std::function<void()>& play, const std::function<bool()>& gapped = {},
+                     const std::function<void()>& again = {})
+    {
+        return fixtures::PlayCleanly([this] { return LiveLost(); }, play, gapped, again);
     }
     bool WaitUntilStopped(CPlayManager& live, DWORD timeoutMs)
     {
