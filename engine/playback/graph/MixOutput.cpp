@@ -191,6 +191,7 @@ void CMixOutput::MoveReadPosition(LONGLONG bytes)
     // Nothing read before the move waits to be heard.
     m_bufferedBytes = 0;
     m_handedOut = 0;
+    m_musicHandedOut = 0;
     m_silenceRuns = {};
     m_discontinuity = 1;
     m_shortReads = 0;
@@ -355,6 +356,7 @@ unsigned CMixOutput::CopyReadyBlocks(BYTE* buffer, unsigned bytes, bool& request
         m_readPosition = position;
         m_bufferedBytes += chunk;
         m_handedOut += chunk;
+        m_musicHandedOut = m_handedOut;
         done += static_cast<unsigned>(chunk);
         if (m_loop && position == m_loopFrom) {
             position = m_readPosition = m_loopTo;
@@ -449,11 +451,14 @@ HRESULT STDMETHODCALLTYPE CMixOutput::SetBufferedBytes(LONGLONG bytes)
         return S_OK;
     }
     m_bufferedBytes = bytes;
-    const LONGLONG audible = AudibleBytes(bytes);
-    // The end is heard once the silence after the last byte of music has begun to play.
-    if (m_readPosition >= m_endPosition && m_handedOut > bytes && SilenceIn(bytes + 1) == bytes + 1) {
+    LONGLONG audible = AudibleBytes(bytes);
+    // The end is heard once the silence after the last byte of music has begun to play; the time
+    // handed on is then past the end by as much of it as has played, so every item ends with it.
+    const LONGLONG pastMusic = m_handedOut - bytes - m_musicHandedOut;
+    if (m_readPosition >= m_endPosition && pastMusic > 0) {
         m_active = 0;
         m_endReached = 1;
+        audible = m_readPosition + pastMusic;
     }
     const LONGLONG time = BytesToMicroseconds(audible);
     for (CMixInput* input : m_inputs)

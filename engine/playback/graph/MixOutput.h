@@ -166,6 +166,8 @@ private:
     CSingleThreadToken m_blockLock;
     // Bytes handed out (music and silence) since the last move of the read position.
     LONGLONG m_handedOut = 0;
+    // m_handedOut after the last byte of music.
+    LONGLONG m_musicHandedOut = 0;
     std::array<SilenceRun, kSilenceRuns> m_silenceRuns{};
     int m_lastSilenceRun = 0;
     CLostSoundCounter m_unreadyReads;
