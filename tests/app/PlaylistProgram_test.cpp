@@ -162,8 +162,10 @@ TEST_F(PlaylistProgram, PastedFilesArriveAndADoubleClickPlaysATrack)
         beats.push_back(static_cast<double>(starts[i] - starts[i - 1]) / kSinkRate);
     std::sort(beats.begin(), beats.end());
     const double beat = (beats[2] + beats[3]) / 2;
-    EXPECT_GT(beat, 60.0 / 130) << "the clicks came " << beat << " s apart";
-    EXPECT_LT(beat, 60.0 / 116) << "the clicks came " << beat << " s apart";
+    // Nearer the clicked track's 126 BPM than the first track's 120: the row double-clicked is the
+    // one that plays.
+    EXPECT_GT(beat, 60.0 / 129) << "the clicks came " << beat << " s apart";
+    EXPECT_LT(beat, 60.0 / 123) << "the clicks came " << beat << " s apart, not the clicked track's beat";
     run.Kill();
 }
 
