@@ -86,6 +86,8 @@ protected:
     void OnCategoryChanged();
     void RebuildCategoryBox();
     void SelectCurrentCategory();
+    // The category box shows the engine's current category, the search left as it is.
+    void ShowCurrentCategory();
 
     // Commands (catalogview/CatalogViewCommands.cpp).
     void OnPreview();
