@@ -190,13 +190,6 @@ BOOL CCatalogView::PreTranslateMessage(MSG* msg)
     // The search box keeps its keys (Del, Ctrl+A, Ctrl+C ...) from the frame's accelerators.
     if (m_wndSearchBox.m_hWnd &&
         (msg->hwnd == m_wndSearchBox.m_hWnd || ::GetParent(msg->hwnd) == m_wndSearchBox.m_hWnd)) {
-        // The system's edit has no Ctrl+A of its own: it selects the whole text, as in every
-        // text box a person meets.
-        if (msg->message == WM_KEYDOWN && msg->wParam == 'A' && (::GetKeyState(VK_CONTROL) & 0x8000) &&
-            !(::GetKeyState(VK_MENU) & 0x8000) && !(::GetKeyState(VK_SHIFT) & 0x8000)) {
-            m_wndSearchBox.SendMessage(CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
-            return TRUE;
-        }
         ::TranslateMessage(msg);
         ::DispatchMessageW(msg);
         return TRUE;
@@ -232,14 +225,14 @@ BOOL CCatalogView::OnCommand(WPARAM wParam, LPARAM lParam)
         return CView::OnCommand(wParam, lParam);
     }
     if (lParam && control == IDC_CATEGORY_BOX) {
-        // Moving through the open list only highlights: the category is applied when the list
-        // closes on a choice (Enter, a click) or the closed box's selection moves, and a list
-        // closed without one (Esc) shows the current category again.
-        if (code == CBN_SELENDOK || (code == CBN_SELCHANGE && !m_wndCategoryBox.GetDroppedState()))
+        // Moving through the open list only highlights: the category is applied when a choice
+        // ends (Enter or a click in the list, an arrow key on the closed box: the system says so
+        // with CBN_SELENDOK), and a list closed without one (Esc) shows the current category again.
+        if (code == CBN_SELENDOK)
             OnCategoryChanged();
         else if (code == CBN_SELENDCANCEL)
             ShowCurrentCategory();
-        else
+        else if (code != CBN_SELCHANGE)
             CView::OnCommand(wParam, lParam);  // the flat box's focus and close-up
         return TRUE;
     }
@@ -254,8 +247,14 @@ void CCatalogView::OnUpdate(CView*, LPARAM hint, CObject* hintObject)
     const auto* update = static_cast<const CUiUpdateHint*>(hintObject);
     switch (update->code) {
     case kUpdateRefreshAll:
+        // A rebuilt list (after a deletion, an import) lists the category whole: a search the
+        // box still shows is applied again to it. A new category ends the search first.
+        if (ReapplySearch())
+            break;
+        RefreshRows(TRUE);
+        break;
     case kUpdateRefreshKeepSearch:
-        RefreshRows(update->code == kUpdateRefreshAll);
+        RefreshRows(FALSE);
         break;
     case kUpdateRedrawAndSelection:
         m_wndList.RedrawAllRows();

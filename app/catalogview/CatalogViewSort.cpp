@@ -151,9 +151,6 @@ void CCatalogView::OnCategoryChanged()
             name.ReleaseBuffer();
         }
     }
-    // A choice is told twice when the list closes on it and the box's selection moves with it.
-    if (BstrResult current; SUCCEEDED(categories->GetCurrentCategory(current.put())) && name == current.text())
-        return;
     UniqueBstr text(name);
     categories->SetCurrentCategory(text.get());
 }
@@ -204,6 +201,25 @@ void CCatalogView::SelectCurrentCategory()
 {
     ShowCurrentCategory();
     // The selection is left as it is: the rows may still be those of the category before, and
-    // the rebuilt list that comes with the change keeps the selected items selected.
-    m_wndSearchBox.SetWindowText(L"");
+    // the rebuilt list that comes with the change keeps the selected items selected. A search
+    // applied again to a rebuild told before the change ends with it.
+    if (!WindowText(m_wndSearchBox).IsEmpty()) {
+        m_wndSearchBox.SetWindowText(L"");
+        if (const ComPtr<ICatDisplayItemMgr> items = QueryEngine<ICatDisplayItemMgr>(IID_ICatDisplayItemMgr)) {
+            UniqueBstr none(L"");
+            items->SetFilterText(none.get());
+        }
+    }
+}
+
+BOOL CCatalogView::ReapplySearch()
+{
+    const CString text = WindowText(m_wndSearchBox);
+    const ComPtr<ICatDisplayItemMgr> items = QueryEngine<ICatDisplayItemMgr>(IID_ICatDisplayItemMgr);
+    if (text.IsEmpty() || !items)
+        return FALSE;
+    UniqueBstr filter(text);
+    items->SetFilterText(filter.get());
+    RefreshRows(FALSE);
+    return TRUE;
 }

@@ -70,17 +70,8 @@ void CCatalogView::OnDelete()
 
 void CCatalogView::DeleteSelection()
 {
-    // A deletion rebuilds the lists of the whole category and the rebuild clears the search: the
-    // search a person typed is applied again over the rows that are left.
-    CString search;
-    m_wndSearchBox.GetWindowText(search);
     RunDeleteCatalogItems(GetEngine(), &m_selection, this);
     ClearSelectionAndRebuild();
-    if (search.IsEmpty())
-        return;
-    ShowEngineUpdatesNow();
-    m_wndSearchBox.SetWindowText(search);
-    OnSearchChanged(FALSE);
 }
 
 void CCatalogView::OnPaste()

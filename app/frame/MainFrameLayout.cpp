@@ -11,6 +11,7 @@
 #include "classlib/ui/WindowedApp.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -151,19 +152,6 @@ CMainFrame::PaneSizes CMainFrame::MeasurePanes() const
     return sizes;
 }
 
-CMainFrame::PaneShares CMainFrame::CurrentShares(const PaneSizes& sizes) const
-{
-    const int rows = sizes.upperHeight + sizes.lowerHeight;
-    if (rows < 2 * kUsablePane || sizes.lowerWidth < 2 * kUsablePane)
-        return m_roomyShares;
-    PaneShares shares;
-    shares.upper = Scaled(kWhole, sizes.upperHeight, rows);
-    shares.catalog = Scaled(kWhole, sizes.catalogWidth, sizes.lowerWidth);
-    shares.timeline = m_bVideoPaneVisible ? Scaled(kWhole, sizes.timelineWidth, sizes.lowerWidth)
-                                          : m_roomyShares.timeline;
-    return shares;
-}
-
 namespace {
 
 // `share` of `whole`, leaving each side at least a usable pane where `whole` has room for two.
@@ -174,6 +162,24 @@ int UsableShare(int whole, int share)
 }
 
 }  // namespace
+
+CMainFrame::PaneShares CMainFrame::CurrentShares(const PaneSizes& sizes) const
+{
+    const int rows = sizes.upperHeight + sizes.lowerHeight;
+    if (rows < 2 * kUsablePane || sizes.lowerWidth < 2 * kUsablePane)
+        return m_roomyShares;
+    // A pane where the shares put it keeps its share: measured again at every step of a resize,
+    // the rounding to whole pixels would move it a little each time.
+    const auto share = [](int kept, int part, int whole) {
+        return std::abs(UsableShare(whole, kept) - part) <= 1 ? kept : Scaled(kWhole, part, whole);
+    };
+    PaneShares shares;
+    shares.upper = share(m_roomyShares.upper, sizes.upperHeight, rows);
+    shares.catalog = share(m_roomyShares.catalog, sizes.catalogWidth, sizes.lowerWidth);
+    shares.timeline = m_bVideoPaneVisible ? share(m_roomyShares.timeline, sizes.timelineWidth, sizes.lowerWidth)
+                                          : m_roomyShares.timeline;
+    return shares;
+}
 
 void CMainFrame::ApplyShares(const PaneSizes& sizes, const PaneShares& shares)
 {
@@ -253,4 +259,5 @@ void CMainFrame::OnSize(UINT type, int cx, int cy)
     m_roomyShares = CurrentShares(MeasurePanes());
     CUVFrameWnd::OnSize(type, cx, cy);
     ApplyShares(MeasurePanes(), m_roomyShares);
+
 }
