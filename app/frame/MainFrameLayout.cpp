@@ -259,5 +259,4 @@ void CMainFrame::OnSize(UINT type, int cx, int cy)
     m_roomyShares = CurrentShares(MeasurePanes());
     CUVFrameWnd::OnSize(type, cx, cy);
     ApplyShares(MeasurePanes(), m_roomyShares);
-
 }

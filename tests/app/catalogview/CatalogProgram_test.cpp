@@ -414,8 +414,7 @@ TEST_P(CategoryList, MovingThroughTheOpenListOnlyHighlights)
     run.Kill();
 }
 
-INSTANTIATE_TEST_SUITE_P(WineWindows, CategoryList,
-                         testing::Values(ProgramWindows::Unmanaged, ProgramWindows::Managed),
+INSTANTIATE_TEST_SUITE_P(WineWindows, CategoryList, testing::Values(ProgramWindows::Unmanaged, ProgramWindows::Managed),
                          ProgramWindowsParamName());
 
 // The catalog written through File > Export Catalog (the menu by Alt+F, then the arrow keys): the

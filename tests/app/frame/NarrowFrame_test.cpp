@@ -47,8 +47,8 @@ std::string Unreachable(HWND frame)
             toolbar = bar;
         const HWND chevron = GetDlgItem(bar, kChevron);
         RECT chevronRect{};
-        const bool chevronShown = chevron && Visible(chevron) && GetWindowRect(chevron, &chevronRect) &&
-                                  Inside(chevronRect, client);
+        const bool chevronShown =
+            chevron && Visible(chevron) && GetWindowRect(chevron, &chevronRect) && Inside(chevronRect, client);
         bool hides = false;
         const auto count = static_cast<int>(SendMessageW(toolbar, TB_BUTTONCOUNT, 0, 0));
         for (int i = 0; i < count; ++i) {

@@ -351,7 +351,8 @@ void CUVDockBar::BreakRowsThatDoNotFit(int available)
     for (bool broke = true; broke;) {
         broke = false;
         for (const std::vector<int>& row : VisibleRows()) {
-            if (std::any_of(row.begin(), row.end(), [this](int pos) { return AsDockingWindow(GetDockedControlBar(pos)); }))
+            if (std::any_of(row.begin(), row.end(),
+                            [this](int pos) { return AsDockingWindow(GetDockedControlBar(pos)); }))
                 continue;
             int position = 0;
             for (size_t k = 0; k < row.size() && !broke; ++k) {
