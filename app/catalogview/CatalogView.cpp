@@ -225,9 +225,14 @@ BOOL CCatalogView::OnCommand(WPARAM wParam, LPARAM lParam)
         return CView::OnCommand(wParam, lParam);
     }
     if (lParam && control == IDC_CATEGORY_BOX) {
-        if (code == CBN_SELCHANGE)
+        // Moving through the open list only highlights: the category is applied when a choice
+        // ends (Enter or a click in the list, an arrow key on the closed box: the system says so
+        // with CBN_SELENDOK), and a list closed without one (Esc) shows the current category again.
+        if (code == CBN_SELENDOK)
             OnCategoryChanged();
-        else
+        else if (code == CBN_SELENDCANCEL)
+            ShowCurrentCategory();
+        else if (code != CBN_SELCHANGE)
             CView::OnCommand(wParam, lParam);  // the flat box's focus and close-up
         return TRUE;
     }
@@ -242,8 +247,14 @@ void CCatalogView::OnUpdate(CView*, LPARAM hint, CObject* hintObject)
     const auto* update = static_cast<const CUiUpdateHint*>(hintObject);
     switch (update->code) {
     case kUpdateRefreshAll:
+        // A rebuilt list (after a deletion, an import) lists the category whole: a search the
+        // box still shows is applied again to it. A new category ends the search first.
+        if (ReapplySearch())
+            break;
+        RefreshRows(TRUE);
+        break;
     case kUpdateRefreshKeepSearch:
-        RefreshRows(update->code == kUpdateRefreshAll);
+        RefreshRows(FALSE);
         break;
     case kUpdateRedrawAndSelection:
         m_wndList.RedrawAllRows();

@@ -86,6 +86,11 @@ protected:
     void OnCategoryChanged();
     void RebuildCategoryBox();
     void SelectCurrentCategory();
+    // Filters the engine's rebuilt list by the search the box shows and shows its rows; FALSE
+    // when the box is empty.
+    BOOL ReapplySearch();
+    // The category box shows the engine's current category, the search left as it is.
+    void ShowCurrentCategory();
 
     // Commands (catalogview/CatalogViewCommands.cpp).
     void OnPreview();

@@ -179,26 +179,47 @@ void CCatalogView::RebuildCategoryBox()
     m_wndCategoryBox.SetCurSel(found == CB_ERR ? 0 : static_cast<int>(found));
 }
 
-void CCatalogView::SelectCurrentCategory()
+void CCatalogView::ShowCurrentCategory()
 {
     const ComPtr<ICategoryManager> categories = QueryEngine<ICategoryManager>(IID_ICategoryManager);
-    if (categories) {
-        BstrResult name;
-        if (SUCCEEDED(categories->GetCurrentCategory(name.put()))) {
-            const CString current = name.text();
-            LRESULT found = 0;
-            if (!current.IsEmpty())
-                found = m_wndCategoryBox.SendMessage(CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                                     reinterpret_cast<LPARAM>(current.GetString()));
-            // A category also named "(Entire Catalog)" must not be taken for the whole catalog.
-            if (found == 0 && !current.IsEmpty())
-                found =
-                    m_wndCategoryBox.SendMessage(CB_FINDSTRINGEXACT, 0, reinterpret_cast<LPARAM>(current.GetString()));
-            if (found != CB_ERR)
-                m_wndCategoryBox.SetCurSel(static_cast<int>(found));
+    BstrResult name;
+    if (!categories || FAILED(categories->GetCurrentCategory(name.put())))
+        return;
+    const CString current = name.text();
+    LRESULT found = 0;
+    if (!current.IsEmpty())
+        found = m_wndCategoryBox.SendMessage(CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                             reinterpret_cast<LPARAM>(current.GetString()));
+    // A category also named "(Entire Catalog)" must not be taken for the whole catalog.
+    if (found == 0 && !current.IsEmpty())
+        found = m_wndCategoryBox.SendMessage(CB_FINDSTRINGEXACT, 0, reinterpret_cast<LPARAM>(current.GetString()));
+    if (found != CB_ERR && found != m_wndCategoryBox.GetCurSel())
+        m_wndCategoryBox.SetCurSel(static_cast<int>(found));
+}
+
+void CCatalogView::SelectCurrentCategory()
+{
+    ShowCurrentCategory();
+    // The selection is left as it is: the rows may still be those of the category before, and
+    // the rebuilt list that comes with the change keeps the selected items selected. A search
+    // applied again to a rebuild told before the change ends with it.
+    if (!WindowText(m_wndSearchBox).IsEmpty()) {
+        m_wndSearchBox.SetWindowText(L"");
+        if (const ComPtr<ICatDisplayItemMgr> items = QueryEngine<ICatDisplayItemMgr>(IID_ICatDisplayItemMgr)) {
+            UniqueBstr none(L"");
+            items->SetFilterText(none.get());
         }
     }
-    // The selection is left as it is: the rows may still be those of the category before, and
-    // the rebuilt list that comes with the change keeps the selected items selected.
-    m_wndSearchBox.SetWindowText(L"");
+}
+
+BOOL CCatalogView::ReapplySearch()
+{
+    const CString text = WindowText(m_wndSearchBox);
+    const ComPtr<ICatDisplayItemMgr> items = QueryEngine<ICatDisplayItemMgr>(IID_ICatDisplayItemMgr);
+    if (text.IsEmpty() || !items)
+        return FALSE;
+    UniqueBstr filter(text);
+    items->SetFilterText(filter.get());
+    RefreshRows(FALSE);
+    return TRUE;
 }

@@ -290,6 +290,17 @@ protected:
         int timelineWidth = 0;
     };
     PaneSizes MeasurePanes() const;
+    // The proportions in ten-thousandths: those of the panes now while the frame has room for
+    // them, else those last seen so (a frame too small for its panes collapses them).
+    struct PaneShares {
+        int upper = 0;
+        int catalog = 0;
+        int timeline = 0;
+    };
+    PaneShares CurrentShares(const PaneSizes& sizes) const;
+    // Sets the panes of the rows `sizes` measured to `shares`, each pane kept at a usable size
+    // where the row has room for it.
+    void ApplyShares(const PaneSizes& sizes, const PaneShares& shares);
 
     // The playlist and column commands (MainFramePlaylist.cpp).
     ComPtr<IMixManager> GetMixManager();
@@ -329,6 +340,7 @@ protected:
     ToolBarSlot m_wndPerformingBar;
     ToolBarSlot m_wndPreviewingBar;
     BOOL m_bLayoutApplied = FALSE;
+    PaneShares m_roomyShares;
     UINT m_nInstanceMsg;
     CString m_strHandedFile;
     BOOL m_bVideoPaneVisible = FALSE;

@@ -11,6 +11,7 @@
 #include "classlib/ui/WindowedApp.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -18,6 +19,9 @@ constexpr wchar_t kSettings[] = L"Settings";
 constexpr int kWhole = 10000;
 constexpr int kUpperRowIdeal = 400;
 constexpr int kUpperRowMinimum = 20;
+// A pane narrower or lower than this is of no use; rows shorter than two of them have no room
+// for their proportions.
+constexpr int kUsablePane = 60;
 constexpr DWORD kSplitterStyle = 2;
 constexpr DWORD kPaneSplitterStyle = WS_CHILD | WS_VISIBLE | WS_BORDER;
 
@@ -148,17 +152,54 @@ CMainFrame::PaneSizes CMainFrame::MeasurePanes() const
     return sizes;
 }
 
+namespace {
+
+// `share` of `whole`, leaving each side at least a usable pane where `whole` has room for two.
+int UsableShare(int whole, int share)
+{
+    const int least = std::min(kUsablePane, whole / 2);
+    return std::clamp(Share(whole, share), least, whole - least);
+}
+
+}  // namespace
+
+CMainFrame::PaneShares CMainFrame::CurrentShares(const PaneSizes& sizes) const
+{
+    const int rows = sizes.upperHeight + sizes.lowerHeight;
+    if (rows < 2 * kUsablePane || sizes.lowerWidth < 2 * kUsablePane)
+        return m_roomyShares;
+    // A pane where the shares put it keeps its share: measured again at every step of a resize,
+    // the rounding to whole pixels would move it a little each time.
+    const auto share = [](int kept, int part, int whole) {
+        return std::abs(UsableShare(whole, kept) - part) <= 1 ? kept : Scaled(kWhole, part, whole);
+    };
+    PaneShares shares;
+    shares.upper = share(m_roomyShares.upper, sizes.upperHeight, rows);
+    shares.catalog = share(m_roomyShares.catalog, sizes.catalogWidth, sizes.lowerWidth);
+    shares.timeline = m_bVideoPaneVisible ? share(m_roomyShares.timeline, sizes.timelineWidth, sizes.lowerWidth)
+                                          : m_roomyShares.timeline;
+    return shares;
+}
+
+void CMainFrame::ApplyShares(const PaneSizes& sizes, const PaneShares& shares)
+{
+    SetRowHeight(m_wndOuterSplitter, 0, UsableShare(sizes.upperHeight + sizes.lowerHeight, shares.upper));
+    SetColumnWidth(m_wndUpperSplitter, 0, UsableShare(sizes.lowerWidth, shares.catalog));
+    if (m_bVideoPaneVisible)
+        SetColumnWidth(m_wndLowerSplitter, 0, UsableShare(sizes.lowerWidth, shares.timeline));
+    KeepVideoPaneWidth();
+}
+
 void CMainFrame::ApplyStoredLayout()
 {
     const PaneSizes sizes = MeasurePanes();
     const int rows = sizes.upperHeight + sizes.lowerHeight;
     if (rows <= 0 || sizes.lowerWidth <= 0)
         return;  // the splitters have no size yet
-    SetRowHeight(m_wndOuterSplitter, 0, Share(rows, StoredShare(kUpperRowShare, 5500)));
-    SetColumnWidth(m_wndUpperSplitter, 0, Share(sizes.lowerWidth, StoredShare(kCatalogShare, 5000)));
-    if (m_bVideoPaneVisible)
-        SetColumnWidth(m_wndLowerSplitter, 0, Share(sizes.lowerWidth, StoredShare(kTimelineShare, 8000)));
-    KeepVideoPaneWidth();
+    m_roomyShares.upper = StoredShare(kUpperRowShare, 5500);
+    m_roomyShares.catalog = StoredShare(kCatalogShare, 5000);
+    m_roomyShares.timeline = StoredShare(kTimelineShare, 8000);
+    ApplyShares(sizes, m_roomyShares);
     m_bLayoutApplied = TRUE;
 }
 
@@ -181,15 +222,16 @@ void CMainFrame::StoreLayout()
     const PaneSizes sizes = MeasurePanes();
     if (!app || sizes.lowerWidth == 0)
         return;
-    const int rows = sizes.upperHeight + sizes.lowerHeight;
-    if (rows != 0) {
-        app->WriteProfileInt(kSettings, kUpperRowShare, Scaled(kWhole, sizes.upperHeight, rows));
-        app->WriteProfileInt(kSettings, kCatalogShare, Scaled(kWhole, sizes.catalogWidth, sizes.lowerWidth));
-    }
+    // A frame closed too small for its panes stores the proportions it had with room for them.
+    if (!m_bLayoutApplied)
+        return;
+    const PaneShares shares = CurrentShares(sizes);
+    app->WriteProfileInt(kSettings, kUpperRowShare, shares.upper);
+    app->WriteProfileInt(kSettings, kCatalogShare, shares.catalog);
     // The timeline's share of the row only means something beside the video pane: alone it has
     // all of it, which would leave a pane shown later no room.
     if (m_bVideoPaneVisible)
-        app->WriteProfileInt(kSettings, kTimelineShare, Scaled(kWhole, sizes.timelineWidth, sizes.lowerWidth));
+        app->WriteProfileInt(kSettings, kTimelineShare, shares.timeline);
 }
 
 void CMainFrame::OnWindowPosChanged(WINDOWPOS* position)
@@ -208,14 +250,13 @@ void CMainFrame::OnSize(UINT type, int cx, int cy)
         CUVFrameWnd::OnSize(type, cx, cy);
         return;
     }
-    const PaneSizes before = MeasurePanes();
+    // The proportions before the resize, or those the panes had before a frame too small for
+    // them collapsed them: the frame grown again gives every pane its place back.
+    if (!m_bLayoutApplied) {
+        CUVFrameWnd::OnSize(type, cx, cy);
+        return;
+    }
+    m_roomyShares = CurrentShares(MeasurePanes());
     CUVFrameWnd::OnSize(type, cx, cy);
-    const PaneSizes after = MeasurePanes();
-    SetRowHeight(
-        m_wndOuterSplitter, 0,
-        Scaled(after.upperHeight + after.lowerHeight, before.upperHeight, before.upperHeight + before.lowerHeight));
-    SetColumnWidth(m_wndUpperSplitter, 0, Scaled(after.lowerWidth, before.catalogWidth, before.lowerWidth));
-    if (m_bVideoPaneVisible)
-        SetColumnWidth(m_wndLowerSplitter, 0, Scaled(after.lowerWidth, before.timelineWidth, before.lowerWidth));
-    KeepVideoPaneWidth();
+    ApplyShares(MeasurePanes(), m_roomyShares);
 }

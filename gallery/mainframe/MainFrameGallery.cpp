@@ -1,7 +1,7 @@
 // Pictures of the program's main window for a person to look at, each in the classic and the XP
 // look: as a start shows it (Main, Timeline and Play Control in one row, the video pane hidden
 // as without a video library), with the Performing and Previewing bars in Play Control's place,
-// and with the welcome dialog over it.
+// narrowed to 600 and 260 px, and with the welcome dialog over it.
 #include "app/frame/MainFrame.h"
 #include "app/startup/SplashWindow.h"
 #include "app/startup/WelcomeDlg.h"
@@ -72,6 +72,23 @@ void PerformanceBars(GalleryShots& shots)
     Close(frame);
 }
 
+// The frame sized as a window manager sizes it, with no input after: at 600 px the bars that do
+// not fit take rows of their own, at 260 px each bar shows its chevron inside the frame.
+void NarrowWindows(GalleryShots& shots)
+{
+    CMainFrame* frame = ShowMainFrame(shots);
+    if (!frame)
+        return;
+    for (const int width : {600, 260}) {
+        ::SetWindowPos(frame->m_hWnd, nullptr, 0, 0, width, 500, SWP_NOMOVE | SWP_NOZORDER);
+        ::RedrawWindow(frame->m_hWnd, nullptr, nullptr,
+                       RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        GalleryPump(300);
+        Save(shots, (L"narrow" + std::to_wstring(width)).c_str(), frame);
+    }
+    Close(frame);
+}
+
 // The dialog is pictured from a timer of its modal loop, which then ends it.
 struct WelcomeShot {
     GalleryShots* shots;
@@ -100,5 +117,5 @@ void WelcomeOverTheWindow(GalleryShots& shots)
 
 int main()
 {
-    return RunGallery("gallery_mainframe", {MainWindow, PerformanceBars, WelcomeOverTheWindow});
+    return RunGallery("gallery_mainframe", {MainWindow, PerformanceBars, NarrowWindows, WelcomeOverTheWindow});
 }

@@ -5,6 +5,8 @@
 // from its context menu. The catalog starts empty: the one the program tests share is set aside.
 #include "app/dialogs/DialogIds.h"
 #include "app/resource.h"
+#include "classlib/com/UniqueBstr.h"
+#include "interfaces/ICategoryManager.h"
 #include "tests/app/ProgramCatalog.h"
 #include "tests/app/ProgramRun.h"
 #include "tests/app/session/ProgramLists.h"
@@ -75,6 +77,15 @@ int RowOf(HWND list, const ToneFile& tone)
         if (IsTitle(CellText(list, row, L"TITLE"), tone))
             return row;
     return -1;
+}
+
+// The text of a control of the program as the control holds it (WM_GETTEXT, which the system
+// carries across processes; a combo box's caption is not its edit's text).
+std::wstring BoxText(HWND box)
+{
+    wchar_t text[256] = L"";
+    SendMessageTimeoutW(box, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, nullptr);
+    return text;
 }
 
 POINT RowPoint(HWND list, int row)
@@ -316,18 +327,94 @@ TEST_P(CatalogSearch, SelectionPreviewAndDeleteFollowTheSong)
     BringToFront(question);
     PressKey(VK_RETURN);
     ASSERT_TRUE(WaitUntil([&] { return RowOf(m_catalog, kBirch) < 0; })) << "OK deleted nothing";
-    // The deletion may end the search: the song it left out shows again.
+    // The search stays, with its rows less the song deleted.
+    const HWND searchBox = FindChildById(m_main, IDC_SEARCH_BOX);
+    Sleep(500);
+    EXPECT_EQ(BoxText(searchBox), kSearch) << "the deletion ended the search";
     EXPECT_GE(RowOf(m_catalog, kCedar), 0) << "the song deleted is not the one selected";
-    if (WindowTitle(FindChildById(m_main, IDC_SEARCH_BOX)).empty()) {
-        EXPECT_GE(RowOf(m_catalog, kAster), 0) << "a song left out by the search was deleted";
-    }
+    EXPECT_EQ(RowCount(m_catalog), 1) << "the rows are not the search's less the song deleted";
     for (const ToneFile& tone : {kAster, kBirch, kCedar})
         EXPECT_NE(GetFileAttributesW(Path(tone).c_str()), INVALID_FILE_ATTRIBUTES) << "a music file is gone";
+
+    // Ctrl+A in the search box selects its text: Backspace then clears it, and the search ends.
+    ClickControl(searchBox);
+    PressCtrlKey(m_main, 'A');
+    PressKey(VK_BACK);
+    EXPECT_TRUE(WaitUntil([&] { return BoxText(searchBox).empty(); }, 5000))
+        << "Ctrl+A and Backspace left " << testing::PrintToString(BoxText(searchBox));
+    EXPECT_TRUE(WaitUntil([&] { return RowCount(m_catalog) == 2; }, 5000)) << "the search did not end";
     run.Kill();
 }
 
 INSTANTIATE_TEST_SUITE_P(WineWindows, CatalogSearch,
                          testing::Values(ProgramWindows::Unmanaged, ProgramWindows::Managed),
+                         ProgramWindowsParamName());
+
+// The category box's open list walked by keys with "Hausmusik" chosen: Up in the open list only
+// highlights, and Esc leaves the category as it was; Up and Enter apply the whole catalog. Which
+// category applies shows as the box's choice once the list is opened and closed again by Esc.
+// With Wine's windows unmanaged and managed.
+class CategoryList : public CatalogProgram, public testing::WithParamInterface<ProgramWindows> {};
+
+TEST_P(CategoryList, MovingThroughTheOpenListOnlyHighlights)
+{
+    {
+        ComPtr<IBrennock> engine = CreateEngineInProcess();
+        ASSERT_TRUE(engine);
+        ComPtr<ICategoryManager> categories;
+        ASSERT_TRUE(SUCCEEDED(engine->QueryInterface(IID_ICategoryManager, categories.put_void())) && categories);
+        const UniqueBstr name(L"Hausmusik");
+        EXPECT_EQ(categories->AddCategory(name.get()), S_OK);
+        categories.reset();
+        engine->Shutdown();
+    }
+    ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe", L"", WelcomeDialog::Suppressed, GetParam());
+    m_main = run.Started() ? run.WaitForMainWindow(kProgramMs) : nullptr;
+    ASSERT_NE(m_main, nullptr);
+    WaitForNoSplash(run.ProcessId(), kProgramMs);
+    const HWND box = FindChildById(m_main, IDC_CATEGORY_BOX);
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return SendMessageW(box, CB_GETCOUNT, 0, 0) == 2; })) << "no category in the box";
+    const auto dropped = [&] { return SendMessageW(box, CB_GETDROPPEDSTATE, 0, 0) != 0; };
+    const auto chosen = [&] { return static_cast<int>(SendMessageW(box, CB_GETCURSEL, 0, 0)); };
+    // The list opened by a click (F4, the box's own key, where the click only gave it the keyboard),
+    // then the keys pressed in it.
+    const auto inOpenList = [&](std::initializer_list<WORD> keys) {
+        BringToFront(m_main);
+        if (!dropped()) {
+            ClickControl(box);
+            if (!WaitUntil(dropped, 1000))
+                PressKey(VK_F4);
+        }
+        if (!WaitUntil(dropped)) {
+            ADD_FAILURE() << "the list did not open";
+            return;
+        }
+        for (const WORD key : keys) {
+            PressKey(key);
+            Sleep(200);
+        }
+        EXPECT_TRUE(WaitUntil([&] { return !dropped(); }, 5000)) << "the list stayed open";
+        Sleep(300);
+    };
+    inOpenList({VK_DOWN, VK_RETURN});
+    ASSERT_EQ(chosen(), 1) << "Down and Enter did not choose Hausmusik";
+    inOpenList({VK_ESCAPE});
+    ASSERT_EQ(chosen(), 1) << "Hausmusik did not apply";
+
+    inOpenList({VK_UP, VK_ESCAPE});
+    EXPECT_EQ(chosen(), 1) << "Esc did not leave the category as it was";
+    inOpenList({VK_ESCAPE});
+    EXPECT_EQ(chosen(), 1) << "Up in the open list applied another category";
+
+    inOpenList({VK_UP, VK_RETURN});
+    EXPECT_EQ(chosen(), 0) << "Up and Enter did not choose the whole catalog";
+    inOpenList({VK_ESCAPE});
+    EXPECT_EQ(chosen(), 0) << "Enter did not apply the whole catalog";
+    run.Kill();
+}
+
+INSTANTIATE_TEST_SUITE_P(WineWindows, CategoryList, testing::Values(ProgramWindows::Unmanaged, ProgramWindows::Managed),
                          ProgramWindowsParamName());
 
 // The catalog written through File > Export Catalog (the menu by Alt+F, then the arrow keys): the

@@ -338,7 +338,7 @@ TEST_F(CatalogViewTest, TheCategoryBoxListsTheCategoriesAndSetsTheCurrentOne)
     EXPECT_EQ(entry(2), L"Rock");
     const auto choose = [&](int index) {
         box.SetCurSel(index);
-        m_view->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CATEGORY_BOX, CBN_SELCHANGE),
+        m_view->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CATEGORY_BOX, CBN_SELENDOK),
                             reinterpret_cast<LPARAM>(box.m_hWnd));
     };
     choose(2);

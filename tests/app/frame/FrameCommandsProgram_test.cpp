@@ -305,6 +305,32 @@ TEST_F(FrameCommandsProgram, EscAndEnterCloseTheCategoryList)
     }
 }
 
+// Edit > Import Directory by keys, with Wine's windows left alone and managed: the shell's folder
+// browser opens centred on the frame, as the program's own dialogs do.
+TEST_F(FrameCommandsProgram, TheImportFolderBrowserOpensCentredOnTheFrame)
+{
+    for (const ProgramWindows windows : {ProgramWindows::Unmanaged, ProgramWindows::Managed}) {
+        SCOPED_TRACE(ProgramWindowsName(windows));
+        ProgramRun run(DoubleFolderProgram(), L"", WelcomeDialog::Suppressed, windows);
+        const HWND main = run.WaitForMainWindow(kProgramMs);
+        ASSERT_NE(main, nullptr);
+        PressAltKey(main, 'E');
+        ASSERT_TRUE(WaitForPopupMenu(run.ProcessId(), 10000)) << "Alt+E opened no menu";
+        PressKey('I');
+        const HWND browser = WaitForDialogTitled(run.ProcessId(), L"Browse for Folder", 10000);
+        ASSERT_NE(browser, nullptr) << "no folder browser";
+        // The browser is placed as it opens; what shows after it settled counts.
+        Sleep(300);
+        const POINT off = CentreOffset(browser, main);
+        EXPECT_LE(std::abs(off.x), kCentredWithin) << "the browser is " << off.x << " px off the frame's centre";
+        EXPECT_LE(std::abs(off.y), kCentredWithin) << "the browser is " << off.y << " px off the frame's centre";
+        PostMessageW(browser, WM_COMMAND, IDCANCEL, 0);
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(browser); }));
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        EXPECT_EQ(run.WaitForExit(kProgramMs), 0);
+    }
+}
+
 TEST_F(FrameCommandsProgram, AButtonsTooltipIsItsPlayText)
 {
     ProgramRun run(DoubleFolderProgram());

@@ -419,6 +419,50 @@ TEST_F(MainFrame, TheBarsStayInsideTheFrameAndComeBackToOneRowAfterATinyWindow)
     CloseByAltF4(run, main);
 }
 
+// The frame made 260 x 170 (too small for its panes), put back to 960 x 768 and closed: the panes
+// come back at their proportions, and the next start shows each of them.
+TEST_F(MainFrame, PanesCollapsedByATinyFrameComeBackAndNeverStartCollapsed)
+{
+    const auto expectUsable = [](const Panes& panes, const char* when) {
+        EXPECT_GE(Height(InFrame(panes.frame, panes.upper)), 60) << when;
+        EXPECT_GE(Height(InFrame(panes.frame, panes.lower)), 60) << when;
+        EXPECT_GE(Width(InFrame(panes.frame, panes.catalog)), 60) << when;
+        EXPECT_GE(Width(InFrame(panes.frame, panes.playlist)), 60) << when;
+        EXPECT_NEAR(panes.CatalogShare(), 5000, 200) << when;
+        EXPECT_NEAR(panes.UpperShare(), 5500, 200) << when;
+    };
+    {
+        ProgramRun run(DoubleFolderProgram());
+        const HWND main = run.WaitForMainWindow(kProgramMs);
+        ASSERT_NE(main, nullptr);
+        const Panes panes(main);
+        ASSERT_TRUE(panes.Found());
+        // In steps, as a window manager's drag of the frame's corner sizes it.
+        const auto sizeInSteps = [&](SIZE from, SIZE to) {
+            for (int step = 1; step <= 12; ++step) {
+                SetWindowPos(main, nullptr, 0, 0, from.cx + (to.cx - from.cx) * step / 12,
+                             from.cy + (to.cy - from.cy) * step / 12, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                DWORD_PTR result = 0;
+                SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result);
+            }
+        };
+        RECT opened{};
+        GetWindowRect(main, &opened);
+        sizeInSteps(SIZE{Width(opened), Height(opened)}, SIZE{260, 170});
+        sizeInSteps(SIZE{260, 170}, SIZE{960, 768});
+        expectUsable(panes, "after the tiny frame");
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        EXPECT_EQ(run.WaitForExit(kProgramMs), 0);
+    }
+    ProgramRun run(DoubleFolderProgram());
+    const HWND main = run.WaitForMainWindow(kProgramMs);
+    ASSERT_NE(main, nullptr);
+    const Panes panes(main);
+    ASSERT_TRUE(panes.Found());
+    expectUsable(panes, "at the next start");
+    CloseByAltF4(run, main);
+}
+
 // Pane 0 carries the catalog's progress, naming the catalog item the code's value gives; pane 1 where
 // the output goes, asked of the player on code 18.
 TEST_F(MainFrame, EngineProgressTextsShowInTheToolkitStatusBar)

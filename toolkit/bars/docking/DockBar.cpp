@@ -157,6 +157,31 @@ int CUVDockBar::RowLength() const
     return (m_dwStyle & CBRS_ORIENT_HORZ) ? area.right - area.left : area.bottom - area.top;
 }
 
+int CUVDockBar::AvailableLength() const
+{
+    return (m_dwStyle & CBRS_ORIENT_HORZ) ? RowLength() : RowLength() - 2;
+}
+
+int CUVDockBar::LengthOfferedTo(const CControlBar* bar) const
+{
+    const auto found = std::find(m_arrBars.begin(), m_arrBars.end(), static_cast<const void*>(bar));
+    if (m_bFloating || found == m_arrBars.end())
+        return -1;
+    auto start = found;
+    while (start != m_arrBars.begin() && *(start - 1))
+        --start;
+    bool followsAnother = false;
+    for (auto it = start; it != m_arrBars.end() && *it; ++it) {
+        CControlBar* other = GetDockedControlBar(static_cast<int>(it - m_arrBars.begin()));
+        if (!other || !other->IsVisible())
+            continue;
+        if (AsDockingWindow(other))
+            return -1;
+        followsAnother |= it < found;
+    }
+    return followsAnother ? 0x7FFF : AvailableLength();
+}
+
 namespace {
 
 // Whether a bar strip goes between the bars at k-1 and k of `row`: after a docking window while
@@ -319,6 +344,33 @@ void CUVDockBar::UndoWrapsThatNowFit(int available)
     }
 }
 
+void CUVDockBar::BreakRowsThatDoNotFit(int available)
+{
+    const bool horz = (m_dwStyle & CBRS_ORIENT_HORZ) != 0;
+    // Each break changes the rows after it: the walk begins again until every row fits.
+    for (bool broke = true; broke;) {
+        broke = false;
+        for (const std::vector<int>& row : VisibleRows()) {
+            if (std::any_of(row.begin(), row.end(),
+                            [this](int pos) { return AsDockingWindow(GetDockedControlBar(pos)); }))
+                continue;
+            int position = 0;
+            for (size_t k = 0; k < row.size() && !broke; ++k) {
+                CControlBar* bar = GetDockedControlBar(row[k]);
+                const int length = Along(bar->CalcDynamicLayout(-1, DockedMode(bar)), horz);
+                if (k > 0 && position + length > available) {
+                    m_autoWraps[bar] = available;
+                    m_arrBars.insert(m_arrBars.begin() + row[k], nullptr);
+                    broke = true;
+                }
+                position += length;
+            }
+            if (broke)
+                break;
+        }
+    }
+}
+
 SIZE CUVDockBar::CalcFixedLayout(BOOL stretch, BOOL horzQuery)
 {
     CFrameWnd* frame = GetDockingFrame();
@@ -333,9 +385,11 @@ SIZE CUVDockBar::CalcFixedLayout(BOOL stretch, BOOL horzQuery)
         horz ? (leading ? CBRS_BORDER_TOP : CBRS_BORDER_BOTTOM) : (leading ? CBRS_BORDER_LEFT : CBRS_BORDER_RIGHT);
     const DWORD afterBorder = horz ? CBRS_BORDER_RIGHT : CBRS_BORDER_BOTTOM;
     const DWORD beforeBorder = horz ? CBRS_BORDER_LEFT : CBRS_BORDER_TOP;
-    const int available = horz ? RowLength() : RowLength() - 2;
-    if (!m_bFloating)
+    const int available = AvailableLength();
+    if (!m_bFloating) {
         UndoWrapsThatNowFit(available);
+        BreakRowsThatDoNotFit(available);
+    }
     const auto isWindow = [this](int pos) { return AsDockingWindow(GetDockedControlBar(pos)) != nullptr; };
 
     m_trackers.clear();
@@ -352,7 +406,6 @@ SIZE CUVDockBar::CalcFixedLayout(BOOL stretch, BOOL horzQuery)
     };
     int offset = -1;
     int longest = 0;
-    std::vector<int> wraps;
     std::vector<int> previous;
     bool previousHadWindows = false;
     for (const std::vector<int>& row : VisibleRows()) {
@@ -402,10 +455,6 @@ SIZE CUVDockBar::CalcFixedLayout(BOOL stretch, BOOL horzQuery)
             // A bar that reaches past the row's end is pulled back, never before the bars ahead.
             if (!m_bFloating && !windows && start + Along(size, horz) > available)
                 start = std::max(position, available - Along(size, horz));
-            // A bar that does not fit whole after the bars ahead starts a new row at the next
-            // layout, rather than run off the row's end.
-            if (!m_bFloating && !windows && k > 0 && position + Along(size, horz) > available)
-                wraps.push_back(row[k]);
             RECT rect = horz ? RECT{start, offset, start + size.cx, offset + size.cy}
                              : RECT{offset, start, offset + size.cx, start + size.cy};
             RECT current;
@@ -461,12 +510,6 @@ SIZE CUVDockBar::CalcFixedLayout(BOOL stretch, BOOL horzQuery)
     m_bPlacingBars = false;
     if (layout.hDWP)
         ::EndDeferWindowPos(layout.hDWP);
-    for (auto it = wraps.rbegin(); it != wraps.rend(); ++it) {
-        m_autoWraps[GetDockedControlBar(*it)] = available;
-        m_arrBars.insert(m_arrBars.begin() + *it, nullptr);
-    }
-    if (!wraps.empty() && frame)
-        frame->DelayRecalcLayout();
 
     SIZE fixed = CControlBar::CalcFixedLayout(stretch, horzQuery);
     if (horz) {

@@ -50,6 +50,12 @@ public:
 
     static IUVDockingWindow* AsDockingWindow(CControlBar* bar);
 
+    // The length `bar` may take along the dock bar as the layout places it: a bar that follows
+    // another in a row of bars alone is laid out whole (the layout gives it a row of its own when
+    // it does not fit whole), the first bar of such a row has the row's length. -1 for a bar not
+    // docked here, in a floating frame or in a row with docking windows.
+    int LengthOfferedTo(const CControlBar* bar) const;
+
     DWORD m_dwDockFlags = 0;
     DWORD m_dwStyleEx = 0;  // the extended style word of the bar last restyled on it
 
@@ -60,6 +66,8 @@ protected:
     std::vector<int> RowOf(CControlBar* bar) const;
     // The length along the dock bar that a row has to share.
     int RowLength() const;
+    // The length along the dock bar a row of bars may fill (a vertical one keeps 2 pixels).
+    int AvailableLength() const;
     // Strips and bars other than docking windows in `row`: the part of the row that is not shared.
     int FixedPartOf(const std::vector<int>& row) const;
     void ShareRow(const std::vector<int>& row);
@@ -70,6 +78,9 @@ protected:
     // The rows the layout began for bars that did not fit go again once the dock bar is longer
     // than it was then: the bars return to the row they were docked in.
     void UndoWrapsThatNowFit(int available);
+    // A bar that does not fit whole after the bars ahead of it in a row of bars alone starts a
+    // row of its own, before anything is placed: one layout shows every size change whole.
+    void BreakRowsThatDoNotFit(int available);
     // The visible bar before entry `index` in its row (a strip's left or upper neighbour), or null.
     CControlBar* LeftNeighbour(int index) const;
     void PaintStrip(CDC* dc, const UVSplitterTracker& tracker) const;

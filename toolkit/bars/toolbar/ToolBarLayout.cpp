@@ -5,6 +5,7 @@
 
 #include "classlib/ui/DockBar.h"
 #include "classlib/ui/FrameWnd.h"
+#include "toolkit/bars/docking/DockBar.h"
 #include "toolkit/bars/toolbar/ExpButton.h"
 #include "toolkit/bars/toolbar/ToolBarPainter.h"
 #include "toolkit/bars/toolbar/ToolBarWrap.h"
@@ -86,6 +87,12 @@ int CUVToolBar::AvailableLength(BOOL horz) const
     CDockBar* dock = m_pDockBar;
     if (!dock || IsFloating())
         return 0x7FFF;
+    // The toolkit's dock bar places a row's bars itself: a bar it lays out after another is
+    // measured whole, so that it goes to a row of its own rather than show cut.
+    if (dock->IsKindOf(RUNTIME_CLASS(CUVDockBar))) {
+        if (const int offered = static_cast<const CUVDockBar*>(dock)->LengthOfferedTo(this); offered >= 0)
+            return offered;
+    }
     RECT area = dock->m_rectLayout;
     if (IsRectEmpty(&area)) {
         CFrameWnd* frame = dock->GetParentFrame();

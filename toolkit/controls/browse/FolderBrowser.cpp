@@ -65,6 +65,10 @@ int CALLBACK FolderBrowser::Callback(HWND browser, UINT message, LPARAM lParam, 
 {
     auto* self = reinterpret_cast<FolderBrowser*>(data);
     if (message == BFFM_INITIALIZED) {
+        // The system places its browser at its owner's corner: it opens centred on the window
+        // that owns it, as every other window of the program does.
+        CWnd::FromHandle(browser)->CenterWindow(
+            self->m_info.hwndOwner ? CWnd::FromHandle(::GetAncestor(self->m_info.hwndOwner, GA_ROOT)) : nullptr);
         wchar_t folder[MAX_PATH] = L"";
         if (self->m_szDisplayName[0])
             std::wcscpy(folder, self->m_szDisplayName);

@@ -187,6 +187,13 @@ BOOL CUVFlatComboBox::PreTranslateMessage(MSG* msg)
         return CComboBox::PreTranslateMessage(msg);
     if (GetEditSel() == static_cast<DWORD>(CB_ERR))
         return CComboBox::PreTranslateMessage(msg);
+    // The system's edit has no Ctrl+A of its own: it selects the whole text, as in every text
+    // box a person meets.
+    if (key == 'A' && msg->message == WM_KEYDOWN && (GetKeyState(VK_CONTROL) & 0x8000) &&
+        !(GetKeyState(VK_MENU) & 0x8000) && !(GetKeyState(VK_SHIFT) & 0x8000)) {
+        SendMessage(CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+        return TRUE;
+    }
     TranslateMessage(msg);
     DispatchMessageW(msg);
     return TRUE;
