@@ -170,6 +170,7 @@ BOOL CBrennockDoc::OnOpenDocument(const wchar_t* path)
     // A music file opened as a document is a list of that one track with no name of its own:
     // saving must ask for one rather than write over the music file.
     m_bOpenedMusicFile = outcome.kind == ILoadReport::kMusicFile;
+    m_bDocumentHeldTracks = GetTrackCount() > 0;
     ReportLeftOut(path, outcome);
     SetModifiedFlag(FALSE);
     UpdateAllViews(nullptr, HINT_MIX_OPENED, nullptr);
@@ -230,6 +231,9 @@ BOOL CBrennockDoc::OnSaveDocument(const wchar_t* path)
     // with a file that does not exist.
     if (!IsEngineReadyOrReported())
         return FALSE;
+    const BOOL empty = GetTrackCount() == 0;
+    if (empty && !ConfirmEmptySave(path))
+        return FALSE;
     const HRESULT hr = m_pEngine->SavePlaylist(UniqueBstr(path).get());
     if (FAILED(hr)) {
         AfxMessageBox(FileFailureMessage(IDS_SAVE_PLAYLIST_FAILED, path, hr), MB_OK | MB_ICONEXCLAMATION);
@@ -239,8 +243,21 @@ BOOL CBrennockDoc::OnSaveDocument(const wchar_t* path)
     const CString target = path;
     if (target.Right(3) == L"txt")
         return FALSE;
+    m_bDocumentHeldTracks = !empty;
     SetModifiedFlag(FALSE);
     return TRUE;
+}
+
+BOOL CBrennockDoc::ConfirmEmptySave(const wchar_t* path)
+{
+    // Another file is asked about by the save dialog before it is replaced; the document's own
+    // file is not, and an empty mix (everything deleted, or a mix left empty by accident) would
+    // take its tracks for good.
+    if (!m_bDocumentHeldTracks || GetPathName().IsEmpty() || GetPathName().CompareNoCase(path) != 0)
+        return TRUE;
+    CString question;
+    question.Format(LoadText(IDS_ASK_SAVE_EMPTY_MIX), PathFindFileNameW(path));
+    return AfxMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
 }
 
 CString CBrennockDoc::GetSaveModifiedPrompt()
@@ -469,6 +486,7 @@ void CBrennockDoc::OnFileOpen()
 void CBrennockDoc::ForgetPath()
 {
     m_strPathName.Empty();
+    m_bDocumentHeldTracks = FALSE;
     if (CDocTemplate* docTemplate = GetDocTemplate())
         docTemplate->SetDefaultTitle(this);
 }
