@@ -171,8 +171,10 @@ BOOL CBrennockDoc::OnOpenDocument(const wchar_t* path)
     // saving must ask for one rather than write over the music file.
     m_bOpenedMusicFile = outcome.kind == ILoadReport::kMusicFile;
     m_bDocumentHeldTracks = GetTrackCount() > 0;
+    // A document that lost tracks on the way is not the mix on screen: it opens marked modified,
+    // as the engine marks it.
+    SetModifiedFlag(outcome.kind == ILoadReport::kMixDocument && outcome.leftOutCount > 0);
     ReportLeftOut(path, outcome);
-    SetModifiedFlag(FALSE);
     UpdateAllViews(nullptr, HINT_MIX_OPENED, nullptr);
     return TRUE;
 }
@@ -217,12 +219,15 @@ void CBrennockDoc::SetPathName(const wchar_t* path, BOOL addToMru)
     }
     if (name.GetLength() >= 4 && name.Right(4).CompareNoCase(L".cfp") == 0) {
         CDocument::SetPathName(path, addToMru);
-        return;
+    } else {
+        m_strPathName.Empty();
+        SetTitle(PathFileTitle(name));
+        if (CWindowedApp* app = addToMru ? AfxGetWindowedApp() : nullptr)
+            app->AddToRecentFileList(name);
     }
-    m_strPathName.Empty();
-    SetTitle(PathFileTitle(name));
-    if (CWindowedApp* app = addToMru ? AfxGetWindowedApp() : nullptr)
-        app->AddToRecentFileList(name);
+    // The new title keeps the modified mark of the mix it names.
+    if (m_bModified)
+        SetModifiedFlag(TRUE);
 }
 
 BOOL CBrennockDoc::OnSaveDocument(const wchar_t* path)
@@ -346,6 +351,8 @@ void CBrennockDoc::OpenStartPlaylist(BOOL reopenLastPlaylist)
     const CString title = PathFileTitle(path);
     if (!title.IsEmpty() && !musicFile)
         SetTitle(title);
+    if (m_bModified)
+        SetModifiedFlag(TRUE);
 }
 
 CBrennockDoc::PumpedUpdates CBrennockDoc::PumpUiUpdates()
