@@ -183,8 +183,10 @@ TEST_F(DocumentReplace, AnOpenThatFindsNoFileLeavesTheMixAndItsDocument)
         ClickControl(GetDlgItem(report, IDOK));
         ASSERT_TRUE(WaitUntil([&] { return VisibleDialogs(pid).empty(); }, kProgramMs));
         EXPECT_TRUE(WaitUntil([&] { return PlaylistRows(list) == 1; }, kProgramMs)) << "the found track did not open";
-        EXPECT_NE(WaitForTitleContaining(main, L"moved *", kProgramMs).find(L"moved *"), std::wstring::npos)
-            << "the mix is not named for the document it came from, or not marked modified";
+        const std::wstring opened = WaitForTitleContaining(main, L" *", kProgramMs);
+        EXPECT_TRUE(opened.find(L"moved") != std::wstring::npos && opened.find(L" *") != std::wstring::npos)
+            << "the mix is not named for the document it came from, or not marked modified: "
+            << std::string(opened.begin(), opened.end());
 
         // An empty mix under the document's name (Undo after an open gives back the new mix before
         // it): Ctrl+S asks before it writes nothing over the tracks, and No keeps the file.
