@@ -57,6 +57,11 @@
 #define IDS_OPEN_MUSIC_UNREADABLE 40536
 #define IDS_LOAD_LEFT_OUT 40537
 #define IDS_LOAD_LEFT_OUT_MORE 40538
+// The question before an empty mix is saved over a document that held tracks.
+#define IDS_ASK_SAVE_EMPTY_MIX 40539
+// A second start that could not reach the running instance, with and without a file to hand over.
+#define IDS_INSTANCE_SILENT 40540
+#define IDS_INSTANCE_SILENT_FILE 40541
 
 #define IDD_ABOUTBOX 10000
 #define IDD_WELCOME 10007

@@ -123,6 +123,7 @@
 #define IDS_CATALOG_EXPORT_SHOWN 40488    // only the items the catalog view shows were written
 #define IDS_EXPORT_CANNOT_WRITE 40489     // the target cannot be written: the system's reason
 #define IDS_EXPORT_WRITTEN 40496          // the status bar's word of a finished export
+#define IDS_EXPORT_CANCELLED 40498        // the status bar's word of a cancelled export
 
 // Track Properties (template in res/TrackProperties.rc; its tempo text is IDS_BPM_FORMAT).
 #define IDD_TRACK_PROPERTIES 10044

@@ -170,8 +170,11 @@ BOOL CBrennockDoc::OnOpenDocument(const wchar_t* path)
     // A music file opened as a document is a list of that one track with no name of its own:
     // saving must ask for one rather than write over the music file.
     m_bOpenedMusicFile = outcome.kind == ILoadReport::kMusicFile;
+    m_bDocumentHeldTracks = GetTrackCount() > 0;
+    // A document that lost tracks on the way is not the mix on screen: it opens marked modified,
+    // as the engine marks it.
+    SetModifiedFlag(outcome.kind == ILoadReport::kMixDocument && outcome.leftOutCount > 0);
     ReportLeftOut(path, outcome);
-    SetModifiedFlag(FALSE);
     UpdateAllViews(nullptr, HINT_MIX_OPENED, nullptr);
     return TRUE;
 }
@@ -216,12 +219,15 @@ void CBrennockDoc::SetPathName(const wchar_t* path, BOOL addToMru)
     }
     if (name.GetLength() >= 4 && name.Right(4).CompareNoCase(L".cfp") == 0) {
         CDocument::SetPathName(path, addToMru);
-        return;
+    } else {
+        m_strPathName.Empty();
+        SetTitle(PathFileTitle(name));
+        if (CWindowedApp* app = addToMru ? AfxGetWindowedApp() : nullptr)
+            app->AddToRecentFileList(name);
     }
-    m_strPathName.Empty();
-    SetTitle(PathFileTitle(name));
-    if (CWindowedApp* app = addToMru ? AfxGetWindowedApp() : nullptr)
-        app->AddToRecentFileList(name);
+    // The new title keeps the modified mark of the mix it names.
+    if (m_bModified)
+        SetModifiedFlag(TRUE);
 }
 
 BOOL CBrennockDoc::OnSaveDocument(const wchar_t* path)
@@ -229,6 +235,9 @@ BOOL CBrennockDoc::OnSaveDocument(const wchar_t* path)
     // Without an engine nothing can be written: a save answered as done would title the mix
     // with a file that does not exist.
     if (!IsEngineReadyOrReported())
+        return FALSE;
+    const BOOL empty = GetTrackCount() == 0;
+    if (empty && !ConfirmEmptySave(path))
         return FALSE;
     const HRESULT hr = m_pEngine->SavePlaylist(UniqueBstr(path).get());
     if (FAILED(hr)) {
@@ -239,8 +248,21 @@ BOOL CBrennockDoc::OnSaveDocument(const wchar_t* path)
     const CString target = path;
     if (target.Right(3) == L"txt")
         return FALSE;
+    m_bDocumentHeldTracks = !empty;
     SetModifiedFlag(FALSE);
     return TRUE;
+}
+
+BOOL CBrennockDoc::ConfirmEmptySave(const wchar_t* path)
+{
+    // Another file is asked about by the save dialog before it is replaced; the document's own
+    // file is not, and an empty mix (everything deleted, or a mix left empty by accident) would
+    // take its tracks for good.
+    if (!m_bDocumentHeldTracks || GetPathName().IsEmpty() || GetPathName().CompareNoCase(path) != 0)
+        return TRUE;
+    CString question;
+    question.Format(LoadText(IDS_ASK_SAVE_EMPTY_MIX), PathFindFileNameW(path));
+    return AfxMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
 }
 
 CString CBrennockDoc::GetSaveModifiedPrompt()
@@ -329,6 +351,8 @@ void CBrennockDoc::OpenStartPlaylist(BOOL reopenLastPlaylist)
     const CString title = PathFileTitle(path);
     if (!title.IsEmpty() && !musicFile)
         SetTitle(title);
+    if (m_bModified)
+        SetModifiedFlag(TRUE);
 }
 
 CBrennockDoc::PumpedUpdates CBrennockDoc::PumpUiUpdates()
@@ -469,6 +493,7 @@ void CBrennockDoc::OnFileOpen()
 void CBrennockDoc::ForgetPath()
 {
     m_strPathName.Empty();
+    m_bDocumentHeldTracks = FALSE;
     if (CDocTemplate* docTemplate = GetDocTemplate())
         docTemplate->SetDefaultTitle(this);
 }

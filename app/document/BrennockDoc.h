@@ -32,6 +32,8 @@ public:
     void SetPathName(const wchar_t* path, BOOL addToMru = TRUE) override;
     // Saves the mix; FALSE when there is no engine or it failed (both reported) or the path is a
     // text export, which never becomes the document's path. A saved mix clears the modified flag.
+    // An empty mix goes over the document's own file, when that held tracks, only after a
+    // question answered Yes.
     BOOL OnSaveDocument(const wchar_t* path) override;
     // A new, opened or closed playlist asks first about a modified mix (the class library's
     // SaveModified, which the template's New and recent files call too), with the close's
@@ -105,6 +107,9 @@ protected:
     // The engine's load or initialisation failure again, for a command that needs the engine.
     void ReportNoEngine();
     BOOL IsEngineReadyOrReported();
+    // Whether an empty mix may be written to `path`: asked when that is the document's own file
+    // and it held tracks.
+    BOOL ConfirmEmptySave(const wchar_t* path);
     // The question of the close about the mix's changes, with the playlist's name.
     CString SaveQuestion();
     void OnFileOpen();
@@ -127,6 +132,8 @@ protected:
     CString m_strPendingPath;
     // The last open was of a music file: the mix it made has no file of its own.
     BOOL m_bOpenedMusicFile = FALSE;
+    // The document's file held tracks when it was last opened or saved.
+    BOOL m_bDocumentHeldTracks = FALSE;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -10,17 +10,28 @@
 #include "app/dialogs/options/OptionsDlgSheet.h"
 #include "app/dialogs/presets/PresetOpeners.h"
 #include "app/dialogs/DialogIds.h"
+#include "app/ResourceText.h"
+#include "classlib/ui/AfxIds.h"
 
 void CMainFrame::OnExportMix()
 {
-    // The progress dialog closes by itself at the end: the status bar keeps where the file went.
-    const CString written = RunExportMix(GetEngine(), this);
-    if (written.IsEmpty())
-        return;
-    CString format;
-    format.LoadString(IDS_EXPORT_WRITTEN);
+    // The progress dialog closes by itself at the end: the status bar keeps where the file went,
+    // and an export that wrote nothing takes back the word of one before it.
+    const ExportResult result = RunExportMix(GetEngine(), this);
     CString text;
-    text.Format(format, written.GetString());
+    switch (result.outcome) {
+    case ExportResult::Outcome::NotRun:
+        return;
+    case ExportResult::Outcome::Written:
+        text.Format(LoadText(IDS_EXPORT_WRITTEN), result.path.GetString());
+        break;
+    case ExportResult::Outcome::Cancelled:
+        text = LoadText(IDS_EXPORT_CANCELLED);
+        break;
+    case ExportResult::Outcome::Failed:
+        text = LoadText(AFX_IDS_IDLEMESSAGE);
+        break;
+    }
     SetStatusText(0, text);
 }
 

@@ -6,6 +6,7 @@
 #include "app/startup/SingleDocTemplateEx.h"
 #include "app/look/ColorScheme.h"
 #include "app/startup/SplashWindow.h"
+#include "app/ResourceText.h"
 #include "app/resource.h"
 #include "classlib/ole/OleInit.h"
 #include "classlib/ui/CmdUI.h"
@@ -127,6 +128,31 @@ BOOL CCarrowfoldApp::HandOverToOtherInstance(const CString& fileName)
 {
     m_instanceMutex.reset(CreateMutexW(nullptr, TRUE, kInstanceMutexName));
     const bool anotherStarted = m_instanceMutex && GetLastError() == ERROR_ALREADY_EXISTS;
+    for (;;) {
+        const HandOver handOver = TryHandOver(fileName, anotherStarted);
+        if (handOver != HandOver::NotReached)
+            return handOver == HandOver::Handed;
+        // Ending without a word would leave the user waiting for a file that never opens.
+        CString question;
+        question.Format(LoadText(fileName.IsEmpty() ? IDS_INSTANCE_SILENT : IDS_INSTANCE_SILENT_FILE),
+                        fileName.GetString());
+        switch (AfxMessageBox(question, MB_CANCELTRYCONTINUE | MB_ICONEXCLAMATION)) {
+        case IDTRYAGAIN:
+            m_bOtherInstanceFound = FALSE;
+            m_hOtherInstanceWnd = nullptr;
+            continue;
+        case IDCONTINUE:
+            return FALSE;
+        default:
+            return TRUE;
+        }
+    }
+}
+
+CCarrowfoldApp::HandOver CCarrowfoldApp::TryHandOver(const CString& fileName, bool anotherStarted)
+{
+    m_hFirstEnumWnd = nullptr;
+    m_nEnumPasses = 0;
     BOOL found = SearchOtherInstance();
     // An instance between its main window's creation and its message loop does not answer yet. A
     // start that went on would wait without end for the engine that instance holds: this one
@@ -135,23 +161,27 @@ BOOL CCarrowfoldApp::HandOverToOtherInstance(const CString& fileName)
     while (!found && anotherStarted && GetTickCount() - start < kStartingInstanceWaitMs) {
         const DWORD wait = WaitForSingleObject(m_instanceMutex.get(), kStartingInstanceRetryMs);
         if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED)
-            return FALSE;
+            return HandOver::Alone;
         m_hFirstEnumWnd = nullptr;
         m_nEnumPasses = 0;
         found = SearchOtherInstance();
     }
-    if (found && !fileName.IsEmpty()) {
-        // The running instance opens the file as File > Open does, once its own work allows: this
-        // start does not wait for that.
-        COPYDATASTRUCT data{};
-        data.dwData = m_nInstanceMsg;
-        data.cbData = static_cast<DWORD>((fileName.GetLength() + 1) * sizeof(wchar_t));
-        data.lpData = const_cast<wchar_t*>(fileName.GetString());
-        DWORD_PTR answer = 0;
-        SendMessageTimeoutW(m_hOtherInstanceWnd, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG,
-                            kHandOverFileMs, &answer);
-    }
-    return found || anotherStarted;
+    if (!found)
+        return anotherStarted ? HandOver::NotReached : HandOver::Alone;
+    if (fileName.IsEmpty())
+        return HandOver::Handed;
+    // The running instance opens the file as File > Open does, once its own work allows: this
+    // start waits only for it to take the file.
+    COPYDATASTRUCT data{};
+    data.dwData = m_nInstanceMsg;
+    data.cbData = static_cast<DWORD>((fileName.GetLength() + 1) * sizeof(wchar_t));
+    data.lpData = const_cast<wchar_t*>(fileName.GetString());
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutW(m_hOtherInstanceWnd, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG,
+                             kHandOverFileMs, &answer) ||
+        !answer)
+        return HandOver::NotReached;
+    return HandOver::Handed;
 }
 
 BOOL CCarrowfoldApp::InitInstance()

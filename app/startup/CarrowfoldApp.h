@@ -34,8 +34,14 @@ public:
     // The enumeration callback of the single-instance search (lParam unused).
     static BOOL CALLBACK FindOtherInstance(HWND hwnd, LPARAM lParam);
     // TRUE when this start is to end and leave the work to another instance: one answered (and
-    // has been handed `fileName`, when not empty), or one that is still starting never answered.
+    // has taken `fileName`, when not empty). One that never answers, or does not take the file,
+    // is said, and the user chooses to try again, to go on with this start (which opens the file
+    // itself) or to end it.
     BOOL HandOverToOtherInstance(const CString& fileName);
+    enum class HandOver { Alone, Handed, NotReached };
+    // One search for another instance (waiting for one that is still starting) and the hand-over
+    // of `fileName` to the one found.
+    HandOver TryHandOver(const CString& fileName, bool anotherStarted);
 
     HWND m_hFirstEnumWnd = nullptr;
     WORD m_nEnumPasses = 0;

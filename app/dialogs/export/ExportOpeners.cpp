@@ -12,40 +12,51 @@
 #include "interfaces/IPlayManager.h"
 #include "interfaces/IPlayer.h"
 
-CString RunExportMix(IUnknown* engine, CWnd* parent)
+ExportResult RunExportMix(IUnknown* engine, CWnd* parent)
 {
     const ComPtr<IPlayer> player = QueryEngineService<IPlayer>(engine, IID_IPlayer);
     const ComPtr<IPlayManager> playManager = QueryEngineService<IPlayManager>(engine, IID_IPlayManager);
     if (!player || !playManager)
-        return CString();
+        return {};
     CExportMixDlg dialog(player.get(), parent);
     if (!dialog.HasTypes()) {
         AfxMessageBox(IDS_EXPORT_NO_TYPES, MB_ICONEXCLAMATION);
-        return CString();
+        return {};
     }
-    if (dialog.DoModal() != IDOK)
-        return CString();
-    UniqueBstr path(dialog.m_strPath);
-    ComPtr<IProgressStatus> status;
-    const HRESULT started = playManager->ExportMix(path.get(), &dialog.m_options, status.put());
-    if (FAILED(started) || !status) {
-        // A target the system would not let the writer make names the system's reason; the
-        // engine's own refusals (E_FAIL) name what it asks for.
-        AfxMessageBox(HRESULT_FACILITY(started) == FACILITY_WIN32
-                          ? FileFailureMessage(IDS_EXPORT_CANNOT_WRITE, dialog.m_strPath, started)
-                          : FormatString(IDS_EXPORT_REFUSED, dialog.m_strPath),
-                      MB_ICONEXCLAMATION);
-        return CString();
-    }
-    RunProgressDialog(status.get(), IDS_EXPORT_TITLE, parent);
-    // A cancel is the user's own choice and needs no message; the writer has removed its file.
-    HRESULT error = S_OK;
-    if (status->GetCompletion() == E_FAIL && status->IsCancelRequested() != S_OK) {
+    ExportResult result;
+    // A failed export opens the dialog again with the choice it had, so that a target the
+    // system refused is mended rather than typed again.
+    while (dialog.DoModal() == IDOK) {
+        UniqueBstr path(dialog.m_strPath);
+        ComPtr<IProgressStatus> status;
+        const HRESULT started = playManager->ExportMix(path.get(), &dialog.m_options, status.put());
+        result.outcome = ExportResult::Outcome::Failed;
+        if (FAILED(started) || !status) {
+            // A target the system would not let the writer make names the system's reason; the
+            // engine's own refusals (E_FAIL) name what it asks for.
+            AfxMessageBox(HRESULT_FACILITY(started) == FACILITY_WIN32
+                              ? FileFailureMessage(IDS_EXPORT_CANNOT_WRITE, dialog.m_strPath, started)
+                              : FormatString(IDS_EXPORT_REFUSED, dialog.m_strPath),
+                          MB_ICONEXCLAMATION);
+            continue;
+        }
+        RunProgressDialog(status.get(), IDS_EXPORT_TITLE, parent);
+        // A cancel is the user's own choice and needs no message box; the writer has removed its
+        // file.
+        if (status->IsCancelRequested() == S_OK) {
+            result.outcome = ExportResult::Outcome::Cancelled;
+            return result;
+        }
+        if (status->GetCompletion() == S_OK) {
+            result.outcome = ExportResult::Outcome::Written;
+            result.path = dialog.m_strPath;
+            return result;
+        }
+        HRESULT error = S_OK;
         status->GetError(&error);
         AfxMessageBox(FileFailureMessage(IDS_EXPORT_FAILED, dialog.m_strPath, error), MB_ICONEXCLAMATION);
     }
-    const bool written = status->GetCompletion() == S_OK && status->IsCancelRequested() != S_OK;
-    return written ? dialog.m_strPath : CString();
+    return result;
 }
 
 void RunCreateCd(IUnknown* engine, CWnd* parent)

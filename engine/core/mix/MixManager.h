@@ -99,15 +99,16 @@ public:
     // The mix becomes the given tracks (copies, prepared as for a commit) and globals (an empty
     // record without them), then a rebuild as an edit with setModified. Tracks whose files the
     // file mapper cannot find are left out (it may ask the user, with the global mix lock not
-    // held): the answer is then S_FALSE, the mix is marked modified and UI update TracksLeftOut
-    // carries their number.
+    // held) and named in leftOutFiles when given: the mix is then marked modified and UI update
+    // TracksLeftOut carries their number. When not one music track is left, nothing changes and
+    // the answer is S_FALSE.
     HRESULT ReplaceMix(const CTrackInfoContainer* tracks, const CMixGlobals* globals, IVideoClipList* video,
-                       BOOL setModified);
+                       BOOL setModified, std::vector<LeftOutFile>* leftOutFiles = nullptr);
     // Inserts the tracks (references taken, prepared as for a commit) at the absolute index;
     // tracks whose ids are already in the mix leave their old place. Rebuilds as an edit. The
     // number of tracks inserted (those whose files were found, looked for before the global mix
-    // lock is taken); 0 changes nothing.
-    int InsertTracksAt(const CTrackInfoContainer& tracks, int index);
+    // lock is taken; the others named in leftOutFiles when given); 0 changes nothing.
+    int InsertTracksAt(const CTrackInfoContainer& tracks, int index, std::vector<LeftOutFile>* leftOutFiles = nullptr);
     // Tracks for music files, as dropping files on the mix makes them: each path that is missing
     // is looked for through the file mapper, found in the catalog or added to it, and its item
     // made a track. Paths that lead to no catalog item are left out (named in leftOut, when

@@ -21,10 +21,11 @@ constexpr int kBeatStartKind = 6;
 constexpr int kBeatEndKind = 7;
 
 // Every track's file becomes a catalog item's, through the engine's file mapper (which may ask
-// the user about a missing file); a track whose file cannot be found leaves the list. Pause
-// tracks have no file and keep their place. Called without the global mix lock: the play
-// managers' threads must not wait while the user is asked. The number of tracks left out.
-int ResolveTrackFiles(IUnknown* owner, CTrackInfoContainer& tracks)
+// the user about a missing file); a track whose file cannot be found leaves the list, and is named
+// in `leftOutFiles` when given. Pause tracks have no file and keep their place. Called without the
+// global mix lock: the play managers' threads must not wait while the user is asked. The number of
+// tracks left out.
+int ResolveTrackFiles(IUnknown* owner, CTrackInfoContainer& tracks, std::vector<LeftOutFile>* leftOutFiles)
 {
     ComPtr<IFileMapper> answer;
     if (FAILED(owner->QueryInterface(EngineIid::FileMapperInternal, answer.put_void())) || !answer)
@@ -41,16 +42,28 @@ int ResolveTrackFiles(IUnknown* owner, CTrackInfoContainer& tracks)
     int leftOut = 0;
     for (int i = tracks.GetCount() - 1; i >= 0; --i)
         if (!tracks.GetAt(i)->IsPause() && !found.count(tracks.GetAt(i))) {
+            if (leftOutFiles) {
+                const CString path = tracks.GetAt(i)->GetFilePath();
+                leftOutFiles->insert(leftOutFiles->begin(), {path, UnreadableFileReason(path)});
+            }
             tracks.RemoveAt(i);
             ++leftOut;
         }
     return leftOut;
 }
 
+bool HoldsMusicTrack(const CTrackInfoContainer& tracks)
+{
+    for (int i = 0; i < tracks.GetCount(); ++i)
+        if (!tracks.GetAt(i)->IsPause())
+            return true;
+    return false;
+}
+
 }  // namespace
 
 HRESULT CMixManager::ReplaceMix(const CTrackInfoContainer* tracks, const CMixGlobals* globals, IVideoClipList* video,
-                                BOOL setModified)
+                                BOOL setModified, std::vector<LeftOutFile>* leftOutFiles)
 {
     CTrackInfoContainer incoming;
     int leftOut = 0;
@@ -59,12 +72,22 @@ HRESULT CMixManager::ReplaceMix(const CTrackInfoContainer* tracks, const CMixGlo
         for (int i = 0; i < tracks->GetCount(); ++i)
             if (!incoming.AppendCopy(*tracks->GetAt(i)))
                 return E_OUTOFMEMORY;
-        leftOut = ResolveTrackFiles(GetOuter(), incoming);
+        leftOut = ResolveTrackFiles(GetOuter(), incoming, leftOutFiles);
+        // Not one music file found: the mix on screen stays as it was, rather than become an empty
+        // mix that a save would write over the document it was.
+        if (leftOut > 0 && !HoldsMusicTrack(incoming))
+            return S_FALSE;
     }
     CLiveAndPendingMixSingleThreadAccess lock;
     for (int i = 0; i < incoming.GetCount(); ++i)
         PrepareAsForCommit(*incoming.GetAt(i));
     m_tracks.TakeAllFrom(incoming);
+    // Another mix starts where a mix starts: a cursor or cue position the mix before left (59
+    // minutes into a long mix) would lie past this one's end, where nothing plays.
+    for (const auto& manager : m_playManagers) {
+        manager->SetCursorPosition(0, TRUE);
+        manager->SetHeldPosition(0);
+    }
     if (globals)
         m_globals.CopyFrom(*globals);
     else
@@ -78,16 +101,16 @@ HRESULT CMixManager::ReplaceMix(const CTrackInfoContainer* tracks, const CMixGlo
     RebuildMix(TRUE, setModified || leftOut > 0, video);
     // The mix is now exactly the given tracks.
     TouchTrackPlots(m_tracks);
-    return leftOut > 0 ? S_FALSE : S_OK;
+    return S_OK;
 }
 
-int CMixManager::InsertTracksAt(const CTrackInfoContainer& tracks, int index)
+int CMixManager::InsertTracksAt(const CTrackInfoContainer& tracks, int index, std::vector<LeftOutFile>* leftOutFiles)
 {
     CTrackInfoContainer given;
     given.SetPath(tracks.GetPath());
     for (int i = 0; i < tracks.GetCount(); ++i)
         given.AppendReference(tracks.GetAt(i));
-    const int leftOut = ResolveTrackFiles(GetOuter(), given);
+    const int leftOut = ResolveTrackFiles(GetOuter(), given, leftOutFiles);
     CLiveAndPendingMixSingleThreadAccess lock;
     if (leftOut > 0)
         Post(MixManagerUi::TracksLeftOut, leftOut);

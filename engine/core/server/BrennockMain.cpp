@@ -350,13 +350,14 @@ HRESULT CBrennockMain::LoadPlaylist(BSTR path, BOOL append)
             tracks.SetPath(path);
     }
     tracks.ClearTrackIds();
-    // Tracks whose files cannot be found are left out, never silently: S_FALSE, and the mix
-    // manager posts how many (the document itself stays as it was until the user saves).
-    // Appended tracks go after the last track, hidden performed tracks or not.
+    // Tracks whose files cannot be found are left out, never silently: they join the load's
+    // report, and the mix manager posts how many (the document itself stays as it was until the
+    // user saves). When none is left the mix stays as it was: S_FALSE, as for a document without
+    // a track. Appended tracks go after the last track, hidden performed tracks or not.
     if (append)
-        return m_mixManager->InsertTracksAt(tracks, m_mixManager->Tracks().GetCount()) == tracks.GetCount() ? S_OK
-                                                                                                            : S_FALSE;
-    return m_mixManager->ReplaceMix(&tracks, &globals, video.get(), FALSE);
+        return m_mixManager->InsertTracksAt(tracks, m_mixManager->Tracks().GetCount(), &m_lastLeftOut) > 0 ? S_OK
+                                                                                                           : S_FALSE;
+    return m_mixManager->ReplaceMix(&tracks, &globals, video.get(), FALSE, &m_lastLeftOut);
 }
 
 HRESULT CBrennockMain::GetLastLoad(int* kind, int* leftOutCount)

@@ -698,10 +698,23 @@ void CTrackInfo::ApplyProfile(const CProfileResults& results, BOOL standard)
         objectMarkersAdjusted = objectMarkersAdjusted || static_cast<CMarker*>(o)->IsUserAdjusted();
     });
     if (!objectMarkersAdjusted && IsPrimary()) {
+        // A crop to a measure start leaves that measure's marker at the very end of the material
+        // (an edit keeps markers up to the end), where the laying below, which takes each
+        // segment's file positions short of its end, lays none: the track's marker there is kept,
+        // or a reopened document would lose it at every save.
+        LONGLONG materialEnd = std::numeric_limits<LONGLONG>::min();
+        ForEachObject(m_layers, kTrackObjSegment, kSegmentTypeMask,
+                      [&](CTrackObj* o) { materialEnd = std::max(materialEnd, o->GetEnd()); });
+        bool markerAtEnd = false;
+        for (int i = 0; i < objects.GetCount(); ++i)
+            markerAtEnd = markerAtEnd || (objects.GetAt(i)->Matches(kTrackObjMarker, kMarkerObject) &&
+                                          objects.GetAt(i)->GetStart() == materialEnd);
         objects.RemoveObjects(kTrackObjMarker, kMarkerObject);
         std::vector<LONGLONG> times;
         for (LONGLONG samples : results.GetMeasureStarts())
             objects.FilePositionToTrackTimes(MicrosecondsFromSamples(samples, rate), times);
+        if (markerAtEnd && std::find(times.begin(), times.end(), materialEnd) == times.end())
+            times.push_back(materialEnd);
         for (LONGLONG t : times)
             objects.Append(new CMarker(kMarkerObject, t));
     }

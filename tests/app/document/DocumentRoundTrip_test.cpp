@@ -1,7 +1,7 @@
 // The real program with the real engine: a mix document named on the command line is opened and
 // saved with Ctrl+S (real key input); started again on that file it saves the same bytes. A
-// damaged document, or one whose music file is missing, is reported, the program starts untitled
-// and the file stays as it was.
+// damaged document is reported and the program starts untitled; one whose music file is missing
+// opens marked modified, with the track left out reported. Either file stays as it was.
 //
 // Opening the document makes its click files catalog items, whose analysis runs in the
 // background and may end after the save or be cut off by the close; a run that opens the
@@ -190,9 +190,10 @@ TEST_F(DocumentRoundTrip, ADocumentWithAMissingFileIsReportedAndNotSavedOver)
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     const HWND main = run.WaitForMainWindow(kProgramMs);
     ASSERT_NE(main, nullptr);
-    const std::wstring title = WindowTitle(main);
-    EXPECT_EQ(title.find(L"two clicks"), std::wstring::npos) << "a save would write the document with a track less";
-    // What was read is a mix of its own, modified: the close asks about it, answered No.
+    // The mix on screen came from the document, with a track less: it is named for it and marked
+    // modified, and the close asks about it, answered No.
+    const std::wstring title = WaitForTitleContaining(main, L"two clicks *", kProgramMs);
+    EXPECT_NE(title.find(L"two clicks *"), std::wstring::npos) << std::string(title.begin(), title.end());
     CloseAnsweringNo(run, main);
     EXPECT_TRUE(mixtest::ReadFileBytes(DocumentPath()) == before) << "the document was changed";
 }

@@ -1,6 +1,7 @@
 // The mix export and the CD command as the frame runs them, over the real engine in this process:
 // the dialog's choice, the export under the progress dialog, read back by ffprobe; a cancelled
-// export and a refused one leave no file; without the CD recording library one message says so.
+// export and a refused one leave no file, and a refused or failed one opens the dialog again with
+// its target; without the CD recording library one message says so.
 #include "app/dialogs/DialogIds.h"
 #include "app/dialogs/export/ExportOpeners.h"
 #include "interfaces/IMixManager.h"
@@ -93,16 +94,16 @@ TEST(ExportDialogs, ExportWritesTheMixOrLeavesNoFile)
             const char* name;
             bool perTrack;  // WAV tracks carry no artist: the engine refuses to mark them
             bool cancel;
-            bool written;
+            ExportResult::Outcome outcome;
             std::vector<std::wstring> prompts;
         };
         const std::wstring refused = L"The mix could not be exported to \"" + folder.File(L"refused.wav") +
                                      L"\". Marking tracks needs a title and an artist for every track, and some "
                                      L"file types cannot be written on this computer.";
         const Case cases[] = {
-            {"written", false, false, true, {}},
-            {"cancelled", false, true, false, {}},
-            {"refused", true, false, false, {refused}},
+            {"written", false, false, ExportResult::Outcome::Written, {}},
+            {"cancelled", false, true, ExportResult::Outcome::Cancelled, {}},
+            {"refused", true, false, ExportResult::Outcome::Failed, {refused}},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
@@ -125,15 +126,26 @@ TEST(ExportDialogs, ExportWritesTheMixOrLeavesNoFile)
                                      cancelled = true;
                                      Click(d, IDCANCEL);
                                  }});
+            // A failed export opens its dialog again with the target it had.
+            std::wstring shownAgain;
+            if (c.outcome == ExportResult::Outcome::Failed)
+                steps.push_back({kExportCaption, [&](HWND d) {
+                                     shownAgain = ItemText(d, IDC_EXPORT_PATH);
+                                     Click(d, IDCANCEL);
+                                 }});
             DialogScript script(steps);
-            const CString written = RunExportMix(engine.get(), nullptr);
+            const ExportResult result = RunExportMix(engine.get(), nullptr);
             EXPECT_TRUE(script.Done() && !script.TimedOut());
-            EXPECT_EQ(std::wstring(written.GetString()), c.written ? target : std::wstring())
+            EXPECT_EQ(result.outcome, c.outcome);
+            EXPECT_EQ(std::wstring(result.path.GetString()),
+                      c.outcome == ExportResult::Outcome::Written ? target : std::wstring())
                 << "the file the export names as written";
+            EXPECT_EQ(shownAgain, c.outcome == ExportResult::Outcome::Failed ? target : std::wstring());
             EXPECT_EQ(cancelled, c.cancel);
             EXPECT_EQ(TheDialogTestApp().prompts, c.prompts);
-            EXPECT_EQ(FileExists(target), c.written);
-            if (c.written) {
+            const bool written = c.outcome == ExportResult::Outcome::Written;
+            EXPECT_EQ(FileExists(target), written);
+            if (written) {
                 EXPECT_TRUE(script.SawCaption(kProgressCaption));
                 const auto probe = Probe(target, folder);
                 EXPECT_EQ(probe.count("format_name") ? probe.at("format_name") : "", "wav");
@@ -185,12 +197,19 @@ TEST(ExportDialogs, AFullDiskOrAReadOnlyFolderIsNamedWithItsReason)
                        "are not tried";
             const std::wstring target = mounted.File(L"mix.wav");
             TheDialogTestApp().prompts.clear();
-            DialogScript script({{kExportCaption, [&](HWND d) {
+            std::wstring shownAgain;
+            DialogScript script({{kExportCaption,
+                                  [&](HWND d) {
                                       SetDlgItemTextW(d, IDC_EXPORT_PATH, target.c_str());
                                       Click(d, IDOK);
+                                  }},
+                                 {kExportCaption, [&](HWND d) {
+                                      shownAgain = ItemText(d, IDC_EXPORT_PATH);
+                                      Click(d, IDCANCEL);
                                   }}});
-            RunExportMix(engine.get(), nullptr);
+            EXPECT_EQ(RunExportMix(engine.get(), nullptr).outcome, ExportResult::Outcome::Failed);
             EXPECT_TRUE(script.Done() && !script.TimedOut());
+            EXPECT_EQ(shownAgain, target) << "the dialog did not open again with the target";
             ASSERT_EQ(TheDialogTestApp().prompts.size(), 1u);
             const std::wstring& prompt = TheDialogTestApp().prompts[0];
             std::wstring start = c.message;

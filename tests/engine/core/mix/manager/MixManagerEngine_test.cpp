@@ -18,6 +18,7 @@
 #include "engine/core/mix/MixDocument.h"
 #include "engine/core/mix/MixManager.h"
 #include "engine/core/mix/UndoStore.h"
+#include "engine/core/track/Marker.h"
 #include "engine/core/track/Segment.h"
 #include "engine/playback/graph/PlayItem.h"
 #include "engine/playback/playmgr/PlayManager.h"
@@ -29,6 +30,8 @@
 #include "interfaces/IUiUpdateQueue.h"
 #include "interfaces/IBrennock.h"
 #include "interfaces/IMixManager.h"
+#include "interfaces/ILoadReport.h"
+#include "interfaces/IPlayManager.h"
 #include "tests/engine/core/mix/DocumentFiles.h"
 #include "tests/engine/core/mix/MixFixture.h"
 #include "tests/engine/core/mix/IdList.h"
@@ -640,9 +643,21 @@ TEST_F(EngineMix, ADocumentWithAMissingFileSaysSoAndIsNotWrittenOver)
     while (queue->PopUpdate(&code, &value) == S_OK) {
     }
 
-    EXPECT_EQ(Load(DocumentPath()), S_FALSE) << "a distinct success: a track was left out";
+    EXPECT_EQ(Load(DocumentPath()), S_OK) << "the track that was found makes the mix";
     locator.JoinOthers();
     EXPECT_EQ(Ids().size(), 1u);
+    ComPtr<ILoadReport> report;
+    ASSERT_EQ(m_engine->QueryInterface(IID_ILoadReport, report.put_void()), S_OK);
+    int kind = 0;
+    int leftOut = 0;
+    ASSERT_EQ(report->GetLastLoad(&kind, &leftOut), S_OK);
+    EXPECT_EQ(kind, ILoadReport::kMixDocument);
+    ASSERT_EQ(leftOut, 1) << "the load's report names the track left out";
+    UniqueBstr path;
+    UniqueBstr reason;
+    ASSERT_EQ(report->GetLeftOut(0, path.put(), reason.put()), S_OK);
+    EXPECT_EQ(lstrcmpiW(path.text(), missing.c_str()), 0);
+    EXPECT_STREQ(reason.text(), L"file not found");
     EXPECT_TRUE(Manager().IsModified()) << "the mix is not the document any more";
     EXPECT_EQ(mixtest::ReadFileBytes(DocumentPath()), document) << "the document stays as it was";
     std::vector<std::pair<int, int>> posts;
@@ -655,13 +670,81 @@ TEST_F(EngineMix, ADocumentWithAMissingFileSaysSoAndIsNotWrittenOver)
     EXPECT_EQ(lstrcmpiW(locator.asked[0].c_str(), missing.c_str()), 0);
     EXPECT_TRUE(locator.lockFreeWhileAsked[0]) << "the mix stayed locked while the user was asked";
 
-    // Appended, the document also answers that a track was left out.
+    // Appended, the document also reports the track left out.
     locator.asked.clear();
-    EXPECT_EQ(Load(DocumentPath(), TRUE), S_FALSE);
+    EXPECT_EQ(Load(DocumentPath(), TRUE), S_OK);
     locator.JoinOthers();
     EXPECT_EQ(Ids().size(), 2u);
     ASSERT_EQ(locator.lockFreeWhileAsked.size(), 2u);
     EXPECT_TRUE(locator.lockFreeWhileAsked[1]);
+    ASSERT_EQ(report->GetLastLoad(&kind, &leftOut), S_OK);
+    EXPECT_EQ(leftOut, 1);
+}
+
+// A document none of whose music files can be found leaves the mix on screen as it was (an empty
+// mix in its place would be saved over the document), opened or appended, and says why.
+TEST_F(EngineMix, ADocumentWithEveryFileMissingLeavesTheMixAsItWas)
+{
+    LockProbeLocator locator;
+    ASSERT_EQ(m_engine->SetFileMapperCallback(&locator), S_OK);
+    const CallbackSet callback{m_engine.get()};
+    ASSERT_EQ(Load(DocumentPath()), S_OK);
+    const std::vector<DWORD> before = Ids();
+    ASSERT_EQ(before.size(), 2u);
+    ASSERT_EQ(m_mix->CanUndo(), S_FALSE);
+    fixtures::TempDir moved{L"mixmgr moved"};
+    const std::wstring gone = moved.File(L"moved.cfp");
+    // Click files of another length: no catalog item has their identity, so nothing stands in.
+    ASSERT_TRUE(mixtest::WriteTwoClickDocument(moved.Path(), gone, kSeconds + 1.0));
+    for (const wchar_t* name : {L"click120.wav", L"click126.wav"})
+        ASSERT_TRUE(DeleteFileW(moved.File(name).c_str()));
+
+    ComPtr<ILoadReport> report;
+    ASSERT_EQ(m_engine->QueryInterface(IID_ILoadReport, report.put_void()), S_OK);
+    for (const BOOL append : {FALSE, TRUE}) {
+        SCOPED_TRACE(append ? "appended" : "opened");
+        locator.asked.clear();
+        EXPECT_EQ(Load(gone, append), S_FALSE);
+        locator.JoinOthers();
+        EXPECT_EQ(locator.asked.size(), 2u) << "the user was asked about each file";
+        EXPECT_EQ(Ids(), before) << "the mix changed";
+        EXPECT_FALSE(Manager().IsModified());
+        EXPECT_EQ(m_mix->CanUndo(), S_FALSE) << "an undo step was made";
+        int kind = 0;
+        int leftOut = 0;
+        ASSERT_EQ(report->GetLastLoad(&kind, &leftOut), S_OK);
+        EXPECT_EQ(kind, ILoadReport::kMixDocument);
+        EXPECT_EQ(leftOut, 2) << "both files are named";
+    }
+}
+
+// Another mix opens at its start, not where the cursor stood in the mix before (past its end,
+// where nothing plays).
+TEST_F(EngineMix, AnOpenedMixStartsAtItsStart)
+{
+    ASSERT_EQ(Load(DocumentPath()), S_OK);
+    ComPtr<IPlayManager> play;
+    ASSERT_EQ(m_mix->QueryInterface(IID_IPlayManager, play.put_void()), S_OK);
+    constexpr LONGLONG kLate = 40 * 1000000LL;
+    ASSERT_EQ(play->SetCursorPosition(kLate, TRUE), S_OK);
+    ASSERT_EQ(play->SetHeldPosition(kLate), S_OK);
+    const std::wstring copy = m_folder.File(L"copy.cfp");
+    ASSERT_TRUE(CopyFileW(DocumentPath().c_str(), copy.c_str(), FALSE));
+    for (const std::wstring& path : {copy, std::wstring()}) {
+        SCOPED_TRACE(path.empty() ? "a new mix" : "an opened mix");
+        if (path.empty())
+            ASSERT_EQ(m_engine->NewMix(), S_OK);
+        else
+            ASSERT_EQ(Load(path), S_OK);
+        LONGLONG cursor = -1;
+        LONGLONG held = -1;
+        EXPECT_EQ(play->GetCursorPosition(&cursor), S_OK);
+        EXPECT_EQ(play->GetHeldPosition(&held), S_OK);
+        EXPECT_EQ(cursor, 0);
+        EXPECT_EQ(held, 0);
+        play->SetCursorPosition(kLate, TRUE);
+        play->SetHeldPosition(kLate);
+    }
 }
 
 class EnginePlaylist : public EngineMix {
@@ -690,6 +773,23 @@ protected:
                                      {L"Clicks - 126", L"clicks/b126.wav"},
                                      {L"Clicks - 100", L"clicks\\c100 caf\u00e9.wav"}},
                                     codePage);
+    }
+    // The list of the three click files loaded, and each track's analysis taken over as the program
+    // does on its update (the analysis runs in the background).
+    void LoadAnalysedList()
+    {
+        mixtest::WriteFileBytes(m_folder.File(L"mix.m3u"), Playlist(CP_ACP));
+        ASSERT_EQ(Load(m_folder.File(L"mix.m3u")), S_OK);
+        const std::vector<DWORD> ids = Ids();
+        ASSERT_EQ(ids.size(), 3u);
+        bool analysed = false;
+        for (DWORD waited = 0; waited < 120000 && !analysed; waited += 100) {
+            Sleep(100);
+            for (const std::wstring& path : m_playlistFiles)
+                m_mix->UpdateTracksFromCatalogItem(ItemIdOf(path));
+            analysed = m_mix->CanEditTrackProperties(IdList(ids).get()) == S_OK;
+        }
+        ASSERT_TRUE(analysed) << "the tracks never took their analysis over";
     }
     std::vector<std::wstring> TrackPaths()
     {
@@ -729,24 +829,92 @@ TEST_F(EnginePlaylist, M3uAndM3u8ListsLoadTheirFilesInOrder)
 
 TEST_F(EnginePlaylist, ItsAnalysedTracksSavedAndReopenedSaveTheSameBytes)
 {
-    mixtest::WriteFileBytes(m_folder.File(L"mix.m3u"), Playlist(CP_ACP));
-    ASSERT_EQ(Load(m_folder.File(L"mix.m3u")), S_OK);
-    // The analysis runs in the background; each result is taken over as the program does on its
-    // update.
-    const std::vector<DWORD> ids = Ids();
-    ASSERT_EQ(ids.size(), 3u);
-    bool analysed = false;
-    for (DWORD waited = 0; waited < 120000 && !analysed; waited += 100) {
-        Sleep(100);
-        for (const std::wstring& path : m_playlistFiles)
-            m_mix->UpdateTracksFromCatalogItem(ItemIdOf(path));
-        analysed = m_mix->CanEditTrackProperties(IdList(ids).get()) == S_OK;
-    }
-    ASSERT_TRUE(analysed) << "the tracks never took their analysis over";
-
+    ASSERT_NO_FATAL_FAILURE(LoadAnalysedList());
     const std::wstring first = m_folder.File(L"first.cfp");
     ASSERT_EQ(Save(first), S_OK);
     ExpectReloadSavesTheSameBytes(first, L"second.cfp", "the analysed tempo did not survive the document");
+}
+
+// Each kind of edit a person makes on an analysed mix, saved, opened again and saved again: the
+// second save writes the bytes of the first (nothing the edit made is lost or laid anew).
+TEST_F(EnginePlaylist, EachKindOfEditSavedAndReopenedSavesTheSameBytes)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadAnalysedList());
+    const std::wstring base = m_folder.File(L"base.cfp");
+    ASSERT_EQ(Save(base), S_OK);
+    const auto firstSegment = [](CTrackInfo& track) -> CSegment* {
+        for (int i = 0; i < track.MainObjects().GetCount(); ++i)
+            if (CTrackObj* o = track.MainObjects().GetAt(i); o->GetClass() == kTrackObjSegment)
+                return static_cast<CSegment*>(o);
+        return nullptr;
+    };
+    // The measure start nearest the middle of the track, where the analysis laid a marker.
+    const auto middleMeasure = [](CTrackInfo& track) {
+        std::vector<LONGLONG> measures;
+        for (int i = 0; i < track.MainObjects().GetCount(); ++i)
+            if (CTrackObj* o = track.MainObjects().GetAt(i); o->Matches(kTrackObjMarker, kMarkerObject))
+                measures.push_back(o->GetStart());
+        std::sort(measures.begin(), measures.end());
+        return measures.empty() ? LONGLONG{0} : measures[measures.size() / 2];
+    };
+    const auto addMarker = [](CTrackInfo& track, DWORD type, LONGLONG position, LONG value) {
+        auto* marker = new CMarker(type, position);
+        marker->SetMainValue(value);
+        marker->SetUserAdjusted(TRUE);
+        if (type == kMarkerLabel)
+            marker->SetLabelText(L"Drop");
+        track.MainObjects().Append(marker);
+    };
+    constexpr LONGLONG kOffBeat = 123457;
+    struct Case {
+        const char* name;
+        std::function<void(CTrackInfo&)> edit;  // on a copy of the first track, committed
+    };
+    const Case cases[] = {
+        {"crop end at a measure", [&](CTrackInfo& t) { firstSegment(t)->SetEnd(middleMeasure(t)); }},
+        {"crop end between measures", [&](CTrackInfo& t) { firstSegment(t)->SetEnd(middleMeasure(t) + kOffBeat); }},
+        {"crop start at a measure",
+         [&](CTrackInfo& t) {
+             CSegment* segment = firstSegment(t);
+             const LONGLONG to = middleMeasure(t);
+             segment->SetSource(segment->GetSource() + (to - segment->GetStart()));
+             segment->SetStart(to);
+         }},
+        {"crop start between measures",
+         [&](CTrackInfo& t) {
+             CSegment* segment = firstSegment(t);
+             const LONGLONG to = middleMeasure(t) + kOffBeat;
+             segment->SetSource(segment->GetSource() + (to - segment->GetStart()));
+             segment->SetStart(to);
+         }},
+        {"a fade's level", [&](CTrackInfo& t) { addMarker(t, 0x10, middleMeasure(t) + kOffBeat, -600); }},
+        {"a tempo point", [&](CTrackInfo& t) { addMarker(t, kMarkerTempoStart, middleMeasure(t), 124000); }},
+        {"a label marker", [&](CTrackInfo& t) { addMarker(t, kMarkerLabel, middleMeasure(t) + kOffBeat, 0); }},
+        {"a gap after the track", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Load(base), S_OK);
+        const DWORD id = Ids()[0];
+        if (c.edit) {
+            ComPtr<ITrackEditItem> copy;
+            ASSERT_EQ(m_mix->BeginTrackEdit(id, copy.put()), S_OK);
+            auto* track = static_cast<CTrackInfo*>(copy.get());
+            ASSERT_NE(firstSegment(*track), nullptr);
+            ASSERT_NE(middleMeasure(*track), 0) << "no measure markers";
+            c.edit(*track);
+            LONG editId = -1;
+            ASSERT_EQ(copy->GetEditCopyId(&editId), S_OK);
+            EXPECT_TRUE(SUCCEEDED(m_mix->CommitTrackEdits(IdList({static_cast<DWORD>(editId)}).get(), TRUE)));
+            EXPECT_EQ(m_mix->EndTrackEdit(copy.get()), S_OK);
+        } else {
+            ASSERT_EQ(m_mix->InsertPauseAfterTrack(IdList({id}).get()), S_OK);
+        }
+        const std::wstring edited = m_folder.File(L"edited.cfp");
+        ASSERT_EQ(Save(edited), S_OK);
+        ASSERT_NE(mixtest::ReadFileBytes(edited), mixtest::ReadFileBytes(base)) << "the edit changed nothing";
+        ExpectReloadSavesTheSameBytes(edited, L"again.cfp", c.name);
+    }
 }
 
 TEST_F(EnginePlaylist, BadListsFailCleanlyAndLeaveTheMixAsItWas)
