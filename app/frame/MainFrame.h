@@ -24,6 +24,8 @@
 #include "toolkit/bars/state/WindowPlacement.h"
 #include "toolkit/bars/status/StatusBar.h"
 
+#include <optional>
+
 struct IProgressStatus;
 struct ICatalog;
 class CBrennockDoc;
@@ -290,6 +292,10 @@ protected:
         int timelineWidth = 0;
     };
     PaneSizes MeasurePanes() const;
+    // Sets the splitters' rows and columns to the sizes the resize to a client of cx x cy will give
+    // them, so that the frame's one layout puts each pane in its place: every further layout sizes,
+    // lays out and paints the panes again.
+    void PresetPaneSizes(const PaneSizes& before, int cx, int cy);
 
     // The playlist and column commands (MainFramePlaylist.cpp).
     ComPtr<IMixManager> GetMixManager();
@@ -329,6 +335,8 @@ protected:
     ToolBarSlot m_wndPerformingBar;
     ToolBarSlot m_wndPreviewingBar;
     BOOL m_bLayoutApplied = FALSE;
+    // The client's size at the last WM_SIZE: a resize's change of it foretells the panes' sizes.
+    std::optional<SIZE> m_lastClientSize;
     UINT m_nInstanceMsg;
     CString m_strHandedFile;
     BOOL m_bVideoPaneVisible = FALSE;

@@ -70,13 +70,16 @@ int ColumnWidth(const CSplitterWnd& splitter, int column)
     return current;
 }
 
+// A row or column the splitter already gives that size keeps its place: laying the splitter out
+// again would move nothing, only paint it again.
 void SetRowHeight(CSplitterWnd& splitter, int row, int height)
 {
     int current = 0;
     int minimum = 0;
     splitter.GetRowInfo(row, current, minimum);
     splitter.SetRowInfo(row, height, minimum);
-    splitter.RecalcLayout();
+    if (current != height)
+        splitter.RecalcLayout();
 }
 
 void SetColumnWidth(CSplitterWnd& splitter, int column, int width)
@@ -85,7 +88,25 @@ void SetColumnWidth(CSplitterWnd& splitter, int column, int width)
     int minimum = 0;
     splitter.GetColumnInfo(column, current, minimum);
     splitter.SetColumnInfo(column, width, minimum);
-    splitter.RecalcLayout();
+    if (current != width)
+        splitter.RecalcLayout();
+}
+
+// The size the splitter's next layout gives the row or column, set without that layout.
+void PresetRowHeight(CSplitterWnd& splitter, int row, int height)
+{
+    int current = 0;
+    int minimum = 0;
+    splitter.GetRowInfo(row, current, minimum);
+    splitter.SetRowInfo(row, height, minimum);
+}
+
+void PresetColumnWidth(CSplitterWnd& splitter, int column, int width)
+{
+    int current = 0;
+    int minimum = 0;
+    splitter.GetColumnInfo(column, current, minimum);
+    splitter.SetColumnInfo(column, width, minimum);
 }
 
 }  // namespace
@@ -209,6 +230,7 @@ void CMainFrame::OnSize(UINT type, int cx, int cy)
         return;
     }
     const PaneSizes before = MeasurePanes();
+    PresetPaneSizes(before, cx, cy);
     CUVFrameWnd::OnSize(type, cx, cy);
     const PaneSizes after = MeasurePanes();
     SetRowHeight(
@@ -218,4 +240,20 @@ void CMainFrame::OnSize(UINT type, int cx, int cy)
     if (m_bVideoPaneVisible)
         SetColumnWidth(m_wndLowerSplitter, 0, Scaled(after.lowerWidth, before.timelineWidth, before.lowerWidth));
     KeepVideoPaneWidth();
+}
+
+void CMainFrame::PresetPaneSizes(const PaneSizes& before, int cx, int cy)
+{
+    // The client's change is the rows' and the lower row's change while the bars keep their sizes,
+    // as they do in most resizes; where they do not, the sizes set after the layout correct it.
+    if (m_lastClientSize) {
+        const int rows = before.upperHeight + before.lowerHeight;
+        const int newRows = rows + cy - m_lastClientSize->cy;
+        const int newWidth = before.lowerWidth + cx - m_lastClientSize->cx;
+        PresetRowHeight(m_wndOuterSplitter, 0, Scaled(newRows, before.upperHeight, rows));
+        PresetColumnWidth(m_wndUpperSplitter, 0, Scaled(newWidth, before.catalogWidth, before.lowerWidth));
+        if (m_bVideoPaneVisible)
+            PresetColumnWidth(m_wndLowerSplitter, 0, Scaled(newWidth, before.timelineWidth, before.lowerWidth));
+    }
+    m_lastClientSize = SIZE{cx, cy};
 }
