@@ -108,7 +108,7 @@ TEST_F(FrameResize, EachStepSizesEveryPaneOnceAtItsShare)
         ::GetWindowRect(frame->m_hWnd, &now);
         g_sizes.clear();
         ::SetWindowPos(frame->m_hWnd, nullptr, 0, 0, Width(now) + step, Height(now) + step,
-                            SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         const Sizes after = measure();
         for (const HWND view : views)
             EXPECT_EQ(g_sizes[view], 1) << CWnd::FromHandlePermanent(view)->GetRuntimeClass()->m_lpszClassName
