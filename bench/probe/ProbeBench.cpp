@@ -6,7 +6,7 @@
 // grabbed from the screen every 2 ms, 16 lines at a time, and compared with its picture from before
 // the input. Each figure is the median over five starts of the program, printed with the machine's
 // one-minute load and its target. Arguments name the scenes to run ("empty", "large", "mix",
-// "import"); none runs all four.
+// "keys", "resize", "import"); none runs all six.
 // - Start to a frame that answers: from the process's creation to the first answer of its main frame
 //   to a message round trip (WM_NULL); with 20,000 items, to the catalog list holding all 20,000
 //   rows and answering. The splash hides itself 750 ms after it shows: the end of the splash is
@@ -25,8 +25,14 @@
 //   timeline under the probe; the program started on the document, stopped): its idle CPU as above,
 //   and zoom in (Ctrl+Page Down) and out (Ctrl+Page Up) in turn and a page right (a click on the
 //   horizontal scroll bar left of its right arrow) to the changed picture of the timeline view.
-// - The same mix playing (Space, then 3 s to settle): the CPU of all the program's threads over 30 s
-//   and that of its main thread (the main frame's), each as a share of one core.
+// - The same mix playing (Space, then 3 s to settle): the CPU of all the program's threads over 30 s,
+//   that of its main thread (the main frame's) and that of the threads Wine names its own (its sound
+//   mixer and device threads), each as a share of one core; ten starts.
+// - Ten starts over 20,000 items whose stored keys are of the rule before the current one (each start
+//   computes them again in the background): the start to the frame that answers with the rows
+//   listed, and the header clicks as above, the first of every start printed.
+// - The 40-track mix over 20,000 items, the frame's bottom right corner dragged 40 px a step by real
+//   input (five steps out, five back): each step's first and last change on the screen.
 // - The folder import of 20 songs of 3 to 4 minutes (MP3s made with sox and lame into a temporary
 //   folder before the runs, each song of its own pitches and pulse so that no two share an
 //   analysis), three starts, each over an empty engine data folder: the folder browser opened at the
