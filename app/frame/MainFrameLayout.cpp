@@ -70,43 +70,38 @@ int ColumnWidth(const CSplitterWnd& splitter, int column)
     return current;
 }
 
-// A row or column the splitter already gives that size keeps its place: laying the splitter out
-// again would move nothing, only paint it again.
-void SetRowHeight(CSplitterWnd& splitter, int row, int height)
+// The size the splitter's next layout gives the row or column, set without that layout; false when
+// the splitter gives it that size already.
+bool PresetRowHeight(CSplitterWnd& splitter, int row, int height)
 {
     int current = 0;
     int minimum = 0;
     splitter.GetRowInfo(row, current, minimum);
     splitter.SetRowInfo(row, height, minimum);
-    if (current != height)
+    return current != height;
+}
+
+bool PresetColumnWidth(CSplitterWnd& splitter, int column, int width)
+{
+    int current = 0;
+    int minimum = 0;
+    splitter.GetColumnInfo(column, current, minimum);
+    splitter.SetColumnInfo(column, width, minimum);
+    return current != width;
+}
+
+// A row or column the splitter already gives that size keeps its place: laying the splitter out
+// again would move nothing, only paint it again.
+void SetRowHeight(CSplitterWnd& splitter, int row, int height)
+{
+    if (PresetRowHeight(splitter, row, height))
         splitter.RecalcLayout();
 }
 
 void SetColumnWidth(CSplitterWnd& splitter, int column, int width)
 {
-    int current = 0;
-    int minimum = 0;
-    splitter.GetColumnInfo(column, current, minimum);
-    splitter.SetColumnInfo(column, width, minimum);
-    if (current != width)
+    if (PresetColumnWidth(splitter, column, width))
         splitter.RecalcLayout();
-}
-
-// The size the splitter's next layout gives the row or column, set without that layout.
-void PresetRowHeight(CSplitterWnd& splitter, int row, int height)
-{
-    int current = 0;
-    int minimum = 0;
-    splitter.GetRowInfo(row, current, minimum);
-    splitter.SetRowInfo(row, height, minimum);
-}
-
-void PresetColumnWidth(CSplitterWnd& splitter, int column, int width)
-{
-    int current = 0;
-    int minimum = 0;
-    splitter.GetColumnInfo(column, current, minimum);
-    splitter.SetColumnInfo(column, width, minimum);
 }
 
 }  // namespace
