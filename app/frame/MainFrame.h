@@ -24,6 +24,8 @@
 #include "toolkit/bars/state/WindowPlacement.h"
 #include "toolkit/bars/status/StatusBar.h"
 
+#include <optional>
+
 struct IProgressStatus;
 struct ICatalog;
 class CBrennockDoc;
@@ -301,6 +303,10 @@ protected:
     // Sets the panes of the rows `sizes` measured to `shares`, each pane kept at a usable size
     // where the row has room for it.
     void ApplyShares(const PaneSizes& sizes, const PaneShares& shares);
+    // Sets the splitters' rows and columns to the sizes `shares` give them after the resize to a
+    // client of cx x cy, so that the frame's one layout puts each pane in its place: every further layout sizes,
+    // lays out and paints the panes again.
+    void PresetPaneSizes(const PaneSizes& before, const PaneShares& shares, int cx, int cy);
 
     // The playlist and column commands (MainFramePlaylist.cpp).
     ComPtr<IMixManager> GetMixManager();
@@ -341,6 +347,8 @@ protected:
     ToolBarSlot m_wndPreviewingBar;
     BOOL m_bLayoutApplied = FALSE;
     PaneShares m_roomyShares;
+    // The client's size at the last WM_SIZE: a resize's change of it foretells the panes' sizes.
+    std::optional<SIZE> m_lastClientSize;
     UINT m_nInstanceMsg;
     CString m_strHandedFile;
     BOOL m_bVideoPaneVisible = FALSE;

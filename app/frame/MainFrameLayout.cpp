@@ -74,22 +74,38 @@ int ColumnWidth(const CSplitterWnd& splitter, int column)
     return current;
 }
 
-void SetRowHeight(CSplitterWnd& splitter, int row, int height)
+// The size the splitter's next layout gives the row or column, set without that layout; false when
+// the splitter gives it that size already.
+bool PresetRowHeight(CSplitterWnd& splitter, int row, int height)
 {
     int current = 0;
     int minimum = 0;
     splitter.GetRowInfo(row, current, minimum);
     splitter.SetRowInfo(row, height, minimum);
-    splitter.RecalcLayout();
+    return current != height;
 }
 
-void SetColumnWidth(CSplitterWnd& splitter, int column, int width)
+bool PresetColumnWidth(CSplitterWnd& splitter, int column, int width)
 {
     int current = 0;
     int minimum = 0;
     splitter.GetColumnInfo(column, current, minimum);
     splitter.SetColumnInfo(column, width, minimum);
-    splitter.RecalcLayout();
+    return current != width;
+}
+
+// A row or column the splitter already gives that size keeps its place: laying the splitter out
+// again would move nothing, only paint it again.
+void SetRowHeight(CSplitterWnd& splitter, int row, int height)
+{
+    if (PresetRowHeight(splitter, row, height))
+        splitter.RecalcLayout();
+}
+
+void SetColumnWidth(CSplitterWnd& splitter, int column, int width)
+{
+    if (PresetColumnWidth(splitter, column, width))
+        splitter.RecalcLayout();
 }
 
 }  // namespace
@@ -253,10 +269,28 @@ void CMainFrame::OnSize(UINT type, int cx, int cy)
     // The proportions before the resize, or those the panes had before a frame too small for
     // them collapsed them: the frame grown again gives every pane its place back.
     if (!m_bLayoutApplied) {
+        m_lastClientSize = SIZE{cx, cy};
         CUVFrameWnd::OnSize(type, cx, cy);
         return;
     }
-    m_roomyShares = CurrentShares(MeasurePanes());
+    const PaneSizes before = MeasurePanes();
+    m_roomyShares = CurrentShares(before);
+    PresetPaneSizes(before, m_roomyShares, cx, cy);
     CUVFrameWnd::OnSize(type, cx, cy);
     ApplyShares(MeasurePanes(), m_roomyShares);
+}
+
+void CMainFrame::PresetPaneSizes(const PaneSizes& before, const PaneShares& shares, int cx, int cy)
+{
+    // The client's change is the rows' and the lower row's change while the bars keep their sizes,
+    // as they do in most resizes; where they do not, the shares applied after the layout correct it.
+    if (m_lastClientSize) {
+        const int newRows = before.upperHeight + before.lowerHeight + cy - m_lastClientSize->cy;
+        const int newWidth = before.lowerWidth + cx - m_lastClientSize->cx;
+        PresetRowHeight(m_wndOuterSplitter, 0, UsableShare(newRows, shares.upper));
+        PresetColumnWidth(m_wndUpperSplitter, 0, UsableShare(newWidth, shares.catalog));
+        if (m_bVideoPaneVisible)
+            PresetColumnWidth(m_wndLowerSplitter, 0, UsableShare(newWidth, shares.timeline));
+    }
+    m_lastClientSize = SIZE{cx, cy};
 }

@@ -6,7 +6,7 @@
 // grabbed from the screen every 2 ms, 16 lines at a time, and compared with its picture from before
 // the input. Each figure is the median over five starts of the program, printed with the machine's
 // one-minute load and its target. Arguments name the scenes to run ("empty", "large", "mix",
-// "import"); none runs all four.
+// "keys", "resize", "import"); none runs all six.
 // - Start to a frame that answers: from the process's creation to the first answer of its main frame
 //   to a message round trip (WM_NULL); with 20,000 items, to the catalog list holding all 20,000
 //   rows and answering. The splash hides itself 750 ms after it shows: the end of the splash is
@@ -25,8 +25,14 @@
 //   timeline under the probe; the program started on the document, stopped): its idle CPU as above,
 //   and zoom in (Ctrl+Page Down) and out (Ctrl+Page Up) in turn and a page right (a click on the
 //   horizontal scroll bar left of its right arrow) to the changed picture of the timeline view.
-// - The same mix playing (Space, then 3 s to settle): the CPU of all the program's threads over 30 s
-//   and that of its main thread (the main frame's), each as a share of one core.
+// - The same mix playing (Space, then 3 s to settle): the CPU of all the program's threads over 30 s,
+//   that of its main thread (the main frame's) and that of the threads Wine names its own (its sound
+//   mixer and device threads), each as a share of one core; ten starts.
+// - Ten starts over 20,000 items whose stored keys are of the rule before the current one (each start
+//   computes them again in the background): the start to the frame that answers with the rows
+//   listed, and the header clicks as above, the first of every start printed.
+// - The 40-track mix over 20,000 items, the frame's bottom right corner dragged 40 px a step by real
+//   input (five steps out, five back): each step's first and last change on the screen.
 // - The folder import of 20 songs of 3 to 4 minutes (MP3s made with sox and lame into a temporary
 //   folder before the runs, each song of its own pitches and pulse so that no two share an
 //   analysis), three starts, each over an empty engine data folder: the folder browser opened at the
@@ -57,6 +63,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -250,6 +257,45 @@ double ThreadCpuMs(HANDLE thread)
     return (ticks(kernel) + ticks(user)) / 10000.0;
 }
 
+// The user and kernel time of each of the process's threads living at the moment, in ms, by thread
+// id, with the thread's description (Wine names its own threads: wine_dsound_mixer ...).
+struct ThreadTime {
+    std::wstring name;
+    double ms = 0;
+};
+std::map<DWORD, ThreadTime> ThreadTimes(DWORD pid)
+{
+    std::map<DWORD, ThreadTime> times;
+    // Declared by the SDK only for newer Windows than the project targets; Wine has it.
+    using Describe = HRESULT(WINAPI*)(HANDLE, PWSTR*);
+    const auto describe = reinterpret_cast<Describe>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernelbase.dll"), "GetThreadDescription")));
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return times;
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+        if (entry.th32OwnerProcessID != pid)
+            continue;
+        const HANDLE thread = OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ThreadID);
+        if (!thread)
+            continue;
+        ThreadTime time;
+        time.ms = ThreadCpuMs(thread);
+        PWSTR description = nullptr;
+        if (describe && SUCCEEDED(describe(thread, &description)) && description) {
+            time.name = description;
+            LocalFree(description);
+        }
+        if (time.ms >= 0)
+            times[entry.th32ThreadID] = time;
+        CloseHandle(thread);
+    }
+    CloseHandle(snapshot);
+    return times;
+}
+
 // The user and kernel time of all the process's threads, in ms; -1 when not readable. Wine fills
 // GetProcessTimes for the calling process only, but GetThreadTimes for any thread (from the
 // thread's Unix task): the sum over the threads living at the moment.
@@ -280,9 +326,15 @@ struct Series {
     std::vector<double> answered, splashGone, idleCpu, firstSorts, sorts, firstKeys, keys, zoomIns, zoomOuts,
         pagesRight;
     std::vector<double> playingCpu, playingMainCpu;
+    // Of the playing CPU, the share of Wine's own threads (those it names "wine_..."): its sound mixer
+    // and device threads.
+    std::vector<double> playingWineCpu;
     // The main thread's processor time from each header click to its change on the screen (Wine
     // reads it from the thread's Unix task in clock ticks of 10 ms: only the mean says something).
     std::vector<double> sortCpu;
+    // Each step of a drag of the frame's corner: its first and its last change on the screen, and
+    // the main thread's processor time from the step to the settled screen.
+    std::vector<double> resizeFirst, resizeLast, resizeCpu;
     int missed = 0;  // inputs whose change did not show within kChangeWaitMs
 };
 
@@ -298,11 +350,20 @@ void TimePlaying(HWND main, DWORD pid, Series& series)
     if (!mainThread)
         return;
     const double allBefore = ProcessCpuMs(pid), mainBefore = ThreadCpuMs(mainThread);
+    const std::map<DWORD, ThreadTime> threadsBefore = ThreadTimes(pid);
     const double start = bench::NowMs();
     Sleep(kPlayingMs);
     const double allAfter = ProcessCpuMs(pid), mainAfter = ThreadCpuMs(mainThread);
+    const std::map<DWORD, ThreadTime> threadsAfter = ThreadTimes(pid);
     CloseHandle(mainThread);
     const double elapsed = bench::NowMs() - start;
+    double wineMs = 0;
+    for (const auto& [id, after] : threadsAfter) {
+        const auto before = threadsBefore.find(id);
+        if (after.name.rfind(L"wine_", 0) == 0)
+            wineMs += after.ms - (before == threadsBefore.end() ? 0 : before->second.ms);
+    }
+    series.playingWineCpu.push_back(100.0 * wineMs / elapsed);
     if (allBefore >= 0 && allAfter >= 0)
         series.playingCpu.push_back(100.0 * (allAfter - allBefore) / elapsed);
     if (mainBefore >= 0 && mainAfter >= 0)
@@ -403,11 +464,150 @@ void TimeTimeline(HWND main, HWND view, Series& series)
     }
 }
 
+// Every kSampleStep-th line of a screen rectangle: enough to see each pane's repaint after a resize
+// (a pane repainted differently from before differs in many lines), read in a few milliseconds where
+// the whole rectangle (a million pixels) would take Wine about 40.
+class LineSample {
+public:
+    static constexpr int kSampleStep = 8;
+
+    explicit LineSample(const RECT& rect) : m_rect(rect), m_lines((rect.bottom - rect.top) / kSampleStep)
+    {
+        m_screen = GetDC(nullptr);
+        m_memory = CreateCompatibleDC(m_screen);
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = rect.right - rect.left;
+        info.bmiHeader.biHeight = -m_lines;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        m_bitmap = CreateDIBSection(m_memory, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&m_bits), nullptr, 0);
+        m_old = SelectObject(m_memory, m_bitmap);
+    }
+    LineSample(const LineSample&) = delete;
+    LineSample& operator=(const LineSample&) = delete;
+    ~LineSample()
+    {
+        SelectObject(m_memory, m_old);
+        DeleteObject(m_bitmap);
+        DeleteDC(m_memory);
+        ReleaseDC(nullptr, m_screen);
+    }
+
+    std::vector<DWORD> Take()
+    {
+        const int width = m_rect.right - m_rect.left;
+        for (int line = 0; line < m_lines; ++line)
+            BitBlt(m_memory, 0, line, width, 1, m_screen, m_rect.left, m_rect.top + line * kSampleStep, SRCCOPY);
+        GdiFlush();
+        return std::vector<DWORD>(m_bits, m_bits + static_cast<size_t>(width) * m_lines);
+    }
+
+    // How many of the rectangle's columns differ between two samples.
+    int ChangedColumns(const std::vector<DWORD>& a, const std::vector<DWORD>& b) const
+    {
+        const int width = m_rect.right - m_rect.left;
+        int columns = 0;
+        for (int x = 0; x < width; ++x) {
+            for (int line = 0; line < m_lines; ++line) {
+                const size_t at = static_cast<size_t>(line) * width + x;
+                if (a[at] != b[at]) {
+                    ++columns;
+                    break;
+                }
+            }
+        }
+        return columns;
+    }
+
+private:
+    RECT m_rect;
+    int m_lines;
+    HDC m_screen = nullptr;
+    HDC m_memory = nullptr;
+    HBITMAP m_bitmap = nullptr;
+    HGDIOBJ m_old = nullptr;
+    DWORD* m_bits = nullptr;
+};
+
+// The timeline's edit cursor blinks every 500 ms, a column one pixel wide: a change of no more
+// columns than this is its blink, not a repaint of the step.
+constexpr int kBlinkColumns = 2;
+constexpr int kResizeStep = 40;
+constexpr int kResizeSteps = 5;
+constexpr int kResizeWidth = 1000, kResizeHeight = 700;
+
+// A drag of the frame's bottom right corner by real input: pressed on the corner of its sizing
+// border, moved 40 px right and down at a time five times, then back five times, each step let
+// settle (no change in the sampled lines for kSettleMs) before the next. Each step's first and last
+// change on the screen are timed from the move, over the frame's largest rectangle.
+void TimeResize(HWND main, Series& series)
+{
+    SetWindowPos(main, nullptr, 0, 0, kResizeWidth, kResizeHeight, SWP_NOZORDER);
+    BringToFront(main);
+    const RECT largest{0, 0, kResizeWidth + kResizeStep * kResizeSteps, kResizeHeight + kResizeStep * kResizeSteps};
+    LineSample screen(largest);
+    const auto settle = [&](std::vector<DWORD>& last, double since, double* first) {
+        double lastChange = -1;
+        double stable = bench::NowMs();
+        while (bench::NowMs() - stable < kSettleMs && bench::NowMs() - since < kChangeWaitMs) {
+            std::vector<DWORD> now = screen.Take();
+            const bool blinkOnly = now != last && screen.ChangedColumns(last, now) <= kBlinkColumns;
+            if (blinkOnly) {
+                last = std::move(now);
+            } else if (now != last) {
+                const double at = bench::NowMs();
+                lastChange = at - since;
+                if (first && *first < 0)
+                    *first = lastChange;
+                last = std::move(now);
+                stable = at;
+            }
+            Sleep(1);
+        }
+        return lastChange;
+    };
+    std::vector<DWORD> picture = screen.Take();
+    settle(picture, bench::NowMs(), nullptr);
+    const HANDLE mainThread =
+        OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, GetWindowThreadProcessId(main, nullptr));
+    int x = kResizeWidth - 2, y = kResizeHeight - 2;
+    fixtures::SendMouse(0, x, y);
+    Sleep(100);
+    fixtures::SendMouse(MOUSEEVENTF_LEFTDOWN, x, y);
+    settle(picture, bench::NowMs(), nullptr);
+    for (int step = 0; step < 2 * kResizeSteps; ++step) {
+        const int delta = step < kResizeSteps ? kResizeStep : -kResizeStep;
+        x += delta;
+        y += delta;
+        const double cpuBefore = mainThread ? ThreadCpuMs(mainThread) : -1;
+        const double start = bench::NowMs();
+        fixtures::SendMouse(0, x, y);
+        double first = -1;
+        const double last = settle(picture, start, &first);
+        const double cpuAfter = mainThread ? ThreadCpuMs(mainThread) : -1;
+        Record(series.resizeLast, last, series);
+        if (first >= 0)
+            series.resizeFirst.push_back(first);
+        if (last >= 0 && cpuBefore >= 0 && cpuAfter >= 0)
+            series.resizeCpu.push_back(cpuAfter - cpuBefore);
+    }
+    fixtures::SendMouse(MOUSEEVENTF_LEFTUP, x, y);
+    if (mainThread)
+        CloseHandle(mainThread);
+}
+
 enum class Load { Idle, Busy };
 
 // One start of the program over the engine data folder as it stands: its figures go into `series`.
 // With a `document`, the program opens it and its timeline is timed.
-bool RunOnce(const std::wstring& program, int items, Load load, Series& series, const std::wstring& document = L"")
+// What a start times beyond its start: everything its catalog and document allow, the header
+// clicks alone (a start whose keys are computed again), or a drag of the frame's corner alone.
+enum class Probes { All, SortsOnly, ResizeOnly };
+
+bool RunOnce(const std::wstring& program, int items, Load load, Series& series, const std::wstring& document = L"",
+             Probes probes = Probes::All)
 {
     DeleteProgramProfile();
     const double start = bench::NowMs();
@@ -437,7 +637,15 @@ bool RunOnce(const std::wstring& program, int items, Load load, Series& series, 
     const double splashGone = bench::NowMs() - start;
     if (!document.empty())
         WaitForTitleContaining(main, L"clicks", kProgramMs);
-    if (load == Load::Idle) {
+    if (probes == Probes::ResizeOnly) {
+        TimeResize(main, series);
+    } else if (probes == Probes::SortsOnly) {
+        series.answered.push_back(answered);
+        series.splashGone.push_back(splashGone);
+        BringToFront(main);
+        ScreenGrab rows(RowsRect(list));
+        TimeSorts(list, rows, series);
+    } else if (load == Load::Idle) {
         series.answered.push_back(answered);
         series.splashGone.push_back(splashGone);
         Sleep(2000);
@@ -448,7 +656,7 @@ bool RunOnce(const std::wstring& program, int items, Load load, Series& series, 
         if (cpuBefore >= 0 && cpuAfter >= 0)
             series.idleCpu.push_back(100.0 * (cpuAfter - cpuBefore) / (bench::NowMs() - idleStart));
     }
-    if (items > 0 && list) {
+    if (probes == Probes::All && items > 0 && list) {
         BringToFront(main);
         ScreenGrab rows(RowsRect(list));
         std::optional<BusyCores> busy;
@@ -457,7 +665,7 @@ bool RunOnce(const std::wstring& program, int items, Load load, Series& series, 
         TimeSearch(GetParent(list), rows, series);
         TimeSorts(list, rows, series);
     }
-    if (!document.empty()) {
+    if (probes == Probes::All && !document.empty()) {
         if (WaitForTitleContaining(main, L"clicks", kProgramMs).find(L"clicks") == std::wstring::npos) {
             std::printf("bench_probe: the mix did not open\n");
             return false;
@@ -551,6 +759,8 @@ void Measure(const std::wstring& program, const fixtures::TempDir& keep, int ite
                     idle.missed + busy.missed);
 }
 
+constexpr int kMixStarts = 10;
+
 // A 40-track mix of ten click files, 30 s each, analysed beforehand so that the program's run
 // analyses nothing that would repaint the timeline under the probe.
 void MeasureMix(const std::wstring& program, const fixtures::TempDir& keep)
@@ -568,12 +778,17 @@ void MeasureMix(const std::wstring& program, const fixtures::TempDir& keep)
         return;
     }
     Series idle;
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = 0; run < kMixStarts; ++run) {
         if (!RunOnce(program, 0, Load::Idle, idle, document))
             return;
+        if (!idle.playingCpu.empty() && !idle.playingMainCpu.empty())
+            std::printf("  start %d playing: all threads %.1f %%, main thread %.1f %%, Wine's named threads %.1f %% "
+                        "[load %.1f]\n",
+                        run + 1, idle.playingCpu.back(), idle.playingMainCpu.back(), idle.playingWineCpu.back(),
+                        bench::MachineLoad());
     }
     DeleteProgramProfile();
-    std::printf("the real program over a 40-track mix (stopped), %d starts (load at the end %.1f):\n", kRuns,
+    std::printf("the real program over a 40-track mix (stopped), %d starts (load at the end %.1f):\n", kMixStarts,
                 bench::MachineLoad());
     PrintFigure("CPU of the idle program over 10 s, all its threads, % of one core", idle.idleCpu, 2, "%");
     PrintFigure("timeline zoom in to the changed screen", idle.zoomIns, 40);
@@ -583,8 +798,90 @@ void MeasureMix(const std::wstring& program, const fixtures::TempDir& keep)
                 "%");
     PrintFigure("CPU of the program's main thread playing the mix over 30 s, % of one core", idle.playingMainCpu, 4,
                 "%");
+    PrintFigure("of all its threads', Wine's own named threads (wine_...) playing the mix, % of one core",
+                idle.playingWineCpu, 10, "%");
     if (idle.missed > 0)
         std::printf("  inputs whose change did not reach the screen within %.0f ms: %d\n", kChangeWaitMs, idle.missed);
+}
+
+constexpr int kClickStarts = 10;
+
+// Ten starts over 20,000 items whose stored analyses hold keys of the rule before the current one
+// (written again before each start: the first start analyses them again in the background), each
+// timed to the frame that answers with the rows listed, then the header clicks as above while the
+// keys are computed.
+void MeasureKeysAgain(const std::wstring& program, const fixtures::TempDir& keep)
+{
+    SetAsideEngineData data(keep);
+    if (!data.Ready()) {
+        std::printf("bench_probe: the engine data folder could not be set aside\n");
+        return;
+    }
+    Series series;
+    for (int run = 0; run < kClickStarts; ++run) {
+        // The catalog written anew, not added to the last start's.
+        for (const wchar_t* store : {L"\\catalog.dat", L"\\profiles.dat"})
+            DeleteFileW((data.Folder() + store).c_str());
+        fixtures::TempDir tree(L"bench probe tree");
+        bench::WriteLargeCatalog(data.Folder(), tree, kLargeItems, bench::StoredKeys::PreviousRule);
+        if (!RunOnce(program, kLargeItems, Load::Idle, series, L"", Probes::SortsOnly))
+            return;
+        std::printf("  start %d: answered %.0f ms, first header click %.1f ms [load %.1f]\n", run + 1,
+                    series.answered.back(), series.firstSorts.empty() ? -1.0 : series.firstSorts.back(),
+                    bench::MachineLoad());
+    }
+    DeleteProgramProfile();
+    std::printf("the real program over 20,000 catalog items whose keys are computed again, %d starts (load at the "
+                "end %.1f on %lu processors):\n",
+                kClickStarts, bench::MachineLoad(), GetActiveProcessorCount(ALL_PROCESSOR_GROUPS));
+    PrintFigure("start to a frame that answers with the 20,000 rows listed", series.answered, 1200);
+    PrintFigure("start to the splash gone", series.splashGone, 1200 + 750);
+    PrintFigure("first header click after a start to sorted rows on screen (worst: every start)", series.firstSorts,
+                50);
+    PrintFigure("header click to sorted rows on screen", series.sorts, 50);
+    PrintMeanCpu("the main thread's processor time from a header click to the sorted rows", series.sortCpu);
+}
+
+// The 40-track mix open over 20,000 catalog items, the frame's corner dragged (TimeResize), five
+// starts.
+void MeasureResize(const std::wstring& program, const fixtures::TempDir& keep)
+{
+    SetAsideEngineData data(keep);
+    fixtures::TempDir folder(L"bench probe resize mix");
+    const std::wstring document = folder.File(L"clicks.cfp");
+    constexpr int kFiles = 10;
+    std::vector<std::wstring> files;
+    for (int i = 0; i < kFiles; ++i)
+        files.push_back(folder.Path() + L"\\bench" + std::to_wstring(i) + L".wav");
+    if (!data.Ready() || !WriteRepeatedClickMix(folder.Path(), document, kFiles, 40, 30.0) ||
+        !AnalyseBeforeTheRun(document, files)) {
+        std::printf("bench_probe: the 40-track mix could not be made\n");
+        return;
+    }
+    fixtures::TempDir tree(L"bench probe tree");
+    bench::WriteLargeCatalog(data.Folder(), tree, kLargeItems);
+    // A person's desktop shows the window's contents while it is dragged; Wine's prefix starts
+    // with an outline instead. Set for this session only (not stored in the prefix).
+    BOOL fullDrag = FALSE;
+    SystemParametersInfoW(SPI_GETDRAGFULLWINDOWS, 0, &fullDrag, 0);
+    SystemParametersInfoW(SPI_SETDRAGFULLWINDOWS, TRUE, nullptr, 0);
+    BOOL drawn = FALSE;
+    SystemParametersInfoW(SPI_GETDRAGFULLWINDOWS, 0, &drawn, 0);
+    Series series;
+    for (int run = 0; run < kRuns; ++run) {
+        if (!RunOnce(program, kLargeItems, Load::Idle, series, document, Probes::ResizeOnly))
+            break;
+    }
+    SystemParametersInfoW(SPI_SETDRAGFULLWINDOWS, fullDrag, nullptr, 0);
+    DeleteProgramProfile();
+    std::printf("the real program over a 40-track mix and 20,000 catalog items, its corner dragged %d px a step "
+                "(%d out, %d back; windows drawn while dragged: %s), %d starts (load at the end %.1f):\n",
+                kResizeStep, kResizeSteps, kResizeSteps, drawn ? "yes" : "no", kRuns, bench::MachineLoad());
+    PrintFigure("resize step to its first change on the screen", series.resizeFirst, 33);
+    PrintFigure("resize step to its last change on the screen", series.resizeLast, 33);
+    PrintMeanCpu("the main thread's processor time of a resize step", series.resizeCpu);
+    if (series.missed > 0)
+        std::printf("  steps that changed nothing on the screen within %.0f ms: %d\n", kChangeWaitMs, series.missed);
 }
 
 constexpr int kImportSongs = 20;
@@ -748,6 +1045,14 @@ int main(int argc, char** argv)
     if (wanted("mix")) {
         fixtures::TempDir keepMix(L"bench probe mix data");
         MeasureMix(program, keepMix);
+    }
+    if (wanted("keys")) {
+        fixtures::TempDir keepKeys(L"bench probe keys");
+        MeasureKeysAgain(program, keepKeys);
+    }
+    if (wanted("resize")) {
+        fixtures::TempDir keepResize(L"bench probe resize data");
+        MeasureResize(program, keepResize);
     }
     if (wanted("import"))
         MeasureImport(program);

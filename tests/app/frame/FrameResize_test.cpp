@@ -1,0 +1,120 @@
+// A resize of the main frame in this process, in the 40-pixel steps of a person's drag: each shown
+// pane is sized once a step (a second size lays it out and paints it again for nothing), and the
+// panes keep their proportions exactly as the frame reckons them (the upper row's share of the
+// rows, the catalog's of the lower row's width, truncated).
+#include "app/playlistview/PlayListView.h"
+#include "classlib/ui/View.h"
+#include "tests/app/InProcessFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::map<HWND, int> g_sizes;
+std::map<HWND, WNDPROC> g_procedures;
+
+LRESULT CALLBACK CountingSizes(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_SIZE)
+        ++g_sizes[hwnd];
+    return CallWindowProcW(g_procedures[hwnd], hwnd, message, wParam, lParam);
+}
+
+BOOL CALLBACK CollectView(HWND hwnd, LPARAM views)
+{
+    CWnd* wnd = CWnd::FromHandlePermanent(hwnd);
+    if (wnd && wnd->IsKindOf(RUNTIME_CLASS(CView)) && IsWindowVisible(hwnd))
+        reinterpret_cast<std::vector<HWND>*>(views)->push_back(hwnd);
+    return TRUE;
+}
+
+RECT RectIn(HWND window, HWND parent)
+{
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+int Width(const RECT& rect)
+{
+    return rect.right - rect.left;
+}
+
+int Height(const RECT& rect)
+{
+    return rect.bottom - rect.top;
+}
+
+class FrameResize : public InProcessFrame {
+protected:
+    void SetUp() override { OpenFrame(RUNTIME_CLASS(CPlayListView)); }
+    void TearDown() override
+    {
+        for (const auto& [hwnd, procedure] : g_procedures)
+            SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure));
+        g_procedures.clear();
+        g_sizes.clear();
+        CloseFrame();
+    }
+};
+
+// The panes' sizes as the frame measures them: the rows' heights (the upper and lower splitters'),
+// the catalog's width and the lower row's width inside its splitter's edges.
+struct Sizes {
+    int upper = 0, lower = 0, catalog = 0, lowerWidth = 0;
+};
+
+}  // namespace
+
+TEST_F(FrameResize, EachStepSizesEveryPaneOnceAtItsShare)
+{
+    ::SetWindowPos(frame->m_hWnd, nullptr, 0, 0, 900, 650, SWP_NOZORDER | SWP_NOACTIVATE);
+    ::ShowWindow(frame->m_hWnd, SW_SHOWNA);
+    PumpMessagesFor(300);
+    std::vector<HWND> views;
+    EnumChildWindows(frame->m_hWnd, CollectView, reinterpret_cast<LPARAM>(&views));
+    HWND catalog = nullptr, timeline = nullptr;
+    for (const HWND view : views) {
+        const CWnd* wnd = CWnd::FromHandlePermanent(view);
+        if (wnd->GetRuntimeClass()->m_lpszClassName == std::string("CCatalogView"))
+            catalog = view;
+        if (wnd->GetRuntimeClass()->m_lpszClassName == std::string("CTimelineView"))
+            timeline = view;
+    }
+    ASSERT_TRUE(catalog && timeline) << views.size() << " views shown";
+    const HWND upperSplitter = GetParent(catalog);
+    const HWND lowerSplitter = GetParent(timeline);
+    const auto measure = [&] {
+        Sizes sizes;
+        sizes.upper = Height(RectIn(upperSplitter, GetParent(upperSplitter)));
+        sizes.lower = Height(RectIn(lowerSplitter, GetParent(lowerSplitter)));
+        sizes.catalog = Width(RectIn(catalog, upperSplitter));
+        RECT client{};
+        GetClientRect(lowerSplitter, &client);
+        sizes.lowerWidth = client.right - 2 * RectIn(timeline, lowerSplitter).left;
+        return sizes;
+    };
+    for (const HWND view : views)
+        g_procedures[view] = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(view, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountingSizes)));
+    for (const int step : {40, 40, 40, -40, -40, -40}) {
+        const Sizes before = measure();
+        RECT now{};
+        ::GetWindowRect(frame->m_hWnd, &now);
+        g_sizes.clear();
+        ::SetWindowPos(frame->m_hWnd, nullptr, 0, 0, Width(now) + step, Height(now) + step,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        const Sizes after = measure();
+        for (const HWND view : views)
+            EXPECT_EQ(g_sizes[view], 1) << CWnd::FromHandlePermanent(view)->GetRuntimeClass()->m_lpszClassName
+                                        << " sized in the step of " << step;
+        const int rows = after.upper + after.lower;
+        EXPECT_EQ(after.upper, rows * before.upper / (before.upper + before.lower)) << "step of " << step;
+        EXPECT_EQ(after.catalog, after.lowerWidth * before.catalog / before.lowerWidth) << "step of " << step;
+    }
+}
