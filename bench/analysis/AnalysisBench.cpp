@@ -6,8 +6,10 @@
 // - the share of measure starts within one block (256 frames) of a true downbeat, over the music;
 // - whether the first measure start lies within a sixteenth of a measure of a true downbeat;
 // - whether the key (tonic and mode) is right;
-// - the key (tonic and mode) of short cadences in all 24 keys, in two timbres, beside the tempo
-//   figures: exact overall, and for major and for minor pieces;
+// - the key (tonic and mode) of short pieces in all 24 keys, in two timbres, with the bass each
+//   timbre plays or a walking one, under a cadence alone or after a stretch on the relative's
+//   chords, beside the tempo figures: exact for each half of the set (organ, on which the key
+//   rule's variants were compared; plucked with drums, held back), and for major and minor pieces;
 // - how much of those cadences' bass the note detector hears (detections naming the note played
 //   then, beats heard), and for each missed piece the pitch classes heard beside those played and
 //   the key the same rule names from the bass as played;
@@ -433,59 +435,115 @@ std::string Counts(const std::array<int, 12>& counts)
     return text;
 }
 
-// Every key in both timbres, a row per tonic and mode with the key found in each timbre; how
-// much of the bass the detector hears per timbre, and for each missed piece the pitch classes
-// it heard beside those the bass played; then the organ with a bass of roots and fifths only,
-// which holds nothing that tells the mode.
+// The kinds of piece in the key set: the bass each timbre plays or a walking bass, under the
+// cadence alone or with a stretch on the relative's chords.
+struct PieceKind {
+    const char* name;
+    KeyHarmony harmony;
+    bool walkingBass;
+};
+constexpr PieceKind kPieceKinds[] = {{"cadence", KeyHarmony::Cadence, false},
+                                     {"walking", KeyHarmony::Cadence, true},
+                                     {"stretch", KeyHarmony::RelativeStretch, false},
+                                     {"stretch, walking", KeyHarmony::RelativeStretch, true}};
+constexpr int kKindCount = 4;
+
+// Exact keys of one part of the set, by mode (index 1 minor, 2 major).
+struct KeyTally {
+    int exact[3] = {};
+    int pieces[3] = {};
+    void Add(int mode, bool ok)
+    {
+        exact[mode] += ok;
+        ++pieces[mode];
+    }
+    int Exact() const { return exact[1] + exact[2]; }
+    int Pieces() const { return pieces[1] + pieces[2]; }
+};
+
+double Percent(int part, int whole)
+{
+    return 100.0 * part / std::max(1, whole);
+}
+
+void PrintTally(const char* name, const KeyTally& tally, const char* targets)
+{
+    std::printf("%s: exact %d of %d (%.0f%%), major %d of %d (%.0f%%), minor %d of %d (%.0f%%)%s\n", name,
+                tally.Exact(), tally.Pieces(), Percent(tally.Exact(), tally.Pieces()), tally.exact[2], tally.pieces[2],
+                Percent(tally.exact[2], tally.pieces[2]), tally.exact[1], tally.pieces[1],
+                Percent(tally.exact[1], tally.pieces[1]), targets);
+}
+
+// Every key in both timbres and every kind of piece, a row per tonic and mode with the key found
+// in each; the figures of each half of the set apart: the organ pieces, on which the key rule's
+// variants were compared, and the plucked pieces with drums, held back from that choice. Then how
+// much of the bass the detector hears per timbre, and for each missed piece the pitch classes it
+// heard beside those the bass played; last, the organ with a bass of roots and fifths only, which
+// holds nothing that tells the mode.
 void BenchKeys()
 {
     const KeyTimbre timbres[2] = {KeyTimbre::Organ, KeyTimbre::Plucked};
     const char* const timbreNames[2] = {"organ", "plucked"};
-    int exact[3] = {}, pieces[3] = {}, exactFromPlayed[3] = {};
+    KeyTally halves[2], kinds[kKindCount], fromPlayed;
     Hearing heard[2];
     std::vector<std::string> missed;
-    std::printf("key set: 24 keys x 2 timbres (organ, plucked with drums), 24 s each; found per timbre\n");
+    std::printf("key set: 24 keys x 2 timbres (organ, plucked with drums) x %d kinds of piece, 24 s each; columns: "
+                "organ then plucked for each kind:",
+                kKindCount);
+    for (const PieceKind& kind : kPieceKinds)
+        std::printf(" %s;", kind.name);
+    std::printf("\n");
     for (int mode = 2; mode >= 1; --mode) {
         for (int tonic = 0; tonic < 12; ++tonic) {
             const std::string want = KeyName(static_cast<WORD>(tonic), static_cast<WORD>(mode));
             std::printf("key %-4s", want.c_str());
-            for (int t = 0; t < 2; ++t) {
-                const KeyPiece piece = PieceIn(tonic, mode, timbres[t], true);
-                WORD key = 0, found = 0;
-                const bool ok = KeyFound(piece, &key, &found);
-                exact[mode] += ok;
-                ++pieces[mode];
-                std::printf("  %-4s %-3s", KeyName(key, found).c_str(), ok ? "yes" : "NO");
-                const Hearing h = Hear(piece);
-                exactFromPlayed[mode] += h.fromPlayed.keyIndex == tonic && h.fromPlayed.mode == mode;
-                heard[t].detections += h.detections;
-                heard[t].namingPlayed += h.namingPlayed;
-                heard[t].beats += h.beats;
-                heard[t].beatsHeard += h.beatsHeard;
-                if (!ok) {
-                    missed.push_back(want + " " + timbreNames[t] + " named " + KeyName(key, found) + ":\n    heard " +
-                                     Counts(h.heard) + "\n    played" + Counts(h.played) + "  (named " +
-                                     KeyName(h.fromPlayed.keyIndex, h.fromPlayed.mode) + " from the bass as played)");
+            for (int k = 0; k < kKindCount; ++k) {
+                for (int t = 0; t < 2; ++t) {
+                    KeyPiece piece = PieceIn(tonic, mode, timbres[t], true);
+                    piece.harmony = kPieceKinds[k].harmony;
+                    piece.walkingBass = kPieceKinds[k].walkingBass;
+                    WORD key = 0, found = 0;
+                    const bool ok = KeyFound(piece, &key, &found);
+                    halves[t].Add(mode, ok);
+                    kinds[k].Add(mode, ok);
+                    std::printf(" %-4s%s", KeyName(key, found).c_str(), ok ? " " : "*");
+                    const Hearing h = Hear(piece);
+                    fromPlayed.Add(mode, h.fromPlayed.keyIndex == tonic && h.fromPlayed.mode == mode);
+                    heard[t].detections += h.detections;
+                    heard[t].namingPlayed += h.namingPlayed;
+                    heard[t].beats += h.beats;
+                    heard[t].beatsHeard += h.beatsHeard;
+                    if (!ok) {
+                        missed.push_back(want + " " + timbreNames[t] + ", " + kPieceKinds[k].name + ", named " +
+                                         KeyName(key, found) + ":\n    heard " + Counts(h.heard) + "\n    played" +
+                                         Counts(h.played) + "  (named " +
+                                         KeyName(h.fromPlayed.keyIndex, h.fromPlayed.mode) +
+                                         " from the bass as played)");
+                    }
                 }
             }
             std::printf("\n");
         }
     }
-    const int all = exact[1] + exact[2];
-    const int count = pieces[1] + pieces[2];
-    std::printf("key set: exact %d of %d (%.0f%%, target >= 85%%); major %d of %d (%.0f%%), minor %d of %d (%.0f%%) "
-                "(targets >= 80%% each)\n",
-                all, count, 100.0 * all / count, exact[2], pieces[2], 100.0 * exact[2] / pieces[2], exact[1], pieces[1],
-                100.0 * exact[1] / pieces[1]);
+    std::printf("(* a missed key)\n");
+    PrintTally("key set, organ half (the rule's variants compared on it)", halves[0], "");
+    PrintTally("key set, plucked half with drums (held back)", halves[1],
+               " (targets: exact >= 90%, major and minor >= 85% each)");
+    KeyTally all;
+    for (int mode = 1; mode <= 2; ++mode) {
+        all.exact[mode] = halves[0].exact[mode] + halves[1].exact[mode];
+        all.pieces[mode] = halves[0].pieces[mode] + halves[1].pieces[mode];
+    }
+    PrintTally("key set, both halves", all, "");
+    for (int k = 0; k < kKindCount; ++k)
+        PrintTally((std::string("key set, ") + kPieceKinds[k].name + " (both halves)").c_str(), kinds[k], "");
     for (int t = 0; t < 2; ++t) {
         std::printf("key set, %s: %d detections, %d (%.0f%%) name the bass note played then; %d of %d beats heard\n",
                     timbreNames[t], heard[t].detections, heard[t].namingPlayed,
-                    100.0 * heard[t].namingPlayed / std::max(1, heard[t].detections), heard[t].beatsHeard,
-                    heard[t].beats);
+                    Percent(heard[t].namingPlayed, heard[t].detections), heard[t].beatsHeard, heard[t].beats);
     }
-    std::printf("key set, the same rule on the bass as played (one note a beat, every note heard right): exact %d of "
-                "%d; major %d, minor %d\n",
-                exactFromPlayed[1] + exactFromPlayed[2], count, exactFromPlayed[2], exactFromPlayed[1]);
+    PrintTally("key set, the same rule on the bass as played (one note a beat, every note heard right)", fromPlayed,
+               "");
     std::printf("key set, missed pieces: pitch classes heard (detections) and played (one bass note a beat), in "
                 "semitones above the tonic 0 .. 11\n");
     for (const std::string& line : missed)

@@ -36,14 +36,14 @@ constexpr unsigned kPeriodsCompared = 4;
 constexpr unsigned kPeakStride = 8;
 constexpr float kConfidenceScale = 1.0f / 65536.0f;
 
-// Minor, then major; index 0 is the tonic.
+// What a bass line plays in a key. It dwells on the roots of the chords that hold the key: the
+// tonic most (4), then the fifth (3), then the fourth (2); it passes through the scale's other
+// notes (1) and seldom leaves the scale (0). The minor's scale is the natural minor with the
+// raised leading note of its dominant chord. Minor, then major; index 0 is the tonic.
 constexpr float kKeyTemplates[2][12] = {
-    {0.352f, 0.0f, 0.114f, 0.176f, 0.0f, 0.073f, 0.0f, 0.066f, 0.034f, 0.0f, 0.183f, 0.0f},
-    {0.16f, -0.1f, 0.1f, -0.1f, 0.1f, 0.145f, -0.1f, 0.1f, -0.1f, 0.135f, -0.1f, 0.1f},
+    {4.0f, 0.0f, 1.0f, 1.0f, 0.0f, 2.0f, 0.0f, 3.0f, 1.0f, 0.0f, 1.0f, 1.0f},
+    {4.0f, 0.0f, 1.0f, 0.0f, 1.0f, 2.0f, 0.0f, 3.0f, 0.0f, 1.0f, 0.0f, 1.0f},
 };
-// A key's relative that correlates at least this share of the best is close enough for the
-// tonic to decide between them.
-constexpr double kRelativeShare = 0.7;
 // Below this length a centred histogram holds every pitch class equally often: no key to tell.
 constexpr double kFlatLength = 1e-6;
 
@@ -264,12 +264,10 @@ PfKey DetectKey(const CPfNoteMap& notes)
         map.bins[i] = std::sqrt(static_cast<float>(heard[i]) / static_cast<float>(map.count));
     // The histogram is compared with every rotation as a correlation coefficient: bins and
     // template centred on their means and scaled to unit length. A plain dot product would let
-    // the template with the larger sum win: the minor template's weights sum to about 1, the
-    // major template's to about 0.34, so nearly every track came out minor.
+    // the template with the larger sum win whatever the music (the minor one, with a note more).
     const std::array<double, 12> bins = CentredUnit(map.bins.data());
     if (!HasSpread(bins))
         return key;
-    std::array<std::array<double, 12>, 2> correlations{};
     double best = 0.0;
     for (WORD mode = 1; mode <= 2; ++mode) {
         const std::array<double, 12> table = CentredUnit(kKeyTemplates[mode - 1]);
@@ -277,25 +275,12 @@ PfKey DetectKey(const CPfNoteMap& notes)
             double correlation = 0.0;
             for (unsigned i = 0; i < 12; ++i)
                 correlation += bins[i] * table[(i + 12 - tonic) % 12];
-            correlations[mode - 1][tonic] = correlation;
             if (correlation > best) {
                 best = correlation;
                 key.keyIndex = tonic;
                 key.mode = mode;
             }
         }
-    }
-    if (key.mode == 0)
-        return key;
-    // A key and its relative share all but one of their scale notes, so the templates tell them
-    // apart poorly. When the relative correlates nearly as well, the one whose tonic the music
-    // dwells on wins: a song keeps coming back to its tonic.
-    const WORD relativeMode = key.mode == 2 ? 1 : 2;
-    const WORD relativeTonic = static_cast<WORD>((key.keyIndex + (key.mode == 2 ? 9 : 3)) % 12);
-    if (correlations[relativeMode - 1][relativeTonic] >= kRelativeShare * best &&
-        heard[relativeTonic] > heard[key.keyIndex]) {
-        key.keyIndex = relativeTonic;
-        key.mode = relativeMode;
     }
     return key;
 }

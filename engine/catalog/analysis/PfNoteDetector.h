@@ -115,8 +115,7 @@ struct PfKey {
 };
 
 // The template rotation whose correlation coefficient with the square roots of the detected
-// pitch classes' shares is the highest (the first strictly best, minor before major), or its
-// relative key when that correlates nearly as well and its tonic was detected more often; mode 0
+// pitch classes' shares is the highest (the first strictly best, minor before major); mode 0
 // without detections, when every pitch class was found equally often, or when no correlation is
 // above 0.
 PfKey DetectKey(const CPfNoteMap& notes);

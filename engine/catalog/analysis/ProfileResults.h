@@ -22,13 +22,14 @@ class CArchive;
 class CProfileResults {
 public:
     // Written as the first word. Every stored version is read; older forms end before the key
-    // words, which exist from version 5 on. Keys stored before version 7 came from an older key
+    // words, which exist from version 5 on. Keys stored before version 8 came from an older key
     // rule (before version 6 one that named nearly every track minor; version 6 named many minor
-    // tracks their relative major and many major ones minor): the catalog analyses such files
-    // again.
-    static constexpr WORD kVersion = 7;
+    // tracks their relative major and many major ones minor; version 7's minor template weighted
+    // the fifth little and the raised leading note not at all, so a bass walking the harmonic
+    // minor was named major): the catalog analyses such files again.
+    static constexpr WORD kVersion = 8;
     static constexpr WORD kFirstVersionWithKey = 5;
-    static constexpr WORD kFirstVersionWithCurrentKey = 7;
+    static constexpr WORD kFirstVersionWithCurrentKey = 8;
     // Hundredths of a decibel between two fade steps.
     static constexpr int kFadeStepLevel = 600;
 

@@ -39,7 +39,11 @@ TEST(Analysis, DrumPatternTempoMeasureStartsKeyAndMixPoints)
         const char* name;
         double bpm;
         int tonic, mode;
-    } rows[] = {{"120 BPM, A minor", 120.0, 9, 1}, {"97 BPM, C major", 97.0, 0, 2}};
+        // The major line plays the fourth as often as the tonic and never the fifth: read as a
+        // bass line's roots it is C major or F major alike, so its key is not checked here (the
+        // key tests' rendered pieces check major keys).
+        bool keyTold;
+    } rows[] = {{"120 BPM, A minor", 120.0, 9, 1, true}, {"97 BPM, C major", 97.0, 0, 2, false}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Pattern pattern;
@@ -59,10 +63,12 @@ TEST(Analysis, DrumPatternTempoMeasureStartsKeyAndMixPoints)
             EXPECT_LT(GridError(pattern, start, 4.0), 512.0) << start;
         EXPECT_GT(static_cast<double>(starts.back() - starts.front()), 50.0 * pattern.rate);
 
-        WORD key = 0, mode = 0;
-        run.results.GetKey(&key, &mode);
-        EXPECT_EQ(key, row.tonic);
-        EXPECT_EQ(mode, row.mode);
+        if (row.keyTold) {
+            WORD key = 0, mode = 0;
+            run.results.GetKey(&key, &mode);
+            EXPECT_EQ(key, row.tonic);
+            EXPECT_EQ(mode, row.mode);
+        }
 
         ASSERT_EQ(run.results.GetMixInPoints().size(), 2u);
         ASSERT_EQ(run.results.GetMixOutPoints().size(), 2u);

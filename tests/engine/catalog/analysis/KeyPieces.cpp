@@ -18,6 +18,22 @@ struct Chord {
 // One chord a measure.
 constexpr Chord kMajorCadence[4] = {{0, 4}, {5, 4}, {7, 4}, {0, 4}};
 constexpr Chord kMinorCadence[4] = {{0, 3}, {5, 3}, {7, 4}, {0, 3}};
+// Four measures on the relative's chords, then the cadence.
+constexpr Chord kMajorStretch[8] = {{9, 3}, {5, 4}, {0, 4}, {7, 4}, {0, 4}, {5, 4}, {7, 4}, {0, 4}};
+constexpr Chord kMinorStretch[8] = {{0, 3}, {8, 4}, {3, 4}, {10, 4}, {0, 3}, {5, 3}, {7, 4}, {0, 3}};
+
+struct Progression {
+    const Chord* chords;
+    int count;
+    Chord At(int measure) const { return chords[measure % count]; }
+};
+
+Progression ProgressionOf(const KeyPiece& piece)
+{
+    if (piece.harmony == KeyHarmony::RelativeStretch)
+        return {piece.mode == 1 ? kMinorStretch : kMajorStretch, 8};
+    return {piece.mode == 1 ? kMinorCadence : kMajorCadence, 4};
+}
 
 // Semitones from the scale degree `degree` down to the scale's next lower note (major, or
 // harmonic minor with its raised seventh).
@@ -81,21 +97,22 @@ int16_t ToInt16(double v)
 
 int BassNoteOnBeat(const KeyPiece& piece, int beat)
 {
-    const Chord* cadence = piece.mode == 1 ? kMinorCadence : kMajorCadence;
-    const Chord chord = cadence[(beat / 4) % 4];
-    const Chord next = cadence[(beat / 4 + 1) % 4];
+    const Progression progression = ProgressionOf(piece);
+    const Chord chord = progression.At(beat / 4);
+    const Chord next = progression.At(beat / 4 + 1);
     // The chord's root from E1 .. D#2.
     const int root = NoteFrom(28, piece.tonic + chord.root);
-    if (piece.timbre == KeyTimbre::Organ) {
+    if (piece.timbre == KeyTimbre::Organ && !piece.walkingBass) {
         const int rootsAndFifths[4] = {0, 7, 12, 7};
         const int withThird[4] = {0, 0, chord.third, 7};
         return root + (piece.thirdsInBass ? withThird : rootsAndFifths)[beat % 4];
     }
-    // Root, third, fifth, then the scale step below the next chord's root.
+    // Root, third, fifth, then a step up to the next chord's root.
     const int steps[3] = {0, chord.third, 7};
     if (beat % 4 < 3)
         return root + steps[beat % 4];
-    return NoteFrom(28, piece.tonic + next.root) - StepBelow(piece.mode, next.root);
+    const int below = piece.walkingBass ? 1 : StepBelow(piece.mode, next.root);
+    return NoteFrom(28, piece.tonic + next.root) - below;
 }
 
 std::vector<int16_t> RenderKeyPiece(const KeyPiece& piece)
@@ -105,7 +122,7 @@ std::vector<int16_t> RenderKeyPiece(const KeyPiece& piece)
     std::vector<double> mix(frames, 0.0);
     const double beat = 60.0 / piece.bpm * rate;
     const auto beats = static_cast<int>(piece.seconds * piece.bpm / 60.0);
-    const Chord* cadence = piece.mode == 1 ? kMinorCadence : kMajorCadence;
+    const Progression progression = ProgressionOf(piece);
     const bool organ = piece.timbre == KeyTimbre::Organ;
     const std::vector<double> organTone = {1.0, 0.5, 0.3, 0.2};
     const std::vector<double> organBass = {1.0, 0.3};
@@ -113,7 +130,7 @@ std::vector<int16_t> RenderKeyPiece(const KeyPiece& piece)
     const std::vector<double> pluckedBass = {1.0, 0.5, 0.33, 0.25, 0.2, 0.17, 0.14, 0.125};
     Lcg noise;
     for (int n = 0; n < beats; ++n) {
-        const Chord chord = cadence[(n / 4) % 4];
+        const Chord chord = progression.At(n / 4);
         const int root = piece.tonic + chord.root;
         const auto start = static_cast<size_t>(std::lround(n * beat));
         // Chords: root position from the octave below middle C (C3 .. B3) up.

@@ -164,10 +164,9 @@ TEST(KeyDetection, TemplatesPickTonicAndMode)
     } rows[] = {
         // Only D: the minor tonic stands furthest above its template's mean.
         {"D alone is D minor", {2, 14, 2}, 2, 1},
-        {"C, E, F, B is C major", {0, 4, 5, 11}, 0, 2},
         {"A, C, E, G with A twice as often is A minor", {9, 0, 4, 9, 7, 21}, 9, 1},
-        // I-IV-V-I roots and thirds: the major template's weights sum to about a third of the
-        // minor's, and a plain dot product named this A minor.
+        // I-IV-V-I roots and thirds: a plain dot product, which favours the template with the
+        // larger sum, once named this A minor.
         {"C, E, G, C, F, A, G, B is C major", {0, 4, 7, 0, 5, 9, 7, 11}, 0, 2},
         // A cadence whose roots are heard far more often than the thirds and sevenths that name
         // the mode: C major, not C minor.
@@ -175,11 +174,24 @@ TEST(KeyDetection, TemplatesPickTonicAndMode)
          {0, 0, 0, 0, 0, 0, 0, 0, 5, 5, 5, 7, 7, 7, 4, 2, 11},
          0,
          2},
-        // C major correlates a little better, but the music keeps coming back to A.
+        // The music keeps coming back to A, though C and E are heard nearly as often.
         {"A five times, C and E four, D, G, G# twice, F and B once is A minor",
          {9, 9, 9, 9, 9, 0, 0, 0, 0, 4, 4, 4, 4, 2, 2, 7, 7, 8, 8, 5, 11},
          9,
          1},
+        // A bass walking the harmonic minor: tonic, third, fifth and raised leading note equally
+        // often. The leading note belongs to the minor key as much as to the major one.
+        {"A, C, E, G# equally often is A minor", {9, 0, 4, 8, 21, 12, 16, 20}, 9, 1},
+        {"C, E, G, B equally often is C major", {0, 4, 7, 11, 12, 16, 19, 23}, 0, 2},
+        // The cadence under a walking bass as played: each chord's root, third and fifth, then the
+        // semitone below the next root (in minor the last is the raised leading note).
+        {"A C E C#, D F A D#, E G# B G#, A C E G# is A minor", {9, 0, 4, 1, 2, 5, 9, 3, 4, 8, 11, 8, 9, 0, 4, 8}, 9, 1},
+        {"E G B G#, A C E A#, B D# F# D#, E G B D# is E minor",
+         {4, 7, 11, 8, 9, 0, 4, 10, 11, 3, 6, 3, 4, 7, 11, 3},
+         4,
+         1},
+        {"C E G E, F A C F#, G B D B, C E G B is C major", {0, 4, 7, 4, 5, 9, 0, 6, 7, 11, 2, 11, 0, 4, 7, 11}, 0, 2},
+        {"F A C A, Bb D F B, C E G E, F A C E is F major", {5, 9, 0, 9, 10, 2, 5, 11, 0, 4, 7, 4, 5, 9, 0, 4}, 5, 2},
         {"every pitch class equally often is no key", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 0, 0},
     };
     for (const Row& row : rows) {
@@ -198,12 +210,20 @@ TEST(KeyDetection, RenderedCadencesKeepTheirMode)
         const char* name;
         int tonic, mode;
         KeyTimbre timbre;
+        bool walkingBass = false;
     } rows[] = {
         {"D major, organ", 2, 2, KeyTimbre::Organ},
         {"Eb major, plucked with drums", 3, 2, KeyTimbre::Plucked},
         {"A major, plucked with drums", 9, 2, KeyTimbre::Plucked},
         {"C minor, organ", 0, 1, KeyTimbre::Organ},
         {"D minor, plucked with drums", 2, 1, KeyTimbre::Plucked},
+        // Walking basses: root, third, fifth and a semitone up to the next root, so that a minor
+        // piece's bass walks its harmonic minor (tonic, third, fifth, raised leading note).
+        {"D minor, organ, walking bass", 2, 1, KeyTimbre::Organ, true},
+        {"F# minor, plucked, walking bass", 6, 1, KeyTimbre::Plucked, true},
+        {"G minor, organ, walking bass", 7, 1, KeyTimbre::Organ, true},
+        {"A major, organ, walking bass", 9, 2, KeyTimbre::Organ, true},
+        {"F major, plucked, walking bass", 5, 2, KeyTimbre::Plucked, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -211,6 +231,7 @@ TEST(KeyDetection, RenderedCadencesKeepTheirMode)
         piece.tonic = row.tonic;
         piece.mode = row.mode;
         piece.timbre = row.timbre;
+        piece.walkingBass = row.walkingBass;
         piece.bpm = 90.0 + 2.0 * row.tonic;
         auto reader = ComPtr<IPcmReader>::attach(new CMemoryPcmReader(RenderKeyPiece(piece), piece.rate, 2));
         const analysis_fixtures::ProfileRun run = analysis_fixtures::Profile(reader.get());

@@ -1,5 +1,5 @@
 // Analysis results stored in the form an earlier version wrote, with a key from an older key
-// rule: the same layout under an older version word (6, the last such, unless set). For the
+// rule: the same layout under an older version word (7, the last such, unless set). For the
 // tests of what the catalog does with them.
 #pragma once
 
@@ -13,7 +13,7 @@ namespace analysis_fixtures {
 
 struct OutdatedProfile {
     CProfileResults results;
-    WORD version = 6;
+    WORD version = 7;
     // Storing only: the results' own form with the older version word.
     void Serialize(CArchive& archive)
     {

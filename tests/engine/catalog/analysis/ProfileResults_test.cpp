@@ -76,15 +76,15 @@ T At(const std::vector<BYTE>& bytes, size_t offset)
 
 }  // namespace
 
-// Versions 6 and 7 have the layout of version 5; each new number tells keys of the current key
+// Versions 6 to 8 have the layout of version 5; each new number tells keys of the current key
 // rule from those of an older one.
-TEST(ProfileResults, StoredFormIsVersionSevenInFieldOrder)
+TEST(ProfileResults, StoredFormIsVersionEightInFieldOrder)
 {
     CProfileResults results = Sample();
     const std::vector<BYTE> bytes = Store(results);
     // 2 + 2 + 4 + 4 * 4 + 16 + 3 * 8, then the lists (count word + values), then the key words.
     ASSERT_EQ(bytes.size(), 64u + (2 + 16) + (2 + 8) + (2 + 8) + (2 + 24) + 4);
-    EXPECT_EQ(At<WORD>(bytes, 0), 7);
+    EXPECT_EQ(At<WORD>(bytes, 0), 8);
     EXPECT_EQ(At<WORD>(bytes, 2), 0);
     EXPECT_EQ(At<DWORD>(bytes, 4), 44100u);
     EXPECT_EQ(At<float>(bytes, 8), 127.5f);

@@ -271,21 +271,27 @@ std::pair<WORD, WORD> KeyOf(CCatalog* catalog, DWORD id)
     return {note, mode};
 }
 
-// A catalog analysed before the key comparison was mended: its files are analysed again at the
-// next start, and a key that is still the old analysis's becomes the new one, while a key or a
-// tempo the user set stays.
+// A catalog analysed under the previous key rule, which named minor pieces whose bass walks the
+// harmonic minor as their relative major: its files are analysed again at the next start, and a
+// key that is still the old analysis's becomes the new one, while a key, a tempo, tags and
+// categories the user set stay.
 TEST_F(CatalogTest, KeysOfAnOutdatedAnalysisAreTakenAgainWhatTheUserSetStays)
 {
     struct Row {
         const wchar_t* name;
-        int tonic;
+        int tonic, mode;
         analysis_fixtures::KeyTimbre timbre;
-    } rows[] = {{L"d major.wav", 2, analysis_fixtures::KeyTimbre::Organ},
-                {L"eb major.wav", 3, analysis_fixtures::KeyTimbre::Plucked}};
+        bool walkingBass;
+    } rows[] = {{L"g minor walking.wav", 7, 1, analysis_fixtures::KeyTimbre::Organ, true},
+                {L"f# minor walking.wav", 6, 1, analysis_fixtures::KeyTimbre::Plucked, true},
+                {L"eb major.wav", 3, 2, analysis_fixtures::KeyTimbre::Plucked, false}};
+    constexpr DWORD kCount = 3;
     for (const Row& row : rows) {
         analysis_fixtures::KeyPiece piece;
         piece.tonic = row.tonic;
+        piece.mode = row.mode;
         piece.timbre = row.timbre;
+        piece.walkingBass = row.walkingBass;
         piece.bpm = 90.0 + 2.0 * row.tonic;
         const std::wstring path = m_music.File(row.name);
         ASSERT_TRUE(fixtures::WriteWav16(path, analysis_fixtures::RenderKeyPiece(piece), piece.rate, 2));
@@ -296,22 +302,28 @@ TEST_F(CatalogTest, KeysOfAnOutdatedAnalysisAreTakenAgainWhatTheUserSetStays)
     ASSERT_TRUE(RunAnalysis()) << "the queue ran empty";
     m_fixture.Catalog()->ProcessProfileQueue();
 
-    // What an earlier version left: the relative minor's key everywhere, the user's edits on top.
-    float analysedTempo = 0.0f;
-    for (DWORD id = 0; id < 2; ++id) {
+    // What the previous version left: the relative major's key for the minor pieces and the
+    // relative minor's for the major one, and the user's edits on top: none on the first item, a
+    // tempo, an artist and a category on the second, a key of the user's own on the third.
+    std::vector<float> analysedTempo(kCount);
+    for (DWORD id = 0; id < kCount; ++id) {
         CCatItem* item = nullptr;
         ASSERT_TRUE(m_fixture.Catalog()->GetItemById(id, &item));
         analysis_fixtures::OutdatedProfile old;
         ASSERT_TRUE(m_fixture.Catalog()->LoadProfile(item->GetMusicFileId(), &old.results));
-        const WORD oldTonic = static_cast<WORD>((rows[id].tonic + 9) % 12);
-        old.results.SetKey(oldTonic, 1);
+        const bool minor = rows[id].mode == 1;
+        const WORD oldTonic = static_cast<WORD>((rows[id].tonic + (minor ? 3 : 9)) % 12);
+        const WORD oldMode = minor ? 2 : 1;
+        old.results.SetKey(oldTonic, oldMode);
         m_fixture.Catalog()->GetProfileStore()->StoreObject(&old, item->GetMusicFileId());
-        if (id == 0) {
-            analysedTempo = item->GetBpm();
-            item->SetKey(oldTonic, 1);
-        } else {
-            item->SetKey(7, 2);
+        analysedTempo[id] = item->GetBpm();
+        item->SetKey(oldTonic, oldMode);
+        if (id == 1) {
             item->SetAttributeText(CatAttribute::Bpm, L"99");
+            item->SetAttributeText(CatAttribute::Artist, L"Night Shift");
+            item->SetAttributeText(CatAttribute::Categories, L"Warm-up");
+        } else if (id == 2) {
+            item->SetKey(7, 2);
         }
         EXPECT_TRUE(item->Save(FALSE));
         item->Release();
@@ -326,30 +338,40 @@ TEST_F(CatalogTest, KeysOfAnOutdatedAnalysisAreTakenAgainWhatTheUserSetStays)
         m_fixture.Catalog()->ProcessProfileQueue();
         Sleep(10);
     }
-    ASSERT_EQ(idle(), 2) << "both files were analysed again";
+    ASSERT_EQ(idle(), 2) << "the files were analysed again";
 
     const struct {
         WORD note, mode;
         float bpm;
-    } expected[] = {{2, 2, analysedTempo}, {7, 2, 99.0f}};
-    for (DWORD id = 0; id < 2; ++id) {
+        const wchar_t* artist;
+        const wchar_t* categories;
+    } expected[kCount] = {{7, 1, analysedTempo[0], L"", L""},
+                          {6, 1, 99.0f, L"Night Shift", L"Warm-up"},
+                          {7, 2, analysedTempo[2], L"", L""}};
+    for (DWORD id = 0; id < kCount; ++id) {
         SCOPED_TRACE(id);
         EXPECT_EQ(KeyOf(m_fixture.Catalog(), id), std::make_pair(expected[id].note, expected[id].mode));
         CCatItem* item = nullptr;
         ASSERT_TRUE(m_fixture.Catalog()->GetItemById(id, &item));
         EXPECT_FLOAT_EQ(item->GetBpm(), expected[id].bpm);
+        CString text;
+        EXPECT_TRUE(item->GetAttributeText(CatAttribute::Artist, &text));
+        EXPECT_STREQ(text, expected[id].artist);
+        EXPECT_TRUE(item->GetAttributeText(CatAttribute::Categories, &text));
+        EXPECT_STREQ(text, expected[id].categories);
         EXPECT_TRUE(m_fixture.Catalog()->HasCurrentKey(item));
         item->Release();
     }
-    // Analysed once: the next start queues nothing.
+    // Analysed once: the next start queues nothing, and the new keys were saved.
     m_fixture.Reopen();
-    CCatItem* item = nullptr;
-    ASSERT_TRUE(m_fixture.Catalog()->GetItemById(0, &item));
-    WORD note = 0, mode = 0;
-    item->GetKey(&note, &mode);
-    EXPECT_EQ(mode, 2) << "the new key was saved";
-    EXPECT_TRUE(m_fixture.Catalog()->HasCurrentKey(item));
-    item->Release();
+    for (DWORD id = 0; id < kCount; ++id) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(KeyOf(m_fixture.Catalog(), id), std::make_pair(expected[id].note, expected[id].mode));
+        CCatItem* item = nullptr;
+        ASSERT_TRUE(m_fixture.Catalog()->GetItemById(id, &item));
+        EXPECT_TRUE(m_fixture.Catalog()->HasCurrentKey(item));
+        item->Release();
+    }
 }
 
 // A byte copy shares the stored analysis of its original: when either is analysed again for an
