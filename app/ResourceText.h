@@ -10,3 +10,9 @@ inline CString LoadText(UINT id)
     text.LoadString(id);
     return text;
 }
+
+// The noun that follows `count`: the string `one` for 1, `many` for any other number.
+inline CString CountNoun(int count, UINT one, UINT many)
+{
+    return LoadText(count == 1 ? one : many);
+}

@@ -20,8 +20,20 @@
 #define IDS_CATALOG_UNREAD_UNCOUNTED 40750
 #define IDS_CATEGORIES_UNREAD_UNCOUNTED 40751
 #define IDS_DAMAGED_LEFT 40752
-#define IDS_CATALOG_LOST 40753         // the count of tracks whose analysis is kept
-#define IDS_CATALOG_LOST_IMPORT 40754  // the same and the folder imported last
+#define IDS_CATALOG_LOST 40753             // the count of tracks whose analysis is kept, and its noun
+#define IDS_CATALOG_LOST_HOW 40781         // how to import them
+#define IDS_CATALOG_LOST_IMPORT 40754      // the folder imported last, offered
+#define IDS_CATALOG_DAMAGED_HOW 40782      // how to bring back what a damaged catalog lost
+#define IDS_CATALOG_DAMAGED_IMPORT 40783   // the folder imported last, offered
+#define IDS_CATEGORIES_RESTORED 40784      // the names of the categories made again
+#define IDS_CATEGORIES_NOT_RESTORED 40785  // the count of categories lost without members, and its noun
+// Nouns that follow a count: the one for 1, the other for any other number.
+#define IDS_NOUN_ITEM 40786
+#define IDS_NOUN_ITEMS 40787
+#define IDS_NOUN_CATEGORY 40788
+#define IDS_NOUN_CATEGORIES 40789
+#define IDS_NOUN_TRACK 40790
+#define IDS_NOUN_TRACKS 40791
 #define IDS_OPEN_PLAYLIST_TITLE 40053
 #define IDS_APPEND_PLAYLIST_TITLE 40057
 #define IDS_PLAYLIST_FILTER 40054

@@ -19,6 +19,11 @@ struct IStoreDamage : public IUnknown {
     // was empty or missing at Initialize: their items are gone, but importing their files again
     // brings them back with that analysis. S_FALSE with 0 otherwise.
     virtual HRESULT STDMETHODCALLTYPE GetLostCatalog(int* analysed) = 0;
+    // S_OK with the categories that were made again at Initialize, with their members, from the
+    // category text of their items because the category list held no record of them: their
+    // count and their names, each followed by a NUL (the names hold no comma). S_FALSE with 0 and
+    // NULL when none was.
+    virtual HRESULT STDMETHODCALLTYPE GetRestoredCategories(int* count, BSTR* names) = 0;
 };
 
 __CRT_UUID_DECL(IStoreDamage, 0x96E9154C, 0x0B91, 0x4CE6, 0xA8, 0xF7, 0x1A, 0xD1, 0x02, 0xCE, 0xF0, 0x04)

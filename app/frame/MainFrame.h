@@ -93,9 +93,10 @@ public:
     // Imports the folder tree into the current category under a progress dialog and remembers
     // the folder for the next import.
     void ImportFolder(ICatalog* catalog, const CString& folder);
-    // Told at start when the catalog file held no items while the analysis of `analysed` tracks
-    // is kept: offers to import the folder imported last again, which brings them back.
-    void OfferLostCatalogItems(int analysed);
+    // Told at start after `told` (what else was lost, or nothing) when the catalog lost items:
+    // `lost` (the text's words on them) and an offer to import the folder imported last again,
+    // which brings them back (withFolder, taking the folder), or how to import them (without).
+    void OfferLostCatalogItems(const CString& told, const CString& lost, UINT withFolder, UINT withoutFolder);
     // Text of status-bar pane 0 (progress and completion messages) or 1 (output state).
     void SetStatusText(int pane, const wchar_t* text);
     // The status bar's window (a child of the frame with id AFX_IDW_STATUS_BAR), or NULL.

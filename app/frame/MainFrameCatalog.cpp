@@ -161,23 +161,28 @@ void CMainFrame::ImportFolder(ICatalog* catalog, const CString& folder)
     StoreImportFolder(folder);
 }
 
-void CMainFrame::OfferLostCatalogItems(int analysed)
+void CMainFrame::OfferLostCatalogItems(const CString& told, const CString& lost, UINT withFolder, UINT withoutFolder)
 {
-    // Only the items' files can bring them back: the kept analysis names no file. The folder
-    // imported last is the likeliest home of the music, and offered when there is one.
+    // Only the items' files can bring them back: neither the kept analysis nor what is left of the
+    // catalog names the files lost. The folder imported last is the likeliest home of the music,
+    // and offered when there is one.
     const CString folder = StoredImportFolder();
     const ComPtr<ICatalog> catalog = QueryService<ICatalog>(GetEngine(), EngineIid::Catalog);
+    CString message = told;
+    if (!message.IsEmpty() && !lost.IsEmpty())
+        message += L"\n\n";
+    message += lost;
+    message += lost.IsEmpty() ? L"\n\n" : L" ";
     CString format;
-    CString message;
     if (folder.IsEmpty() || !catalog) {
-        format.LoadString(IDS_CATALOG_LOST);
-        message.Format(format, analysed);
-        AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+        format.LoadString(withoutFolder);
+        AfxMessageBox(message + format, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    format.LoadString(IDS_CATALOG_LOST_IMPORT);
-    message.Format(format, analysed, folder.GetString());
-    if (AfxMessageBox(message, MB_YESNO | MB_ICONEXCLAMATION) == IDYES)
+    format.LoadString(withFolder);
+    CString offer;
+    offer.Format(format, folder.GetString());
+    if (AfxMessageBox(message + offer, MB_YESNO | MB_ICONEXCLAMATION) == IDYES)
         ImportFolder(catalog.get(), folder);
 }
 

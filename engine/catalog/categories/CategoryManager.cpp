@@ -91,6 +91,12 @@ int CCategoryManager::GetUnreadCount(CString* copyPath, bool* exact)
     return m_file->GetUnreadCount();
 }
 
+std::vector<CString> CCategoryManager::GetRestoredNames()
+{
+    CSingleThreadLock hold(&m_lock);
+    return m_restored;
+}
+
 int CCategoryManager::GetLoadedCount()
 {
     CSingleThreadLock hold(&m_lock);
@@ -122,21 +128,41 @@ BOOL CCategoryManager::Load(const CString& dataFolder)
         });
         DropOlderRecords(loaded);
         m_loadedCount = static_cast<int>(loaded.size());
+        // The item texts are the lasting record of membership: a name they hold that no record
+        // holds (its record was lost with a damaged or cut file) comes back with its members.
+        std::vector<std::pair<CString, std::vector<DWORD>>> unlisted;
         ComPtr<IUnknown> catalogHold;
         CCatalog* catalog = ReachCatalog(catalogHold);
         if (catalog) {
             ForEachItem(catalog, [&](CCatItem* item) {
-                const CString text = ItemCategories(item);
-                if (text.IsEmpty())
-                    return;
-                for (auto& category : loaded)
-                    if (!category->name.IsEmpty() && HasCategoryName(text, category->name))
-                        category->members.InsertSorted(item->GetItemId(), item->GetItemId());
+                const DWORD id = item->GetItemId();
+                for (const CString& name : CategoryNamesOf(ItemCategories(item))) {
+                    const auto listed = std::find_if(loaded.begin(), loaded.end(),
+                                                     [&](const auto& category) { return category->name == name; });
+                    if (listed != loaded.end()) {
+                        (*listed)->members.InsertSorted(id, id);
+                        continue;
+                    }
+                    auto named = std::find_if(unlisted.begin(), unlisted.end(),
+                                              [&](const auto& entry) { return entry.first == name; });
+                    if (named == unlisted.end())
+                        named = unlisted.insert(unlisted.end(), {name, {}});
+                    named->second.push_back(id);
+                }
             });
         }
         for (auto& category : loaded) {
             m_nameIndex.InsertSorted(category.get(), LowerCase(category->name));
             m_categories.push_back(std::move(category));
+        }
+        m_restored.clear();
+        for (const auto& [name, members] : unlisted) {
+            INT_PTR position = 0;
+            if (!FindOrCreateLocked(name, false, &position))
+                continue;
+            for (DWORD id : members)
+                m_categories[static_cast<size_t>(position)]->members.InsertSorted(id, id);
+            m_restored.push_back(name);
         }
     }
     Post(kCategoryListChangedCode);

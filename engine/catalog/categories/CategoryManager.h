@@ -62,6 +62,9 @@ public:
     int GetUnreadCount(CString* copyPath, bool* exact = nullptr);
     // How many categories Load read from the file.
     int GetLoadedCount();
+    // The categories that Load made again from their members' category text because no record
+    // of the file held them, in the order their first member was met.
+    std::vector<CString> GetRestoredNames();
     // The position of the category with exactly this name, created (and stored unless transient)
     // when none has it. kFolderCategoryNameTaken when a user category is asked for and a folder
     // category holds the name; E_FAIL when it cannot be made.
@@ -94,4 +97,5 @@ private:
     CString m_current;
     WORD m_lastUsed = 0;
     int m_loadedCount = 0;
+    std::vector<CString> m_restored;
 };

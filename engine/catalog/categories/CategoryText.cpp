@@ -1,5 +1,6 @@
 #include "engine/catalog/categories/CategoryText.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -21,6 +22,17 @@ std::vector<CString> SplitElements(const CString& text)
 }
 
 }  // namespace
+
+std::vector<CString> CategoryNamesOf(const CString& text)
+{
+    std::vector<CString> names;
+    if (text.IsEmpty())
+        return names;
+    for (CString& element : SplitElements(text))
+        if (!element.IsEmpty() && std::find(names.begin(), names.end(), element) == names.end())
+            names.push_back(std::move(element));
+    return names;
+}
 
 bool HasCategoryName(const CString& text, const CString& name)
 {

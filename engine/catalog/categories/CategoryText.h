@@ -4,6 +4,10 @@
 
 #include "classlib/core/String.h"
 
+#include <vector>
+
+// The names the text holds, each once, in order (empty elements left out).
+std::vector<CString> CategoryNamesOf(const CString& text);
 // TRUE when name is one whole element of text (exact comparison).
 bool HasCategoryName(const CString& text, const CString& name);
 // text with name appended as one more element.

@@ -22,6 +22,7 @@
 #include "interfaces/IVideoMontage.h"
 
 #include <new>
+#include <string>
 
 namespace {
 
@@ -461,6 +462,29 @@ HRESULT CBrennockMain::GetLostCatalog(int* analysed)
         return E_POINTER;
     *analysed = m_catalog ? m_catalog->GetLostItemsAnalysed() : 0;
     return *analysed > 0 ? S_OK : S_FALSE;
+}
+
+HRESULT CBrennockMain::GetRestoredCategories(int* count, BSTR* names)
+{
+    if (!count || !names)
+        return E_POINTER;
+    *count = 0;
+    *names = nullptr;
+    if (!m_categoryManager)
+        return S_FALSE;
+    const std::vector<CString> restored = m_categoryManager->GetRestoredNames();
+    if (restored.empty())
+        return S_FALSE;
+    std::wstring joined;
+    for (const CString& name : restored) {
+        joined.append(name.GetString(), static_cast<size_t>(name.GetLength()));
+        joined.push_back(L'\0');
+    }
+    *names = SysAllocStringLen(joined.data(), static_cast<UINT>(joined.size()));
+    if (!*names)
+        return E_OUTOFMEMORY;
+    *count = static_cast<int>(restored.size());
+    return S_OK;
 }
 
 HRESULT CBrennockMain::NewMix()

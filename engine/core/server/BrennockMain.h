@@ -60,6 +60,7 @@ public:
 
     HRESULT STDMETHODCALLTYPE GetStoreDamage(int store, int* read, int* held, BSTR* copyPath) override;
     HRESULT STDMETHODCALLTYPE GetLostCatalog(int* analysed) override;
+    HRESULT STDMETHODCALLTYPE GetRestoredCategories(int* count, BSTR* names) override;
 
     HRESULT STDMETHODCALLTYPE GetLastLoad(int* kind, int* leftOutCount) override;
     HRESULT STDMETHODCALLTYPE GetLeftOut(int index, BSTR* path, BSTR* reason) override;

@@ -12,6 +12,8 @@ constexpr SIZE_T kWorkBufferSize = 0x10000;
 constexpr ULONGLONG kMaxFileLength = 0xFFFFFFFFULL;
 // ForEachItem reads this much at a time (plus room for one whole item).
 constexpr SIZE_T kBulkWindow = 0x100000;
+// The first word of "<path>.records".
+constexpr DWORD kKeptCountMagic = 0x544E4352;  // "RCNT"
 
 }  // namespace
 
@@ -34,6 +36,8 @@ CItemFile::CItemFile(std::unique_ptr<CFile> file, LPCWSTR path, int flags)
     if (m_readOnly || !(flags & flagCreate)) {
         try {
             Scan((flags & flagAllowRepair) != 0);
+            if (m_open && m_keepDamaged && !m_readOnly)
+                CheckKeptCount();
         } catch (const CException&) {
             m_open = false;
         }
@@ -54,6 +58,15 @@ CItemFile::~CItemFile()
         } catch (const CException&) {
             // The compaction ends where it stands; every live item is whole at its old place, its
             // new one, or both.
+        }
+        // A loss left on disk keeps the count it was found against, so that the next open tells
+        // it again.
+        if (m_keepDamaged && !m_compacted && !(m_unreadCount > 0 && !m_changed)) {
+            try {
+                WriteKeptCount(LiveCount(), m_file->GetLength());
+            } catch (const CException&) {
+                // The length could not be had: the count kept at open stands.
+            }
         }
     }
     m_file->Abort();
@@ -215,16 +228,77 @@ void CItemFile::ScanTail(ULONGLONG p, ULONGLONG length)
     m_unreadExact = false;
 }
 
-void CItemFile::NoteUnread()
+void CItemFile::NoteUnread(int count)
 {
-    ++m_unreadCount;
-    if (!m_keepDamaged || m_readOnly || m_unreadCount > 1)
+    const bool first = m_unreadCount == 0;
+    m_unreadCount += count;
+    if (!m_keepDamaged || m_readOnly || !first)
         return;
     const CString copyPath = m_path + L".damaged";
     if (CopyDamagedFile(copyPath))
         m_damagedCopyPath = copyPath;
     else
         DeleteFileW(copyPath);
+}
+
+DWORD CItemFile::LiveCount() const
+{
+    return static_cast<DWORD>(
+        std::count_if(m_index.begin(), m_index.end(), [](const ITEMFILE_INDEX& e) { return e.state == stateLive; }));
+}
+
+void CItemFile::CheckKeptCount()
+{
+    DWORD keptCount = 0;
+    DWORD keptLength = 0;
+    const ULONGLONG length = m_file->GetLength();
+    if (ReadKeptCount(&keptCount, &keptLength) && length < keptLength) {
+        // Every record the file held when it was left and that is not read now was lost: by the
+        // cut itself, or by damage the scan has counted already (which may be less than it held).
+        const LONGLONG lost = LONGLONG(keptCount) - LONGLONG(LiveCount());
+        if (lost > 0 && lost >= m_unreadCount) {
+            m_damaged = true;
+            if (lost > m_unreadCount)
+                NoteUnread(static_cast<int>(lost - m_unreadCount));
+            m_unreadExact = true;
+        }
+    }
+    if (m_unreadCount == 0)
+        WriteKeptCount(LiveCount(), length);
+}
+
+bool CItemFile::ReadKeptCount(DWORD* count, DWORD* length) const
+{
+    try {
+        CFile kept;
+        if (!kept.Open(m_path + L".records", CFile::modeRead | CFile::shareDenyWrite))
+            return false;
+        DWORD words[4] = {};
+        if (kept.Read(words, sizeof(words)) != sizeof(words) || words[0] != kKeptCountMagic ||
+            (words[0] ^ words[1] ^ words[2]) != words[3])
+            return false;
+        *count = words[1];
+        *length = words[2];
+        return true;
+    } catch (const CException&) {
+        return false;
+    }
+}
+
+void CItemFile::WriteKeptCount(DWORD count, ULONGLONG length)
+{
+    const DWORD fileLength = static_cast<DWORD>(std::min(length, kMaxFileLength));
+    const DWORD words[4] = {kKeptCountMagic, count, fileLength, kKeptCountMagic ^ count ^ fileLength};
+    try {
+        CFile kept;
+        if (!kept.Open(m_path + L".records", CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive))
+            return;
+        kept.Write(words, sizeof(words));
+        kept.Close();
+    } catch (const CException&) {
+        // A count half written does not hold together and is not believed; none is like an old
+        // file's: only the scan's damage is told.
+    }
 }
 
 bool CItemFile::CopyDamagedFile(const CString& copyPath)
@@ -410,11 +484,13 @@ void CItemFile::Compact()
         return;
     const ULONGLONG length = m_file->GetLength();
     ULONGLONG w = 0;
+    DWORD kept = 0;
     for (const ITEMFILE_INDEX& entry : m_index) {
         if (entry.state != stateLive)
             continue;
         if (entry.offset == w) {
             w += entry.length;
+            ++kept;
             continue;
         }
         DWORD header[4];
@@ -425,7 +501,12 @@ void CItemFile::Compact()
         if (!MoveItem(entry, w, length))
             return;
         w += entry.length;
+        ++kept;
     }
+    // The count goes first: a stop between the two leaves a file no shorter than it says.
+    if (m_keepDamaged)
+        WriteKeptCount(kept, w);
+    m_compacted = true;
     m_file->SetLength(w);
 }
 

@@ -40,6 +40,11 @@ public:
         // for good; the count of unread records and the copy's path are kept for the user. Such a
         // file is compacted only once something was appended or freed: until the user's next
         // change it stays as it was found.
+        // A file cut at a record's end reads as a whole shorter file, so the count of live records
+        // and the file's length are also kept beside it in "<path>.records" (at open when nothing
+        // was lost, and at close): a file found shorter than it was left lost the records it held
+        // beyond those read, and they are counted exactly. The file only grows while it is open
+        // (frees are in place), so a program that ended without closing it leaves no false loss.
         flagKeepDamaged = 0x8,
     };
 
@@ -105,9 +110,17 @@ private:
     bool IsMovedItemsOldPlace(ULONGLONG p, ULONGLONG length);
     // The bytes from p to the end of the file, too few for a whole item.
     void ScanTail(ULONGLONG p, ULONGLONG length);
-    // Counts one unread record and, the first time and with flagKeepDamaged, copies the file
+    // Counts unread records and, the first time and with flagKeepDamaged, copies the file
     // beside itself; called before anything is written.
-    void NoteUnread();
+    void NoteUnread(int count = 1);
+    // With flagKeepDamaged: the records the file held when it was left, beyond those read now,
+    // counted as unread when the file is shorter than it was left; otherwise the count kept anew.
+    void CheckKeptCount();
+    // "<path>.records": {magic, live records, file length, the XOR of the three}. False when
+    // there is none or it does not hold together.
+    bool ReadKeptCount(DWORD* count, DWORD* length) const;
+    void WriteKeptCount(DWORD count, ULONGLONG length);
+    DWORD LiveCount() const;
     // The file's bytes into "<path>.damaged"; false when the copy could not be made whole.
     bool CopyDamagedFile(const CString& copyPath);
     // The next position from `from` (below limit) where a header's offset field could match.
@@ -129,6 +142,8 @@ private:
     bool m_unreadExact = true;
     // Something was appended or freed since the open.
     bool m_changed = false;
+    // The compaction reached its end and kept the count of what it left.
+    bool m_compacted = false;
     CString m_damagedCopyPath;
     std::unique_ptr<CFile> m_file;
     std::unique_ptr<CArchive> m_archive;

@@ -8,6 +8,7 @@
 
 #include "classlib/com/UniqueBstr.h"
 #include "engine/catalog/catalog/Catalog.h"
+#include "engine/catalog/ids/ItemIdList.h"
 #include "engine/catalog/items/CatItem.h"
 #include "interfaces/EngineIids.h"
 #include "interfaces/ICategoryManager.h"
@@ -138,6 +139,26 @@ CCatalog* CatalogOf(IBrennock* engine)
     return static_cast<CCatalog*>(answer.get());
 }
 
+// Three songs of 12 s made in the folder and added to the catalog; their ids (fewer when one
+// could not be made or added).
+std::vector<DWORD> AddThreeSongs(CCatalog* items, const fixtures::TempDir& music, std::vector<std::wstring>* paths)
+{
+    std::vector<DWORD> ids;
+    for (int i = 0; i < 3; ++i) {
+        paths->push_back(music.File(L"song" + std::to_wstring(i) + L".wav"));
+        // A hum under the kicks: a file whose identity samples are silent has no stored analysis.
+        std::vector<int16_t> song = fixtures::ClickTrack(110 + 10 * i, 12, 44100, 2);
+        fixtures::AddTone(song, 55 + 7 * i, 44100, 2, 0.05);
+        CCatItem* item = nullptr;
+        if (!fixtures::WriteWav16(paths->back(), song, 44100, 2) ||
+            !items->AddItemFromFile(paths->back().c_str(), &item, FALSE))
+            return ids;
+        ids.push_back(item->GetItemId());
+        item->Release();
+    }
+    return ids;
+}
+
 // An emptied catalog file beside the analysis of three songs: the start says so and offers the
 // folder imported last; Yes imports it, and the songs come back with their tempos from the kept
 // analysis.
@@ -154,14 +175,7 @@ TEST(DamagedStores, AnEmptiedCatalogIsToldAndItsItemsOfferedBack)
         ASSERT_TRUE(engine);
         CCatalog* items = CatalogOf(engine.get());
         ASSERT_NE(items, nullptr);
-        for (int i = 0; i < 3; ++i) {
-            paths.push_back(music.File(L"song" + std::to_wstring(i) + L".wav"));
-            // A hum under the kicks: a file whose identity samples are silent has no stored analysis.
-            std::vector<int16_t> song = fixtures::ClickTrack(110 + 10 * i, 12, 44100, 2);
-            fixtures::AddTone(song, 55 + 7 * i, 44100, 2, 0.05);
-            ASSERT_TRUE(fixtures::WriteWav16(paths.back(), song, 44100, 2));
-            ASSERT_TRUE(items->AddItemFromFile(paths.back().c_str(), nullptr, FALSE));
-        }
+        ASSERT_EQ(AddThreeSongs(items, music, &paths).size(), 3u);
         engine->Shutdown();
     }
     ASSERT_TRUE(WaitForStoredAnalysis(paths, kProgramMs));
@@ -202,6 +216,145 @@ TEST(DamagedStores, AnEmptiedCatalogIsToldAndItsItemsOfferedBack)
         item->Release();
     }
     engine->Shutdown();
+    DeleteProgramProfile();
+}
+
+// The ends of the records of a record file, in file order (the file ends at the last).
+std::vector<size_t> RecordEnds(const std::vector<uint8_t>& file)
+{
+    std::vector<size_t> ends;
+    for (size_t at = 0; at + 16 <= file.size();) {
+        uint32_t length = 0;
+        memcpy(&length, &file[at + 4], 4);
+        if (length <= 16 || at + length > file.size())
+            break;
+        at += length;
+        ends.push_back(at);
+    }
+    return ends;
+}
+
+// Three analysed songs in categories Beta (the first two) and Gamma (the third) beside Alpha,
+// which has none; the program closed. Each store is cut with the program closed at zero length
+// and at every record's end but the last (which is the whole file): every start tells what was
+// lost with the true count and where the file as it was is kept; a cut catalog offers the folder
+// imported last again; a cut category list has the categories its items name made again.
+TEST(DamagedStores, EveryCutAtARecordsEndIsToldAtTheNextStart)
+{
+    DeleteProgramProfile();
+    fixtures::TempDir keep(L"cut stores data");
+    fixtures::TempDir music(L"cut stores music");
+    SetAsideEngineData data(keep);
+    ASSERT_TRUE(data.Ready());
+    std::vector<std::wstring> paths;
+    {
+        const ComPtr<IBrennock> engine = CreateEngineInProcess();
+        ASSERT_TRUE(engine);
+        CCatalog* items = CatalogOf(engine.get());
+        ASSERT_NE(items, nullptr);
+        const std::vector<DWORD> ids = AddThreeSongs(items, music, &paths);
+        ASSERT_EQ(ids.size(), 3u);
+        ComPtr<ICategoryManager> categories;
+        ASSERT_TRUE(SUCCEEDED(engine->QueryInterface(EngineIid::CategoryManager, categories.put_void())));
+        for (const wchar_t* name : {L"Alpha", L"Beta", L"Gamma"})
+            ASSERT_EQ(categories->AddCategory(UniqueBstr(name).get()), S_OK);
+        const struct {
+            const wchar_t* name;
+            std::vector<DWORD> members;
+        } memberships[] = {{L"Beta", {ids[0], ids[1]}}, {L"Gamma", {ids[2]}}};
+        for (const auto& membership : memberships) {
+            ComPtr<CItemIdList> list = ComPtr<CItemIdList>::attach(new CItemIdList());
+            for (DWORD id : membership.members)
+                list->Add(id);
+            ASSERT_EQ(categories->AddItemsToCategory(list.get(), UniqueBstr(membership.name).get()), S_OK);
+        }
+        categories.reset();
+        engine->Shutdown();
+    }
+    ASSERT_TRUE(WaitForStoredAnalysis(paths, kProgramMs));
+    WriteSettingsString(L"Catalog Import Directory", music.Path().c_str());
+    const std::wstring catalog = data.Folder() + L"\\catalog.dat";
+    const std::wstring list = data.Folder() + L"\\categorylist.dat";
+    const std::vector<std::wstring> stores = {catalog, catalog + L".records", list, list + L".records"};
+    std::vector<std::vector<uint8_t>> wholes;
+    for (const std::wstring& store : stores)
+        wholes.push_back(fixtures::ReadFileBytes(store));
+    EXPECT_EQ(wholes[1].size(), 16u) << "the catalog's count is kept beside it";
+    EXPECT_EQ(wholes[3].size(), 16u) << "the list's count is kept beside it";
+    ASSERT_EQ(RecordEnds(wholes[0]).size(), 3u);
+    ASSERT_EQ(RecordEnds(wholes[2]).size(), 3u);
+    struct Cut {
+        std::wstring store;
+        size_t length;
+        std::vector<std::wstring> told;
+        LRESULT rows;
+        UINT answer;
+    };
+    std::vector<Cut> cuts = {
+        {catalog,
+         0,
+         {L"The catalog file held no items, but the analysis of 3 tracks is still kept. Import the folder \"" +
+              music.Path() + L"\" again now?",
+          L"not its places in categories"},
+         0,
+         IDNO},
+    };
+    const std::vector<size_t> catalogEnds = RecordEnds(wholes[0]);
+    for (int read = 1; read < 3; ++read)
+        cuts.push_back({catalog,
+                        catalogEnds[size_t(read) - 1],
+                        {L"The catalog file was damaged: " + std::to_wstring(read) + L" of its 3 items could be read.",
+                         L"\"" + catalog + L".damaged\"", L"Import the folder \"" + music.Path() + L"\" again now?"},
+                        read,
+                        IDNO});
+    const std::vector<size_t> listEnds = RecordEnds(wholes[2]);
+    cuts.push_back(
+        {list,
+         0,
+         {L"The category list was damaged: 0 of its 3 categories could be read.", L"\"" + list + L".damaged\"",
+          L"Categories made again, with their members, from the category text of their items: Beta, Gamma.",
+          L"1 category without members could not be made again."},
+         3,
+         IDOK});
+    cuts.push_back({list,
+                    listEnds[0],
+                    {L"The category list was damaged: 1 of its 3 categories could be read.",
+                     L"from the category text of their items: Beta, Gamma."},
+                    3,
+                    IDOK});
+    cuts.push_back({list,
+                    listEnds[1],
+                    {L"The category list was damaged: 2 of its 3 categories could be read.",
+                     L"from the category text of their items: Gamma."},
+                    3,
+                    IDOK});
+    for (const Cut& cut : cuts) {
+        SCOPED_TRACE(testing::Message() << (cut.store == catalog ? "catalog.dat" : "categorylist.dat") << " cut at "
+                                        << cut.length);
+        for (size_t i = 0; i < stores.size(); ++i)
+            ASSERT_TRUE(WriteFileBytes(stores[i], wholes[i]));
+        std::vector<uint8_t> bytes = fixtures::ReadFileBytes(cut.store);
+        bytes.resize(cut.length);
+        ASSERT_TRUE(WriteFileBytes(cut.store, bytes));
+        DeleteFileW((cut.store + L".damaged").c_str());
+        ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe");
+        const HWND main = run.WaitForMainWindow(kProgramMs);
+        ASSERT_NE(main, nullptr);
+        const HWND box = WaitForBox(run.ProcessId(), kProgramMs);
+        ASSERT_NE(box, nullptr) << "no word of the loss";
+        const std::wstring message = BoxMessage(box);
+        for (const std::wstring& told : cut.told)
+            EXPECT_NE(message.find(told), std::wstring::npos) << told.c_str() << "\n" << message.c_str();
+        if (cut.length > 0 || cut.store == list) {
+            EXPECT_EQ(fixtures::ReadFileBytes(cut.store + L".damaged"), bytes) << "the file as it was";
+        }
+        PostMessageW(box, WM_COMMAND, cut.answer, 0);
+        for (DWORD waited = 0; ListedRows(main) != cut.rows && waited < kProgramMs; waited += 100)
+            Sleep(100);
+        EXPECT_EQ(ListedRows(main), cut.rows);
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        EXPECT_EQ(run.WaitForExit(kProgramMs), 0);
+    }
     DeleteProgramProfile();
 }
 

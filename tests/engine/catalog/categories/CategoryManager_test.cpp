@@ -190,56 +190,63 @@ TEST_F(CategoryManagerTest, FlippedBitsLoseOnlyTheirCategoriesWhichAreCountedAnd
     EXPECT_TRUE(kept.IsEmpty());
 }
 
-// Three categories of 46-byte records (138 bytes) cut short with the program closed: the cut
-// record is a loss whichever byte the cut falls on, told with the categories read, kept in a copy,
-// and the file stays as it was (told again at the next start) until a change rewrites it whole.
-TEST_F(CategoryManagerTest, ACutListIsALossToldAndKeptUntilAChange)
+// Three categories of 46-byte records (138 bytes), the last one in the file with a member (its
+// record was written again when it got it), cut with the program closed at zero length, at every
+// record's end and inside each record: the loss is told with the true count (the list keeps its
+// count beside it) and the file as it was is kept in a copy. The category its member's text names
+// is made again with its member and told; one without members cannot be. The next start has
+// nothing more to tell.
+TEST_F(CategoryManagerTest, EveryCutOfTheListIsToldAndNamedCategoriesComeBack)
 {
+    const DWORD member = m.AddWav(L"member.wav");
+    for (const wchar_t* name : {L"Northern", L"Acoustic", L"Lounging"})
+        ASSERT_EQ(m.categories->AddCategory(Text(name)), S_OK);
+    ASSERT_EQ(m.categories->AddItemsToCategory(IdList({member}).get(), Text(L"Acoustic")), S_OK);
     m.CloseManagers();
-    const std::vector<Bytes> bodies = {CategoryBody(L"Northern", L"0"), CategoryBody(L"Acoustic", L"1"),
-                                       CategoryBody(L"Lounging", L"2")};
-    const Bytes whole = RecordFile(bodies);
+    const Bytes whole = fixtures::ReadFileBytes(ListFile());
     ASSERT_EQ(whole.size(), 138u);
+    const std::wstring count = ListFile() + L".records";
+    const Bytes keptCount = fixtures::ReadFileBytes(count);
+    EXPECT_EQ(keptCount.size(), 16u) << "the count is kept beside the list";
     const std::wstring copy = ListFile() + L".damaged";
     const struct {
         size_t length;
+        int read;
+        std::vector<std::wstring> restored;
         std::vector<std::wstring> names;
     } cases[] = {
-        {10, {}},
-        {50, {L"Northern"}},
-        {92 + 16, {L"Acoustic", L"Northern"}},
-        {100, {L"Acoustic", L"Northern"}},
-        {130, {L"Acoustic", L"Northern"}},
+        {0, 0, {L"Acoustic"}, {L"Acoustic"}},
+        {10, 0, {L"Acoustic"}, {L"Acoustic"}},
+        {46, 1, {L"Acoustic"}, {L"Acoustic", L"Northern"}},
+        {50, 1, {L"Acoustic"}, {L"Acoustic", L"Northern"}},
+        {92, 2, {L"Acoustic"}, {L"Acoustic", L"Lounging", L"Northern"}},
+        {100, 2, {L"Acoustic"}, {L"Acoustic", L"Lounging", L"Northern"}},
+        {130, 2, {L"Acoustic"}, {L"Acoustic", L"Lounging", L"Northern"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.length);
         const Bytes cut(whole.begin(), whole.begin() + std::ptrdiff_t(c.length));
         WriteBytes(ListFile(), cut);
-        for (int start = 0; start < 2; ++start) {
-            m.OpenManagers();
-            EXPECT_EQ(Names(), c.names);
-            CString kept;
-            bool exact = true;
-            EXPECT_EQ(m.categories->GetUnreadCount(&kept, &exact), 1) << start;
-            EXPECT_FALSE(exact) << "what followed the cut is unknown";
-            EXPECT_EQ(m.categories->GetLoadedCount(), int(c.names.size()));
-            EXPECT_EQ(std::wstring(kept.GetString()), copy);
-            EXPECT_EQ(fixtures::ReadFileBytes(copy), cut);
-            m.CloseManagers();
-            EXPECT_EQ(fixtures::ReadFileBytes(ListFile()), cut) << "not rewritten shorter without a change";
-        }
+        WriteBytes(count, keptCount);
         m.OpenManagers();
-        ASSERT_EQ(m.categories->AddCategory(Text(L"new")), S_OK);
-        m.CloseManagers();
-        std::vector<Bytes> expected(bodies.begin(), bodies.begin() + std::ptrdiff_t(c.names.size()));
-        expected.push_back(CategoryBody(L"new", std::to_wstring(c.names.size()).c_str()));
-        EXPECT_EQ(LiveBodies(ListFile()), expected);
-        EXPECT_EQ(fixtures::ReadFileBytes(ListFile()), RecordFile(expected)) << "rewritten whole";
-        EXPECT_EQ(fixtures::ReadFileBytes(copy), cut) << "the copy stays";
-        m.OpenManagers();
+        EXPECT_EQ(Names(), c.names);
         CString kept;
-        EXPECT_EQ(m.categories->GetUnreadCount(&kept), 0);
+        bool exact = false;
+        EXPECT_EQ(m.categories->GetUnreadCount(&kept, &exact), 3 - c.read) << "the true count of what was lost";
+        EXPECT_TRUE(exact);
+        EXPECT_EQ(m.categories->GetLoadedCount(), c.read);
+        const std::vector<CString> restored = m.categories->GetRestoredNames();
+        EXPECT_EQ(std::vector<std::wstring>(restored.begin(), restored.end()), c.restored);
+        EXPECT_EQ(m.categories->AreItemsInCategory(IdList({member}).get(), Text(L"Acoustic")), S_OK);
+        EXPECT_EQ(std::wstring(kept.GetString()), copy);
+        EXPECT_EQ(fixtures::ReadFileBytes(copy), cut) << "the file as it was";
         m.CloseManagers();
+        m.OpenManagers();
+        EXPECT_EQ(Names(), c.names);
+        EXPECT_EQ(m.categories->GetUnreadCount(&kept), 0) << "told once: the categories that came back were stored";
+        EXPECT_TRUE(m.categories->GetRestoredNames().empty());
+        m.CloseManagers();
+        DeleteFileW(copy.c_str());
     }
     m.OpenManagers();
 }

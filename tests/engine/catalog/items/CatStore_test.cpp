@@ -156,8 +156,9 @@ TEST(CatStore, RestartKeepsIdsAttributesKeyAndDateAndSkipsADamagedRecord)
 }
 
 // A damaged catalog file: what can be read loads, the loss is counted (exactly where only whole
-// records were lost: a damaged stretch or a cut end may have held any number), and the file as it
-// was is copied beside it before the catalog writes anything. A close without a change leaves the
+// records were lost, or the file is shorter than the catalog left it, cut at a record's end or
+// anywhere else: a damaged stretch in a file of its old length may have held any number), and the
+// file as it was is copied beside it before the catalog writes anything. A close without a change leaves the
 // file as it was, so the next start tells the same again; after the next change the file holds
 // what could be read and that item, and the next start has nothing to report.
 TEST(CatStore, ADamagedFileIsKeptBesideItAndItsLossCounted)
@@ -191,18 +192,27 @@ TEST(CatStore, ADamagedFileIsKeptBesideItAndItsLossCounted)
         bool exact;
     } cases[] = {
         {"random bytes", random, {}, false},
-        {"cut at 100 bytes", cut(100), {}, false},
-        {"cut through the third record", cut(whole.size() / 2 + firstLength / 2), {0, 1}, false},
-        {"cut in the fourth record's header", cut(3 * firstLength + 8), {0, 1, 2}, false},
+        {"cut to nothing", cut(0), {}, true},
+        {"cut at 100 bytes", cut(100), {}, true},
+        {"cut at the first record's end", cut(firstLength), {0}, true},
+        {"cut through the third record", cut(whole.size() / 2 + firstLength / 2), {0, 1}, true},
+        {"cut at the second record's end", cut(2 * firstLength), {0, 1}, true},
+        {"cut in the fourth record's header", cut(3 * firstLength + 8), {0, 1, 2}, true},
+        {"cut at the third record's end", cut(3 * firstLength), {0, 1, 2}, true},
         {"the second record zeroed", zeroed, {0, 2, 3}, false},
         {"two records' bodies", flipped, {0, 2}, true},
     };
+    // The count of records the catalog kept beside its file when it closed: every cut is told
+    // against it.
+    const Bytes keptCount = fixtures::ReadFileBytes(store + L".records");
+    EXPECT_EQ(keptCount.size(), 16u);
     // The change after which the file is rewritten: a song no case has read.
     const std::wstring added = music.File(L"added.wav");
     ASSERT_TRUE(fixtures::WriteWav16(added, fixtures::Tone(900, 0.3, 44100, 2), 44100, 2));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(profiler_test::WriteBytes(store, c.damaged));
+        ASSERT_TRUE(profiler_test::WriteBytes(store + L".records", keptCount));
         for (int start = 0; start < 2; ++start) {
             fixture.Open();
             const int loadedCount = static_cast<int>(c.loaded.size());
@@ -212,7 +222,7 @@ TEST(CatStore, ADamagedFileIsKeptBesideItAndItsLossCounted)
             EXPECT_GE(loaded.GetUnreadCount(), 1) << start;
             EXPECT_EQ(loaded.IsUnreadCountExact(), c.exact) << start;
             if (c.exact) {
-                EXPECT_EQ(loadedCount + loaded.GetUnreadCount(), 4) << start;
+                EXPECT_EQ(loadedCount + loaded.GetUnreadCount(), 4) << start << " the true count of what was lost";
             }
             EXPECT_EQ(std::wstring(loaded.GetDamagedCopyPath().GetString()), copy) << start;
             EXPECT_EQ(fixtures::ReadFileBytes(copy), c.damaged) << "the file as it was, replacing an older copy";

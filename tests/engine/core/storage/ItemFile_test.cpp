@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -324,6 +325,86 @@ TEST(ItemFile, ACutEndIsALossUnlessAnAppendStoppedThere)
         CItemFile file(path.c_str(), kRepair);
         EXPECT_FALSE(file.IsDamaged());
     }
+}
+
+// A file cut exactly at a record's end reads as a whole shorter file: only the count kept beside
+// it at close tells that records were lost. Every record's end, zero length and 50 cuts at random
+// offsets are each told with the exact count, kept in a copy and left as they are until a change;
+// after the change the next open has nothing to tell.
+TEST(ItemFile, EveryCutIsToldWithTheRecordsItLost)
+{
+    TempFile path(L"items-every-cut");
+    const std::wstring copyPath = path.path() + L".damaged";
+    const std::wstring countPath = path.path() + L".records";
+    std::vector<Bytes> bodies;
+    for (int i = 0; i < 8; ++i)
+        bodies.push_back(Bytes(static_cast<size_t>(20 + 13 * i), static_cast<BYTE>('a' + i)));
+    {
+        CItemFile file(path.c_str(), CItemFile::flagCreate | CItemFile::flagKeepDamaged);
+        for (const Bytes& body : bodies)
+            ASSERT_GE(Append(file, body), 0);
+    }
+    const Bytes whole = path.Read();
+    const Bytes keptCount = TempFile::ReadAt(countPath);
+    EXPECT_EQ(keptCount.size(), 16u) << "the count is kept beside the file";
+    std::vector<size_t> cuts;
+    for (size_t end = 0, i = 0; i < bodies.size(); end += 16 + bodies[i].size(), ++i)
+        cuts.push_back(end);
+    std::mt19937 random(83);
+    for (int i = 0; i < 50; ++i)
+        cuts.push_back(std::uniform_int_distribution<size_t>(1, whole.size() - 1)(random));
+    for (size_t cut : cuts) {
+        SCOPED_TRACE(cut);
+        int whole_records = 0;
+        for (size_t end = 16 + bodies[0].size(); end <= cut; end += 16 + bodies[size_t(whole_records)].size())
+            ++whole_records;
+        const Bytes disk(whole.begin(), whole.begin() + std::ptrdiff_t(cut));
+        path.Write(disk);
+        TempFile::WriteAt(countPath, keptCount);
+        for (int open = 0; open < 2; ++open) {
+            CItemFile file(path.c_str(), kRepair | CItemFile::flagKeepDamaged);
+            ASSERT_TRUE(file.IsOpen());
+            EXPECT_EQ(file.GetItemCount(), whole_records) << open;
+            EXPECT_EQ(file.GetUnreadCount(), int(bodies.size()) - whole_records) << open;
+            EXPECT_TRUE(file.IsUnreadCountExact()) << open;
+            EXPECT_EQ(std::wstring(file.GetDamagedCopyPath()), copyPath) << open;
+        }
+        EXPECT_EQ(path.Read(), disk) << "not squeezed without a change";
+        EXPECT_EQ(TempFile::ReadAt(copyPath), disk) << "the copy holds the file as it was";
+        {
+            CItemFile file(path.c_str(), kRepair | CItemFile::flagKeepDamaged);
+            EXPECT_EQ(Append(file, Text("added")), whole_records);
+        }
+        CItemFile file(path.c_str(), kRepair | CItemFile::flagKeepDamaged);
+        EXPECT_EQ(file.GetItemCount(), whole_records + 1);
+        EXPECT_EQ(file.GetUnreadCount(), 0) << "told once: the change keeps the count anew";
+        DeleteFileW(copyPath.c_str());
+    }
+}
+
+// The file only grows while it is open: a program that ended after freeing records (without the
+// close that compacts and keeps the count) leaves a file as long as it was, which is no loss.
+TEST(ItemFile, FreedRecordsOfAnUnclosedFileAreNoLoss)
+{
+    TempFile path(L"items-unclosed");
+    {
+        CItemFile file(path.c_str(), CItemFile::flagCreate | CItemFile::flagKeepDamaged);
+        for (const char* body : {"first", "second", "third"})
+            ASSERT_GE(Append(file, Text(body)), 0);
+    }
+    // What the freed records leave on disk when the program ends before the close, beside the
+    // count that close would have kept anew.
+    const std::wstring countPath = path.path() + L".records";
+    const Bytes keptCount = TempFile::ReadAt(countPath);
+    Bytes unclosed = path.Read();
+    ASSERT_EQ(unclosed.size(), 64u);
+    unclosed[12] = 0;
+    unclosed[43 + 12] = 0;
+    path.Write(unclosed);
+    TempFile::WriteAt(countPath, keptCount);
+    CItemFile file(path.c_str(), kRepair | CItemFile::flagKeepDamaged);
+    EXPECT_EQ(file.GetUnreadCount(), 0);
+    EXPECT_TRUE(file.GetDamagedCopyPath().IsEmpty());
 }
 
 // Records with a wrong checksum are counted one by one; a stretch that is no record could have
