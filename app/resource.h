@@ -74,6 +74,7 @@
 // A second start that could not reach the running instance, with and without a file to hand over.
 #define IDS_INSTANCE_SILENT 40540
 #define IDS_INSTANCE_SILENT_FILE 40541
+#define IDS_LOAD_LEFT_OUT_IN_FILE 40597
 
 #define IDD_ABOUTBOX 10000
 #define IDD_WELCOME 10007

@@ -5,8 +5,12 @@
 #include "app/resource.h"
 #include "classlib/com/ComPtr.h"
 #include "classlib/com/UniqueBstr.h"
+#include "classlib/com/UniqueHandle.h"
 #include "classlib/ui/AfxIds.h"
 #include "interfaces/ILoadReport.h"
+
+#include <algorithm>
+#include <string>
 
 namespace {
 
@@ -19,25 +23,51 @@ bool IsNotFound(HRESULT hr)
            hr == HRESULT_FROM_WIN32(ERROR_INVALID_NAME) || hr == HRESULT_FROM_WIN32(ERROR_BAD_NETPATH);
 }
 
-// The first entries, one a line ("path: reason"), then how many more there are.
+// The whole report as UTF-8 text with its mark (what Notepad opens by itself), lines ended CR LF;
+// FALSE when it could not be written.
+bool WriteReportFile(const CString& path, const CString& text)
+{
+    CString lines = text;
+    lines.Replace(L"\n", L"\r\n");
+    const int size = WideCharToMultiByte(CP_UTF8, 0, lines, lines.GetLength(), nullptr, 0, nullptr, nullptr);
+    std::string bytes = "\xEF\xBB\xBF";
+    const size_t mark = bytes.size();
+    bytes.resize(mark + static_cast<size_t>(std::max(size, 0)));
+    if (size > 0)
+        WideCharToMultiByte(CP_UTF8, 0, lines, lines.GetLength(), bytes.data() + mark, size, nullptr, nullptr);
+    UniqueFile file(CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    DWORD written = 0;
+    return file && WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+           written == bytes.size();
+}
+
+// The entries, one a line ("path: reason"); a message shows the first of them and then how many
+// more there are, and where the whole list was written (reportName's file).
 template <class GetEntry>
-CString ListLeftOut(int count, GetEntry getEntry)
+CString ListLeftOut(int count, GetEntry getEntry, const wchar_t* reportName)
 {
     CString list;
-    for (int i = 0; i < count && i < kListedEntries; ++i) {
+    CString whole;
+    for (int i = 0; i < count; ++i) {
         BSTR path = nullptr;
         BSTR reason = nullptr;
         if (FAILED(getEntry(i, &path, &reason)))
             break;
         CString line = path && *path ? CString(path) + L": " : CString();
         line += reason ? reason : L"";
-        list += line + L"\n";
+        if (i < kListedEntries)
+            list += line + L"\n";
+        whole += line + L"\n";
         SysFreeString(path);
         SysFreeString(reason);
     }
     if (count > kListedEntries) {
+        const CString file = LeftOutReportPath(reportName);
         CString more;
-        more.Format(LoadText(IDS_LOAD_LEFT_OUT_MORE), count - kListedEntries);
+        if (WriteReportFile(file, whole))
+            more.Format(LoadText(IDS_LOAD_LEFT_OUT_IN_FILE), count - kListedEntries, file.GetString());
+        else
+            more.Format(LoadText(IDS_LOAD_LEFT_OUT_MORE), count - kListedEntries);
         list += more;
     }
     list.TrimRight();
@@ -54,6 +84,16 @@ ComPtr<ILoadReport> Report(IBrennock* engine)
 
 }  // namespace
 
+CString LeftOutReportPath(const wchar_t* name)
+{
+    wchar_t folder[MAX_PATH + 1] = {};
+    const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+    CString path = length > 0 && length <= MAX_PATH ? CString(folder) : CString();
+    if (!path.IsEmpty() && path[path.GetLength() - 1] != L'\\')
+        path += L"\\";
+    return path + name + L".txt";
+}
+
 LoadOutcome ReadLoadOutcome(IBrennock* engine)
 {
     LoadOutcome outcome;
@@ -61,7 +101,8 @@ LoadOutcome ReadLoadOutcome(IBrennock* engine)
     if (!report || FAILED(report->GetLastLoad(&outcome.kind, &outcome.leftOutCount)))
         return outcome;
     outcome.leftOutList = ListLeftOut(
-        outcome.leftOutCount, [&](int i, BSTR* path, BSTR* reason) { return report->GetLeftOut(i, path, reason); });
+        outcome.leftOutCount, [&](int i, BSTR* path, BSTR* reason) { return report->GetLeftOut(i, path, reason); },
+        L"Carrowfold load report");
     UniqueBstr path;
     UniqueBstr reason;
     if (outcome.leftOutCount > 0 && SUCCEEDED(report->GetLeftOut(0, path.put(), reason.put())))
@@ -75,9 +116,10 @@ CString ImportLeftOutMessage(IBrennock* engine, const CString& statusLine)
     int count = 0;
     if (!report || FAILED(report->GetImportLeftOutCount(&count)) || count == 0)
         return CString();
-    return statusLine + L"\n\n" + ListLeftOut(count, [&](int i, BSTR* path, BSTR* reason) {
-               return report->GetImportLeftOut(i, path, reason);
-           });
+    const CString list = ListLeftOut(
+        count, [&](int i, BSTR* path, BSTR* reason) { return report->GetImportLeftOut(i, path, reason); },
+        L"Carrowfold import report");
+    return statusLine + L"\n\n" + list;
 }
 
 CString OpenFailureMessage(const wchar_t* path, HRESULT loaded, const LoadOutcome& outcome)

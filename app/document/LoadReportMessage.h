@@ -1,6 +1,7 @@
 // The one message a playlist load ends with: why a file did not open ("Failed to open document."
 // with the file and the reason), or which entries of a list that did open were left out, each
-// with its path and reason (the first 20, then a count).
+// with its path and reason (the first 20, then a count, and the whole list in a text file that
+// the message names).
 #pragma once
 
 #include <windows.h>
@@ -14,6 +15,10 @@ struct LoadOutcome {
     CString leftOutList;   // the entries, one a line (empty when none)
     CString firstReason;   // the first entry's reason alone
 };
+
+// The text file that keeps the whole list of a report too long for its message, in the user's
+// temporary folder: "<name>.txt".
+CString LeftOutReportPath(const wchar_t* name);
 
 // What the engine reports of its last load (nothing when it answers no report).
 LoadOutcome ReadLoadOutcome(IBrennock* engine);

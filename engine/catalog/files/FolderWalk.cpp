@@ -37,7 +37,7 @@ bool WalkFolderTree(const CString& folder, VisitedFolders& visited, const std::f
         if (name == L"." || name == L"..")
             continue;
         const CString full = AppendPathComponent(folder, name);
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || EndOfNameEndingInDotOrSpace(name) >= 0)
             onFile(full);
         else if (!WalkFolderTree(full, visited, stop, onFile))
             return false;

@@ -17,7 +17,9 @@ using VisitedFolders = std::vector<std::pair<DWORD, ULONGLONG>>;
 bool EnterFolderOnce(const CString& folder, VisitedFolders& visited);
 
 // Walks the tree below folder depth first, in the order the folder lists its entries, entering
-// each folder once; onFile gets each file's full path. stop is asked before every entry and ends
-// the whole walk; the result is FALSE when it did.
+// each folder once; onFile gets each file's full path. A folder whose name ends in a dot or a
+// space cannot be entered by the system's path rules: onFile gets its path instead, so that the
+// caller can name it. stop is asked before every entry and ends the whole walk; the result is
+// FALSE when it did.
 bool WalkFolderTree(const CString& folder, VisitedFolders& visited, const std::function<bool()>& stop,
                     const std::function<void(const CString& path)>& onFile);

@@ -3,6 +3,7 @@
 #include "classlib/com/UniqueHandle.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -15,6 +16,42 @@ int ExtensionDot(const CString& path)
 
 // The system's long-path limit, in characters.
 constexpr DWORD kLongPathChars = 32767;
+
+// The full path of one whose names end in a dot or a space, kept as written: "." and ".." are
+// resolved by hand, since the system's own rule would drop those endings and name another file.
+CString FullPathKeepingNames(const CString& path)
+{
+    std::wstring text(path.GetString());
+    for (wchar_t& c : text)
+        if (c == L'/')
+            c = L'\\';
+    if (ExtendedLengthPath(CString(text.c_str())).IsEmpty())
+        return path;
+    // The root: "C:\" or "\\server\share\".
+    const size_t server = text[1] == L':' ? 0 : text.find(L'\\', 2);
+    const size_t share = server == 0 || server == std::wstring::npos ? server : text.find(L'\\', server + 1);
+    if (share == std::wstring::npos)
+        return CString(text.c_str());
+    const size_t rootLength = share == 0 ? 3 : share + 1;
+    std::vector<std::wstring> names;
+    for (size_t start = rootLength; start <= text.size();) {
+        size_t end = text.find(L'\\', start);
+        if (end == std::wstring::npos)
+            end = text.size();
+        const std::wstring name = text.substr(start, end - start);
+        if (name == L"..") {
+            if (!names.empty())
+                names.pop_back();
+        } else if (!name.empty() && name != L".") {
+            names.push_back(name);
+        }
+        start = end + 1;
+    }
+    std::wstring full = text.substr(0, rootLength);
+    for (size_t i = 0; i < names.size(); ++i)
+        full += (i ? L"\\" : L"") + names[i];
+    return CString(full.c_str());
+}
 
 }  // namespace
 
@@ -91,10 +128,38 @@ BOOL IsFolderEmpty(const CString& folder)
     return !FileExists(AppendPathComponent(folder, L"*.*"));
 }
 
+int EndOfNameEndingInDotOrSpace(const CString& path)
+{
+    int start = 0;
+    for (int i = 0; i <= path.GetLength(); ++i) {
+        if (i < path.GetLength() && path[i] != L'\\' && path[i] != L'/')
+            continue;
+        const CString name = path.Mid(start, i - start);
+        start = i + 1;
+        if (name.IsEmpty() || name == L"." || name == L"..")
+            continue;
+        const wchar_t last = name[name.GetLength() - 1];
+        if (last == L'.' || last == L' ')
+            return i;
+    }
+    return -1;
+}
+
+CString ExtendedLengthPath(const CString& path)
+{
+    if (path.GetLength() >= 3 && path[1] == L':' && path[2] == L'\\')
+        return L"\\\\?\\" + path;
+    if (path.GetLength() > 2 && path[0] == L'\\' && path[1] == L'\\' && path[2] != L'?' && path[2] != L'.')
+        return L"\\\\?\\UNC\\" + path.Mid(2);
+    return CString();
+}
+
 CString CanonicalFilePath(const CString& path)
 {
     if (path.IsEmpty())
         return path;
+    if (EndOfNameEndingInDotOrSpace(path) >= 0)
+        return FullPathKeepingNames(path);
     // Each call answers the size it needs when the buffer is too small; MAX_PATH fits nearly all.
     std::wstring full(MAX_PATH, L'\0');
     DWORD length = GetFullPathNameW(path, MAX_PATH, full.data(), nullptr);

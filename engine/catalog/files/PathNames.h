@@ -30,6 +30,13 @@ int ComparePathNames(const CString& a, const CString& b);
 // (long names for short ones, the stored case). A path the system cannot make absolute is
 // given back as it came.
 CString CanonicalFilePath(const CString& path);
+// Where the first name in the path that ends in a dot or a space ends (the index just past it),
+// "." and ".." aside; -1 when no name does. The system's path rules drop such an ending, so a
+// file or folder named so is reached only through the "\\?\" form, which few programs use.
+int EndOfNameEndingInDotOrSpace(const CString& path);
+// The "\\?\" form of a full path (a drive or a UNC path), which the system takes as it is;
+// empty for any other path.
+CString ExtendedLengthPath(const CString& path);
 // A find-first on the path succeeds.
 BOOL FileExists(const CString& path);
 // Another program holds the file so that it cannot be opened for reading the way the catalog

@@ -64,7 +64,9 @@ HRESULT CCatImporter::StartDirectory(const wchar_t* folder, const wchar_t* categ
         CSingleThreadLock hold(&m_lock);
         if (IsRunning())
             return E_FAIL;
-        m_folder = CString(folder);
+        // The catalog knows each file by one name: a folder spelled with "..", "." or in
+        // other letters must not bring its files in again under another.
+        m_folder = folder ? CanonicalFilePath(CString(folder)) : CString();
     }
     return StartFiles(category, FALSE, status);
 }
@@ -153,7 +155,8 @@ void CCatImporter::ScanFolder(CCatalog* catalog, const CString& folder)
     WalkFolderTree(
         folder, visited, [this] { return m_status->IsCancelRequested() == S_OK; },
         [&](const CString& path) {
-            if (!catalog->IsSupportedExtension(GetExtension(path)))
+            // Music under an extension the catalog does not read is named, not skipped.
+            if (!catalog->IsSupportedExtension(GetExtension(path)) && !IsUnreadMusicFile(path))
                 return;
             m_status->SetText(Text(kFileFoundStringId, kFileFoundText, path));
             CSingleThreadLock hold(&m_lock);
@@ -180,17 +183,24 @@ void CCatImporter::RunFiles()
             CSingleThreadLock hold(&m_lock);
             pending = m_pending;
         }
+        for (CString& path : pending)
+            path = CanonicalFilePath(path);
         ComPtr<CItemIdList> ids = ComPtr<CItemIdList>::attach(new (std::nothrow) CItemIdList());
         const size_t count = pending.size();
         std::vector<LeftOutFile> leftOut;
         int added = 0;
         for (size_t i = 0; i < count; ++i) {
             CCatItem* item = nullptr;
+            // The count says what this import added: a file the catalog holds already is not.
+            const bool known = catalog->FindItemByPath(pending[i], &item);
+            if (item)
+                item->Release();
+            item = nullptr;
             if (catalog->AddItemFromFile(pending[i], &item, FALSE)) {
                 if (ids)
                     ids->Add(item->GetItemId());
                 item->Release();
-                ++added;
+                added += known ? 0 : 1;
             } else {
                 leftOut.push_back({pending[i], UnreadableFileReason(pending[i])});
             }

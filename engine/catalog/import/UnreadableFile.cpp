@@ -4,6 +4,7 @@
 
 #include "classlib/com/UniqueHandle.h"
 #include "engine/catalog/files/PathNames.h"
+#include "engine/playback/sources/WaveReader.h"
 
 namespace {
 
@@ -58,6 +59,10 @@ CString DescribeWavLayout(const std::vector<unsigned char>& bytes)
                 layout.Format(L"WAV of %u channels", channels);
             else if (rate == 0)
                 layout = L"WAV without a sample rate";
+            else if (rate < CWaveReader::kMinRate || rate > CWaveReader::kMaxRate)
+                layout.Format(L"WAV at %u Hz (the program plays %u to %u Hz)", static_cast<unsigned>(rate),
+                              static_cast<unsigned>(CWaveReader::kMinRate),
+                              static_cast<unsigned>(CWaveReader::kMaxRate));
             return layout;
         }
         if (size > bytes.size())
@@ -67,12 +72,55 @@ CString DescribeWavLayout(const std::vector<unsigned char>& bytes)
     return CString();
 }
 
+// Why a path through a name that ends in a dot or a space cannot be read, when what it names is
+// there (seen through the "\\?\" form); empty otherwise.
+CString NameEndingReason(const CString& path)
+{
+    const int end = EndOfNameEndingInDotOrSpace(path);
+    const CString extended = ExtendedLengthPath(path);
+    if (end < 0 || extended.IsEmpty())
+        return CString();
+    const DWORD attributes = GetFileAttributesW(extended);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return CString();
+    constexpr wchar_t kWhy[] = L"ends in a dot or a space, which Windows programs cannot open: rename it";
+    if (end < path.GetLength())
+        return CString(L"in a folder whose name ") + kWhy;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return CString(L"a folder whose name ") + kWhy;
+    return CString(L"a name that ") + kWhy;
+}
+
+// The extension the program reads such audio from; nullptr when it reads it from none.
+const wchar_t* ReadFromExtension(MusicBytes held)
+{
+    switch (held) {
+    case MusicBytes::kWav:
+        return L"wav";
+    case MusicBytes::kMp3:
+        return L"mp3";
+    case MusicBytes::kWindowsMedia:
+        return L"wma";
+    default:
+        return nullptr;
+    }
+}
+
+bool IsListExtension(const CString& extension)
+{
+    return extension == L"m3u" || extension == L"m3u8" || extension == L"pls" || extension == L"wpl";
+}
+
 }  // namespace
 
 MusicBytes SniffMusicBytes(const unsigned char* bytes, size_t count)
 {
     if (count >= 12 && std::memcmp(bytes, "RIFF", 4) == 0 && std::memcmp(bytes + 8, "WAVE", 4) == 0)
         return MusicBytes::kWav;
+    // The 64-bit form of a WAV (and its broadcast twin), which programs write past 4 GB or on request.
+    if (count >= 12 && (std::memcmp(bytes, "RF64", 4) == 0 || std::memcmp(bytes, "BW64", 4) == 0) &&
+        std::memcmp(bytes + 8, "WAVE", 4) == 0)
+        return MusicBytes::kRf64Wav;
     if (count >= 16 && std::memcmp(bytes, kAsfHeaderGuid, 16) == 0)
         return MusicBytes::kWindowsMedia;
     if (count >= 10 && std::memcmp(bytes, "ID3", 3) == 0)
@@ -80,6 +128,22 @@ MusicBytes SniffMusicBytes(const unsigned char* bytes, size_t count)
     if (count >= 4 && IsMpegFrameStart(bytes))
         return MusicBytes::kMp3;
     return MusicBytes::kNone;
+}
+
+const wchar_t* MusicBytesName(MusicBytes held)
+{
+    switch (held) {
+    case MusicBytes::kWav:
+        return L"WAV";
+    case MusicBytes::kRf64Wav:
+        return L"RF64 WAV";
+    case MusicBytes::kMp3:
+        return L"MP3";
+    case MusicBytes::kWindowsMedia:
+        return L"Windows Media";
+    default:
+        return nullptr;
+    }
 }
 
 std::vector<unsigned char> ReadFileStart(const CString& path, size_t count)
@@ -97,11 +161,26 @@ std::vector<unsigned char> ReadFileStart(const CString& path, size_t count)
     return bytes;
 }
 
+bool IsUnreadMusicFile(const CString& path)
+{
+    // Enough of a file's start for its music signature.
+    constexpr size_t kSignatureBytes = 16;
+    if (EndOfNameEndingInDotOrSpace(GetFileName(path)) >= 0)
+        return true;
+    const std::vector<unsigned char> start = ReadFileStart(path, kSignatureBytes);
+    // A UTF-16 byte-order mark (a text file, a list) also reads as an MPEG frame header.
+    if (start.size() >= 2 && ((start[0] == 0xFF && start[1] == 0xFE) || (start[0] == 0xFE && start[1] == 0xFF)))
+        return false;
+    return SniffMusicBytes(start.data(), start.size()) != MusicBytes::kNone;
+}
+
 CString UnreadableFileReason(const CString& path)
 {
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExW(path, GetFileExInfoStandard, &data))
-        return L"file not found";
+    if (!GetFileAttributesExW(path, GetFileExInfoStandard, &data)) {
+        const CString nameEnding = NameEndingReason(path);
+        return nameEnding.IsEmpty() ? CString(L"file not found") : nameEnding;
+    }
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
         return L"a folder, not a file";
     if (data.nFileSizeHigh == 0 && data.nFileSizeLow == 0)
@@ -111,6 +190,9 @@ CString UnreadableFileReason(const CString& path)
         return L"the file could not be read";
     const MusicBytes held = SniffMusicBytes(bytes.data(), bytes.size());
     const CString extension = GetExtension(path);
+    constexpr wchar_t kNotRead[] = L"not a music file the program reads";
+    if (held == MusicBytes::kRf64Wav && extension != L"mp3")
+        return CString(kNotRead) + L": RF64 WAV";
     if (extension == L"wav") {
         if (held == MusicBytes::kWav) {
             const CString layout = DescribeWavLayout(bytes);
@@ -119,11 +201,21 @@ CString UnreadableFileReason(const CString& path)
         return held == MusicBytes::kMp3 ? L"not a WAV file (it holds MP3 audio)" : L"not a WAV file";
     }
     if (extension == L"mp3") {
-        if (held == MusicBytes::kWav)
+        if (held == MusicBytes::kWav || held == MusicBytes::kRf64Wav)
             return L"not an MP3 file (it holds WAV audio)";
         return held == MusicBytes::kMp3 ? L"damaged MP3 file" : L"not an MP3 file";
     }
     if (extension == L"wma")
         return held == MusicBytes::kWindowsMedia ? L"damaged Windows Media file" : L"not a Windows Media file";
-    return L"not a music file the program reads";
+    if (const wchar_t* readFrom = ReadFromExtension(held)) {
+        CString reason;
+        reason.Format(L"%s (it holds %s audio, which is read only from .%s files)", kNotRead, MusicBytesName(held),
+                      readFrom);
+        return reason;
+    }
+    if (IsListExtension(extension))
+        return L"a playlist, not a music file: a list inside a list is not read";
+    if (extension == L"cfp")
+        return L"a mix document, not a music file: a list inside a list is not read";
+    return kNotRead;
 }

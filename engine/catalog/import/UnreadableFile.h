@@ -19,8 +19,15 @@ struct LeftOutFile {
 // bytes and its format record; never fails (an unknown cause reads "the file could not be read").
 CString UnreadableFileReason(const CString& path);
 
+// Whether a folder walk names a file it found though the catalog does not read its extension:
+// its name ends in a dot or a space (which hides the extension from the system), or its first
+// bytes are music. Other files under such extensions (pictures, notes) pass without a word.
+bool IsUnreadMusicFile(const CString& path);
+
 // What the first bytes of a file hold, by their signature alone.
-enum class MusicBytes { kNone, kWav, kMp3, kWindowsMedia };
+enum class MusicBytes { kNone, kWav, kRf64Wav, kMp3, kWindowsMedia };
 MusicBytes SniffMusicBytes(const unsigned char* bytes, size_t count);
+// The audio such bytes hold, in words ("WAV", "MP3"); nullptr for kNone.
+const wchar_t* MusicBytesName(MusicBytes held);
 // The file's first bytes (up to `count`); empty when it cannot be read.
 std::vector<unsigned char> ReadFileStart(const CString& path, size_t count);

@@ -1,5 +1,6 @@
 #include "engine/core/mix/FileNamePlaylist.h"
 
+#include <algorithm>
 #include <cwctype>
 #include <string>
 
@@ -23,6 +24,68 @@ bool IsFullPath(const std::wstring& path)
     if (!path.empty() && IsSeparator(path[0]))
         return true;
     return path.size() >= 2 && path[1] == L':' && std::iswalpha(path[0]);
+}
+
+bool StartsWithNoCase(const std::wstring& text, const wchar_t* start)
+{
+    const size_t length = wcslen(start);
+    return text.size() >= length && CompareStringOrdinal(text.data(), static_cast<int>(length), start,
+                                                         static_cast<int>(length), TRUE) == CSTR_EQUAL;
+}
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The local path a "file:" URL names ("file:///C:/a%20b.mp3", "file://localhost/C:/..."), with
+// its escapes decoded as UTF-8; FALSE for any other text, and for a URL of another host.
+bool LocalPathFromFileUrl(const std::wstring& url, std::wstring& path)
+{
+    if (!StartsWithNoCase(url, L"file:"))
+        return false;
+    std::wstring rest = url.substr(5);
+    if (rest.rfind(L"//", 0) == 0) {
+        const size_t slash = rest.find(L'/', 2);
+        const std::wstring host = rest.substr(2, slash == std::wstring::npos ? std::wstring::npos : slash - 2);
+        if (!host.empty() && !(host.size() == 9 && StartsWithNoCase(host, L"localhost")))
+            return false;
+        rest = slash == std::wstring::npos ? std::wstring() : rest.substr(slash);
+    }
+    // "/C:/..." names drive C.
+    if (rest.size() >= 3 && rest[0] == L'/' && rest[2] == L':')
+        rest.erase(0, 1);
+    const int size =
+        WideCharToMultiByte(CP_UTF8, 0, rest.data(), static_cast<int>(rest.size()), nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<size_t>(std::max(size, 0)), '\0');
+    if (size > 0)
+        WideCharToMultiByte(CP_UTF8, 0, rest.data(), static_cast<int>(rest.size()), bytes.data(), size, nullptr,
+                            nullptr);
+    std::string decoded;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const int high = bytes[i] == '%' && i + 2 < bytes.size() ? HexValue(bytes[i + 1]) : -1;
+        const int low = high >= 0 ? HexValue(bytes[i + 2]) : -1;
+        if (low >= 0) {
+            decoded.push_back(static_cast<char>(high << 4 | low));
+            i += 2;
+        } else {
+            decoded.push_back(bytes[i]);
+        }
+    }
+    const int length =
+        decoded.empty() ? 0
+                        : MultiByteToWideChar(CP_UTF8, 0, decoded.data(), static_cast<int>(decoded.size()), nullptr, 0);
+    path.assign(static_cast<size_t>(length), L'\0');
+    if (length > 0)
+        MultiByteToWideChar(CP_UTF8, 0, decoded.data(), static_cast<int>(decoded.size()), path.data(), length);
+    // Only a drive path is a file of this machine.
+    return path.size() >= 3 && std::iswalpha(path[0]) && path[1] == L':' && (path[2] == L'/' || path[2] == L'\\');
 }
 
 // Empty when the text can be a file path, else why not.
@@ -109,6 +172,9 @@ HRESULT ReadFileNamePlaylist(const wchar_t* path, std::vector<CString>& paths, s
         entry.erase(0, entry.find_first_not_of(L" \t"));
         if (entry.empty())
             continue;
+        std::wstring local;
+        if (LocalPathFromFileUrl(entry, local))
+            entry = local;
         if (const wchar_t* reason = NotAFilePath(entry)) {
             leaveOut(Quoted(entry), reason);
             continue;
@@ -123,12 +189,25 @@ HRESULT ReadFileNamePlaylist(const wchar_t* path, std::vector<CString>& paths, s
     return S_OK;
 }
 
+bool HasUtf16Mark(const unsigned char* bytes, size_t count)
+{
+    return count >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF));
+}
+
 bool CanBeFileNameList(const unsigned char* bytes, size_t count)
 {
-    for (size_t i = 0; i < count; ++i) {
-        const unsigned char c = bytes[i];
-        if (c < 0x20 && c != '\t' && c != '\r' && c != '\n' && c != '\f' && c != 0x1A)
-            return false;
+    const auto isText = [](unsigned c) {
+        return c >= 0x20 || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == 0x1A;
+    };
+    if (HasUtf16Mark(bytes, count)) {
+        const bool little = bytes[0] == 0xFF;
+        for (size_t i = 2; i + 1 < count; i += 2)
+            if (!isText(little ? bytes[i] | bytes[i + 1] << 8 : bytes[i] << 8 | bytes[i + 1]))
+                return false;
+        return true;
     }
+    for (size_t i = 0; i < count; ++i)
+        if (!isText(bytes[i]))
+            return false;
     return true;
 }

@@ -26,6 +26,7 @@ BOOL CM3uFile::Open(LPCWSTR path)
     m_current = m_filled = 0;
     m_end = true;
     m_utf8 = false;
+    m_wide = Wide::kNo;
     m_failed = false;
     m_longLines = 0;
     if (!path || !m_file.Open(path, CFile::modeRead | CFile::shareDenyNone))
@@ -34,10 +35,17 @@ BOOL CM3uFile::Open(LPCWSTR path)
     m_utf8 = lstrcmpiW(PathFindExtensionW(path), L".m3u8") == 0;
     unsigned char start[3] = {};
     try {
-        if (m_file.Read(start, 3) == 3 && std::memcmp(start, kByteOrderMark, 3) == 0)
+        const UINT got = m_file.Read(start, 3);
+        if (got >= 2 && start[0] == 0xFF && start[1] == 0xFE)
+            m_wide = Wide::kLittleEndian;
+        else if (got >= 2 && start[0] == 0xFE && start[1] == 0xFF)
+            m_wide = Wide::kBigEndian;
+        // Past the mark, if any: the lines start after it.
+        if (got == 3 && std::memcmp(start, kByteOrderMark, 3) == 0)
             m_utf8 = true;
         else
-            m_file.SeekToBegin();
+            m_file.Seek(m_wide != Wide::kNo ? 2 : 0, CFile::begin);
+        m_utf8 = m_utf8 || m_wide != Wide::kNo;
     } catch (const CFileException&) {
         m_file.Abort();
         m_end = true;
@@ -66,10 +74,53 @@ int CM3uFile::NextByte()
     return static_cast<unsigned char>(m_buffer[m_current++]);
 }
 
+int CM3uFile::NextUnit()
+{
+    const int first = NextByte();
+    const int second = first < 0 ? -1 : NextByte();
+    if (second < 0)
+        return -1;
+    return m_wide == Wide::kLittleEndian ? first | second << 8 : first << 8 | second;
+}
+
+BOOL CM3uFile::ReadWideLine(char* line, unsigned size)
+{
+    const unsigned limit = size < kMaxLine ? size : kMaxLine;
+    std::wstring text;
+    for (;;) {
+        int c = NextUnit();
+        while (IsLineEnd(c))
+            c = NextUnit();
+        if (c < 0) {
+            line[0] = '\0';
+            return FALSE;
+        }
+        text.clear();
+        bool fits = true;
+        for (; c >= 0 && !IsLineEnd(c); c = NextUnit()) {
+            if (text.size() + 1 < limit)
+                text.push_back(static_cast<wchar_t>(c));
+            else
+                fits = false;
+        }
+        const int length = fits ? WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), line,
+                                                      static_cast<int>(limit - 1), nullptr, nullptr)
+                                : 0;
+        fits = length > 0;
+        line[length] = '\0';
+        if (!fits && text[0] != L'#')
+            ++m_longLines;
+        if (fits && text[0] != L'#')
+            return TRUE;
+    }
+}
+
 BOOL CM3uFile::ReadLine(char* line, unsigned size)
 {
     if (!line || size == 0)
         return FALSE;
+    if (m_wide != Wide::kNo)
+        return ReadWideLine(line, size);
     for (;;) {
         int c = NextByte();
         while (IsLineEnd(c))

@@ -7,11 +7,13 @@
 // Lines are bytes: UTF-8 for certain when the file starts with the UTF-8 byte-order mark (which is
 // skipped) or is named ".m3u8" (IsUtf8). Otherwise the caller decides: many players write UTF-8
 // without a mark, so a list whose lines are all valid UTF-8 is read as UTF-8, any other in the
-// system's ANSI code page.
+// system's ANSI code page. A file that starts with a UTF-16 byte-order mark (what Notepad saves
+// as "Unicode") is read in that order and its lines handed out as UTF-8.
 #pragma once
 
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 #include "classlib/core/File.h"
@@ -42,6 +44,10 @@ public:
 private:
     // The next byte of the file, or -1 at its end (a read error ends it too, and is noted).
     int NextByte();
+    // The next character of a UTF-16 file, or -1 at its end (an odd last byte is dropped).
+    int NextUnit();
+    // ReadLine over a UTF-16 file: a line as UTF-8 bytes.
+    BOOL ReadWideLine(char* line, unsigned size);
 
     CFile m_file;
     std::vector<char> m_buffer;
@@ -49,6 +55,7 @@ private:
     size_t m_filled = 0;
     bool m_end = true;
     bool m_utf8 = false;
+    enum class Wide { kNo, kLittleEndian, kBigEndian } m_wide = Wide::kNo;
     bool m_failed = false;
     int m_longLines = 0;
 };

@@ -313,6 +313,14 @@ HRESULT CBrennockMain::LoadPlaylist(BSTR path, BOOL append)
             const DWORD attributes = GetFileAttributesW(path);
             if (attributes == INVALID_FILE_ATTRIBUTES)
                 return HRESULT_FROM_WIN32(GetLastError());
+            // Music under a mix document's name is no damaged mix: it is named for what it is.
+            const std::vector<unsigned char> start = ReadFileStart(path, kListSniffBytes);
+            if (const wchar_t* held = MusicBytesName(SniffMusicBytes(start.data(), start.size()))) {
+                CString reason;
+                reason.Format(L"not a mix document (it holds %s audio)", held);
+                m_lastLeftOut.push_back({CString(path), reason});
+                return HRESULT_FROM_WIN32(ERROR_BAD_FORMAT);
+            }
             return HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT);
         }
         m_lastLoadKind = ILoadReport::kMixDocument;
@@ -330,7 +338,8 @@ HRESULT CBrennockMain::LoadPlaylist(BSTR path, BOOL append)
         // that one file, with no name of its own: the list would otherwise be its bytes.
         const std::vector<unsigned char> start = ReadFileStart(path, kListSniffBytes);
         const bool music = IsMusicExtension(m_catalog.get(), GetExtension(path)) ||
-                           SniffMusicBytes(start.data(), start.size()) != MusicBytes::kNone;
+                           (!HasUtf16Mark(start.data(), start.size()) &&
+                            SniffMusicBytes(start.data(), start.size()) != MusicBytes::kNone);
         std::vector<CString> files;
         if (music) {
             m_lastLoadKind = ILoadReport::kMusicFile;

@@ -153,6 +153,9 @@ HRESULT CWaveReader::ReadLayout()
                            format.blockAlign == format.channels * format.bitsPerSample / 8 && format.samplesPerSec != 0;
     if (!pcm || !layoutConverted)
         return kUnsupportedLayout;
+    // A rate the mix cannot convert would play as silence while the file showed a tempo.
+    if (format.samplesPerSec < kMinRate || format.samplesPerSec > kMaxRate)
+        return kUnsupportedLayout;
 
     m_dataOffset = dataOffset;
     // Whole frames only: a file cut inside a frame ends at the frame before.

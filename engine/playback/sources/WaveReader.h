@@ -1,8 +1,9 @@
 // CWaveReader: the engine's PCM reader of WAV files, through the multimedia file I/O functions.
 //
 // Reads what it can really deliver unchanged: PCM (plain or extensible) with 8 or 16 bits per
-// sample and one or two channels. Any other layout (24/32-bit, float, compressed, more channels)
-// is refused at Open, because the graph would otherwise play it as noise.
+// sample and one or two channels, at a rate the mix inputs' resampler converts. Any other layout
+// (24/32-bit, float, compressed, more channels) is refused at Open, because the graph would
+// otherwise play it as noise, and so is any other rate, which would play as silence.
 //
 // A read past the end of the data chunk gives silence (byte 128 for 8-bit files, 0 otherwise);
 // the data size never exceeds what the file really holds, so a cut-off file reports the length
@@ -14,6 +15,7 @@
 #pragma once
 
 #include "classlib/com/UniqueHandle.h"
+#include "engine/playback/dsp/Resamp.h"
 #include "engine/playback/sources/PcmReader.h"
 
 class CWaveReader : public CPcmReader {
@@ -21,6 +23,9 @@ public:
     // mmio's own I/O buffer: large reads of the data chunk go through it in one piece.
     static constexpr LONG kIoBufferBytes = 0x20000;
     static constexpr unsigned kAnsiPathBytes = 260;
+    // The sample rates read: those the resampler converts to the mix's rate.
+    static constexpr DWORD kMinRate = CResamp::kMinRate;
+    static constexpr DWORD kMaxRate = CResamp::kMaxRate;
 
     CWaveReader() = default;
 

@@ -28,6 +28,28 @@ std::vector<std::wstring> Lines(const std::wstring& text)
     return lines;
 }
 
+// In the running program: imports the folder the browser opens at (the folder of the last
+// import) and answers the message that opens with `opening`, or nullptr when none came.
+HWND ImportAndWaitForReport(ProgramRun& run, HWND main, const std::wstring& opening)
+{
+    PostMessageW(main, WM_COMMAND, ID_CATALOG_IMPORT_FOLDER, 0);
+    const HWND browser = WaitForBox(run.ProcessId(), kProgramMs);
+    EXPECT_NE(browser, nullptr) << "no folder browser";
+    if (!browser)
+        return nullptr;
+    PostMessageW(browser, WM_COMMAND, IDOK, 0);
+    HWND box = nullptr;
+    WaitUntil(
+        [&] {
+            for (HWND dialog : VisibleDialogs(run.ProcessId()))
+                if (BoxMessage(dialog).rfind(opening, 0) == 0)
+                    box = dialog;
+            return box != nullptr;
+        },
+        kProgramMs);
+    return box;
+}
+
 TEST(ImportReport, AFolderImportNamesTheFilesItLeftOut)
 {
     if (!fixtures::HaveUnixTools())
@@ -49,25 +71,9 @@ TEST(ImportReport, AFolderImportNamesTheFilesItLeftOut)
     ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe");
     const HWND main = run.WaitForMainWindow(kProgramMs);
     ASSERT_NE(main, nullptr);
-    PostMessageW(main, WM_COMMAND, ID_CATALOG_IMPORT_FOLDER, 0);
-    const HWND browser = WaitForBox(run.ProcessId(), kProgramMs);
-    ASSERT_NE(browser, nullptr) << "no folder browser";
-    PostMessageW(browser, WM_COMMAND, IDOK, 0);
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(browser) || !IsWindowVisible(browser); }, kProgramMs));
-
-    const std::wstring summary = L"Import complete: 1 file(s) added, 2 left out";
     // The progress dialog shows the closing line too, alone, as it closes.
-    const std::wstring opening = summary + L"\n\n";
-    HWND box = nullptr;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            for (HWND dialog : VisibleDialogs(run.ProcessId()))
-                if (BoxMessage(dialog).rfind(opening, 0) == 0)
-                    box = dialog;
-            return box != nullptr;
-        },
-        kProgramMs))
-        << "the files left out are not named";
+    const HWND box = ImportAndWaitForReport(run, main, L"Import complete: 1 file(s) added, 2 left out\n\n");
+    ASSERT_NE(box, nullptr) << "the files left out are not named";
     std::vector<std::wstring> lines = Lines(BoxMessage(box));
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[1], L"");
@@ -79,6 +85,66 @@ TEST(ImportReport, AFolderImportNamesTheFilesItLeftOut)
 
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(run.WaitForExit(kProgramMs), 0);
+    DeleteProgramProfile();
+    ForgetCatalogFiles({wav});
+}
+
+// A report longer than a message holds: the message names the first files, how many more there
+// are and the text file that names every one, each with its reason.
+TEST(ImportReport, ALongReportIsKeptWholeInAFileTheMessageNames)
+{
+    DeleteProgramProfile();
+    fixtures::TempDir folder(L"long import report");
+    const std::wstring wav = folder.File(L"tone.wav");
+    ASSERT_TRUE(fixtures::WriteWav16(wav, fixtures::Tone(377, 2.0, 44100, 2), 44100, 2));
+    std::vector<std::wstring> expected;
+    for (int i = 0; i < 23; ++i) {
+        const std::wstring empty = folder.File(L"empty " + std::to_wstring(i) + L".mp3");
+        HANDLE made = CreateFileW(empty.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(made, INVALID_HANDLE_VALUE);
+        CloseHandle(made);
+        expected.push_back(empty + L": empty file");
+    }
+    std::sort(expected.begin(), expected.end());
+    ForgetCatalogFiles({wav});
+    WriteSettingsString(L"Catalog Import Directory", folder.Path().c_str());
+
+    ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe");
+    const HWND main = run.WaitForMainWindow(kProgramMs);
+    ASSERT_NE(main, nullptr);
+    const HWND box = ImportAndWaitForReport(run, main, L"Import complete: 1 file(s) added, 23 left out\n\n");
+    ASSERT_NE(box, nullptr) << "the files left out are not named";
+    const std::vector<std::wstring> lines = Lines(BoxMessage(box));
+    ASSERT_EQ(lines.size(), 23u);
+    const std::wstring prefix = L"... and 3 more. The whole list is in \"";
+    ASSERT_EQ(lines.back().rfind(prefix, 0), 0u) << lines.back();
+    const std::wstring report = lines.back().substr(prefix.size(), lines.back().size() - prefix.size() - 2);
+    EXPECT_EQ(lines.back().substr(lines.back().size() - 2), L"\".");
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitUntil([&] { return VisibleDialogs(run.ProcessId()).empty(); }, kProgramMs));
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(run.WaitForExit(kProgramMs), 0);
+
+    HANDLE file = CreateFileW(report.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << "no report at " << std::string(report.begin(), report.end());
+    std::string bytes(1 << 16, '\0');
+    DWORD got = 0;
+    ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
+    CloseHandle(file);
+    DeleteFileW(report.c_str());
+    bytes.resize(got);
+    ASSERT_EQ(bytes.rfind("\xEF\xBB\xBF", 0), 0u) << "UTF-8 with its mark";
+    std::wstring text(bytes.size(), L'\0');
+    text.resize(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, bytes.data() + 3, static_cast<int>(got - 3),
+                                                        text.data(), static_cast<int>(text.size()))));
+    std::vector<std::wstring> named;
+    for (std::wstring line : Lines(text)) {
+        if (!line.empty() && line.back() == L'\r')
+            line.pop_back();
+        named.push_back(line);
+    }
+    std::sort(named.begin(), named.end());
+    EXPECT_EQ(named, expected);
     DeleteProgramProfile();
     ForgetCatalogFiles({wav});
 }

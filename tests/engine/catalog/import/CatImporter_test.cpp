@@ -119,7 +119,7 @@ TEST_F(CatImporterTest, ACancelDuringTheScanStillCompletes)
 
 // The scan names each file it finds before the import takes it: the import is held at the one
 // file's item (already in the catalog) while the test reads the text the scan left. The import
-// ends with what it added and left out.
+// ends with what it added (nothing: the catalog held the file) and left out.
 TEST_F(CatImporterTest, TheScanNamesEachFileFoundBeforeTheImportNamesIt)
 {
     fixtures::TempDir single(L"import single");
@@ -144,7 +144,7 @@ TEST_F(CatImporterTest, TheScanNamesEachFileFoundBeforeTheImportNamesIt)
     }
     item->Release();
     ASSERT_TRUE(WaitFor([&] { return status->GetCompletion() == S_OK; }));
-    EXPECT_EQ(text(status.get()), L"Import complete: 1 file(s) added, 0 left out");
+    EXPECT_EQ(text(status.get()), L"Import complete: 0 file(s) added, 0 left out") << "the file was in the catalog";
 }
 
 }  // namespace

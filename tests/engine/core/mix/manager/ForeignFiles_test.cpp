@@ -4,6 +4,7 @@
 // however a list spells its path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -25,6 +26,7 @@
 #include "tests/engine/core/mix/DocumentFiles.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UnixTools.h"
+#include "tests/support/Signals.h"
 #include "tests/support/WavWriter.h"
 #include "tests/support/ToolSkip.h"
 
@@ -39,7 +41,25 @@ struct Recipe {
     const wchar_t* name;    // the file's name in the music folder
     const char* how;        // what made it
     const wchar_t* reason;  // nullptr: it must be read
+    // Whether a list line can name it as it is: a list's line loses the spaces at its end, and
+    // a folder is no list entry.
+    bool listed = true;
 };
+
+constexpr wchar_t kOutsideRates[] = L" (the program plays 8000 to 96000 Hz)";
+constexpr wchar_t kNameEnd[] = L"a name that ends in a dot or a space, which Windows programs cannot open: rename it";
+constexpr wchar_t kFolderNameEnd[] =
+    L"a folder whose name ends in a dot or a space, which Windows programs cannot open: rename it";
+constexpr wchar_t kInFolderNameEnd[] =
+    L"in a folder whose name ends in a dot or a space, which Windows programs cannot open: rename it";
+
+std::wstring OutsideRate(const wchar_t* rate)
+{
+    return std::wstring(L"not a music file the program reads: WAV at ") + rate + L" Hz" + kOutsideRates;
+}
+const std::wstring kRate192k = OutsideRate(L"192000");
+const std::wstring kRate176k = OutsideRate(L"176400");
+const std::wstring kRate6k = OutsideRate(L"6000");
 
 // Each recipe's file: sox, ffmpeg and lame write them, a few are then cut or patched.
 const Recipe kRecipes[] = {
@@ -57,6 +77,15 @@ const Recipe kRecipes[] = {
     {L"wav inside.mp3", "a WAV named .mp3", L"not an MP3 file (it holds WAV audio)"},
     {L"zero.mp3", "zero bytes", L"empty file"},
     {L"notes.wav", "a text file named .wav", L"not a WAV file"},
+    {L"rate192k.wav", "sox, 16-bit at 192 kHz", kRate192k.c_str()},
+    {L"rate176k.wav", "sox, 16-bit at 176.4 kHz", kRate176k.c_str()},
+    {L"rate6k.wav", "sox, 16-bit at 6 kHz", kRate6k.c_str()},
+    {L"rf64.wav", "ffmpeg -rf64 always", L"not a music file the program reads: RF64 WAV"},
+    {L"song.mus", "an MP3 named .mus",
+     L"not a music file the program reads (it holds MP3 audio, which is read only from .mp3 files)"},
+    {L"trailing dot.mp3.", "lame, a name ending in a dot", kNameEnd},
+    {L"trailing space.mp3 ", "lame, a name ending in a space", kNameEnd, false},
+    {L"Album Vol. 2.", "a folder whose name ends in a dot, an MP3 in it", kFolderNameEnd, false},
 };
 
 class ForeignFiles : public testing::Test {
@@ -75,6 +104,9 @@ protected:
     }
     void TearDown() override
     {
+        // Names that end in a dot or a space are out of the folder clean-up's reach.
+        for (const char* name : {"trailing dot.mp3.", "trailing space.mp3 ", "Album Vol. 2.", "Live at Home."})
+            fixtures::RunUnixTool("rm", {"-rf", fixtures::UnixPath(Music()) + "/" + name});
         m_mix.reset();
         m_report.reset();
         if (m_engine) {
@@ -169,6 +201,30 @@ protected:
         return kind;
     }
 
+    // A folder import through the engine's catalog; the closing status line.
+    std::wstring ImportFolder(const std::wstring& folder)
+    {
+        ComPtr<ICatalog> catalog;
+        EXPECT_EQ(m_engine->QueryInterface(EngineIid::Catalog, catalog.put_void()), S_OK);
+        ComPtr<IProgressStatus> status;
+        EXPECT_EQ(catalog->StartImportDirectory(UniqueBstr(folder.c_str()).get(), nullptr, status.put()), S_OK);
+        if (!status)
+            return L"";
+        for (int waited = 0; status->GetCompletion() != S_OK && waited < 60000; waited += 20)
+            Sleep(20);
+        EXPECT_EQ(status->GetCompletion(), S_OK);
+        UniqueBstr line;
+        status->GetText(line.put());
+        return line.text();
+    }
+    int OwnItemCount()
+    {
+        std::vector<CCatItem*> items = OwnItems();
+        for (CCatItem* item : items)
+            item->Release();
+        return static_cast<int>(items.size());
+    }
+
     static bool Run(const std::string& tool, const std::vector<std::string>& arguments)
     {
         return fixtures::RunUnixTool(tool, arguments) == 0;
@@ -213,6 +269,15 @@ protected:
         mixtest::WriteFileBytes(MusicFile(L"mp3 inside.wav"), mixtest::ReadFileBytes(cbr));
         mixtest::WriteFileBytes(MusicFile(L"wav inside.mp3"), mixtest::ReadFileBytes(MusicFile(L"plain 16-bit.wav")));
         mixtest::WriteFileBytes(MusicFile(L"zero.mp3"), {});
+        ASSERT_TRUE(Run("sox", {source, "-b", "16", music + "/rate192k.wav", "rate", "192000"}));
+        ASSERT_TRUE(Run("sox", {source, "-b", "16", music + "/rate176k.wav", "rate", "176400"}));
+        ASSERT_TRUE(Run("sox", {source, "-r", "6000", "-b", "16", music + "/rate6k.wav"}));
+        ASSERT_TRUE(Run("ffmpeg", {"-nostdin", "-v", "error", "-i", source, "-rf64", "always", music + "/rf64.wav"}));
+        mixtest::WriteFileBytes(MusicFile(L"song.mus"), mixtest::ReadFileBytes(cbr));
+        ASSERT_TRUE(Run("cp", {fixtures::UnixPath(cbr), music + "/trailing dot.mp3."}));
+        ASSERT_TRUE(Run("cp", {fixtures::UnixPath(cbr), music + "/trailing space.mp3 "}));
+        ASSERT_TRUE(Run("mkdir", {music + "/Album Vol. 2."}));
+        ASSERT_TRUE(Run("cp", {fixtures::UnixPath(cbr), music + "/Album Vol. 2./inside.mp3"}));
         const std::string text = "These are my notes, not music.\r\n";
         mixtest::WriteFileBytes(MusicFile(L"notes.wav"), std::vector<BYTE>(text.begin(), text.end()));
     }
@@ -272,7 +337,8 @@ TEST_F(ForeignFiles, APlaylistLoadTakesWhatCanBeReadAndNamesTheRest)
     MakeRecipes();
     std::string list = "#EXTM3U\r\n";
     for (const Recipe& r : kRecipes)
-        list += "music\\" + Narrow(r.name) + "\r\n";
+        if (r.listed)
+            list += "music\\" + Narrow(r.name) + "\r\n";
     list += "http://radio.example/live.mp3\r\nmusic\\gone.wav\r\n";
     const std::wstring playlist = m_folder.File(L"everything.m3u");
     mixtest::WriteFileBytes(playlist, std::vector<BYTE>(list.begin(), list.end()));
@@ -281,8 +347,12 @@ TEST_F(ForeignFiles, APlaylistLoadTakesWhatCanBeReadAndNamesTheRest)
     std::map<std::wstring, std::wstring> leftOut;
     EXPECT_EQ(LastLoad(&leftOut), ILoadReport::kPlaylist);
     std::vector<std::wstring> expected;
+    size_t listed = 0;
     for (const Recipe& r : kRecipes) {
         SCOPED_TRACE(r.how);
+        if (!r.listed)
+            continue;
+        ++listed;
         if (!r.reason)
             expected.push_back(MusicFile(r.name));
         else
@@ -291,7 +361,7 @@ TEST_F(ForeignFiles, APlaylistLoadTakesWhatCanBeReadAndNamesTheRest)
     EXPECT_EQ(TrackPaths(), expected);
     EXPECT_EQ(leftOut[L"http://radio.example/live.mp3"], L"a web address, not a file");
     EXPECT_EQ(leftOut[MusicFile(L"gone.wav")], L"file not found");
-    EXPECT_EQ(leftOut.size(), std::size(kRecipes) - expected.size() + 2);
+    EXPECT_EQ(leftOut.size(), listed - expected.size() + 2);
 }
 
 // However a list spells a file ("..", ".", "/", case, a short name), it is one catalog item; a
@@ -382,7 +452,119 @@ TEST_F(ForeignFiles, MusicFilesOpenAsOneTrackAndOtherFilesAreNamedNotRead)
     // cannot read by that name.
     EXPECT_EQ(Load(renamed), S_FALSE);
     EXPECT_EQ(LastLoad(&leftOut), ILoadReport::kMusicFile);
-    EXPECT_EQ(leftOut[renamed], L"not a music file the program reads");
+    EXPECT_EQ(leftOut[renamed],
+              L"not a music file the program reads (it holds WAV audio, which is read only from .wav files)");
+}
+
+// A folder imported again under another spelling ("..", letter case) adds nothing, and says so;
+// its items keep the names the file system gives them.
+TEST_F(ForeignFiles, AFolderSpelledAnotherWayIsImportedOnce)
+{
+    const std::vector<int16_t> tone = fixtures::Tone(523, 1.0, 44100, 2);
+    for (const wchar_t* name : {L"First.wav", L"Second.wav"})
+        ASSERT_TRUE(fixtures::WriteWav16(MusicFile(name), tone, 44100, 2));
+    CreateDirectoryW(m_folder.File(L"lists").c_str(), nullptr);
+    std::wstring upper = Music();
+    CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
+    struct Case {
+        const char* name;
+        std::wstring folder;
+        const wchar_t* line;
+    };
+    const Case cases[] = {
+        {"as it is", Music(), L"Import complete: 2 file(s) added, 0 left out"},
+        {"through ..", m_folder.File(L"lists\\..\\MUSIC"), L"Import complete: 0 file(s) added, 0 left out"},
+        {"through .", m_folder.File(L".\\music\\."), L"Import complete: 0 file(s) added, 0 left out"},
+        {"in capitals", upper, L"Import complete: 0 file(s) added, 0 left out"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ImportFolder(c.folder), c.line);
+        EXPECT_EQ(OwnItemCount(), 2);
+    }
+    std::vector<std::wstring> paths;
+    for (CCatItem* item : OwnItems()) {
+        paths.emplace_back(item->GetPath().GetString());
+        item->Release();
+    }
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(paths, (std::vector<std::wstring>{MusicFile(L"First.wav"), MusicFile(L"Second.wav")}));
+}
+
+// Lists as other players write them: UTF-16 with a byte-order mark (either order), file: URLs
+// (plain, percent-encoded, with "localhost"). A list inside a list, a path through a folder whose
+// name ends in a dot, a web address and a WAV under a mix document's name are named for what they
+// are.
+TEST_F(ForeignFiles, ListsOtherPlayersWriteAreRead)
+{
+    const std::vector<int16_t> tone = fixtures::Tone(440, 1.0, 44100, 2);
+    const std::wstring track = MusicFile(L"Track One.wav");
+    const std::wstring accented = MusicFile(L"Caf\u00e9 M\u00fcller.wav");
+    for (const std::wstring& path : {track, accented})
+        ASSERT_TRUE(fixtures::WriteWav16(path, tone, 44100, 2));
+    const std::string music = fixtures::UnixPath(Music());
+    ASSERT_TRUE(Run("mkdir", {music + "/Live at Home."}));
+    ASSERT_TRUE(Run("cp", {fixtures::UnixPath(track), music + "/Live at Home./track 1.wav"}));
+    const std::wstring live = MusicFile(L"Live at Home.\\track 1.wav");
+
+    const std::wstring lines = L"#EXTM3U\r\nmusic\\Track One.wav\r\nmusic\\Caf\u00e9 M\u00fcller.wav\r\n";
+    std::vector<BYTE> little = {0xFF, 0xFE};
+    std::vector<BYTE> big = {0xFE, 0xFF};
+    for (wchar_t c : lines) {
+        little.insert(little.end(), {static_cast<BYTE>(c & 0xFF), static_cast<BYTE>(c >> 8)});
+        big.insert(big.end(), {static_cast<BYTE>(c >> 8), static_cast<BYTE>(c & 0xFF)});
+    }
+    std::wstring slashed = Music();
+    for (wchar_t& c : slashed)
+        if (c == L'\\')
+            c = L'/';
+    const std::string url = Narrow(slashed);
+    const std::string urls = "file:///" + url + "/Track%20One.wav\r\nfile://localhost/" + url +
+                             "/Track One.wav\r\nFILE:///" + url + "/Caf%C3%A9%20M%C3%BCller.wav\r\n" +
+                             "http://radio.example/live.mp3\r\n";
+    const std::string others = "music\\Live at Home.\\track 1.wav\r\nnested.m3u\r\nmusic\\Track One.wav\r\n";
+    const std::wstring nested = m_folder.File(L"nested.m3u");
+    mixtest::WriteFileBytes(nested, std::vector<BYTE>(others.begin(), others.end()));
+
+    struct Case {
+        const char* name;
+        const wchar_t* file;
+        std::vector<BYTE> bytes;
+        std::vector<std::wstring> tracks;
+        std::map<std::wstring, std::wstring> leftOut;
+    };
+    const Case cases[] = {
+        {"UTF-16, little-endian", L"notepad.m3u", little, {track, accented}, {}},
+        {"UTF-16, big-endian", L"big.m3u", big, {track, accented}, {}},
+        {"file: URLs",
+         L"urls.m3u",
+         std::vector<BYTE>(urls.begin(), urls.end()),
+         {track, track, accented},
+         {{L"http://radio.example/live.mp3", L"a web address, not a file"}}},
+        {"a folder name and a list",
+         L"outer.m3u",
+         std::vector<BYTE>(others.begin(), others.end()),
+         {track},
+         {{live, kInFolderNameEnd}, {nested, L"a playlist, not a music file: a list inside a list is not read"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring playlist = m_folder.File(c.file);
+        if (playlist != nested)
+            mixtest::WriteFileBytes(playlist, c.bytes);
+        EXPECT_EQ(Load(playlist), S_OK);
+        std::map<std::wstring, std::wstring> leftOut;
+        EXPECT_EQ(LastLoad(&leftOut), ILoadReport::kPlaylist);
+        EXPECT_EQ(TrackPaths(), c.tracks);
+        EXPECT_EQ(leftOut, c.leftOut);
+    }
+
+    const std::wstring document = m_folder.File(L"song.cfp");
+    mixtest::WriteFileBytes(document, mixtest::ReadFileBytes(track));
+    EXPECT_EQ(Load(document), HRESULT_FROM_WIN32(ERROR_BAD_FORMAT));
+    std::map<std::wstring, std::wstring> leftOut;
+    LastLoad(&leftOut);
+    EXPECT_EQ(leftOut, (std::map<std::wstring, std::wstring>{{document, L"not a mix document (it holds WAV audio)"}}));
 }
 
 }  // namespace
