@@ -113,8 +113,10 @@ TEST_F(FrameResize, EachStepSizesEveryPaneOnceAtItsShare)
         for (const HWND view : views)
             EXPECT_EQ(g_sizes[view], 1) << CWnd::FromHandlePermanent(view)->GetRuntimeClass()->m_lpszClassName
                                         << " sized in the step of " << step;
+        // The frame keeps each proportion in ten-thousandths of its row, so a pane lies within a
+        // pixel of the share it had before the step.
         const int rows = after.upper + after.lower;
-        EXPECT_EQ(after.upper, rows * before.upper / (before.upper + before.lower)) << "step of " << step;
-        EXPECT_EQ(after.catalog, after.lowerWidth * before.catalog / before.lowerWidth) << "step of " << step;
+        EXPECT_NEAR(after.upper, rows * before.upper / (before.upper + before.lower), 1) << "step of " << step;
+        EXPECT_NEAR(after.catalog, after.lowerWidth * before.catalog / before.lowerWidth, 1) << "step of " << step;
     }
 }
