@@ -27,6 +27,7 @@
 #define IDS_CATALOG_DAMAGED_IMPORT 40783   // the folder imported last, offered
 #define IDS_CATEGORIES_RESTORED 40784      // the names of the categories made again
 #define IDS_CATEGORIES_NOT_RESTORED 40785  // the count of categories lost without members, and its noun
+#define IDS_ANALYSIS_REDONE 40792          // the count of songs analysed again, and its noun
 // Nouns that follow a count: the one for 1, the other for any other number.
 #define IDS_NOUN_ITEM 40786
 #define IDS_NOUN_ITEMS 40787
@@ -34,6 +35,8 @@
 #define IDS_NOUN_CATEGORIES 40789
 #define IDS_NOUN_TRACK 40790
 #define IDS_NOUN_TRACKS 40791
+#define IDS_NOUN_SONG 40793
+#define IDS_NOUN_SONGS 40794
 #define IDS_OPEN_PLAYLIST_TITLE 40053
 #define IDS_APPEND_PLAYLIST_TITLE 40057
 #define IDS_PLAYLIST_FILTER 40054

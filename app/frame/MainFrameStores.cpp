@@ -3,7 +3,8 @@
 // (where the damage lets that be known) and where the damaged file was kept, instead of finding
 // items or categories gone without a word; categories made again from their items' category text
 // are named. When the catalog lost items, or held nothing while the analysis of its tracks is
-// kept, the items are offered back.
+// kept, the items are offered back. Songs whose stored analysis was lost are counted as they are
+// analysed again.
 #include "app/frame/MainFrame.h"
 
 #include "app/ResourceText.h"
@@ -109,6 +110,13 @@ void CMainFrame::ReportUnreadStores()
     }
     if (anyDamaged)
         message += L"\n\n" + LoadText(IDS_DAMAGED_LEFT);
+    int redone = 0;
+    if (stores->GetAnalysisRedone(&redone) == S_OK) {
+        CString analysis;
+        analysis.Format(LoadText(IDS_ANALYSIS_REDONE), redone,
+                        CountNoun(redone, IDS_NOUN_SONG, IDS_NOUN_SONGS).GetString());
+        message += (message.IsEmpty() ? L"" : L"\n\n") + analysis;
+    }
     if (catalogEmptied) {
         CString lost;
         lost.Format(LoadText(IDS_CATALOG_LOST), analysed,

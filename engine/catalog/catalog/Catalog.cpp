@@ -146,7 +146,9 @@ BOOL CCatalog::Init(const CString& dataFolder)
     // Without its file the catalog would start empty and could keep nothing the user adds.
     if (!m_store->IsOpen())
         return FALSE;
-    m_profiles = std::make_unique<CMusicFileIdObjStore>(dataFolder + kProfilesStoreName, TRUE);
+    // Lost analysis is done again without a word unless the loss is counted: a cut at a
+    // record's end reads as a whole shorter file, which only the count kept beside it reveals.
+    m_profiles = std::make_unique<CMusicFileIdObjStore>(dataFolder + kProfilesStoreName, TRUE, true);
     // Analysis is kept for the items the catalog held: beside an empty catalog file it tells that
     // the items were lost, not that there never were any, unless the catalog closed empty itself.
     m_dataFolder = dataFolder;
@@ -218,8 +220,12 @@ void CCatalog::LoadItems()
         m_items.push_back(item);
     }
     m_loadedCount = static_cast<int>(m_items.size());
-    for (CCatItem* item : m_items)
+    const bool analysisLost = m_profiles->GetUnreadCount() > 0;
+    for (CCatItem* item : m_items) {
+        if (analysisLost && NeedsProfile(item))
+            ++m_analysisRedone;
         QueueIfNeeded(item);
+    }
 }
 
 void CCatalog::QueueIfNeeded(CCatItem* item)

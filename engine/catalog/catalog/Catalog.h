@@ -153,6 +153,9 @@ public:
     // analysis of (their items were lost; importing the files again brings them back with it).
     // 0 otherwise.
     int GetLostItemsAnalysed() const { return m_lostItemsAnalysed; }
+    // When profiles.dat could not be read whole at Init: how many audio items found no stored
+    // analysis and were queued to be analysed again. 0 when the store was read whole.
+    int GetAnalysisRedone() const { return m_analysisRedone; }
     CPlotFileManager* GetPlotFileManager() { return m_plotFiles.get(); }
     // NULL before Init.
     CCatUpdater* GetUpdater() { return m_updater.get(); }
@@ -189,6 +192,7 @@ private:
     std::vector<CCatItem*> m_items;
     int m_loadedCount = 0;
     int m_lostItemsAnalysed = 0;
+    int m_analysisRedone = 0;
     // The engine data folder the stores were opened in, ending in a backslash.
     CString m_dataFolder;
     // Sorted by folded path (CompareFoldedPaths).

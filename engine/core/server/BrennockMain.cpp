@@ -473,6 +473,14 @@ HRESULT CBrennockMain::GetLostCatalog(int* analysed)
     return *analysed > 0 ? S_OK : S_FALSE;
 }
 
+HRESULT CBrennockMain::GetAnalysisRedone(int* songs)
+{
+    if (!songs)
+        return E_POINTER;
+    *songs = m_catalog ? m_catalog->GetAnalysisRedone() : 0;
+    return *songs > 0 ? S_OK : S_FALSE;
+}
+
 HRESULT CBrennockMain::GetRestoredCategories(int* count, BSTR* names)
 {
     if (!count || !names)

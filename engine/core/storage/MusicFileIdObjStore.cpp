@@ -3,11 +3,12 @@
 #include "engine/core/server/EngineFolders.h"
 #include "engine/core/storage/RiffFile.h"
 
-CMusicFileIdObjStore::CMusicFileIdObjStore(LPCWSTR nameOrPath, BOOL isFullPath)
+CMusicFileIdObjStore::CMusicFileIdObjStore(LPCWSTR nameOrPath, BOOL isFullPath, bool keepDamaged)
     : m_path(isFullPath ? CString(nameOrPath) : GetEngineDataFolder() + nameOrPath)
 {
     CSingleThreadLock lock(&m_lock);
-    m_file = std::make_unique<CItemFile>(m_path, CItemFile::flagAllowRepair);
+    m_file = std::make_unique<CItemFile>(m_path,
+                                         CItemFile::flagAllowRepair | (keepDamaged ? CItemFile::flagKeepDamaged : 0));
     BuildIndex();
 }
 
@@ -77,6 +78,12 @@ int CMusicFileIdObjStore::GetCount()
 {
     CSingleThreadLock lock(&m_lock);
     return static_cast<int>(m_index.GetCount());
+}
+
+int CMusicFileIdObjStore::GetUnreadCount()
+{
+    CSingleThreadLock lock(&m_lock);
+    return m_file->GetUnreadCount();
 }
 
 void CMusicFileIdObjStore::StoreBody(const CMusicFileId& id, const BodyWriter& write)

@@ -30,8 +30,10 @@ class CMusicFileIdObjStore {
 public:
     // The file is the name itself when isFullPath is set, else the engine data folder + name. It
     // is opened with repair allowed and indexed; when it holds one identity twice (a store
-    // interrupted between writing a new item and freeing the old one) the later item wins.
-    CMusicFileIdObjStore(LPCWSTR nameOrPath, BOOL isFullPath);
+    // interrupted between writing a new item and freeing the old one) the later item wins. With
+    // keepDamaged, records lost to damage or to a cut are counted and the file is kept as it was
+    // found (CItemFile::flagKeepDamaged).
+    CMusicFileIdObjStore(LPCWSTR nameOrPath, BOOL isFullPath, bool keepDamaged = false);
     // Destroys the record file, which compacts it.
     ~CMusicFileIdObjStore();
 
@@ -76,6 +78,8 @@ public:
 
     bool IsOpen();
     int GetCount();
+    // How many records could not be read at the open (CItemFile::GetUnreadCount).
+    int GetUnreadCount();
 
 private:
     using BodyWriter = std::function<void(CArchive&)>;

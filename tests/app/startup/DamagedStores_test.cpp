@@ -238,7 +238,8 @@ std::vector<size_t> RecordEnds(const std::vector<uint8_t>& file)
 // which has none; the program closed. Each store is cut with the program closed at zero length
 // and at every record's end but the last (which is the whole file): every start tells what was
 // lost with the true count and where the file as it was is kept; a cut catalog offers the folder
-// imported last again; a cut category list has the categories its items name made again.
+// imported last again; a cut category list has the categories its items name made again; a cut
+// analysis store has the songs it lost counted as they are analysed again.
 TEST(DamagedStores, EveryCutAtARecordsEndIsToldAtTheNextStart)
 {
     DeleteProgramProfile();
@@ -275,7 +276,9 @@ TEST(DamagedStores, EveryCutAtARecordsEndIsToldAtTheNextStart)
     WriteSettingsString(L"Catalog Import Directory", music.Path().c_str());
     const std::wstring catalog = data.Folder() + L"\\catalog.dat";
     const std::wstring list = data.Folder() + L"\\categorylist.dat";
-    const std::vector<std::wstring> stores = {catalog, catalog + L".records", list, list + L".records"};
+    const std::wstring profiles = data.Folder() + L"\\profiles.dat";
+    const std::vector<std::wstring> stores = {catalog,  catalog + L".records", list, list + L".records",
+                                              profiles, profiles + L".records"};
     std::vector<std::vector<uint8_t>> wholes;
     for (const std::wstring& store : stores)
         wholes.push_back(fixtures::ReadFileBytes(store));
@@ -283,6 +286,8 @@ TEST(DamagedStores, EveryCutAtARecordsEndIsToldAtTheNextStart)
     EXPECT_EQ(wholes[3].size(), 16u) << "the list's count is kept beside it";
     ASSERT_EQ(RecordEnds(wholes[0]).size(), 3u);
     ASSERT_EQ(RecordEnds(wholes[2]).size(), 3u);
+    EXPECT_EQ(wholes[5].size(), 16u) << "the analysis store's count is kept beside it";
+    ASSERT_EQ(RecordEnds(wholes[4]).size(), 3u);
     struct Cut {
         std::wstring store;
         size_t length;
@@ -328,9 +333,15 @@ TEST(DamagedStores, EveryCutAtARecordsEndIsToldAtTheNextStart)
                      L"from the category text of their items: Gamma."},
                     3,
                     IDOK});
+    // The analysis of the songs after the first record is lost: it is done again, and said so.
+    cuts.push_back({profiles,
+                    RecordEnds(wholes[4])[0],
+                    {L"The analysis store was damaged: the analysis of 2 songs is being done again. Tempos and keys "
+                     L"you set are kept."},
+                    3,
+                    IDOK});
     for (const Cut& cut : cuts) {
-        SCOPED_TRACE(testing::Message() << (cut.store == catalog ? "catalog.dat" : "categorylist.dat") << " cut at "
-                                        << cut.length);
+        SCOPED_TRACE(testing::Message() << cut.store.substr(cut.store.rfind(L'\\') + 1) << " cut at " << cut.length);
         for (size_t i = 0; i < stores.size(); ++i)
             ASSERT_TRUE(WriteFileBytes(stores[i], wholes[i]));
         std::vector<uint8_t> bytes = fixtures::ReadFileBytes(cut.store);

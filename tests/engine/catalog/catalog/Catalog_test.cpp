@@ -6,11 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "classlib/com/UniqueHandle.h"
 #include "engine/catalog/analysis/ProfileResults.h"
 #include "engine/catalog/tags/ID3Tag.h"
+#include "engine/core/storage/ItemFile.h"
 #include "tests/engine/catalog/analysis/KeyPieces.h"
 #include "tests/engine/catalog/analysis/OutdatedProfile.h"
 #include "tests/engine/catalog/catalog/CatalogTest.h"
@@ -452,6 +456,93 @@ TEST_F(CatalogTest, AByteCopyOfAnAnalysedFileTakesItsResultsAtTheNextStart)
             EXPECT_FALSE(m_fixture.Catalog()->NeedsProfile(reloaded));
             reloaded->Release();
         }
+    }
+}
+
+// The ends of the records of a record file's bytes, walking their headers (16 + body length in
+// the second word).
+std::vector<size_t> RecordEnds(const std::vector<BYTE>& bytes)
+{
+    std::vector<size_t> ends;
+    for (size_t p = 0; p + CItemFile::kHeaderSize <= bytes.size();) {
+        DWORD length = 0;
+        memcpy(&length, bytes.data() + p + 4, sizeof(length));
+        if (length < CItemFile::kHeaderSize || p + length > bytes.size())
+            break;
+        p += length;
+        ends.push_back(p);
+    }
+    return ends;
+}
+
+// A profiles.dat cut at a record's end or with records that no longer match their checksum loses
+// the analysis of their songs: the catalog counts the songs analysed again, and the new analysis
+// leaves a tempo and a key the user set as they were.
+TEST_F(CatalogTest, SongsWhoseAnalysisWasLostAreCountedAndKeepWhatTheUserSet)
+{
+    // Tones of their own, so that each song has an identity and a record of its own.
+    std::wstring typedPath;
+    for (const double frequency : {220.0, 330.0, 440.0, 550.0}) {
+        typedPath = MakeWav(L"t" + std::to_wstring(static_cast<int>(frequency)) + L".wav", frequency, 3.0);
+        CCatItem* item = Add(typedPath);
+        ASSERT_NE(item, nullptr);
+        item->Release();
+    }
+    ASSERT_TRUE(RunAnalysis()) << "the queue ran empty";
+    ASSERT_EQ(m_fixture.Catalog()->GetProfileStore()->GetCount(), 4);
+    CCatItem* typed = nullptr;
+    ASSERT_TRUE(m_fixture.Catalog()->FindItemByPath(typedPath.c_str(), &typed));
+    typed->SetAttributeText(CatAttribute::Bpm, L"99");
+    typed->SetKey(7, 2);
+    typed->Save(FALSE);
+    typed->Release();
+    m_fixture.Close();
+    const std::wstring store = m_fixture.DataFile(L"profiles.dat");
+    const std::wstring kept = store + L".records";
+    const std::vector<BYTE> whole = profiler_test::ReadBytes(store);
+    const std::vector<BYTE> keptCount = profiler_test::ReadBytes(kept);
+    const std::vector<size_t> ends = RecordEnds(whole);
+    ASSERT_EQ(ends.size(), 4u) << "one record a song";
+    ASSERT_EQ(ends.back(), whole.size());
+
+    const auto flipped = [&](std::vector<BYTE> bytes) {
+        for (size_t record = 1; record < ends.size(); ++record)
+            bytes[ends[record - 1] + CItemFile::kHeaderSize + 4] ^= 0x5A;
+        return bytes;
+    };
+    const struct {
+        const char* damage;
+        std::vector<BYTE> bytes;
+        int redone;
+    } rows[] = {
+        {"cut at the first record's end", std::vector<BYTE>(whole.begin(), whole.begin() + ends[0]), 3},
+        {"cut at the third record's end", std::vector<BYTE>(whole.begin(), whole.begin() + ends[2]), 1},
+        {"cut to nothing", {}, 4},
+        {"three records flipped", flipped(whole), 3},
+        {"whole", whole, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.damage);
+        ASSERT_TRUE(profiler_test::WriteBytes(store, row.bytes));
+        if (!keptCount.empty()) {
+            ASSERT_TRUE(profiler_test::WriteBytes(kept, keptCount));
+        }
+        m_fixture.Open();
+        EXPECT_EQ(m_fixture.Catalog()->GetAnalysisRedone(), row.redone);
+        for (int tick = 0; tick < 6000 && m_fixture.Catalog()->GetProfileStore()->GetCount() < 4; ++tick) {
+            m_fixture.Catalog()->ProcessProfileQueue();
+            Sleep(10);
+        }
+        ASSERT_EQ(m_fixture.Catalog()->GetProfileStore()->GetCount(), 4) << "every song analysed again";
+        CCatItem* item = nullptr;
+        ASSERT_TRUE(m_fixture.Catalog()->FindItemByPath(typedPath.c_str(), &item));
+        EXPECT_FLOAT_EQ(item->GetBpm(), 99.0f) << "the user's tempo stays";
+        WORD note = 0, mode = 0;
+        item->GetKey(&note, &mode);
+        EXPECT_EQ(note, 7) << "the user's key stays";
+        EXPECT_EQ(mode, 2);
+        item->Release();
+        m_fixture.Close();
     }
 }
 
