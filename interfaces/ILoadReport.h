@@ -1,5 +1,5 @@
 // ILoadReport: what the engine's last LoadPlaylist read the file as, and which files it and the
-// catalog's last import left out and why, so that the program tells the user in one message what
+// catalog's last import and folder watching left out and why, so that the program tells the user in one message what
 // a load or an import did not take in.
 // Answered by the engine main object; the report belongs to the caller's thread of loads (the
 // program's user-interface thread) and holds until the next load.
@@ -24,6 +24,10 @@ struct ILoadReport : public IUnknown {
     // The same of the catalog's last import of files or a folder, once its status is complete.
     virtual HRESULT STDMETHODCALLTYPE GetImportLeftOutCount(int* count) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetImportLeftOut(int index, BSTR* path, BSTR* reason) = 0;
+    // Takes from folder watching the files it left out since the last take: GetWatchLeftOut
+    // reads them until the next take.
+    virtual HRESULT STDMETHODCALLTYPE TakeWatchLeftOut(int* count) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetWatchLeftOut(int index, BSTR* path, BSTR* reason) = 0;
 };
 
 __CRT_UUID_DECL(ILoadReport, 0x4F0DB038, 0xD6D1, 0x43E3, 0xA8, 0x14, 0x6E, 0x76, 0x33, 0xDB, 0xAF, 0x58)

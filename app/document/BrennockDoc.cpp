@@ -409,6 +409,7 @@ void CBrennockDoc::ActOnUiUpdate(uint32_t code, uint32_t value)
         text = LoadText(IDS_ANALYSIS_COMPLETE);
     } else if (code == kUpdateCatalogUpdateComplete) {
         text = LoadText(IDS_CATALOG_UPDATE_COMPLETE);
+        frame->NoteWatchReport(WatchLeftOutMessage(m_pEngine.get(), &text));
     } else if (code == kUpdateScanningFile) {
         if (!FormatCatalogItemTitle(value, &item))
             return;

@@ -122,6 +122,19 @@ CString ImportLeftOutMessage(IBrennock* engine, const CString& statusLine)
     return statusLine + L"\n\n" + list;
 }
 
+CString WatchLeftOutMessage(IBrennock* engine, CString* statusLine)
+{
+    const ComPtr<ILoadReport> report = Report(engine);
+    int count = 0;
+    if (!report || FAILED(report->TakeWatchLeftOut(&count)) || count == 0)
+        return CString();
+    const CString list = ListLeftOut(
+        count, [&](int i, BSTR* path, BSTR* reason) { return report->GetWatchLeftOut(i, path, reason); },
+        L"Carrowfold import report");
+    statusLine->Format(LoadText(IDS_CATALOG_UPDATE_LEFT_OUT), count);
+    return *statusLine + L"\n\n" + list;
+}
+
 CString OpenFailureMessage(const wchar_t* path, HRESULT loaded, const LoadOutcome& outcome)
 {
     CString reason;

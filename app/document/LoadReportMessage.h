@@ -32,3 +32,8 @@ CString LeftOutMessage(const wchar_t* path, const LoadOutcome& outcome);
 // The files the catalog's last import left out, with the import's closing status line first;
 // empty when none were.
 CString ImportLeftOutMessage(IBrennock* engine, const CString& statusLine);
+
+// Takes the files folder watching left out since the last take. When there are any, the status
+// line becomes "Catalog Auto Update Complete: N file(s) left out" and the answer is that line and
+// the files, listed and kept whole as an import's are; otherwise the answer is empty.
+CString WatchLeftOutMessage(IBrennock* engine, CString* statusLine);

@@ -331,6 +331,7 @@ void CMainFrame::OnTimer(UINT_PTR id)
             }
         }
         OpenHandedFile();
+        ShowWatchReport();
     }
     CUVFrameWnd::OnTimer(id);
 }

@@ -90,6 +90,9 @@ public:
     void ImportMusicFolder();
     // The closing status line of a finished import, and the files it left out, named once.
     void ReportImportEnd(IProgressStatus* status);
+    // Keeps a message naming what folder watching left out (nothing when empty), for the update
+    // timer to show.
+    void NoteWatchReport(const CString& message);
     // Imports the folder tree into the current category under a progress dialog and remembers
     // the folder for the next import.
     void ImportFolder(ICatalog* catalog, const CString& folder);
@@ -130,6 +133,10 @@ protected:
     // stands in front of the frame and no performance runs.
     LRESULT OnCopyData(WPARAM sender, LPARAM data);
     void OpenHandedFile();
+    // What folder watching left out is named in a message shown by the update timer, outside the
+    // pump of engine updates and once no dialog of the program stands in front of the frame.
+    // Reports that come while one waits are shown with it.
+    void ShowWatchReport();
     // Reads what the play managers answer about their transport (what can start, pause, skip,
     // what plays) into m_transportState; whether it changed since the last reading.
     bool TakeTransportState();
@@ -352,6 +359,7 @@ protected:
     std::optional<SIZE> m_lastClientSize;
     UINT m_nInstanceMsg;
     CString m_strHandedFile;
+    CString m_strWatchReport;
     BOOL m_bVideoPaneVisible = FALSE;
     HWND m_hwndMontageDlg = nullptr;
     CUVStatusBar m_wndStatusBar;

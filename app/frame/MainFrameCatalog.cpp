@@ -133,6 +133,24 @@ void CMainFrame::ReportImportEnd(IProgressStatus* status)
         AfxMessageBox(message, MB_OK | MB_ICONINFORMATION);
 }
 
+void CMainFrame::NoteWatchReport(const CString& message)
+{
+    if (message.IsEmpty())
+        return;
+    if (!m_strWatchReport.IsEmpty())
+        m_strWatchReport += L"\n\n";
+    m_strWatchReport += message;
+}
+
+void CMainFrame::ShowWatchReport()
+{
+    if (m_strWatchReport.IsEmpty() || !IsWindowEnabled())
+        return;
+    const CString message = m_strWatchReport;
+    m_strWatchReport.Empty();
+    AfxMessageBox(message, MB_OK | MB_ICONINFORMATION);
+}
+
 void CMainFrame::ImportMusicFolder()
 {
     IBrennock* engine = GetEngine();

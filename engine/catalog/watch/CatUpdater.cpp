@@ -366,6 +366,9 @@ void CCatUpdater::UpdateFile(CCatalog* catalog, const CString& path, const CStri
     if (catalog->AddItemFromFile(path, added.put(), changed ? TRUE : FALSE)) {
         m_changesSeen = 1;
         PostItem(added->GetItemId());
+        Readmit(path);
+    } else {
+        LeaveOut(path);
     }
     if (m_updateInfo)
         FileCategory(path, watched);
@@ -457,6 +460,36 @@ bool CCatUpdater::RetryInUseFiles()
             UpdateFile(catalog, file.path, file.watched);
     }
     return lookedAt;
+}
+
+void CCatUpdater::LeaveOut(const CString& path)
+{
+    // Asked outside the lock: the reason reads the file's first bytes.
+    LeftOutFile file{path, UnreadableFileReason(path)};
+    CSingleThreadLock hold(&m_lock);
+    // A file written in several steps sends a change for each: it is named once, with the
+    // reason of its latest look.
+    auto found =
+        std::find_if(m_leftOut.begin(), m_leftOut.end(), [&](const LeftOutFile& known) { return known.path == path; });
+    if (found != m_leftOut.end())
+        found->reason = file.reason;
+    else
+        m_leftOut.push_back(std::move(file));
+}
+
+void CCatUpdater::Readmit(const CString& path)
+{
+    // A file read at a later look (its writer had not finished it) is no longer left out.
+    CSingleThreadLock hold(&m_lock);
+    std::erase_if(m_leftOut, [&](const LeftOutFile& known) { return known.path == path; });
+}
+
+std::vector<LeftOutFile> CCatUpdater::TakeLeftOut()
+{
+    CSingleThreadLock hold(&m_lock);
+    std::vector<LeftOutFile> taken;
+    taken.swap(m_leftOut);
+    return taken;
 }
 
 void CCatUpdater::PostItem(DWORD id)

@@ -13,6 +13,10 @@
 // program lets it go: the worker keeps such files and looks at them again every
 // kInUseRetryMs until they can be read or are gone.
 //
+// A file the catalog cannot read (damaged, or a format it does not take) is left out and named
+// with the reason an import gives for it; the list waits until the user interface takes it at the
+// end of the pass.
+//
 // The port lives as long as the updater: a worker waiting on a port that another thread closes
 // could wake on whatever object later gets the same handle value. Watches are known by a key that
 // is never reused, so a packet still queued for a watch that is gone cannot reach a new one.
@@ -26,6 +30,7 @@
 #include "classlib/com/ComPtr.h"
 #include "classlib/com/UniqueHandle.h"
 #include "classlib/core/String.h"
+#include "engine/catalog/import/UnreadableFile.h"
 #include "engine/catalog/watch/CatUpdaterDirWatch.h"
 #include "engine/core/server/ProgressStatus.h"
 #include "engine/core/server/SingleThreadLock.h"
@@ -68,6 +73,9 @@ public:
     // that posts a packet as the system does.
     HANDLE GetCompletionPort() const { return m_port.get(); }
     ULONG_PTR GetWatchKey(size_t index);
+    // The files left out since the last call, each with its reason, in the order they were met;
+    // the list starts again empty. A file met again after that is named again.
+    std::vector<LeftOutFile> TakeLeftOut();
 
 private:
     static DWORD WINAPI WorkerProc(void* parameter);
@@ -89,6 +97,8 @@ private:
     void KeepInUseFile(const CString& path, const CString& watched);
     // True when a kept file could be read or is gone; false when every one is still held.
     bool RetryInUseFiles();
+    void LeaveOut(const CString& path);
+    void Readmit(const CString& path);
     void PostItem(DWORD id);
     void WriteFolders();
     void CloseWatches();
@@ -110,5 +120,7 @@ private:
         CString watched;
     };
     std::vector<InUseFile> m_inUse;
+    // Guarded by the lock: the worker adds, the user-interface thread takes.
+    std::vector<LeftOutFile> m_leftOut;
     ULONGLONG m_inUseRetryAt = 0;
 };

@@ -6,6 +6,7 @@
 #include "engine/catalog/files/FileMapper.h"
 #include "engine/catalog/files/PathNames.h"
 #include "engine/catalog/import/UnreadableFile.h"
+#include "engine/catalog/watch/CatUpdater.h"
 #include "engine/core/mix/FileNamePlaylist.h"
 #include "engine/core/mix/MixDocument.h"
 #include "engine/core/mix/MixManager.h"
@@ -413,6 +414,21 @@ HRESULT CBrennockMain::GetImportLeftOutCount(int* count)
 HRESULT CBrennockMain::GetImportLeftOut(int index, BSTR* path, BSTR* reason)
 {
     return GiveLeftOut(m_catalog ? m_catalog->GetImportLeftOut() : std::vector<LeftOutFile>(), index, path, reason);
+}
+
+HRESULT CBrennockMain::TakeWatchLeftOut(int* count)
+{
+    if (!count)
+        return E_POINTER;
+    CCatUpdater* updater = m_catalog ? m_catalog->GetUpdater() : nullptr;
+    m_watchLeftOut = updater ? updater->TakeLeftOut() : std::vector<LeftOutFile>();
+    *count = static_cast<int>(m_watchLeftOut.size());
+    return S_OK;
+}
+
+HRESULT CBrennockMain::GetWatchLeftOut(int index, BSTR* path, BSTR* reason)
+{
+    return GiveLeftOut(m_watchLeftOut, index, path, reason);
 }
 
 HRESULT CBrennockMain::SavePlaylist(BSTR path)

@@ -67,6 +67,8 @@ public:
     HRESULT STDMETHODCALLTYPE GetLeftOut(int index, BSTR* path, BSTR* reason) override;
     HRESULT STDMETHODCALLTYPE GetImportLeftOutCount(int* count) override;
     HRESULT STDMETHODCALLTYPE GetImportLeftOut(int index, BSTR* path, BSTR* reason) override;
+    HRESULT STDMETHODCALLTYPE TakeWatchLeftOut(int* count) override;
+    HRESULT STDMETHODCALLTYPE GetWatchLeftOut(int index, BSTR* path, BSTR* reason) override;
 
 private:
     CBrennockMain();
@@ -112,4 +114,5 @@ private:
     // What the last LoadPlaylist read and left out; the UI thread's alone, like its loads.
     int m_lastLoadKind = ILoadReport::kNothingRead;
     std::vector<LeftOutFile> m_lastLeftOut;
+    std::vector<LeftOutFile> m_watchLeftOut;
 };

@@ -28,6 +28,12 @@ std::vector<std::wstring> Lines(const std::wstring& text)
     return lines;
 }
 
+// A copy of the WAV with samples of another width, written by sox.
+bool SoxCopy(const std::wstring& from, const std::wstring& to, const char* bits)
+{
+    return fixtures::RunUnixTool("sox", {fixtures::UnixPath(from), "-b", bits, fixtures::UnixPath(to)}) == 0;
+}
+
 // In the running program: imports the folder the browser opens at (the folder of the last
 // import) and answers the message that opens with `opening`, or nullptr when none came.
 HWND ImportAndWaitForReport(ProgramRun& run, HWND main, const std::wstring& opening)
@@ -59,7 +65,7 @@ TEST(ImportReport, AFolderImportNamesTheFilesItLeftOut)
     const std::wstring wav = folder.File(L"tone.wav");
     ASSERT_TRUE(fixtures::WriteWav16(wav, fixtures::Tone(377, 4.0, 44100, 2), 44100, 2));
     const std::wstring deep = folder.File(L"deep.wav");
-    ASSERT_EQ(fixtures::RunUnixTool("sox", {fixtures::UnixPath(wav), "-b", "24", fixtures::UnixPath(deep)}), 0);
+    ASSERT_TRUE(SoxCopy(wav, deep, "24"));
     const std::wstring empty = folder.File(L"empty.mp3");
     HANDLE made = CreateFileW(empty.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(made, INVALID_HANDLE_VALUE);
@@ -150,3 +156,84 @@ TEST(ImportReport, ALongReportIsKeptWholeInAFileTheMessageNames)
 }
 
 }  // namespace
+
+// Folder watching lives in the engine, which keeps its settings under a key of its own.
+constexpr wchar_t kEngineSettings[] = L"Software\\Carrowfold Technology\\Carrowfold Engine Express 5\\Settings";
+
+void WatchAtStart(const std::wstring& folder)
+{
+    HKEY settings = nullptr;
+    ASSERT_EQ(
+        RegCreateKeyExW(HKEY_CURRENT_USER, kEngineSettings, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &settings, nullptr),
+        ERROR_SUCCESS);
+    const DWORD on = 1;
+    RegSetValueExW(settings, L"Automatically Update Catalog", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&on),
+                   sizeof(on));
+    RegSetValueExW(settings, L"Auto Catalod Dir:0", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                   static_cast<DWORD>((folder.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(settings);
+}
+
+void StopWatching()
+{
+    HKEY settings = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kEngineSettings, 0, KEY_SET_VALUE, &settings) != ERROR_SUCCESS)
+        return;
+    RegDeleteValueW(settings, L"Automatically Update Catalog");
+    RegDeleteValueW(settings, L"Auto Catalod Dir:0");
+    RegCloseKey(settings);
+}
+
+// A watched folder: the files its rescan at the start could not take in are named as an
+// import's are, with the status line that closes the pass.
+TEST(ImportReport, AWatchedFolderNamesTheFilesItLeftOut)
+{
+    if (!fixtures::HaveUnixTools())
+        SKIP_FOR_MISSING_TOOL() << "sox and python3 are not reachable from this process";
+    DeleteProgramProfile();
+    fixtures::TempDir folder(L"watch report");
+    const std::wstring wav = folder.File(L"tone.wav");
+    ASSERT_TRUE(fixtures::WriteWav16(wav, fixtures::Tone(377, 3.0, 44100, 2), 44100, 2));
+    const std::wstring deep = folder.File(L"deep.wav");
+    ASSERT_TRUE(SoxCopy(wav, deep, "24"));
+    const std::wstring wide = folder.File(L"wide.wav");
+    ASSERT_TRUE(SoxCopy(wav, wide, "32"));
+    const std::wstring noise = folder.File(L"noise.mp3");
+    ASSERT_EQ(fixtures::RunUnixTool(
+                  "python3",
+                  {"-c", "import random,sys; random.seed(85); open(sys.argv[1],'wb').write(random.randbytes(20000))",
+                   fixtures::UnixPath(noise)}),
+              0);
+    ForgetCatalogFiles({wav});
+    WatchAtStart(folder.Path());
+
+    ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe");
+    const HWND main = run.WaitForMainWindow(kProgramMs);
+    ASSERT_NE(main, nullptr);
+    HWND box = nullptr;
+    WaitUntil(
+        [&] {
+            for (HWND dialog : VisibleDialogs(run.ProcessId()))
+                if (BoxMessage(dialog).rfind(L"Catalog Auto Update Complete: ", 0) == 0)
+                    box = dialog;
+            return box != nullptr;
+        },
+        kProgramMs);
+    StopWatching();
+    ASSERT_NE(box, nullptr) << "the files left out are not named";
+    std::vector<std::wstring> lines = Lines(BoxMessage(box));
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], L"Catalog Auto Update Complete: 3 file(s) left out");
+    EXPECT_EQ(lines[1], L"");
+    std::sort(lines.begin() + 2, lines.end());
+    EXPECT_EQ(lines[2], deep + L": not a music file the program reads: 24-bit WAV");
+    EXPECT_EQ(lines[3], noise + L": not an MP3 file");
+    EXPECT_EQ(lines[4], wide + L": not a music file the program reads: 32-bit WAV");
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitUntil([&] { return VisibleDialogs(run.ProcessId()).empty(); }, kProgramMs));
+
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(run.WaitForExit(kProgramMs), 0);
+    DeleteProgramProfile();
+    ForgetCatalogFiles({wav});
+}

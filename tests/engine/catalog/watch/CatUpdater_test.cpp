@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "classlib/com/UniqueHandle.h"
+#include "engine/catalog/files/PathNames.h"
 #include "engine/core/time/SysTime.h"
 #include "tests/engine/catalog/DisplayFixture.h"
 #include "tests/support/PathListDouble.h"
 #include "tests/support/Programs.h"
+#include "tests/support/ToolSkip.h"
 #include "tests/support/UnixTools.h"
 
 namespace {
@@ -453,3 +455,65 @@ TEST(CatUpdaterOnOldWindows, LaunchedAsWindowsNT4)
 }
 
 }  // namespace
+
+// Files dropped into a watched folder that the catalog cannot read are named with the reason an
+// import gives; the good file among them still becomes an item. The files are made beside the
+// folder by the tools other programs are, then moved in whole.
+TEST_F(CatUpdaterTest, FilesDroppedInThatCannotBeReadAreNamedWithTheirReasons)
+{
+    if (!fixtures::HaveUnixTools())
+        SKIP_FOR_MISSING_TOOL() << "sox, lame and python3 are not reachable from this process";
+    const std::string made = fixtures::UnixPath(elsewhere.Path());
+    const std::string tone = made + "/tone.wav";
+    ASSERT_EQ(
+        fixtures::RunUnixTool("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", tone, "synth", "1.5", "sine", "440"}),
+        0);
+    const struct {
+        const wchar_t* name;
+        std::vector<std::string> command;  // the tool, then its arguments; "OUT" is the file
+        const wchar_t* reason;             // nullptr: the file becomes an item
+    } rows[] = {
+        {L"good.mp3", {"lame", "--quiet", "-b", "128", tone, "OUT"}, nullptr},
+        {L"noise.mp3",
+         {"python3", "-c", "import random,sys; random.seed(85); open(sys.argv[1],'wb').write(random.randbytes(20000))",
+          "OUT"},
+         L"not an MP3 file"},
+        {L"deep.wav", {"sox", tone, "-b", "24", "OUT"}, L"not a music file the program reads: 24-bit WAV"},
+        {L"wide.wav", {"sox", tone, "-b", "32", "OUT"}, L"not a music file the program reads: 32-bit WAV"},
+    };
+    for (const auto& row : rows) {
+        std::vector<std::string> arguments(row.command.begin() + 1, row.command.end());
+        std::replace(arguments.begin(), arguments.end(), std::string("OUT"),
+                     fixtures::UnixPath(elsewhere.File(row.name)));
+        ASSERT_EQ(fixtures::RunUnixTool(row.command.front(), arguments), 0) << row.command.front();
+    }
+    Watch({watched.Path()});
+    ASSERT_TRUE(Updater()->TakeLeftOut().empty()) << "the empty folder left nothing out";
+    for (const auto& row : rows)
+        ASSERT_TRUE(MoveFileW(elsewhere.File(row.name).c_str(), watched.File(row.name).c_str())) << row.name;
+
+    std::vector<LeftOutFile> leftOut;
+    ASSERT_TRUE(WaitLong([&] {
+        for (LeftOutFile& file : Updater()->TakeLeftOut())
+            leftOut.push_back(std::move(file));
+        return leftOut.size() >= 3 && IsPresentItem(watched.File(L"good.mp3"));
+    })) << leftOut.size()
+        << " named";
+    for (const auto& row : rows) {
+        const std::wstring path = watched.File(row.name);
+        const long named = std::count_if(leftOut.begin(), leftOut.end(), [&](const LeftOutFile& file) {
+            return ComparePathNames(file.path, path.c_str()) == 0;
+        });
+        if (!row.reason) {
+            EXPECT_TRUE(IsPresentItem(path)) << row.name;
+            EXPECT_EQ(named, 0) << row.name;
+            continue;
+        }
+        EXPECT_EQ(ItemOf(path), CCatItem::kNotInCatalog) << row.name;
+        ASSERT_EQ(named, 1) << row.name;
+        const auto found = std::find_if(leftOut.begin(), leftOut.end(), [&](const LeftOutFile& file) {
+            return ComparePathNames(file.path, path.c_str()) == 0;
+        });
+        EXPECT_STREQ(found->reason, row.reason) << row.name;
+    }
+}
