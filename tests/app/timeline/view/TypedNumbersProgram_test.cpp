@@ -361,7 +361,9 @@ TEST_P(TypedNumbersProgram, AreRefusedOrStoredAsShown)
         const auto openCacheSize = [&]() -> HWND {
             BringToFront(main);
             PressAltKey(main, 'T');
-            Sleep(300);
+            // Return chooses "Options..." only once the menu is open: sent sooner it reaches the frame.
+            if (!WaitForPopupMenu(pid, 10000))
+                return nullptr;
             PressKey(VK_RETURN);
             const HWND sheet = WaitForDialogTitled(pid, L"Options", 10000);
             return ClickedField(sheet, kCacheSizeField);
