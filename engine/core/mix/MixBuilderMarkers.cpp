@@ -92,6 +92,27 @@ std::vector<CMarker*> MarkersOf(CTrackObjContainer& objects, DWORD mask)
     return markers;
 }
 
+// How far a span of mix points follows a crop of `cropped` microseconds into it: by whole measures
+// (the crop rounded up), so that it keeps its measures, its beat and its distance from the cut end,
+// and by less than `room`, so that it never reaches the other span; exactly the crop, within the
+// same room, for a track without a tempo.
+LONGLONG CropFollowShift(LONGLONG cropped, LONGLONG room, LONGLONG measure)
+{
+    if (room <= 1)
+        return 0;
+    if (measure <= 0)
+        return std::min(cropped, room - 1);
+    return std::min(cropped / measure + (cropped % measure != 0), (room - 1) / measure) * measure;
+}
+
+void MoveMarkers(CTrackObjContainer& objects, DWORD type, LONGLONG delta)
+{
+    if (delta == 0)
+        return;
+    for (CMarker* marker : MarkersOf(objects, type))
+        marker->SetPosition(marker->GetPositionValue() + delta);
+}
+
 void Hold(CMarker* marker, LONGLONG low, LONGLONG high)
 {
     LONGLONG position = marker->GetPositionValue();
@@ -205,6 +226,19 @@ void CMixBuilder::NormalizeTrackMarkers(CTrackInfo* committed, CTrackInfo& edit)
             ExtendLastSegmentTo(edit, high);
             end = high;
         }
+        // A crop into the outro (or the intro) takes the span with it. Held at the cut alone, its
+        // markers would fold onto one point: the next track would lose its beat link and start
+        // before this one ends, the master tempo running backwards, and the fade-out would have
+        // no room, the track ending at full level.
+        const LONGLONG measure = MeasureDuration(edit);
+        if (end < before.trackEnd && end < points.outroEnd) {
+            MoveMarkers(objects, kMarkerEnd,
+                        -CropFollowShift(before.trackEnd - end, points.outroStart - points.introEnd, measure));
+            points = GetPoints(edit);
+        }
+        if (start > before.trackStart && start > points.introStart)
+            MoveMarkers(objects, kMarkerStart,
+                        CropFollowShift(start - before.trackStart, points.outroStart - points.introEnd, measure));
         points = GetPoints(edit);
     }
     const bool beat = edit.IsBeatMixed() == S_OK;

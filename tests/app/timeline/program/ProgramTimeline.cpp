@@ -255,3 +255,24 @@ bool ExportThroughTheDialog(DWORD pid, HWND main, const std::wstring& path)
         SaveScreenshot(L"timeline-export-dialog");
     return exported;
 }
+
+void OwnMixTimelineProgram::SetUp()
+{
+    TimelineProgram::SetUp();
+    ASSERT_TRUE(m_write(m_folder.File(L""), OwnMix()));
+    ForgetCatalogFiles(OwnMixFiles());
+}
+
+void OwnMixTimelineProgram::TearDown()
+{
+    ForgetCatalogFiles(OwnMixFiles());
+    TimelineProgram::TearDown();
+}
+
+std::vector<std::wstring> OwnMixTimelineProgram::OwnMixFiles()
+{
+    std::vector<std::wstring> paths;
+    for (const std::wstring& name : m_files)
+        paths.push_back(m_folder.File(L"") + L"\\" + name);
+    return paths;
+}

@@ -17,6 +17,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The view's header column, left of the content.
@@ -133,4 +134,25 @@ protected:
     }
 
     fixtures::TempDir m_folder{L"timeline program"};
+};
+
+// The timeline program beside a mix of its own: `write` writes it (into the test's folder, given
+// first) as the document `document` names there, over the files `files` names there, which the
+// catalog forgets before and after; the program's windows as the parameter says.
+class OwnMixTimelineProgram : public TimelineProgram, public testing::WithParamInterface<ProgramWindows> {
+protected:
+    using MixWriter = bool (*)(const std::wstring& folder, const std::wstring& path);
+    OwnMixTimelineProgram(MixWriter write, const wchar_t* document, std::vector<std::wstring> files)
+        : m_write(write), m_document(document), m_files(std::move(files))
+    {}
+    void SetUp() override;
+    void TearDown() override;
+    std::wstring OwnMix() { return m_folder.File(m_document); }
+    // The own mix's files, as the catalog keeps them (by the path the document names).
+    std::vector<std::wstring> OwnMixFiles();
+
+private:
+    MixWriter m_write;
+    const wchar_t* m_document;
+    std::vector<std::wstring> m_files;
 };

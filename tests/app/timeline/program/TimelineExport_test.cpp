@@ -1,7 +1,8 @@
 // Exports from the real program after timeline work, by real input only (with Wine's windows
 // managed and unmanaged), the exported file read back by sox: a first track cropped to nothing by a drag of its end
-// handle leaves the next track whole at the export's start; and an export after a play and a stop leaves what the
-// program shows (the track headers' times, the playlist's strip, the ruler and the scroll position) as it was.
+// handle leaves the next track whole at the export's start; a crop past the outro takes the outro along, so that the
+// track still fades out; and an export after a play and a stop leaves what the program shows (the track headers'
+// times, the playlist's strip, the ruler and the scroll position) as it was.
 #include "tests/app/look/Pixels.h"
 #include "tests/app/timeline/program/ProgramTimeline.h"
 #include "tests/app/timeline/view/ClickMix.h"
@@ -15,7 +16,9 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <climits>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,25 +57,10 @@ std::vector<double> ToneByWindow(const std::vector<float>& samples, double frequ
     return levels;
 }
 
-// The files the mix of a short first track names, kept by the catalog under the paths it names.
-class CroppedFirstTrack : public TimelineProgram, public testing::WithParamInterface<ProgramWindows> {
+// The program started on the mix of a short first track.
+class CroppedFirstTrack : public OwnMixTimelineProgram {
 protected:
-    void SetUp() override
-    {
-        TimelineProgram::SetUp();
-        ASSERT_TRUE(WriteShortFirstTrackMix(m_folder.File(L""), Document()));
-        ForgetCatalogFiles(ShortMixFiles());
-    }
-    void TearDown() override
-    {
-        ForgetCatalogFiles(ShortMixFiles());
-        TimelineProgram::TearDown();
-    }
-    std::vector<std::wstring> ShortMixFiles()
-    {
-        const std::wstring named = m_folder.File(L"");
-        return {named + L"\\short.wav", named + L"\\long.wav"};
-    }
+    CroppedFirstTrack() : OwnMixTimelineProgram(WriteShortFirstTrackMix, L"clicks.cfp", {L"short.wav", L"long.wav"}) {}
 };
 
 }  // namespace
@@ -87,7 +75,7 @@ TEST_P(CroppedFirstTrack, LeavesTheNextTrackWholeAtTheExportsStart)
 {
     if (!fixtures::HaveUnixTools())
         SKIP_FOR_MISSING_TOOL() << "sox is not reachable from this process";
-    ASSERT_TRUE(AnalyseBeforeTheRun(Document(), ShortMixFiles())) << "the files' analysis was not stored";
+    ASSERT_TRUE(AnalyseBeforeTheRun(Document(), OwnMixFiles())) << "the files' analysis was not stored";
     const std::wstring exported = m_folder.File(L"cropped.wav");
     {
         TimelineRun run;
@@ -120,6 +108,98 @@ TEST_P(CroppedFirstTrack, LeavesTheNextTrackWholeAtTheExportsStart)
 
 INSTANTIATE_TEST_SUITE_P(WineWindows, CroppedFirstTrack,
                          testing::Values(ProgramWindows::Unmanaged, ProgramWindows::Managed),
+                         ProgramWindowsParamName());
+
+namespace {
+
+// The first track of WriteOutroPairMix: its length and where its end handle is let go, past its
+// outro's start at 28 s.
+constexpr LONGLONG kPairFirstTrack = 40000000;
+constexpr LONGLONG kPairCut = 24000000;
+// The engine's tempo markers: every type of the four.
+constexpr DWORD kTempoMarkers = 0xF00000;
+
+// The program started on the mix of two beat-mixed tones.
+class OutroCrop : public OwnMixTimelineProgram {
+protected:
+    OutroCrop() : OwnMixTimelineProgram(WriteOutroPairMix, L"clicks.cfp", {L"tone.wav", L"next.wav"}) {}
+};
+
+}  // namespace
+
+// A 40 s first track (a steady 1 kHz tone) whose outro runs from 28 to 36 s, and a next track (440 Hz)
+// linked to it by its intro, both beat-mixed at 120 BPM. At 100,000 microseconds per pixel the
+// first track's end handle is dragged from 40 s to 24 s, past the outro's start. Saved and opened
+// again, the outro still holds measures and the two tracks' tempo markers stand in mix-time order;
+// the mix exported through File > Export and read back by sox fades the tone out: half a second
+// before its last audible 50 ms it is below a quarter of its level. (The outro had folded onto the
+// cut: the next track started before the cut track's end, its tempo marker left of the cut
+// track's last, and the tone ended at full level, a hard cut.)
+TEST_P(OutroCrop, TakesTheOutroAlongAndFadesTheTrackOut)
+{
+    if (!fixtures::HaveUnixTools())
+        SKIP_FOR_MISSING_TOOL() << "sox is not reachable from this process";
+    ASSERT_TRUE(AnalyseBeforeTheRun(Document(), OwnMixFiles())) << "the files' analysis was not stored";
+    const std::wstring exported = m_folder.File(L"outro crop.wav");
+    {
+        TimelineRun run;
+        ASSERT_NO_FATAL_FAILURE(StartOnTheClockAxis(run, GetParam()));
+        const HWND main = run.main;
+        const HWND view = run.view;
+        for (int zoom = 0; zoom < kZoomOuts; ++zoom)
+            PressCtrlKey(main, VK_PRIOR);
+        ClickScrollBarPageLeft(view, kPageLeftClicks);
+        const std::vector<BYTE> opened = SaveAndRead(main, Document());
+        ASSERT_FALSE(opened.empty()) << "Ctrl+S wrote nothing";
+        const int end = static_cast<int>(kPairFirstTrack / kWideMicrosecondsPerPixel);
+        const int cut = static_cast<int>(kPairCut / kWideMicrosecondsPerPixel);
+        ASSERT_TRUE(DragInProgram(ViewPoint(view, end - 2, kFirstRowBodyY), ViewPoint(view, cut, kFirstRowBodyY)))
+            << "the program took no capture at the press on the track's end";
+        ASSERT_NE(SaveUntil(main, Document(), [&](const std::vector<BYTE>& bytes) { return bytes != opened; }), opened)
+            << "the crop did not reach the saved mix";
+        ASSERT_TRUE(ExportThroughTheDialog(run.program->ProcessId(), main, exported)) << "the export did not run";
+        run.program->Kill();
+    }
+    ASSERT_TRUE(ReadSavedMix(Document(), [](IMixManager& mix) {
+        LONGLONG previous = LLONG_MIN;
+        for (int row = 0; row < 2; ++row) {
+            const ComPtr<ITrackEditItem> track = TrackAt(mix, row);
+            ASSERT_TRUE(track) << "no track at row " << row;
+            std::vector<LONGLONG> times;
+            for (int i = 0; const std::optional<LONGLONG> at = MarkerMixTime(*track.get(), i, kTempoMarkers); ++i)
+                times.push_back(*at);
+            std::sort(times.begin(), times.end());
+            for (const LONGLONG at : times) {
+                EXPECT_GE(at, previous) << "row " << row << "'s tempo marker at " << at << " lies left of another";
+                previous = at;
+            }
+        }
+        const ComPtr<ITrackEditItem> first = TrackAt(mix, 0);
+        LONGLONG outroStart = 0;
+        LONGLONG outroEnd = 0;
+        WORD measures = 0;
+        first->GetType2MarkerSpan(&outroStart, &outroEnd);
+        first->GetMeasureCount(outroStart, outroEnd, &measures);
+        EXPECT_GT(measures, 0) << "the outro folded onto the cut";
+    })) << "the saved mix did not open";
+
+    const std::vector<float> samples = ReadExportWithSox(exported, m_folder.File(L"outro crop.raw"));
+    ASSERT_FALSE(samples.empty()) << "sox could not read the export";
+    const std::vector<double> tone = ToneByWindow(samples, 1000.0);
+    constexpr size_t kHalfSecond = 10;
+    ASSERT_GT(tone.size(), 40u);
+    const double steady = tone[40];
+    size_t last = 0;
+    for (size_t window = 0; window < tone.size(); ++window)
+        if (tone[window] > steady * 0.01)
+            last = window;
+    ASSERT_GT(last, kHalfSecond);
+    EXPECT_NEAR(static_cast<double>(last) / 20.0, kPairCut / 1000000.0, 1.5) << "the tone does not end at the cut";
+    EXPECT_LT(tone[last - kHalfSecond], steady * 0.25)
+        << "the tone is at " << tone[last - kHalfSecond] / steady << " of its level half a second before it ends";
+}
+
+INSTANTIATE_TEST_SUITE_P(WineWindows, OutroCrop, testing::Values(ProgramWindows::Unmanaged, ProgramWindows::Managed),
                          ProgramWindowsParamName());
 
 namespace {

@@ -89,3 +89,21 @@ bool WriteShortFirstTrackMix(const std::wstring& folder, const std::wstring& pat
         ->SetFilePath(longFile.c_str());
     return WriteDocument(document, path);
 }
+
+bool WriteOutroPairMix(const std::wstring& folder, const std::wstring& path)
+{
+    constexpr unsigned kRate = 44100;
+    constexpr LONGLONG kFirst = 40000000;
+    constexpr LONGLONG kNext = 30000000;
+    const std::wstring first = folder + L"\\tone.wav";
+    const std::wstring next = folder + L"\\next.wav";
+    if (!fixtures::WriteWav16(first, fixtures::Tone(1000.0, kFirst / 1000000.0, kRate, 2), kRate, 2) ||
+        !fixtures::WriteWav16(next, fixtures::Tone(440.0, kNext / 1000000.0, kRate, 2), kRate, 2))
+        return false;
+    mixtest::Mix document;
+    mixtest::AddManualTrack(document, 120.0f, kFirst, {0, 4000000}, {28000000, 36000000}, kMixingBeat)
+        ->SetFilePath(first.c_str());
+    mixtest::AddManualTrack(document, 120.0f, kNext, {0, 8000000}, {22000000, 26000000}, kMixingBeat)
+        ->SetFilePath(next.c_str());
+    return WriteDocument(document, path);
+}

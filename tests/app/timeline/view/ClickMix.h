@@ -19,3 +19,7 @@ bool WriteRepeatedClickMix(const std::wstring& folder, const std::wstring& path,
 // throughout, met by its 4 s intro at the first track's outro; written to `path`. False when a
 // file was not written.
 bool WriteShortFirstTrackMix(const std::wstring& folder, const std::wstring& path);
+// Two beat-mixed tracks at 120 BPM: a 40 s steady 1 kHz tone (tone.wav; intro 0 to 4 s, outro
+// 28 to 36 s) and a 30 s 440 Hz tone (next.wav; intro 0 to 8 s, outro 22 to 26 s), the second's
+// intro linked to the first's outro; written to `path`. False when a file was not written.
+bool WriteOutroPairMix(const std::wstring& folder, const std::wstring& path);

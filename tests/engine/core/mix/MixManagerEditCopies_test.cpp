@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "classlib/com/ComPtr.h"
+#include "engine/core/mix/MixBuilder.h"
 #include "engine/core/mix/MixDocument.h"
 #include "engine/core/track/Marker.h"
 #include "engine/core/track/Segment.h"
@@ -286,5 +288,93 @@ TEST_F(OverlayEdits, AnEditOfItsParentUndoneAndRedoneLeavesTheOverlayWhereTheEdi
     SaveAndReload();
     EXPECT_NEAR(static_cast<double>(OverlayStart()), static_cast<double>(edited), kMillisecond);
 }
+
+// Three beat-mixed tracks at 120 BPM (2 s measures; intro over measures 2 to 10, outro over
+// 50 to 58 of 60). A crop past the outro's start (or, at the start, past the intro's end) takes the
+// span with it: it keeps its 8 measures, the next track stays beat-linked behind it, the tempo
+// markers of the mix stand in mix-time order, and the cut track still fades out over seconds.
+// (Held at the cut, the outro folded to a point: the next track started before the cut track's
+// end, its tempo marker left of the cut track's last, and the track ended at full level.)
+struct CropCase {
+    const char* name;
+    int row;             // the cropped track
+    LONGLONG cropStart;  // the new start and end of its one segment, track time
+    LONGLONG cropEnd;
+};
+
+class CropPastASpan : public MixManagerTest, public testing::WithParamInterface<CropCase> {};
+
+TEST_P(CropPastASpan, TakesTheSpanWithItAndKeepsTheMixInOrder)
+{
+    const CropCase& crop = GetParam();
+    std::vector<CTrackInfo*> tracks;
+    for (int i = 0; i < 3; ++i) {
+        const mixtest::SyntheticTrack spec = mixtest::Beat(120);
+        tracks.push_back(mixtest::MakeTrack(spec, mixtest::MakeResults(spec, 120 + i), -1));
+    }
+    Insert(tracks, 0);
+    IMixManager& mix = Manager();
+    CTrackInfo& cut = *Manager().Tracks().GetAt(crop.row);
+    const bool atEnd = crop.cropEnd != 0;
+    const DWORD spanType = atEnd ? kMarkerEnd : kMarkerStart;
+    // The span's measures: between its first and last marker.
+    const auto spanMeasures = [spanType](CTrackInfo& track) {
+        LONGLONG first = 0;
+        LONGLONG last = 0;
+        if (spanType == kMarkerEnd)
+            track.GetType2MarkerSpan(&first, &last);
+        else
+            track.GetType1MarkerSpan(&first, &last);
+        WORD measures = 0;
+        track.GetMeasureCount(first, last, &measures);
+        return static_cast<int>(measures);
+    };
+    ASSERT_EQ(spanMeasures(cut), 8);
+
+    ComPtr<ITrackEditItem> copy;
+    ASSERT_EQ(mix.BeginTrackEdit(static_cast<DWORD>(cut.GetTrackIdValue()), copy.put()), S_OK);
+    ComPtr<ITrackRange> segment;
+    ASSERT_EQ(copy->GetRange(0, 3, segment.put()), S_OK);
+    if (atEnd)
+        ASSERT_EQ(segment->SetEnd(crop.cropEnd), S_OK);
+    else
+        ASSERT_EQ(segment->SetStart(crop.cropStart), S_OK);
+    mix.CommitTrackEdits(IdList({static_cast<DWORD>(EditId(copy.get()))}).get(), TRUE);
+    EXPECT_EQ(mix.EndTrackEdit(copy.get()), S_OK);
+
+    CTrackInfo& edited = *Manager().Tracks().GetAt(crop.row);
+    EXPECT_EQ(spanMeasures(edited), 8) << "the span folded";
+    // Each track's tempo markers in track order, the tracks in list order: their mix times never
+    // run backwards.
+    LONGLONG previous = LLONG_MIN;
+    for (int row = 0; row < Manager().Tracks().GetCount(); ++row) {
+        CTrackInfo& track = *Manager().Tracks().GetAt(row);
+        std::vector<LONGLONG> positions;
+        ForEachObject(track.Layers(), kTrackObjMarker, kTempoMarkerMask,
+                      [&positions](CTrackObj* object) { positions.push_back(object->GetStart()); });
+        std::sort(positions.begin(), positions.end());
+        for (LONGLONG position : positions) {
+            LONGLONG at = 0;
+            ASSERT_EQ(track.TrackTimeToMixTime(position, &at), S_OK);
+            EXPECT_GE(at, previous) << "track " << row << "'s tempo marker at track time " << position;
+            previous = at;
+        }
+    }
+    if (atEnd) {
+        // The fade-out's last step, from -6 dB to silence, takes more than a second of the mix.
+        CMarker* middle = mixtest::FindMarker(edited, kFadeOutBeatMiddle);
+        CMarker* silent = mixtest::FindMarker(edited, kFadeOutEnd);
+        ASSERT_TRUE(middle && silent);
+        EXPECT_EQ(silent->GetMainValue(), -5000);
+        EXPECT_GT(mixtest::MixTimeOf(edited, silent->GetStart()) - mixtest::MixTimeOf(edited, middle->GetStart()),
+                  1000000);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Crops, CropPastASpan,
+                         testing::Values(CropCase{"EndPastTheOutroStart", 0, 0, 97000000},
+                                         CropCase{"EndInsideTheOutro", 1, 0, 110000000},
+                                         CropCase{"StartPastTheIntroEnd", 1, 23000000, 0}),
+                         [](const testing::TestParamInfo<CropCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
