@@ -5,7 +5,7 @@
 // report; a modified mix without a file is asked about at the close, and Yes saves it as a
 // document that reads back with the same tracks. Only files that opened become recent files. An
 // open that finds none of its files leaves the mix and its document as they were; a second start
-// that cannot hand its file over says so.
+// that cannot hand its file over, or meets a first program that never answers, says so.
 #include "tests/app/ProgramCatalog.h"
 #include "tests/app/ProgramRun.h"
 
@@ -58,6 +58,17 @@ protected:
     std::wstring Missing() const { return m_folder.File(L"gone.cfp"); }
     std::wstring Kept() const { return m_folder.File(L"kept.cfp"); }
 
+    // The program started on the document: its main window and playlist once the document's two
+    // tracks show.
+    static void WaitForTheDocument(ProgramRun& run, HWND* main, HWND* list)
+    {
+        ASSERT_TRUE(run.Started());
+        *main = run.WaitForMainWindow(kProgramMs);
+        ASSERT_NE(*main, nullptr);
+        *list = FindChildById(*main, IDC_PLAYLIST_LIST);
+        ASSERT_NE(*list, nullptr);
+        ASSERT_TRUE(WaitUntil([&] { return PlaylistRows(*list) == 2; }, kProgramMs)) << "the document did not open";
+    }
     // The question about the edited mix `name` that a new or opened playlist asks first, answered No.
     static void AnswerNo(DWORD pid, const std::wstring& name)
     {
@@ -139,13 +150,10 @@ TEST_F(DocumentReplace, AnOpenThatFindsNoFileLeavesTheMixAndItsDocument)
         const std::vector<std::wstring> clicks = mixtest::TwoClickDocumentTracks(m_moved.Path());
         ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe", L"\"" + Document() + L"\"", WelcomeDialog::Suppressed,
                        windows);
-        ASSERT_TRUE(run.Started());
         const DWORD pid = run.ProcessId();
-        const HWND main = run.WaitForMainWindow(kProgramMs);
-        ASSERT_NE(main, nullptr);
-        const HWND list = FindChildById(main, IDC_PLAYLIST_LIST);
-        ASSERT_NE(list, nullptr);
-        ASSERT_TRUE(WaitUntil([&] { return PlaylistRows(list) == 2; }, kProgramMs)) << "the document did not open";
+        HWND main = nullptr;
+        HWND list = nullptr;
+        ASSERT_NO_FATAL_FAILURE(WaitForTheDocument(run, &main, &list));
         const std::wstring title = WaitForTitleContaining(main, L"two clicks", kProgramMs);
         ASSERT_NE(title.find(L"two clicks"), std::wstring::npos);
 
@@ -266,6 +274,14 @@ private:
     std::thread m_thread;
 };
 
+// What a second start says when the running program did not take its file.
+std::wstring NotAnsweredMessage(const std::wstring& file)
+{
+    return L"The program that is already running does not answer, so it did not open \"" + file +
+           L"\".\n\nTry Again to hand it the file once more, Continue to open the file in a program of its own, or "
+           L"Cancel.";
+}
+
 // A second start whose file the running program does not take says so, by the file's name; Try
 // Again hands it over once more, Continue opens it in a program of its own.
 TEST_F(DocumentReplace, ASecondStartThatCannotHandItsFileOverSaysSoAndOpensItWhenAsked)
@@ -275,10 +291,7 @@ TEST_F(DocumentReplace, ASecondStartThatCannotHandItsFileOverSaysSoAndOpensItWhe
     ProgramRun second(BuildFolder(L"bin") + L"\\Carrowfold.exe", L"\"" + Document() + L"\"");
     ASSERT_TRUE(second.Started());
     const DWORD pid = second.ProcessId();
-    const std::wstring said = L"The program that is already running does not answer, so it did not open \"" +
-                              Document() +
-                              L"\".\n\nTry Again to hand it the file once more, Continue to open the file in a "
-                              L"program of its own, or Cancel.";
+    const std::wstring said = NotAnsweredMessage(Document());
     HWND box = WaitForBox(pid, kProgramMs);
     ASSERT_NE(box, nullptr) << "the second start ended without a word";
     EXPECT_EQ(BoxMessage(box), said);
@@ -296,16 +309,55 @@ TEST_F(DocumentReplace, ASecondStartThatCannotHandItsFileOverSaysSoAndOpensItWhe
     EXPECT_EQ(second.WaitForExit(kProgramMs), 0);
 }
 
+// The mark a starting program sets before its window shows, held by this test as by a first
+// program that hangs while it starts: it never shows a window nor ends.
+class StartingInstanceMark {
+public:
+    StartingInstanceMark() : m_mutex(CreateMutexW(nullptr, TRUE, L"Carrowfold 5 Program Instance"))
+    {
+        m_first = m_mutex && GetLastError() != ERROR_ALREADY_EXISTS;
+    }
+    ~StartingInstanceMark()
+    {
+        if (m_mutex) {
+            ReleaseMutex(m_mutex);
+            CloseHandle(m_mutex);
+        }
+    }
+    StartingInstanceMark(const StartingInstanceMark&) = delete;
+    StartingInstanceMark& operator=(const StartingInstanceMark&) = delete;
+    bool Held() const { return m_first; }
+
+private:
+    HANDLE m_mutex;
+    bool m_first = false;
+};
+
+// A second start that meets the mark of a first program that never answers: after its two minutes'
+// wait for the first one's window it says so by the file's name (it had ended without a word, the
+// file never opened), and Cancel ends it.
+TEST_F(DocumentReplace, ASecondStartWhoseFirstNeverAnswersSaysSoAfterItsWait)
+{
+    StartingInstanceMark mark;
+    ASSERT_TRUE(mark.Held()) << "another program holds the starting mark";
+    ProgramRun second(BuildFolder(L"bin") + L"\\Carrowfold.exe", L"\"" + Document() + L"\"");
+    ASSERT_TRUE(second.Started());
+    // The start's wait for a starting program is two minutes.
+    const HWND box = WaitForBox(second.ProcessId(), 150000);
+    ASSERT_NE(box, nullptr) << "the second start ended without a word";
+    EXPECT_EQ(BoxMessage(box), NotAnsweredMessage(Document()));
+    ClickControl(GetDlgItem(box, IDCANCEL));
+    EXPECT_NE(second.WaitForExit(kProgramMs), -1) << "Cancel did not end the second start";
+    EXPECT_EQ(FindMainWindow(second.ProcessId()), nullptr);
+}
+
 TEST_F(DocumentReplace, NewAndOpenReplaceOnlyWhatUndoGivesBackAndTheCloseAsksForTheRest)
 {
     ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe", L"\"" + Document() + L"\"");
-    ASSERT_TRUE(run.Started());
     const DWORD pid = run.ProcessId();
-    const HWND main = run.WaitForMainWindow(kProgramMs);
-    ASSERT_NE(main, nullptr);
-    const HWND list = FindChildById(main, IDC_PLAYLIST_LIST);
-    ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return PlaylistRows(list) == 2; }, kProgramMs)) << "the document did not open";
+    HWND main = nullptr;
+    HWND list = nullptr;
+    ASSERT_NO_FATAL_FAILURE(WaitForTheDocument(run, &main, &list));
 
     // An edit: the list of one click appended (File, Append Playlist).
     BringToFront(main);
