@@ -220,10 +220,30 @@ void CCatalog::LoadItems()
         m_items.push_back(item);
     }
     m_loadedCount = static_cast<int>(m_items.size());
-    const bool analysisLost = m_profiles->GetUnreadCount() > 0;
+    // The songs whose analysis the damage took are counted, and only those: a song whose first
+    // analysis never finished is analysed as it would have been anyway. Where the store cannot
+    // name what it lost (it was left before it kept its identities), every song without a stored
+    // analysis is counted.
+    m_analysisStoreDamaged = m_profiles->GetUnreadCount() > 0;
+    std::vector<CMusicFileId> lostProfiles;
+    const bool lostKnown = m_profiles->GetLostIds(&lostProfiles);
+    const std::vector<CMusicFileId>& damagedPlots = m_plotFiles->GetDamagedAtStart();
+    m_plotFilesDamaged = static_cast<int>(damagedPlots.size());
     for (CCatItem* item : m_items) {
-        if (analysisLost && NeedsProfile(item))
-            ++m_analysisRedone;
+        if (item->GetFlagWord() & CCatItem::kFlagAudio) {
+            const CMusicFileId id = item->GetMusicFileId();
+            const bool stored = HasProfile(item);
+            const bool profileLost = m_analysisStoreDamaged && !stored &&
+                                     (!lostKnown || std::binary_search(lostProfiles.begin(), lostProfiles.end(), id));
+            const bool plotLost =
+                (stored || profileLost) && std::binary_search(damagedPlots.begin(), damagedPlots.end(), id);
+            if (profileLost || plotLost)
+                ++m_analysisRedone;
+            // A song that keeps its stored analysis would be analysed again only when its plot is
+            // first drawn: it is queued now, as the start told.
+            if (plotLost && m_queue)
+                m_queue->QueueLow(item);
+        }
         QueueIfNeeded(item);
     }
 }

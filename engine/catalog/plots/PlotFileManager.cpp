@@ -133,7 +133,8 @@ BOOL CPlotFileManager::Initialise()
     }
     EnsureDirectory(directory);
     LoadIndex(directory);
-    Reconcile();
+    m_damagedAtStart = Reconcile();
+    std::sort(m_damagedAtStart.begin(), m_damagedAtStart.end());
     m_initialised = true;
     return TRUE;
 }
@@ -239,11 +240,12 @@ void CPlotFileManager::WriteIndex(const CString& directory)
     }
 }
 
-void CPlotFileManager::Reconcile()
+std::vector<CMusicFileId> CPlotFileManager::Reconcile()
 {
+    std::vector<CMusicFileId> damaged;
     const CString directory = Directory();
     if (directory.IsEmpty())
-        return;
+        return damaged;
     struct Found {
         int32_t number;
         uint32_t size;
@@ -265,23 +267,39 @@ void CPlotFileManager::Reconcile()
     for (PROF_STORE_ITEM& entry : m_entries)
         entry.missing = 1;
     for (const Found& file : files) {
-        bool known = false;
-        for (PROF_STORE_ITEM& entry : m_entries) {
-            if (entry.number == file.number) {
-                entry.missing = 0;
-                entry.size = file.size;
-                known = true;
-            }
-        }
-        if (known)
-            continue;
         CMusicFileId id;
         CPlotFile plot(file.path, id);
+        bool whole = false;
+        const bool readable = plot.ReadIdentity(&id, &whole) && id.IsValid() && whole;
+        bool known = false;
+        for (PROF_STORE_ITEM& entry : m_entries) {
+            if (entry.number != file.number)
+                continue;
+            known = true;
+            if (readable) {
+                entry.missing = 0;
+                entry.size = file.size;
+            } else {
+                // The entry goes with the missing ones; its identity names the analysis lost.
+                CMusicFileId lost;
+                lost.SetBytes(entry.fileId);
+                damaged.push_back(lost);
+            }
+        }
+        if (known) {
+            if (!readable)
+                DeleteFileW(file.path.GetString());
+            continue;
+        }
         const auto present = [&id](const PROF_STORE_ITEM& entry) {
             return entry.missing == 0 && id.EqualsBytes(entry.fileId);
         };
-        if (!plot.ReadIdentity(&id) || !id.IsValid() || std::any_of(m_entries.begin(), m_entries.end(), present)) {
-            // Unusable, or a second file of an identity that already has one: only space.
+        if (!readable || std::any_of(m_entries.begin(), m_entries.end(), present)) {
+            // Damaged, or a second file of an identity that already has one: only space. A file
+            // without an entry whose identity cannot be read is most likely one a stop cut short
+            // as it was written, whose analysis never finished.
+            if (!readable && id.IsValid())
+                damaged.push_back(id);
             DeleteFileW(file.path.GetString());
             continue;
         }
@@ -292,6 +310,7 @@ void CPlotFileManager::Reconcile()
         m_entries.push_back(entry);
     }
     std::erase_if(m_entries, [](const PROF_STORE_ITEM& entry) { return entry.missing != 0; });
+    return damaged;
 }
 
 void CPlotFileManager::Trim()
