@@ -87,7 +87,10 @@ void CCatalog::FinalRelease()
         items.swap(m_items);
         m_pathIndex.clear();
     }
-    if (m_store && m_store->IsOpen()) {
+    // A catalog found without its items that closes without ever having held one is left as it
+    // was found: marked as emptied by the user, its next start would take the loss for the user's.
+    const bool foundLost = m_lostItemsAnalysed > 0 || (m_store && m_store->GetUnreadCount() > 0);
+    if (m_store && m_store->IsOpen() && !(items.empty() && foundLost)) {
         const CString marker = m_dataFolder + kClosedEmptyFileName;
         if (std::all_of(items.begin(), items.end(), [](const CCatItem* item) { return item == nullptr; })) {
             const HANDLE file = ::CreateFileW(marker, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);

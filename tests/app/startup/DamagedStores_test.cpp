@@ -418,27 +418,34 @@ TEST_F(DamagedStores, EveryCutAtARecordsEndIsToldAtTheNextStart)
         bytes.resize(cut.length);
         ASSERT_TRUE(WriteFileBytes(store, bytes));
         DeleteFileW((store + L".damaged").c_str());
-        ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe");
-        const StartWord word = WaitForTheWordAtStart(run);
-        ASSERT_NE(word.main, nullptr);
-        ASSERT_NE(word.box, nullptr) << "no word of the loss";
-        for (const std::wstring& told : cut.told)
-            EXPECT_NE(word.message.find(told), std::wstring::npos) << told.c_str() << "\n" << word.message.c_str();
-        if ((cut.length > 0 || store == list) && !plot) {
-            EXPECT_EQ(fixtures::ReadFileBytes(store + L".damaged"), bytes) << "the file as it was";
-        }
-        PostMessageW(word.box, WM_COMMAND, cut.answer, 0);
-        for (DWORD waited = 0; ListedRows(word.main) != cut.rows && waited < kProgramMs; waited += 100)
-            Sleep(100);
-        EXPECT_EQ(ListedRows(word.main), cut.rows);
-        if (plot) {
-            EXPECT_EQ(GetFileAttributesW(store.c_str()), INVALID_FILE_ATTRIBUTES) << "the damaged plot file is gone";
-            for (DWORD waited = 0; PlotFiles(cache).size() < 3 && waited < kProgramMs; waited += 100)
+        // A catalog cut and not brought back is told again at the next start: the file stays as it
+        // was found until the user changes the catalog.
+        const int starts = store == catalog ? 2 : 1;
+        for (int start = 0; start < starts; ++start) {
+            SCOPED_TRACE(start);
+            ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe");
+            const StartWord word = WaitForTheWordAtStart(run);
+            ASSERT_NE(word.main, nullptr);
+            ASSERT_NE(word.box, nullptr) << "no word of the loss";
+            for (const std::wstring& told : cut.told)
+                EXPECT_NE(word.message.find(told), std::wstring::npos) << told.c_str() << "\n" << word.message.c_str();
+            if ((cut.length > 0 || store == list) && !plot) {
+                EXPECT_EQ(fixtures::ReadFileBytes(store + L".damaged"), bytes) << "the file as it was";
+            }
+            PostMessageW(word.box, WM_COMMAND, cut.answer, 0);
+            for (DWORD waited = 0; ListedRows(word.main) != cut.rows && waited < kProgramMs; waited += 100)
                 Sleep(100);
-            EXPECT_EQ(PlotFiles(cache).size(), 3u) << "the song analysed again";
+            EXPECT_EQ(ListedRows(word.main), cut.rows);
+            if (plot) {
+                EXPECT_EQ(GetFileAttributesW(store.c_str()), INVALID_FILE_ATTRIBUTES)
+                    << "the damaged plot file is gone";
+                for (DWORD waited = 0; PlotFiles(cache).size() < 3 && waited < kProgramMs; waited += 100)
+                    Sleep(100);
+                EXPECT_EQ(PlotFiles(cache).size(), 3u) << "the song analysed again";
+            }
+            PostMessageW(word.main, WM_CLOSE, 0, 0);
+            EXPECT_EQ(run.WaitForExit(kProgramMs), 0);
         }
-        PostMessageW(word.main, WM_CLOSE, 0, 0);
-        EXPECT_EQ(run.WaitForExit(kProgramMs), 0);
     }
     const ComPtr<IBrennock> engine = CreateEngineInProcess();
     ASSERT_TRUE(engine);

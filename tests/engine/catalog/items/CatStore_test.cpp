@@ -311,6 +311,8 @@ TEST(CatStore, AnEmptyCatalogBesideStoredAnalysisIsALoss)
         fixture.Open();
         EXPECT_EQ(fixture.Catalog()->GetItemCount(), 0);
         EXPECT_EQ(fixture.Catalog()->GetLostItemsAnalysed(), 4);
+        fixture.Reopen();
+        EXPECT_EQ(fixture.Catalog()->GetLostItemsAnalysed(), 4) << "told again: nothing was changed";
         ASSERT_TRUE(fixture.Catalog()->AddItemFromFile(paths[1].c_str(), nullptr, FALSE));
         fixture.Reopen();
         EXPECT_EQ(fixture.Catalog()->GetLostItemsAnalysed(), 0) << "an item again";
