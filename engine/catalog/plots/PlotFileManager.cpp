@@ -250,6 +250,9 @@ std::vector<CMusicFileId> CPlotFileManager::Reconcile()
         int32_t number;
         uint32_t size;
         CString path;
+        // The identity its first "plot" chunk holds, and whether the file holds together.
+        CMusicFileId id;
+        bool readable;
     };
     std::vector<Found> files;
     WIN32_FIND_DATAW data;
@@ -258,19 +261,24 @@ std::vector<CMusicFileId> CPlotFileManager::Reconcile()
         do {
             int32_t number = 0;
             if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && ParseFileNumber(data.cFileName, &number))
-                files.push_back({number, data.nFileSizeLow, directory + data.cFileName});
+                files.push_back({number, data.nFileSizeLow, directory + data.cFileName, CMusicFileId(), false});
         } while (FindNextFileW(find, &data));
         FindClose(find);
+    }
+    // Read before the list lock is taken: an analysis job registering its plot meanwhile waits
+    // only for the list's update.
+    for (Found& file : files) {
+        CPlotFile plot(file.path, file.id);
+        bool whole = false;
+        file.readable = plot.ReadIdentity(&file.id, &whole) && file.id.IsValid() && whole;
     }
 
     CSingleThreadLock lock(&m_listLock);
     for (PROF_STORE_ITEM& entry : m_entries)
         entry.missing = 1;
     for (const Found& file : files) {
-        CMusicFileId id;
-        CPlotFile plot(file.path, id);
-        bool whole = false;
-        const bool readable = plot.ReadIdentity(&id, &whole) && id.IsValid() && whole;
+        const CMusicFileId& id = file.id;
+        const bool readable = file.readable;
         bool known = false;
         for (PROF_STORE_ITEM& entry : m_entries) {
             if (entry.number != file.number)
