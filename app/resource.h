@@ -27,7 +27,10 @@
 #define IDS_CATALOG_DAMAGED_IMPORT 40783   // the folder imported last, offered
 #define IDS_CATEGORIES_RESTORED 40784      // the names of the categories made again
 #define IDS_CATEGORIES_NOT_RESTORED 40785  // the count of categories lost without members, and its noun
-#define IDS_ANALYSIS_REDONE 40792          // the count of songs analysed again, and its noun
+#define IDS_ANALYSIS_REDONE 40792          // what was damaged, the count of songs analysed again, its noun
+#define IDS_ANALYSIS_STORE_DAMAGED 40795   // what was damaged: the analysis store
+#define IDS_ANALYSIS_PLOTS_DAMAGED 40796   // what was damaged: the count of plot files, and its noun
+#define IDS_ANALYSIS_BOTH_DAMAGED 40797    // what was damaged: the store and the count of plot files
 // Nouns that follow a count: the one for 1, the other for any other number.
 #define IDS_NOUN_ITEM 40786
 #define IDS_NOUN_ITEMS 40787
@@ -37,6 +40,8 @@
 #define IDS_NOUN_TRACKS 40791
 #define IDS_NOUN_SONG 40793
 #define IDS_NOUN_SONGS 40794
+#define IDS_NOUN_FILE 40798
+#define IDS_NOUN_FILES 40799
 #define IDS_OPEN_PLAYLIST_TITLE 40053
 #define IDS_APPEND_PLAYLIST_TITLE 40057
 #define IDS_PLAYLIST_FILTER 40054

@@ -24,10 +24,12 @@ struct IStoreDamage : public IUnknown {
     // count and their names, each followed by a NUL (the names hold no comma). S_FALSE with 0 and
     // NULL when none was.
     virtual HRESULT STDMETHODCALLTYPE GetRestoredCategories(int* count, BSTR* names) = 0;
-    // S_OK with the number of songs in the catalog whose stored analysis was lost to damage of
-    // the analysis store found at Initialize (a cut, records that no longer read), and which are
-    // being analysed again; a tempo or key the user set stays. S_FALSE with 0 otherwise.
-    virtual HRESULT STDMETHODCALLTYPE GetAnalysisRedone(int* songs) = 0;
+    // S_OK with the number of songs in the catalog whose stored analysis or plot file was lost to
+    // damage found at Initialize (a cut analysis store, records that no longer read, plot files
+    // that do not read), and which are being analysed again; a tempo or key the user set stays.
+    // storeDamaged tells whether the analysis store was damaged, plotFiles how many plot files
+    // were. S_FALSE with 0, FALSE and 0 when no song lost its analysis.
+    virtual HRESULT STDMETHODCALLTYPE GetAnalysisRedone(int* songs, BOOL* storeDamaged, int* plotFiles) = 0;
 };
 
 __CRT_UUID_DECL(IStoreDamage, 0x96E9154C, 0x0B91, 0x4CE6, 0xA8, 0xF7, 0x1A, 0xD1, 0x02, 0xCE, 0xF0, 0x04)

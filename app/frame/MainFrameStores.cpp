@@ -3,8 +3,8 @@
 // (where the damage lets that be known) and where the damaged file was kept, instead of finding
 // items or categories gone without a word; categories made again from their items' category text
 // are named. When the catalog lost items, or held nothing while the analysis of its tracks is
-// kept, the items are offered back. Songs whose stored analysis was lost are counted as they are
-// analysed again.
+// kept, the items are offered back. Songs whose stored analysis or plot file was lost are counted
+// as they are analysed again.
 #include "app/frame/MainFrame.h"
 
 #include "app/ResourceText.h"
@@ -73,6 +73,29 @@ CString RestoredCategoriesText(IStoreDamage* stores, int read, int held)
     return text;
 }
 
+// The songs analysed again because the analysis store or their plot files were damaged, and
+// which of the two was; empty when no song lost its analysis.
+CString AnalysisRedoneText(IStoreDamage* stores)
+{
+    int songs = 0;
+    BOOL storeDamaged = FALSE;
+    int plotFiles = 0;
+    if (stores->GetAnalysisRedone(&songs, &storeDamaged, &plotFiles) != S_OK)
+        return CString();
+    const CString files = CountNoun(plotFiles, IDS_NOUN_FILE, IDS_NOUN_FILES);
+    CString damaged;
+    if (storeDamaged && plotFiles > 0)
+        damaged.Format(LoadText(IDS_ANALYSIS_BOTH_DAMAGED), plotFiles, files.GetString());
+    else if (plotFiles > 0)
+        damaged.Format(LoadText(IDS_ANALYSIS_PLOTS_DAMAGED), plotFiles, files.GetString());
+    else
+        damaged = LoadText(IDS_ANALYSIS_STORE_DAMAGED);
+    CString text;
+    text.Format(LoadText(IDS_ANALYSIS_REDONE), damaged.GetString(), songs,
+                CountNoun(songs, IDS_NOUN_SONG, IDS_NOUN_SONGS).GetString());
+    return text;
+}
+
 }  // namespace
 
 void CMainFrame::ReportUnreadStores()
@@ -110,13 +133,9 @@ void CMainFrame::ReportUnreadStores()
     }
     if (anyDamaged)
         message += L"\n\n" + LoadText(IDS_DAMAGED_LEFT);
-    int redone = 0;
-    if (stores->GetAnalysisRedone(&redone) == S_OK) {
-        CString analysis;
-        analysis.Format(LoadText(IDS_ANALYSIS_REDONE), redone,
-                        CountNoun(redone, IDS_NOUN_SONG, IDS_NOUN_SONGS).GetString());
+    const CString analysis = AnalysisRedoneText(stores.get());
+    if (!analysis.IsEmpty())
         message += (message.IsEmpty() ? L"" : L"\n\n") + analysis;
-    }
     if (catalogEmptied) {
         CString lost;
         lost.Format(LoadText(IDS_CATALOG_LOST), analysed,

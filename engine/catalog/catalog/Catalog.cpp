@@ -87,7 +87,10 @@ void CCatalog::FinalRelease()
         items.swap(m_items);
         m_pathIndex.clear();
     }
-    if (m_store && m_store->IsOpen()) {
+    // A catalog found without its items that closes without ever having held one is left as it
+    // was found: marked as emptied by the user, its next start would take the loss for the user's.
+    const bool foundLost = m_lostItemsAnalysed > 0 || (m_store && m_store->GetUnreadCount() > 0);
+    if (m_store && m_store->IsOpen() && !(items.empty() && foundLost)) {
         const CString marker = m_dataFolder + kClosedEmptyFileName;
         if (std::all_of(items.begin(), items.end(), [](const CCatItem* item) { return item == nullptr; })) {
             const HANDLE file = ::CreateFileW(marker, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
@@ -220,10 +223,30 @@ void CCatalog::LoadItems()
         m_items.push_back(item);
     }
     m_loadedCount = static_cast<int>(m_items.size());
-    const bool analysisLost = m_profiles->GetUnreadCount() > 0;
+    // The songs whose analysis the damage took are counted, and only those: a song whose first
+    // analysis never finished is analysed as it would have been anyway. Where the store cannot
+    // name what it lost (it was left before it kept its identities), every song without a stored
+    // analysis is counted.
+    m_analysisStoreDamaged = m_profiles->GetUnreadCount() > 0;
+    std::vector<CMusicFileId> lostProfiles;
+    const bool lostKnown = m_profiles->GetLostIds(&lostProfiles);
+    const std::vector<CMusicFileId>& damagedPlots = m_plotFiles->GetDamagedAtStart();
+    m_plotFilesDamaged = static_cast<int>(damagedPlots.size());
     for (CCatItem* item : m_items) {
-        if (analysisLost && NeedsProfile(item))
-            ++m_analysisRedone;
+        if (item->GetFlagWord() & CCatItem::kFlagAudio) {
+            const CMusicFileId id = item->GetMusicFileId();
+            const bool stored = HasProfile(item);
+            const bool profileLost = m_analysisStoreDamaged && !stored &&
+                                     (!lostKnown || std::binary_search(lostProfiles.begin(), lostProfiles.end(), id));
+            const bool plotLost =
+                (stored || profileLost) && std::binary_search(damagedPlots.begin(), damagedPlots.end(), id);
+            if (profileLost || plotLost)
+                ++m_analysisRedone;
+            // A song that keeps its stored analysis would be analysed again only when its plot is
+            // first drawn: it is queued now, as the start told.
+            if (plotLost && m_queue)
+                m_queue->QueueLow(item);
+        }
         QueueIfNeeded(item);
     }
 }

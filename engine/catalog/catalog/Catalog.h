@@ -153,9 +153,14 @@ public:
     // analysis of (their items were lost; importing the files again brings them back with it).
     // 0 otherwise.
     int GetLostItemsAnalysed() const { return m_lostItemsAnalysed; }
-    // When profiles.dat could not be read whole at Init: how many audio items found no stored
-    // analysis and were queued to be analysed again. 0 when the store was read whole.
+    // How many audio items lost their stored analysis or their plot file to damage found at Init
+    // (profiles.dat not read whole, plot files that do not read) and were queued to be analysed
+    // again; a song whose first analysis never finished is not among them. 0 when nothing was lost.
     int GetAnalysisRedone() const { return m_analysisRedone; }
+    // Whether profiles.dat could not be read whole at Init.
+    bool IsAnalysisStoreDamaged() const { return m_analysisStoreDamaged; }
+    // How many plot files Init found damaged (CPlotFileManager::GetDamagedAtStart).
+    int GetPlotFilesDamaged() const { return m_plotFilesDamaged; }
     CPlotFileManager* GetPlotFileManager() { return m_plotFiles.get(); }
     // NULL before Init.
     CCatUpdater* GetUpdater() { return m_updater.get(); }
@@ -193,6 +198,8 @@ private:
     int m_loadedCount = 0;
     int m_lostItemsAnalysed = 0;
     int m_analysisRedone = 0;
+    bool m_analysisStoreDamaged = false;
+    int m_plotFilesDamaged = 0;
     // The engine data folder the stores were opened in, ending in a backslash.
     CString m_dataFolder;
     // Sorted by folded path (CompareFoldedPaths).

@@ -92,13 +92,21 @@ BOOL CPlotFile::Read()
     return FALSE;
 }
 
-BOOL CPlotFile::ReadIdentity(CMusicFileId* id)
+BOOL CPlotFile::ReadIdentity(CMusicFileId* id, bool* whole)
 {
+    if (whole)
+        *whole = false;
     if (id == nullptr)
         return FALSE;
     CRiffFile riff;
     if (!OpenForm(riff, m_path))
         return FALSE;
+    if (whole) {
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        const ULONGLONG formEnd = 8ULL + riff.GetIndexItem(0).size;
+        *whole = GetFileAttributesExW(m_path.GetString(), GetFileExInfoStandard, &data) &&
+                 (ULONGLONG(data.nFileSizeHigh) << 32 | data.nFileSizeLow) >= formEnd;
+    }
     FOURCC chunkId = 0;
     for (int n = 0; riff.GetChildId(n, &chunkId); ++n) {
         if (chunkId != kPlotChunk)

@@ -52,8 +52,10 @@ public:
     // Takes the first "plot" chunk whose trailer carries the expected identity. FALSE when the
     // file cannot be opened, is no "CFP1" form, or holds no such chunk.
     BOOL Read();
-    // The identity in the trailer of the first "plot" chunk long enough to hold one.
-    BOOL ReadIdentity(CMusicFileId* id);
+    // The identity in the trailer of the first "plot" chunk long enough to hold one. whole (when
+    // given) tells whether the form is as long as it says: a file cut short may still give the
+    // identity of its first chunk.
+    BOOL ReadIdentity(CMusicFileId* id, bool* whole = nullptr);
     // Creates the file: "plot" (the bytes, then the trailer with the expected identity and the
     // block size), then "vbro" when a table is given. The written flag records success; a
     // failed write leaves no file behind.

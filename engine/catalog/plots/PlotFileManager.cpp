@@ -133,7 +133,8 @@ BOOL CPlotFileManager::Initialise()
     }
     EnsureDirectory(directory);
     LoadIndex(directory);
-    Reconcile();
+    m_damagedAtStart = Reconcile();
+    std::sort(m_damagedAtStart.begin(), m_damagedAtStart.end());
     m_initialised = true;
     return TRUE;
 }
@@ -239,15 +240,19 @@ void CPlotFileManager::WriteIndex(const CString& directory)
     }
 }
 
-void CPlotFileManager::Reconcile()
+std::vector<CMusicFileId> CPlotFileManager::Reconcile()
 {
+    std::vector<CMusicFileId> damaged;
     const CString directory = Directory();
     if (directory.IsEmpty())
-        return;
+        return damaged;
     struct Found {
         int32_t number;
         uint32_t size;
         CString path;
+        // The identity its first "plot" chunk holds, and whether the file holds together.
+        CMusicFileId id;
+        bool readable;
     };
     std::vector<Found> files;
     WIN32_FIND_DATAW data;
@@ -256,32 +261,53 @@ void CPlotFileManager::Reconcile()
         do {
             int32_t number = 0;
             if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && ParseFileNumber(data.cFileName, &number))
-                files.push_back({number, data.nFileSizeLow, directory + data.cFileName});
+                files.push_back({number, data.nFileSizeLow, directory + data.cFileName, CMusicFileId(), false});
         } while (FindNextFileW(find, &data));
         FindClose(find);
+    }
+    // Read before the list lock is taken: an analysis job registering its plot meanwhile waits
+    // only for the list's update.
+    for (Found& file : files) {
+        CPlotFile plot(file.path, file.id);
+        bool whole = false;
+        file.readable = plot.ReadIdentity(&file.id, &whole) && file.id.IsValid() && whole;
     }
 
     CSingleThreadLock lock(&m_listLock);
     for (PROF_STORE_ITEM& entry : m_entries)
         entry.missing = 1;
     for (const Found& file : files) {
+        const CMusicFileId& id = file.id;
+        const bool readable = file.readable;
         bool known = false;
         for (PROF_STORE_ITEM& entry : m_entries) {
-            if (entry.number == file.number) {
+            if (entry.number != file.number)
+                continue;
+            known = true;
+            if (readable) {
                 entry.missing = 0;
                 entry.size = file.size;
-                known = true;
+            } else {
+                // The entry goes with the missing ones; its identity names the analysis lost.
+                CMusicFileId lost;
+                lost.SetBytes(entry.fileId);
+                damaged.push_back(lost);
             }
         }
-        if (known)
+        if (known) {
+            if (!readable)
+                DeleteFileW(file.path.GetString());
             continue;
-        CMusicFileId id;
-        CPlotFile plot(file.path, id);
+        }
         const auto present = [&id](const PROF_STORE_ITEM& entry) {
             return entry.missing == 0 && id.EqualsBytes(entry.fileId);
         };
-        if (!plot.ReadIdentity(&id) || !id.IsValid() || std::any_of(m_entries.begin(), m_entries.end(), present)) {
-            // Unusable, or a second file of an identity that already has one: only space.
+        if (!readable || std::any_of(m_entries.begin(), m_entries.end(), present)) {
+            // Damaged, or a second file of an identity that already has one: only space. A file
+            // without an entry whose identity cannot be read is most likely one a stop cut short
+            // as it was written, whose analysis never finished.
+            if (!readable && id.IsValid())
+                damaged.push_back(id);
             DeleteFileW(file.path.GetString());
             continue;
         }
@@ -292,6 +318,7 @@ void CPlotFileManager::Reconcile()
         m_entries.push_back(entry);
     }
     std::erase_if(m_entries, [](const PROF_STORE_ITEM& entry) { return entry.missing != 0; });
+    return damaged;
 }
 
 void CPlotFileManager::Trim()

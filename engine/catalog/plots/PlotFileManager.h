@@ -7,7 +7,9 @@
 // The cache index and the plot files are read from disk and may be damaged or edited by hand:
 // the index's entry count is bounded by the bytes present and by kMaxEntries, entries that name
 // the same file twice are dropped, and a plot file that cannot be read is removed, so that its
-// track is analysed again.
+// track is analysed again. Every plot file is checked at Initialise, so that the analysis a
+// damaged one costs is known at start rather than found at the track's first drawing; the
+// identities of those found are kept for the catalog to tell.
 //
 // Threads: analysis jobs, the plot cache's loader, catalog workers and the user-interface
 // thread. The list lock guards the entries, the settings lock the directory and the maximum;
@@ -79,6 +81,10 @@ public:
     // A copy of the entries, most recently used first.
     std::vector<PROF_STORE_ITEM> GetEntries();
     bool IsInitialised() const { return m_initialised; }
+    // The identities whose plot files Initialise found damaged (not a plot form, cut short, or
+    // without a whole "plot" chunk) and removed, sorted: the file of an entry of the index, or one
+    // without an entry whose identity could still be read.
+    const std::vector<CMusicFileId>& GetDamagedAtStart() const { return m_damagedAtStart; }
 
     // The number in a plot file name ("<digits>.cfm", any folder); FALSE for other names.
     static BOOL ParseFileNumber(const wchar_t* path, int32_t* number);
@@ -89,8 +95,9 @@ private:
     void LoadIndex(const CString& directory);
     void WriteIndex(const CString& directory);
     // Lists the directory's plot files; entries without a file go, files without an entry are
-    // added (damaged ones deleted).
-    void Reconcile();
+    // added. Damaged files are deleted with their entries; the identities they are known by are
+    // returned.
+    std::vector<CMusicFileId> Reconcile();
     void Trim();
     // Under the list lock.
     int FindEntry(const BYTE* fileId) const;
@@ -103,4 +110,5 @@ private:
     CSingleThreadToken m_listLock;
     CSingleThreadToken m_settingsLock;
     bool m_initialised = false;
+    std::vector<CMusicFileId> m_damagedAtStart;
 };

@@ -489,11 +489,13 @@ HRESULT CBrennockMain::GetLostCatalog(int* analysed)
     return *analysed > 0 ? S_OK : S_FALSE;
 }
 
-HRESULT CBrennockMain::GetAnalysisRedone(int* songs)
+HRESULT CBrennockMain::GetAnalysisRedone(int* songs, BOOL* storeDamaged, int* plotFiles)
 {
-    if (!songs)
+    if (!songs || !storeDamaged || !plotFiles)
         return E_POINTER;
     *songs = m_catalog ? m_catalog->GetAnalysisRedone() : 0;
+    *storeDamaged = *songs > 0 && m_catalog->IsAnalysisStoreDamaged();
+    *plotFiles = *songs > 0 ? m_catalog->GetPlotFilesDamaged() : 0;
     return *songs > 0 ? S_OK : S_FALSE;
 }
 

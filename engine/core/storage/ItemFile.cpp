@@ -61,7 +61,7 @@ CItemFile::~CItemFile()
         }
         // A loss left on disk keeps the count it was found against, so that the next open tells
         // it again.
-        if (m_keepDamaged && !m_compacted && !(m_unreadCount > 0 && !m_changed)) {
+        if (m_keepDamaged && !m_compacted && !IsKeptAsFound()) {
             try {
                 WriteKeptCount(LiveCount(), m_file->GetLength());
             } catch (const CException&) {
@@ -480,7 +480,7 @@ void CItemFile::Compact()
         return;
     // Records were lost and nothing was changed since: the file stays as it was found, so that
     // the user is told again at the next open instead of the loss being made final by a close.
-    if (m_keepDamaged && m_unreadCount > 0 && !m_changed)
+    if (m_keepDamaged && IsKeptAsFound())
         return;
     const ULONGLONG length = m_file->GetLength();
     ULONGLONG w = 0;

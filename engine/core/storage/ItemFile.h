@@ -78,6 +78,9 @@ public:
     // not be read); false once a damaged stretch or a cut end was met, which may have held any
     // number of records.
     bool IsUnreadCountExact() const { return m_unreadExact; }
+    // Records were lost and nothing was appended or freed since the open: with flagKeepDamaged
+    // the file stays as it was found, and what is kept beside it is kept against it.
+    bool IsKeptAsFound() const { return m_unreadCount > 0 && !m_changed; }
     // The copy of the damaged file (flagKeepDamaged); empty when there is none.
     const CString& GetDamagedCopyPath() const { return m_damagedCopyPath; }
     int GetItemCount() const;

@@ -3,19 +3,116 @@
 #include "engine/core/server/EngineFolders.h"
 #include "engine/core/storage/RiffFile.h"
 
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// The first word of "<path>.ids".
+constexpr DWORD kKeptIdsMagic = 0x4449464D;  // "MFID"
+constexpr DWORD kIdWords = CMusicFileId::kSize / sizeof(DWORD);
+
+DWORD XorOfWords(const std::vector<DWORD>& words, size_t count)
+{
+    DWORD check = 0;
+    for (size_t i = 0; i < count; ++i)
+        check ^= words[i];
+    return check;
+}
+
+}  // namespace
+
 CMusicFileIdObjStore::CMusicFileIdObjStore(LPCWSTR nameOrPath, BOOL isFullPath, bool keepDamaged)
-    : m_path(isFullPath ? CString(nameOrPath) : GetEngineDataFolder() + nameOrPath)
+    : m_path(isFullPath ? CString(nameOrPath) : GetEngineDataFolder() + nameOrPath), m_keepDamaged(keepDamaged)
 {
     CSingleThreadLock lock(&m_lock);
     m_file = std::make_unique<CItemFile>(m_path,
                                          CItemFile::flagAllowRepair | (keepDamaged ? CItemFile::flagKeepDamaged : 0));
     BuildIndex();
+    if (!m_keepDamaged || !m_file->IsOpen())
+        return;
+    if (m_file->GetUnreadCount() == 0) {
+        WriteKeptIds();
+        return;
+    }
+    // What was lost is what the store held when it was last left and does not hold now: a cut or
+    // a damaged record hides its identity with the rest of it.
+    std::vector<CMusicFileId> kept;
+    m_lostIdsKnown = ReadKeptIds(&kept);
+    for (const CMusicFileId& id : kept) {
+        INT_PTR position = 0;
+        if (!m_index.Find(id, &position))
+            m_lostIds.push_back(id);
+    }
+    std::sort(m_lostIds.begin(), m_lostIds.end());
 }
 
 CMusicFileIdObjStore::~CMusicFileIdObjStore()
 {
     CSingleThreadLock lock(&m_lock);
+    // A loss left on disk keeps the identities it was found against, so that the next open names
+    // the same songs.
+    if (m_keepDamaged && m_file->IsOpen() && !m_file->IsKeptAsFound())
+        WriteKeptIds();
     m_file.reset();
+}
+
+bool CMusicFileIdObjStore::ReadKeptIds(std::vector<CMusicFileId>* ids) const
+{
+    try {
+        CFile kept;
+        if (!kept.Open(m_path + L".ids", CFile::modeRead | CFile::shareDenyWrite))
+            return false;
+        const ULONGLONG length = kept.GetLength();
+        DWORD head[2] = {};
+        if (length < sizeof(head) + sizeof(DWORD) || kept.Read(head, sizeof(head)) != sizeof(head) ||
+            head[0] != kKeptIdsMagic ||
+            length != sizeof(head) + ULONGLONG(head[1]) * CMusicFileId::kSize + sizeof(DWORD))
+            return false;
+        std::vector<DWORD> words(2 + size_t(head[1]) * kIdWords + 1);
+        words[0] = head[0];
+        words[1] = head[1];
+        const UINT rest = static_cast<UINT>((words.size() - 2) * sizeof(DWORD));
+        if (kept.Read(&words[2], rest) != rest || XorOfWords(words, words.size() - 1) != words.back())
+            return false;
+        ids->resize(head[1]);
+        for (size_t i = 0; i < ids->size(); ++i)
+            (*ids)[i].SetBytes(reinterpret_cast<const BYTE*>(&words[2 + i * kIdWords]));
+        return true;
+    } catch (const CException&) {
+        return false;
+    }
+}
+
+void CMusicFileIdObjStore::WriteKeptIds()
+{
+    const INT_PTR count = m_index.GetCount();
+    std::vector<DWORD> words(2 + size_t(count) * kIdWords + 1);
+    words[0] = kKeptIdsMagic;
+    words[1] = static_cast<DWORD>(count);
+    for (INT_PTR i = 0; i < count; ++i) {
+        CMusicFileId id;
+        m_index.GetAt(i, nullptr, &id);
+        std::memcpy(&words[2 + size_t(i) * kIdWords], id.GetBytes(), CMusicFileId::kSize);
+    }
+    words.back() = XorOfWords(words, words.size() - 1);
+    try {
+        CFile kept;
+        if (!kept.Open(m_path + L".ids", CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive))
+            return;
+        kept.Write(words.data(), static_cast<UINT>(words.size() * sizeof(DWORD)));
+        kept.Close();
+    } catch (const CException&) {
+        // A list half written does not hold together and is not believed: a later loss is
+        // counted, its songs are not named.
+    }
+}
+
+bool CMusicFileIdObjStore::GetLostIds(std::vector<CMusicFileId>* ids)
+{
+    CSingleThreadLock lock(&m_lock);
+    *ids = m_lostIds;
+    return m_lostIdsKnown;
 }
 
 void CMusicFileIdObjStore::BuildIndex()

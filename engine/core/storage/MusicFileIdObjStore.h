@@ -32,9 +32,12 @@ public:
     // is opened with repair allowed and indexed; when it holds one identity twice (a store
     // interrupted between writing a new item and freeing the old one) the later item wins. With
     // keepDamaged, records lost to damage or to a cut are counted and the file is kept as it was
-    // found (CItemFile::flagKeepDamaged).
+    // found (CItemFile::flagKeepDamaged), and the identities it holds are kept beside it in
+    // "<path>.ids" (at open when nothing was lost, and at close unless the file stays as it was
+    // found), so that the identities whose records were lost can be named.
     CMusicFileIdObjStore(LPCWSTR nameOrPath, BOOL isFullPath, bool keepDamaged = false);
-    // Destroys the record file, which compacts it.
+    // Keeps the identities beside the file (keepDamaged), then destroys the record file, which
+    // compacts it.
     ~CMusicFileIdObjStore();
 
     CMusicFileIdObjStore(const CMusicFileIdObjStore&) = delete;
@@ -80,6 +83,11 @@ public:
     int GetCount();
     // How many records could not be read at the open (CItemFile::GetUnreadCount).
     int GetUnreadCount();
+    // With keepDamaged, when records could not be read at the open: the identities kept beside
+    // the file that it no longer holds, sorted. False when records were lost but which cannot be
+    // known (no identities were kept: a store left before they were, or their file is damaged).
+    // True with none when nothing was lost.
+    bool GetLostIds(std::vector<CMusicFileId>* ids);
 
 private:
     using BodyWriter = std::function<void(CArchive&)>;
@@ -90,6 +98,9 @@ private:
     BOOL LoadBody(const CMusicFileId& id, const BodyReader& read);
     BOOL Contains(const CMusicFileId& id);
     void BuildIndex();
+    // "<path>.ids": {magic, count, the identities, the XOR of every word before it}.
+    bool ReadKeptIds(std::vector<CMusicFileId>* ids) const;
+    void WriteKeptIds();
     // Notes the leading word of the item's object, read from `body` (positioned after the identity,
     // `left` bytes of the object to come).
     void KeepLeadingWord(int item, CArchive& body, ULONGLONG left);
@@ -100,5 +111,8 @@ private:
     // By item number: the object's first word, and whether it has one.
     std::vector<WORD> m_leadingWords;
     std::vector<bool> m_hasLeadingWord;
+    bool m_keepDamaged = false;
+    std::vector<CMusicFileId> m_lostIds;
+    bool m_lostIdsKnown = true;
     CSingleThreadToken m_lock;
 };

@@ -10,6 +10,7 @@
 #include "engine/catalog/catalog/Catalog.h"
 #include "engine/catalog/ids/ItemIdList.h"
 #include "engine/catalog/items/CatItem.h"
+#include "engine/catalog/plots/PlotFile.h"
 #include "interfaces/EngineIids.h"
 #include "interfaces/ICategoryManager.h"
 #include "tests/support/Signals.h"
@@ -21,7 +22,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -51,61 +55,6 @@ void FlipABitInAllButTheFirst(std::vector<uint8_t>& file)
             file[at + 16 + 5] ^= 0x10;
         at += length;
     }
-}
-
-TEST(DamagedStores, TheUserIsToldOnceWhatCouldNotBeReadAndWhereTheFilesWereKept)
-{
-    DeleteProgramProfile();
-    fixtures::TempDir keep(L"damaged stores data");
-    SetAsideEngineData data(keep);
-    ASSERT_TRUE(data.Ready());
-    {
-        const ComPtr<IBrennock> engine = CreateEngineInProcess();
-        ASSERT_TRUE(engine);
-        ComPtr<ICategoryManager> categories;
-        ASSERT_TRUE(SUCCEEDED(engine->QueryInterface(EngineIid::CategoryManager, categories.put_void())));
-        for (const wchar_t* name : {L"Soul", L"Funk", L"Jazz", L"Rock"})
-            ASSERT_EQ(categories->AddCategory(UniqueBstr(name).get()), S_OK);
-        categories.reset();
-        engine->Shutdown();
-    }
-    const std::wstring catalog = data.Folder() + L"\\catalog.dat";
-    const std::wstring list = data.Folder() + L"\\categorylist.dat";
-    std::vector<uint8_t> randomBytes(6000);
-    for (size_t i = 0; i < randomBytes.size(); ++i)
-        randomBytes[i] = static_cast<uint8_t>((i * 2654435761u) >> 13);
-    ASSERT_TRUE(WriteFileBytes(catalog, randomBytes));
-    std::vector<uint8_t> flipped = fixtures::ReadFileBytes(list);
-    ASSERT_FALSE(flipped.empty());
-    FlipABitInAllButTheFirst(flipped);
-    ASSERT_TRUE(WriteFileBytes(list, flipped));
-
-    for (int start = 0; start < 2; ++start) {
-        SCOPED_TRACE(start);
-        ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe");
-        const HWND main = run.WaitForMainWindow(kProgramMs);
-        ASSERT_NE(main, nullptr);
-        const HWND box = WaitForBox(run.ProcessId(), kProgramMs);
-        ASSERT_NE(box, nullptr) << "no word of the damage";
-        const std::wstring message = BoxMessage(box);
-        EXPECT_NE(
-            message.find(L"The catalog file was damaged: 0 items could be read; how many it held cannot be known."),
-            std::wstring::npos)
-            << message.c_str();
-        EXPECT_NE(message.find(L"The category list was damaged: 1 of its 4 categories could be read."),
-                  std::wstring::npos)
-            << message.c_str();
-        EXPECT_NE(message.find(L"\"" + catalog + L".damaged\""), std::wstring::npos) << message.c_str();
-        EXPECT_NE(message.find(L"\"" + list + L".damaged\""), std::wstring::npos) << message.c_str();
-        EXPECT_EQ(fixtures::ReadFileBytes(catalog + L".damaged"), randomBytes);
-        EXPECT_EQ(fixtures::ReadFileBytes(list + L".damaged"), flipped);
-        PostMessageW(box, WM_COMMAND, IDOK, 0);
-        PostMessageW(main, WM_CLOSE, 0, 0);
-        EXPECT_EQ(run.WaitForExit(kProgramMs), 0);
-        EXPECT_EQ(fixtures::ReadFileBytes(catalog), randomBytes) << "nothing changed: the file as it was";
-        EXPECT_EQ(fixtures::ReadFileBytes(list), flipped);
-    }
-    DeleteProgramProfile();
 }
 
 // The most rows any list view of the window shows (the catalog view's list among them).
@@ -159,48 +108,136 @@ std::vector<DWORD> AddThreeSongs(CCatalog* items, const fixtures::TempDir& music
     return ids;
 }
 
-// An emptied catalog file beside the analysis of three songs: the start says so and offers the
-// folder imported last; Yes imports it, and the songs come back with their tempos from the kept
-// analysis.
-TEST(DamagedStores, AnEmptiedCatalogIsToldAndItsItemsOfferedBack)
+// The program's main window and the message box it shows at start, with its text: null where
+// one did not come.
+struct StartWord {
+    HWND main = nullptr;
+    HWND box = nullptr;
+    std::wstring message;
+};
+
+StartWord WaitForTheWordAtStart(ProgramRun& run)
 {
-    DeleteProgramProfile();
-    fixtures::TempDir keep(L"emptied catalog data");
-    fixtures::TempDir music(L"emptied catalog music");
-    SetAsideEngineData data(keep);
-    ASSERT_TRUE(data.Ready());
-    std::vector<std::wstring> paths;
+    StartWord word;
+    word.main = run.WaitForMainWindow(kProgramMs);
+    if (word.main)
+        word.box = WaitForBox(run.ProcessId(), kProgramMs);
+    if (word.box)
+        word.message = BoxMessage(word.box);
+    return word;
+}
+
+// The engine data folder set aside for a test of its own, and the program's settings deleted
+// before and after it.
+class DamagedStores : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        DeleteProgramProfile();
+        m_data.emplace(m_keep);
+        ASSERT_TRUE(m_data->Ready());
+    }
+    void TearDown() override { DeleteProgramProfile(); }
+
+    // Three songs made in the music folder, added to the catalog by the engine made in this process
+    // and analysed; `then` is done with that engine and the songs' ids before it shuts down.
+    void AddThreeAnalysedSongs(const std::function<void(IBrennock*, const std::vector<DWORD>&)>& then)
+    {
+        {
+            const ComPtr<IBrennock> engine = CreateEngineInProcess();
+            ASSERT_TRUE(engine);
+            CCatalog* items = CatalogOf(engine.get());
+            ASSERT_NE(items, nullptr);
+            const std::vector<DWORD> ids = AddThreeSongs(items, m_music, &m_paths);
+            ASSERT_EQ(ids.size(), 3u);
+            then(engine.get(), ids);
+            engine->Shutdown();
+        }
+        ASSERT_TRUE(WaitForStoredAnalysis(m_paths, kProgramMs));
+    }
+    const std::wstring& DataFolder() const { return m_data->Folder(); }
+
+    fixtures::TempDir m_keep{L"damaged stores data"};
+    fixtures::TempDir m_music{L"damaged stores music"};
+    std::optional<SetAsideEngineData> m_data;
+    std::vector<std::wstring> m_paths;
+};
+
+TEST_F(DamagedStores, TheUserIsToldOnceWhatCouldNotBeReadAndWhereTheFilesWereKept)
+{
     {
         const ComPtr<IBrennock> engine = CreateEngineInProcess();
         ASSERT_TRUE(engine);
-        CCatalog* items = CatalogOf(engine.get());
-        ASSERT_NE(items, nullptr);
-        ASSERT_EQ(AddThreeSongs(items, music, &paths).size(), 3u);
+        ComPtr<ICategoryManager> categories;
+        ASSERT_TRUE(SUCCEEDED(engine->QueryInterface(EngineIid::CategoryManager, categories.put_void())));
+        for (const wchar_t* name : {L"Soul", L"Funk", L"Jazz", L"Rock"})
+            ASSERT_EQ(categories->AddCategory(UniqueBstr(name).get()), S_OK);
+        categories.reset();
         engine->Shutdown();
     }
-    ASSERT_TRUE(WaitForStoredAnalysis(paths, kProgramMs));
-    const std::wstring catalog = data.Folder() + L"\\catalog.dat";
+    const std::wstring catalog = DataFolder() + L"\\catalog.dat";
+    const std::wstring list = DataFolder() + L"\\categorylist.dat";
+    std::vector<uint8_t> randomBytes(6000);
+    for (size_t i = 0; i < randomBytes.size(); ++i)
+        randomBytes[i] = static_cast<uint8_t>((i * 2654435761u) >> 13);
+    ASSERT_TRUE(WriteFileBytes(catalog, randomBytes));
+    std::vector<uint8_t> flipped = fixtures::ReadFileBytes(list);
+    ASSERT_FALSE(flipped.empty());
+    FlipABitInAllButTheFirst(flipped);
+    ASSERT_TRUE(WriteFileBytes(list, flipped));
+
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe");
+        const StartWord word = WaitForTheWordAtStart(run);
+        ASSERT_NE(word.main, nullptr);
+        ASSERT_NE(word.box, nullptr) << "no word of the damage";
+        EXPECT_NE(word.message.find(
+                      L"The catalog file was damaged: 0 items could be read; how many it held cannot be known."),
+                  std::wstring::npos)
+            << word.message.c_str();
+        EXPECT_NE(word.message.find(L"The category list was damaged: 1 of its 4 categories could be read."),
+                  std::wstring::npos)
+            << word.message.c_str();
+        EXPECT_NE(word.message.find(L"\"" + catalog + L".damaged\""), std::wstring::npos) << word.message.c_str();
+        EXPECT_NE(word.message.find(L"\"" + list + L".damaged\""), std::wstring::npos) << word.message.c_str();
+        EXPECT_EQ(fixtures::ReadFileBytes(catalog + L".damaged"), randomBytes);
+        EXPECT_EQ(fixtures::ReadFileBytes(list + L".damaged"), flipped);
+        PostMessageW(word.box, WM_COMMAND, IDOK, 0);
+        PostMessageW(word.main, WM_CLOSE, 0, 0);
+        EXPECT_EQ(run.WaitForExit(kProgramMs), 0);
+        EXPECT_EQ(fixtures::ReadFileBytes(catalog), randomBytes) << "nothing changed: the file as it was";
+        EXPECT_EQ(fixtures::ReadFileBytes(list), flipped);
+    }
+}
+
+// An emptied catalog file beside the analysis of three songs: the start says so and offers the
+// folder imported last; Yes imports it, and the songs come back with their tempos from the kept
+// analysis.
+TEST_F(DamagedStores, AnEmptiedCatalogIsToldAndItsItemsOfferedBack)
+{
+    ASSERT_NO_FATAL_FAILURE(AddThreeAnalysedSongs([](IBrennock*, const std::vector<DWORD>&) {}));
+    const std::wstring catalog = DataFolder() + L"\\catalog.dat";
     ASSERT_TRUE(WriteFileBytes(catalog, {}));
-    WriteSettingsString(L"Catalog Import Directory", music.Path().c_str());
+    WriteSettingsString(L"Catalog Import Directory", m_music.Path().c_str());
     {
         ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe");
-        const HWND main = run.WaitForMainWindow(kProgramMs);
-        ASSERT_NE(main, nullptr);
-        const HWND box = WaitForBox(run.ProcessId(), kProgramMs);
-        ASSERT_NE(box, nullptr) << "no word of the lost items";
-        const std::wstring message = BoxMessage(box);
-        EXPECT_NE(message.find(L"The catalog file held no items, but the analysis of 3 tracks is still kept. Import "
-                               L"the folder \"" +
-                               music.Path() + L"\" again now?"),
-                  std::wstring::npos)
-            << message.c_str();
-        PostMessageW(box, WM_COMMAND, IDYES, 0);
+        const StartWord word = WaitForTheWordAtStart(run);
+        ASSERT_NE(word.main, nullptr);
+        ASSERT_NE(word.box, nullptr) << "no word of the lost items";
+        EXPECT_NE(
+            word.message.find(L"The catalog file held no items, but the analysis of 3 tracks is still kept. Import "
+                              L"the folder \"" +
+                              m_music.Path() + L"\" again now?"),
+            std::wstring::npos)
+            << word.message.c_str();
+        PostMessageW(word.box, WM_COMMAND, IDYES, 0);
         // The import ends with the items in the catalog view's list; the frame is closed only then.
-        for (DWORD waited = 0; ListedRows(main) != 3 && waited < kProgramMs; waited += 100)
+        for (DWORD waited = 0; ListedRows(word.main) != 3 && waited < kProgramMs; waited += 100)
             Sleep(100);
-        EXPECT_EQ(ListedRows(main), 3);
+        EXPECT_EQ(ListedRows(word.main), 3);
         EXPECT_TRUE(VisibleDialogs(run.ProcessId()).empty());
-        PostMessageW(main, WM_CLOSE, 0, 0);
+        PostMessageW(word.main, WM_CLOSE, 0, 0);
         EXPECT_EQ(run.WaitForExit(kProgramMs), 0);
     }
     const ComPtr<IBrennock> engine = CreateEngineInProcess();
@@ -208,7 +245,7 @@ TEST(DamagedStores, AnEmptiedCatalogIsToldAndItsItemsOfferedBack)
     CCatalog* items = CatalogOf(engine.get());
     ASSERT_NE(items, nullptr);
     EXPECT_EQ(items->GetItemCount(), 3);
-    for (const std::wstring& path : paths) {
+    for (const std::wstring& path : m_paths) {
         CCatItem* item = nullptr;
         ASSERT_TRUE(items->FindItemByPath(path.c_str(), &item)) << path.c_str();
         EXPECT_GT(item->GetBpm(), 0.0f) << "the kept analysis";
@@ -216,7 +253,6 @@ TEST(DamagedStores, AnEmptiedCatalogIsToldAndItsItemsOfferedBack)
         item->Release();
     }
     engine->Shutdown();
-    DeleteProgramProfile();
 }
 
 // The ends of the records of a record file, in file order (the file ends at the last).
@@ -234,27 +270,33 @@ std::vector<size_t> RecordEnds(const std::vector<uint8_t>& file)
     return ends;
 }
 
+// The plot files in the cache directory (ending in a backslash).
+std::vector<std::wstring> PlotFiles(const CString& cache)
+{
+    std::vector<std::wstring> files;
+    WIN32_FIND_DATAW data;
+    const HANDLE find = FindFirstFileW((cache + L"*.cfm").GetString(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return files;
+    do
+        files.push_back(std::wstring(cache.GetString()) + data.cFileName);
+    while (FindNextFileW(find, &data));
+    FindClose(find);
+    return files;
+}
+
 // Three analysed songs in categories Beta (the first two) and Gamma (the third) beside Alpha,
 // which has none; the program closed. Each store is cut with the program closed at zero length
 // and at every record's end but the last (which is the whole file): every start tells what was
 // lost with the true count and where the file as it was is kept; a cut catalog offers the folder
 // imported last again; a cut category list has the categories its items name made again; a cut
-// analysis store has the songs it lost counted as they are analysed again.
-TEST(DamagedStores, EveryCutAtARecordsEndIsToldAtTheNextStart)
+// analysis store or plot file has the songs it lost counted as they are analysed again, and the
+// tempo and key the user set stay.
+TEST_F(DamagedStores, EveryCutAtARecordsEndIsToldAtTheNextStart)
 {
-    DeleteProgramProfile();
-    fixtures::TempDir keep(L"cut stores data");
-    fixtures::TempDir music(L"cut stores music");
-    SetAsideEngineData data(keep);
-    ASSERT_TRUE(data.Ready());
-    std::vector<std::wstring> paths;
-    {
-        const ComPtr<IBrennock> engine = CreateEngineInProcess();
-        ASSERT_TRUE(engine);
-        CCatalog* items = CatalogOf(engine.get());
-        ASSERT_NE(items, nullptr);
-        const std::vector<DWORD> ids = AddThreeSongs(items, music, &paths);
-        ASSERT_EQ(ids.size(), 3u);
+    CString cache;
+    CMusicFileId typedId;
+    ASSERT_NO_FATAL_FAILURE(AddThreeAnalysedSongs([&](IBrennock* engine, const std::vector<DWORD>& ids) {
         ComPtr<ICategoryManager> categories;
         ASSERT_TRUE(SUCCEEDED(engine->QueryInterface(EngineIid::CategoryManager, categories.put_void())));
         for (const wchar_t* name : {L"Alpha", L"Beta", L"Gamma"})
@@ -269,16 +311,33 @@ TEST(DamagedStores, EveryCutAtARecordsEndIsToldAtTheNextStart)
                 list->Add(id);
             ASSERT_EQ(categories->AddItemsToCategory(list.get(), UniqueBstr(membership.name).get()), S_OK);
         }
-        categories.reset();
-        engine->Shutdown();
-    }
-    ASSERT_TRUE(WaitForStoredAnalysis(paths, kProgramMs));
-    WriteSettingsString(L"Catalog Import Directory", music.Path().c_str());
-    const std::wstring catalog = data.Folder() + L"\\catalog.dat";
-    const std::wstring list = data.Folder() + L"\\categorylist.dat";
-    const std::wstring profiles = data.Folder() + L"\\profiles.dat";
-    const std::vector<std::wstring> stores = {catalog,  catalog + L".records", list, list + L".records",
-                                              profiles, profiles + L".records"};
+        // The first song's tempo and key, as the user set them.
+        CCatalog* items = CatalogOf(engine);
+        CCatItem* typed = nullptr;
+        ASSERT_TRUE(items->GetItemById(ids[0], &typed));
+        typed->SetAttributeText(CatAttribute::Bpm, L"99");
+        typed->SetKey(7, 2);
+        typed->Save(FALSE);
+        typedId = typed->GetMusicFileId();
+        typed->Release();
+        items->GetPlotFileManager()->GetSettings(&cache, nullptr);
+    }));
+    WriteSettingsString(L"Catalog Import Directory", m_music.Path().c_str());
+    const std::wstring catalog = DataFolder() + L"\\catalog.dat";
+    const std::wstring list = DataFolder() + L"\\categorylist.dat";
+    const std::wstring profiles = DataFolder() + L"\\profiles.dat";
+    ASSERT_EQ(PlotFiles(cache).size(), 3u) << "a plot file a song";
+    // The first song's plot file as it is now: a start that analysed it again made a new one.
+    const auto typedPlot = [&]() {
+        for (const std::wstring& path : PlotFiles(cache)) {
+            CMusicFileId id;
+            if (CPlotFile(path.c_str(), id).ReadIdentity(&id) && id == typedId)
+                return path;
+        }
+        return std::wstring();
+    };
+    const std::vector<std::wstring> stores = {
+        catalog, catalog + L".records", list, list + L".records", profiles, profiles + L".records", profiles + L".ids"};
     std::vector<std::vector<uint8_t>> wholes;
     for (const std::wstring& store : stores)
         wholes.push_back(fixtures::ReadFileBytes(store));
@@ -299,7 +358,7 @@ TEST(DamagedStores, EveryCutAtARecordsEndIsToldAtTheNextStart)
         {catalog,
          0,
          {L"The catalog file held no items, but the analysis of 3 tracks is still kept. Import the folder \"" +
-              music.Path() + L"\" again now?",
+              m_music.Path() + L"\" again now?",
           L"not its places in categories"},
          0,
          IDNO},
@@ -309,7 +368,7 @@ TEST(DamagedStores, EveryCutAtARecordsEndIsToldAtTheNextStart)
         cuts.push_back({catalog,
                         catalogEnds[size_t(read) - 1],
                         {L"The catalog file was damaged: " + std::to_wstring(read) + L" of its 3 items could be read.",
-                         L"\"" + catalog + L".damaged\"", L"Import the folder \"" + music.Path() + L"\" again now?"},
+                         L"\"" + catalog + L".damaged\"", L"Import the folder \"" + m_music.Path() + L"\" again now?"},
                         read,
                         IDNO});
     const std::vector<size_t> listEnds = RecordEnds(wholes[2]);
@@ -340,33 +399,64 @@ TEST(DamagedStores, EveryCutAtARecordsEndIsToldAtTheNextStart)
                      L"you set are kept."},
                     3,
                     IDOK});
+    // The first song's plot file cut short: it is told at start and analysed again at once,
+    // keeping the tempo and key the user set. Last: the new plot file stays.
+    cuts.push_back({std::wstring(),
+                    30,
+                    {L"1 analysis plot file could not be read: the analysis of 1 song is being done again. Tempos "
+                     L"and keys you set are kept."},
+                    3,
+                    IDOK});
     for (const Cut& cut : cuts) {
-        SCOPED_TRACE(testing::Message() << cut.store.substr(cut.store.rfind(L'\\') + 1) << " cut at " << cut.length);
+        const bool plot = cut.store.empty();
+        const std::wstring store = plot ? typedPlot() : cut.store;
+        SCOPED_TRACE(testing::Message() << store.substr(store.rfind(L'\\') + 1) << " cut at " << cut.length);
+        ASSERT_FALSE(store.empty());
         for (size_t i = 0; i < stores.size(); ++i)
             ASSERT_TRUE(WriteFileBytes(stores[i], wholes[i]));
-        std::vector<uint8_t> bytes = fixtures::ReadFileBytes(cut.store);
+        std::vector<uint8_t> bytes = fixtures::ReadFileBytes(store);
         bytes.resize(cut.length);
-        ASSERT_TRUE(WriteFileBytes(cut.store, bytes));
-        DeleteFileW((cut.store + L".damaged").c_str());
-        ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe");
-        const HWND main = run.WaitForMainWindow(kProgramMs);
-        ASSERT_NE(main, nullptr);
-        const HWND box = WaitForBox(run.ProcessId(), kProgramMs);
-        ASSERT_NE(box, nullptr) << "no word of the loss";
-        const std::wstring message = BoxMessage(box);
-        for (const std::wstring& told : cut.told)
-            EXPECT_NE(message.find(told), std::wstring::npos) << told.c_str() << "\n" << message.c_str();
-        if (cut.length > 0 || cut.store == list) {
-            EXPECT_EQ(fixtures::ReadFileBytes(cut.store + L".damaged"), bytes) << "the file as it was";
+        ASSERT_TRUE(WriteFileBytes(store, bytes));
+        DeleteFileW((store + L".damaged").c_str());
+        // A catalog cut and not brought back is told again at the next start: the file stays as it
+        // was found until the user changes the catalog.
+        const int starts = store == catalog ? 2 : 1;
+        for (int start = 0; start < starts; ++start) {
+            SCOPED_TRACE(start);
+            ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe");
+            const StartWord word = WaitForTheWordAtStart(run);
+            ASSERT_NE(word.main, nullptr);
+            ASSERT_NE(word.box, nullptr) << "no word of the loss";
+            for (const std::wstring& told : cut.told)
+                EXPECT_NE(word.message.find(told), std::wstring::npos) << told.c_str() << "\n" << word.message.c_str();
+            if ((cut.length > 0 || store == list) && !plot) {
+                EXPECT_EQ(fixtures::ReadFileBytes(store + L".damaged"), bytes) << "the file as it was";
+            }
+            PostMessageW(word.box, WM_COMMAND, cut.answer, 0);
+            for (DWORD waited = 0; ListedRows(word.main) != cut.rows && waited < kProgramMs; waited += 100)
+                Sleep(100);
+            EXPECT_EQ(ListedRows(word.main), cut.rows);
+            if (plot) {
+                EXPECT_EQ(GetFileAttributesW(store.c_str()), INVALID_FILE_ATTRIBUTES)
+                    << "the damaged plot file is gone";
+                for (DWORD waited = 0; PlotFiles(cache).size() < 3 && waited < kProgramMs; waited += 100)
+                    Sleep(100);
+                EXPECT_EQ(PlotFiles(cache).size(), 3u) << "the song analysed again";
+            }
+            PostMessageW(word.main, WM_CLOSE, 0, 0);
+            EXPECT_EQ(run.WaitForExit(kProgramMs), 0);
         }
-        PostMessageW(box, WM_COMMAND, cut.answer, 0);
-        for (DWORD waited = 0; ListedRows(main) != cut.rows && waited < kProgramMs; waited += 100)
-            Sleep(100);
-        EXPECT_EQ(ListedRows(main), cut.rows);
-        PostMessageW(main, WM_CLOSE, 0, 0);
-        EXPECT_EQ(run.WaitForExit(kProgramMs), 0);
     }
-    DeleteProgramProfile();
+    const ComPtr<IBrennock> engine = CreateEngineInProcess();
+    ASSERT_TRUE(engine);
+    CCatItem* typed = nullptr;
+    ASSERT_TRUE(CatalogOf(engine.get())->FindItemByPath(m_paths[0].c_str(), &typed));
+    EXPECT_FLOAT_EQ(typed->GetBpm(), 99.0f) << "the user's tempo stays";
+    std::pair<WORD, WORD> key;
+    typed->GetKey(&key.first, &key.second);
+    EXPECT_EQ(key, std::make_pair(WORD(7), WORD(2))) << "the user's key stays";
+    typed->Release();
+    engine->Shutdown();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "classlib/com/UniqueHandle.h"
 #include "engine/catalog/analysis/ProfileResults.h"
+#include "engine/catalog/plots/PlotFile.h"
 #include "engine/catalog/tags/ID3Tag.h"
 #include "engine/core/storage/ItemFile.h"
 #include "tests/engine/catalog/analysis/KeyPieces.h"
@@ -475,67 +476,133 @@ std::vector<size_t> RecordEnds(const std::vector<BYTE>& bytes)
     return ends;
 }
 
-// A profiles.dat cut at a record's end or with records that no longer match their checksum loses
-// the analysis of their songs: the catalog counts the songs analysed again, and the new analysis
-// leaves a tempo and a key the user set as they were.
+// The plot files of a catalog's cache directory, by name, with their bytes (the cache index too).
+std::vector<std::pair<std::wstring, std::vector<BYTE>>> CacheFiles(const CString& directory)
+{
+    std::vector<std::pair<std::wstring, std::vector<BYTE>>> files;
+    WIN32_FIND_DATAW data;
+    const HANDLE find = FindFirstFileW((directory + L"*.*").GetString(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return files;
+    do {
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            const std::wstring path = std::wstring(directory.GetString()) + data.cFileName;
+            files.emplace_back(path, profiler_test::ReadBytes(path));
+        }
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    return files;
+}
+
+// A profiles.dat cut at a record's end or with records that no longer match their checksum, and
+// plot files cut short, lose the analysis of their songs: the catalog counts those songs, and
+// only those (a song whose first analysis never finished is analysed as it would have been), and
+// the new analysis leaves a tempo and a key the user set as they were.
 TEST_F(CatalogTest, SongsWhoseAnalysisWasLostAreCountedAndKeepWhatTheUserSet)
 {
     // Tones of their own, so that each song has an identity and a record of its own.
-    std::wstring typedPath;
+    std::vector<std::wstring> paths;
     for (const double frequency : {220.0, 330.0, 440.0, 550.0}) {
-        typedPath = MakeWav(L"t" + std::to_wstring(static_cast<int>(frequency)) + L".wav", frequency, 3.0);
-        CCatItem* item = Add(typedPath);
+        paths.push_back(MakeWav(L"t" + std::to_wstring(static_cast<int>(frequency)) + L".wav", frequency, 3.0));
+        CCatItem* item = Add(paths.back());
         ASSERT_NE(item, nullptr);
         item->Release();
     }
     ASSERT_TRUE(RunAnalysis()) << "the queue ran empty";
     ASSERT_EQ(m_fixture.Catalog()->GetProfileStore()->GetCount(), 4);
     CCatItem* typed = nullptr;
-    ASSERT_TRUE(m_fixture.Catalog()->FindItemByPath(typedPath.c_str(), &typed));
+    ASSERT_TRUE(m_fixture.Catalog()->FindItemByPath(paths.back().c_str(), &typed));
     typed->SetAttributeText(CatAttribute::Bpm, L"99");
     typed->SetKey(7, 2);
     typed->Save(FALSE);
+    const CMusicFileId typedId = typed->GetMusicFileId();
     typed->Release();
+    // A fifth song, whose analysis had not finished when the catalog closed.
+    CCatItem* unfinished = Add(MakeWav(L"t660.wav", 660.0, 3.0));
+    ASSERT_NE(unfinished, nullptr);
+    unfinished->Release();
+    CString cache;
+    m_fixture.Catalog()->GetPlotFileManager()->GetSettings(&cache, nullptr);
     m_fixture.Close();
     const std::wstring store = m_fixture.DataFile(L"profiles.dat");
-    const std::wstring kept = store + L".records";
+    const std::vector<std::wstring> beside = {store + L".records", store + L".ids"};
     const std::vector<BYTE> whole = profiler_test::ReadBytes(store);
-    const std::vector<BYTE> keptCount = profiler_test::ReadBytes(kept);
+    std::vector<std::vector<BYTE>> besideWhole;
+    for (const std::wstring& path : beside)
+        besideWhole.push_back(profiler_test::ReadBytes(path));
+    const auto plots = CacheFiles(cache);
     const std::vector<size_t> ends = RecordEnds(whole);
     ASSERT_EQ(ends.size(), 4u) << "one record a song";
     ASSERT_EQ(ends.back(), whole.size());
+    // The song of the first record keeps its stored analysis when the store is cut after it.
+    CMusicFileId firstId;
+    firstId.SetBytes(whole.data() + CItemFile::kHeaderSize);
+    // The plot files of the typed song and of the first record's song.
+    std::vector<std::wstring> typedPlot, firstPlot;
+    for (const auto& file : plots) {
+        CMusicFileId id;
+        if (file.first.find(L".cfm") == std::wstring::npos || !CPlotFile(file.first.c_str(), id).ReadIdentity(&id))
+            continue;
+        if (id == typedId)
+            typedPlot.push_back(file.first);
+        if (id == firstId)
+            firstPlot.push_back(file.first);
+    }
+    ASSERT_EQ(typedPlot.size(), 1u);
+    ASSERT_EQ(firstPlot.size(), 1u);
+    ASSERT_FALSE(firstId == typedId);
 
     const auto flipped = [&](std::vector<BYTE> bytes) {
         for (size_t record = 1; record < ends.size(); ++record)
             bytes[ends[record - 1] + CItemFile::kHeaderSize + 4] ^= 0x5A;
         return bytes;
     };
+    const std::vector<BYTE> cutAtFirst(whole.begin(), whole.begin() + std::ptrdiff_t(ends[0]));
     const struct {
         const char* damage;
         std::vector<BYTE> bytes;
+        std::vector<std::wstring> cutPlots;
         int redone;
     } rows[] = {
-        {"cut at the first record's end", std::vector<BYTE>(whole.begin(), whole.begin() + ends[0]), 3},
-        {"cut at the third record's end", std::vector<BYTE>(whole.begin(), whole.begin() + ends[2]), 1},
-        {"cut to nothing", {}, 4},
-        {"three records flipped", flipped(whole), 3},
-        {"whole", whole, 0},
+        {"cut at the first record's end", cutAtFirst, {}, 3},
+        {"cut at the third record's end",
+         std::vector<BYTE>(whole.begin(), whole.begin() + std::ptrdiff_t(ends[2])),
+         {},
+         1},
+        {"cut to nothing", {}, {}, 4},
+        {"three records flipped", flipped(whole), {}, 3},
+        {"whole", whole, {}, 0},
+        {"the typed song's plot file cut short", whole, typedPlot, 1},
+        {"two plot files cut short, the store at the first record's end", cutAtFirst, {typedPlot[0], firstPlot[0]}, 4},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.damage);
         ASSERT_TRUE(profiler_test::WriteBytes(store, row.bytes));
-        if (!keptCount.empty()) {
-            ASSERT_TRUE(profiler_test::WriteBytes(kept, keptCount));
+        for (size_t i = 0; i < beside.size(); ++i) {
+            if (!besideWhole[i].empty()) {
+                ASSERT_TRUE(profiler_test::WriteBytes(beside[i], besideWhole[i]));
+            }
+        }
+        for (const auto& file : CacheFiles(cache))
+            DeleteFileW(file.first.c_str());
+        for (const auto& file : plots) {
+            const bool cut = std::find(row.cutPlots.begin(), row.cutPlots.end(), file.first) != row.cutPlots.end();
+            ASSERT_TRUE(profiler_test::WriteBytes(
+                file.first, cut ? std::vector<BYTE>(file.second.begin(), file.second.begin() + 30) : file.second));
         }
         m_fixture.Open();
         EXPECT_EQ(m_fixture.Catalog()->GetAnalysisRedone(), row.redone);
-        for (int tick = 0; tick < 6000 && m_fixture.Catalog()->GetProfileStore()->GetCount() < 4; ++tick) {
+        // Every song has its analysis and its plot file again.
+        for (int tick = 0; tick < 6000 && (m_fixture.Catalog()->GetProfileStore()->GetCount() < 5 ||
+                                           m_fixture.Catalog()->GetPlotFileManager()->GetEntryCount() < 5);
+             ++tick) {
             m_fixture.Catalog()->ProcessProfileQueue();
             Sleep(10);
         }
-        ASSERT_EQ(m_fixture.Catalog()->GetProfileStore()->GetCount(), 4) << "every song analysed again";
+        ASSERT_EQ(m_fixture.Catalog()->GetProfileStore()->GetCount(), 5) << "every song analysed";
+        ASSERT_EQ(m_fixture.Catalog()->GetPlotFileManager()->GetEntryCount(), 5) << "every plot file made again";
         CCatItem* item = nullptr;
-        ASSERT_TRUE(m_fixture.Catalog()->FindItemByPath(typedPath.c_str(), &item));
+        ASSERT_TRUE(m_fixture.Catalog()->FindItemByPath(paths.back().c_str(), &item));
         EXPECT_FLOAT_EQ(item->GetBpm(), 99.0f) << "the user's tempo stays";
         WORD note = 0, mode = 0;
         item->GetKey(&note, &mode);

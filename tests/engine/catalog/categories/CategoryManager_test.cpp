@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 #include "classlib/com/UniqueHandle.h"
 #include "tests/engine/catalog/DisplayFixture.h"
@@ -209,12 +210,13 @@ TEST_F(CategoryManagerTest, EveryCutOfTheListIsToldAndNamedCategoriesComeBack)
     const Bytes keptCount = fixtures::ReadFileBytes(count);
     EXPECT_EQ(keptCount.size(), 16u) << "the count is kept beside the list";
     const std::wstring copy = ListFile() + L".damaged";
-    const struct {
+    struct Case {
         size_t length;
         int read;
         std::vector<std::wstring> restored;
         std::vector<std::wstring> names;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {0, 0, {L"Acoustic"}, {L"Acoustic"}},
         {10, 0, {L"Acoustic"}, {L"Acoustic"}},
         {46, 1, {L"Acoustic"}, {L"Acoustic", L"Northern"}},
@@ -223,6 +225,13 @@ TEST_F(CategoryManagerTest, EveryCutOfTheListIsToldAndNamedCategoriesComeBack)
         {100, 2, {L"Acoustic"}, {L"Acoustic", L"Lounging", L"Northern"}},
         {130, 2, {L"Acoustic"}, {L"Acoustic", L"Lounging", L"Northern"}},
     };
+    // And 50 cuts at random offsets, each read up to its last whole record.
+    std::mt19937 random(83);
+    for (int i = 0; i < 50; ++i) {
+        const size_t length = std::uniform_int_distribution<size_t>(1, whole.size() - 1)(random);
+        const int read = static_cast<int>(length / 46);
+        cases.push_back({length, read, cases[size_t(read) * 2].restored, cases[size_t(read) * 2 + 1].names});
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.length);
         const Bytes cut(whole.begin(), whole.begin() + std::ptrdiff_t(c.length));

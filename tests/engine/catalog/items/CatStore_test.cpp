@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <random>
 
 #include "classlib/core/Archive.h"
 #include "classlib/core/MemFile.h"
@@ -248,6 +249,40 @@ TEST(CatStore, ADamagedFileIsKeptBesideItAndItsLossCounted)
     }
 }
 
+// 50 cuts of the catalog file at random offsets, beside the count the catalog kept when it
+// closed: each start tells the loss with its true count and keeps the file as it was.
+TEST(CatStore, RandomCutsAreEachToldWithTheirTrueCount)
+{
+    fixtures::TempDir music(L"cut");
+    catalog_test::CatalogFixture fixture;
+    ASSERT_EQ(AddFourSongs(music, fixture, [](CCatItem*, int) {}).size(), 4u);
+    fixture.Close();
+    const std::wstring store = fixture.DataFile(L"catalog.dat");
+    const Bytes whole = fixtures::ReadFileBytes(store);
+    const Bytes keptCount = fixtures::ReadFileBytes(store + L".records");
+    ASSERT_EQ(keptCount.size(), 16u);
+    DWORD recordLength = 0;
+    memcpy(&recordLength, &whole[4], 4);
+    ASSERT_EQ(whole.size(), 4u * recordLength) << "the records are of one size";
+    std::mt19937 random(83);
+    for (int i = 0; i < 50; ++i) {
+        const size_t cut = std::uniform_int_distribution<size_t>(1, whole.size() - 1)(random);
+        SCOPED_TRACE(cut);
+        const Bytes damaged(whole.begin(), whole.begin() + std::ptrdiff_t(cut));
+        ASSERT_TRUE(profiler_test::WriteBytes(store, damaged));
+        ASSERT_TRUE(profiler_test::WriteBytes(store + L".records", keptCount));
+        fixture.Open();
+        const int read = static_cast<int>(cut / recordLength);
+        CCatStore& loaded = fixture.Catalog()->GetStore();
+        EXPECT_EQ(fixture.Catalog()->GetItemCount(), read);
+        EXPECT_EQ(loaded.GetUnreadCount(), 4 - read);
+        EXPECT_TRUE(loaded.IsUnreadCountExact());
+        EXPECT_EQ(fixtures::ReadFileBytes(store + L".damaged"), damaged) << "the file as it was";
+        fixture.Close();
+        EXPECT_EQ(fixtures::ReadFileBytes(store), damaged) << "not rewritten without a change";
+    }
+}
+
 // An empty or missing catalog file beside stored analysis: the items were lost, and how many
 // tracks' analysis is kept is known for the word to the user. Without stored analysis, or with
 // items read, there is nothing to tell.
@@ -276,6 +311,8 @@ TEST(CatStore, AnEmptyCatalogBesideStoredAnalysisIsALoss)
         fixture.Open();
         EXPECT_EQ(fixture.Catalog()->GetItemCount(), 0);
         EXPECT_EQ(fixture.Catalog()->GetLostItemsAnalysed(), 4);
+        fixture.Reopen();
+        EXPECT_EQ(fixture.Catalog()->GetLostItemsAnalysed(), 4) << "told again: nothing was changed";
         ASSERT_TRUE(fixture.Catalog()->AddItemFromFile(paths[1].c_str(), nullptr, FALSE));
         fixture.Reopen();
         EXPECT_EQ(fixture.Catalog()->GetLostItemsAnalysed(), 0) << "an item again";

@@ -320,3 +320,74 @@ TEST_F(PlotFileManagerTest, DamagedCacheIndexesNeverCrashStartUp)
         EXPECT_EQ(manager.GetEntryCount(), 6);
     }
 }
+
+// A plot file damaged while the program was closed is found at the next start, not at its
+// track's first drawing: it is removed with its entry and its identity kept for the catalog to
+// tell. A file without an entry is known by the identity it still holds; one that holds none is
+// only space.
+TEST_F(PlotFileManagerTest, DamagedPlotFilesAreFoundAtStartByTheirIdentities)
+{
+    const CMusicFileId id = MakeId(7);
+    // An odd number of levels: the "plot" chunk is padded, and the form counts the pad.
+    const Bytes levels(101, 9);
+    const Bytes table(40, 3);
+    const auto writePlot = [&]() {
+        CPlotFileManager manager;
+        EXPECT_TRUE(manager.Initialise());
+        std::unique_ptr<CPlotFile> plot = manager.CreatePlotFile(id);
+        EXPECT_TRUE(plot && plot->Write(levels.data(), DWORD(levels.size()), table.data(), DWORD(table.size())));
+        const std::wstring path = plot ? plot->GetPath().GetString() : std::wstring();
+        manager.Register(std::move(plot), TRUE);
+        return path;
+    };
+    const std::wstring probe = writePlot();
+    const Bytes whole = ReadBytes(probe);
+    ASSERT_TRUE(DeleteFileW(probe.c_str()));
+    ASSERT_TRUE(DeleteFileW(IndexPath().c_str()));
+    const size_t plotEnd = 12 + 8 + 126;
+    ASSERT_EQ(whole.size(), plotEnd + 8 + table.size());
+    const auto cut = [&](size_t length) { return Bytes(whole.begin(), whole.begin() + std::ptrdiff_t(length)); };
+    Bytes scrambled = whole;
+    for (size_t i = 0; i < scrambled.size(); ++i)
+        scrambled[i] = static_cast<BYTE>((i * 2654435761u) >> 13);
+    const struct {
+        const char* damage;
+        Bytes bytes;
+        bool indexed;
+        bool damaged;
+        bool named;
+    } rows[] = {
+        {"whole", whole, true, false, false},
+        {"zero length", {}, true, true, true},
+        {"cut in the form's header", cut(6), true, true, true},
+        {"cut at the form's header", cut(12), true, true, true},
+        {"cut in the plot chunk", cut(80), true, true, true},
+        {"cut at the plot chunk's end", cut(plotEnd), true, true, true},
+        {"cut in the table", cut(plotEnd + 20), true, true, true},
+        {"scrambled", scrambled, true, true, true},
+        {"whole, without an entry", whole, false, false, false},
+        {"cut in the table, without an entry", cut(plotEnd + 20), false, true, true},
+        {"cut in the plot chunk, without an entry", cut(80), false, true, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.damage);
+        const std::wstring path = writePlot();
+        if (!row.indexed) {
+            ASSERT_TRUE(DeleteFileW(IndexPath().c_str()));
+        }
+        ASSERT_TRUE(WriteBytes(path, row.bytes));
+        {
+            CPlotFileManager manager;
+            ASSERT_TRUE(manager.Initialise());
+            EXPECT_EQ(manager.GetDamagedAtStart(),
+                      row.named ? std::vector<CMusicFileId>{id} : std::vector<CMusicFileId>{});
+            EXPECT_EQ(FileExists(path), !row.damaged);
+            EXPECT_EQ(manager.GetEntryCount(), row.damaged ? 0 : 1);
+            EXPECT_EQ(manager.OpenPlotFile(id) != nullptr, !row.damaged);
+        }
+        CPlotFileManager next;
+        ASSERT_TRUE(next.Initialise());
+        EXPECT_TRUE(next.GetDamagedAtStart().empty()) << "told once";
+        next.Remove(id);
+    }
+}

@@ -332,3 +332,59 @@ TEST(ObjStore, ANameAloneLivesInTheEngineDataFolder)
 }
 
 }  // namespace
+
+namespace {
+
+// A store that keeps its damage names the identities a loss took from those it kept beside it
+// when it was last left: a cut at a record's end hides them with the rest of the records. A kept
+// list that does not hold together, or none, names nothing and says that it cannot.
+TEST(ObjStore, TheIdentitiesALossTookAreNamedFromThoseKeptBesideIt)
+{
+    TempFile path(L"objstore-lost-ids");
+    const std::wstring ids = path.path() + L".ids";
+    {
+        CMusicFileIdObjStore store(path.c_str(), TRUE, true);
+        for (BYTE i = 1; i <= 3; ++i) {
+            Payload payload{Bytes(20, i)};
+            store.StoreObject(&payload, MakeId(i));
+        }
+    }
+    const Bytes whole = path.Read();
+    const Bytes keptCount = TempFile::ReadAt(path.path() + L".records");
+    const Bytes keptIds = TempFile::ReadAt(ids);
+    ASSERT_EQ(keptIds.size(), 12u + 3 * 16) << "a word for the magic and the count, the identities, the check";
+    // Each record: its header, the identity, the payload's length and its 20 bytes.
+    const size_t firstEnd = 16 + 16 + 4 + 20;
+    ASSERT_EQ(whole.size(), 3 * firstEnd);
+    const Bytes cut(whole.begin(), whole.begin() + std::ptrdiff_t(firstEnd));
+    Bytes damagedIds = keptIds;
+    damagedIds[20] ^= 1;
+    const struct {
+        const char* name;
+        Bytes store;
+        Bytes ids;
+        bool known;
+        std::vector<CMusicFileId> lost;
+    } rows[] = {
+        {"whole", whole, keptIds, true, {}},
+        {"cut after the first record", cut, keptIds, true, {MakeId(2), MakeId(3)}},
+        {"the kept identities damaged", cut, damagedIds, false, {}},
+        {"no identities kept", cut, {}, false, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        path.Write(row.store);
+        TempFile::WriteAt(path.path() + L".records", keptCount);
+        DeleteFileW(ids.c_str());
+        if (!row.ids.empty())
+            TempFile::WriteAt(ids, row.ids);
+        CMusicFileIdObjStore store(path.c_str(), TRUE, true);
+        std::vector<CMusicFileId> lost;
+        EXPECT_EQ(store.GetLostIds(&lost), row.known);
+        EXPECT_EQ(lost, row.lost);
+    }
+    DeleteFileW(ids.c_str());
+    DeleteFileW((path.path() + L".damaged").c_str());
+}
+
+}  // namespace
