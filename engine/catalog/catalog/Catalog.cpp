@@ -353,6 +353,10 @@ bool CCatalog::AddItemFromFile(const wchar_t* path, CCatItem** out, BOOL refresh
             *out = item.detach();
         return true;
     }
+    // The system's path rules drop a dot or a space that ends a name: such a path would read
+    // another file, or none, under this one's name.
+    if (EndOfNameEndingInDotOrSpace(path) >= 0)
+        return false;
     item = ComPtr<CCatItem>::attach(new (std::nothrow) CCatItem(GetOuter(), path));
     if (!item || !item->RefreshFromFile())
         return false;

@@ -176,11 +176,15 @@ bool IsUnreadMusicFile(const CString& path)
 
 CString UnreadableFileReason(const CString& path)
 {
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExW(path, GetFileExInfoStandard, &data)) {
+    // Asked before the file itself: the system's path rules would drop the ending and answer for
+    // another file, one named without it.
+    if (EndOfNameEndingInDotOrSpace(path) >= 0) {
         const CString nameEnding = NameEndingReason(path);
         return nameEnding.IsEmpty() ? CString(L"file not found") : nameEnding;
     }
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(path, GetFileExInfoStandard, &data))
+        return L"file not found";
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
         return L"a folder, not a file";
     if (data.nFileSizeHigh == 0 && data.nFileSizeLow == 0)

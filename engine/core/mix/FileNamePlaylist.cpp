@@ -106,6 +106,24 @@ const wchar_t* NotAFilePath(const std::wstring& path)
     return nullptr;
 }
 
+// The line as it names a file: a name may begin or end with a space, so spaces stay; only what
+// no path holds goes. False for a line of blanks, which names nothing.
+bool KeepAsWritten(std::wstring& line)
+{
+    const size_t start = line.find_first_not_of(L" \t");
+    if (start == std::wstring::npos)
+        return false;
+    // Tabs around a line are an editor's, never a name's; so are blanks before a drive path or a
+    // URL, where they would make no path at all.
+    const std::wstring rest = line.substr(start);
+    const bool drive = rest.size() >= 2 && rest[1] == L':' && std::iswalpha(rest[0]);
+    if (drive || StartsWithNoCase(rest, L"file:") || rest.find(L"://") != std::wstring::npos)
+        line = rest;
+    line.erase(line.find_last_not_of(L'\t') + 1);
+    line.erase(0, line.find_first_not_of(L'\t'));
+    return true;
+}
+
 bool IsValidUtf8(const std::string& line)
 {
     return line.empty() || MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, line.data(),
@@ -167,10 +185,7 @@ HRESULT ReadFileNamePlaylist(const wchar_t* path, std::vector<CString>& paths, s
             leaveOut(L"", L"a line that is not text in the list's encoding");
             continue;
         }
-        const size_t last = entry.find_last_not_of(L" \t");
-        entry.erase(last == std::wstring::npos ? 0 : last + 1);
-        entry.erase(0, entry.find_first_not_of(L" \t"));
-        if (entry.empty())
+        if (!KeepAsWritten(entry))
             continue;
         std::wstring local;
         if (LocalPathFromFileUrl(entry, local))

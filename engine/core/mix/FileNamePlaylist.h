@@ -3,7 +3,8 @@
 // means in such a file. A list without a UTF-8 mark is read as UTF-8 when every line is valid
 // UTF-8 (as many players write it), else in the system's ANSI code page; a list with a UTF-16
 // mark is read as UTF-16. A "file:" URL that names a local file (no host, or "localhost") is
-// that file, its percent escapes decoded as UTF-8.
+// that file, its percent escapes decoded as UTF-8. A line is the path as written: a name may
+// begin or end with a space, and such a line names that file, not another one without the space.
 // Lines that cannot be a file path (control characters, characters no path holds, a URL, bytes
 // that are not valid UTF-8 in a list marked UTF-8, a line longer than the longest path) are left
 // out and named with their reason, so that the user hears what the list held that was not used.

@@ -24,6 +24,7 @@
 #include "interfaces/IMixManager.h"
 #include "interfaces/IProgressStatus.h"
 #include "tests/engine/core/mix/DocumentFiles.h"
+#include "tests/engine/core/mix/ForeignRecipes.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UnixTools.h"
 #include "tests/support/Signals.h"
@@ -37,56 +38,10 @@ std::string Narrow(const std::wstring& text)
     return std::string(text.begin(), text.end());
 }
 
-struct Recipe {
-    const wchar_t* name;    // the file's name in the music folder
-    const char* how;        // what made it
-    const wchar_t* reason;  // nullptr: it must be read
-    // Whether a list line can name it as it is: a list's line loses the spaces at its end, and
-    // a folder is no list entry.
-    bool listed = true;
-};
-
-constexpr wchar_t kOutsideRates[] = L" (the program plays 8000 to 96000 Hz)";
-constexpr wchar_t kNameEnd[] = L"a name that ends in a dot or a space, which Windows programs cannot open: rename it";
-constexpr wchar_t kFolderNameEnd[] =
-    L"a folder whose name ends in a dot or a space, which Windows programs cannot open: rename it";
-constexpr wchar_t kInFolderNameEnd[] =
-    L"in a folder whose name ends in a dot or a space, which Windows programs cannot open: rename it";
-
-std::wstring OutsideRate(const wchar_t* rate)
-{
-    return std::wstring(L"not a music file the program reads: WAV at ") + rate + L" Hz" + kOutsideRates;
-}
-const std::wstring kRate192k = OutsideRate(L"192000");
-const std::wstring kRate176k = OutsideRate(L"176400");
-const std::wstring kRate6k = OutsideRate(L"6000");
-
-// Each recipe's file: sox, ffmpeg and lame write them, a few are then cut or patched.
-const Recipe kRecipes[] = {
-    {L"plain 16-bit.wav", "sox, 16-bit", nullptr},
-    {L"piped.wav", "ffmpeg to a pipe (sizes 0xFFFFFFFF)", nullptr},
-    {L"stopped.wav", "data and RIFF sizes 0 (a recorder that stopped)", nullptr},
-    {L"cut 317.mp3", "lame, last 317 bytes cut", nullptr},
-    {L"half.mp3", "lame, cut in half", nullptr},
-    {L"untagged cut.mp3", "lame -t, cut", nullptr},
-    {L"vbr cut.mp3", "lame -V 2, cut at 60%", nullptr},
-    {L"deep 24-bit.wav", "sox, 24-bit", L"not a music file the program reads: 24-bit WAV"},
-    {L"float.wav", "sox, 32-bit float", L"not a music file the program reads: 32-bit float WAV"},
-    {L"hires.wav", "sox, 96 kHz 24-bit", L"not a music file the program reads: 24-bit WAV"},
-    {L"mp3 inside.wav", "an MP3 named .wav", L"not a WAV file (it holds MP3 audio)"},
-    {L"wav inside.mp3", "a WAV named .mp3", L"not an MP3 file (it holds WAV audio)"},
-    {L"zero.mp3", "zero bytes", L"empty file"},
-    {L"notes.wav", "a text file named .wav", L"not a WAV file"},
-    {L"rate192k.wav", "sox, 16-bit at 192 kHz", kRate192k.c_str()},
-    {L"rate176k.wav", "sox, 16-bit at 176.4 kHz", kRate176k.c_str()},
-    {L"rate6k.wav", "sox, 16-bit at 6 kHz", kRate6k.c_str()},
-    {L"rf64.wav", "ffmpeg -rf64 always", L"not a music file the program reads: RF64 WAV"},
-    {L"song.mus", "an MP3 named .mus",
-     L"not a music file the program reads (it holds MP3 audio, which is read only from .mp3 files)"},
-    {L"trailing dot.mp3.", "lame, a name ending in a dot", kNameEnd},
-    {L"trailing space.mp3 ", "lame, a name ending in a space", kNameEnd, false},
-    {L"Album Vol. 2.", "a folder whose name ends in a dot, an MP3 in it", kFolderNameEnd, false},
-};
+using foreign::kInFolderNameEnd;
+using foreign::kNameEnd;
+using foreign::Recipe;
+using foreign::Recipes;
 
 class ForeignFiles : public testing::Test {
 protected:
@@ -105,7 +60,8 @@ protected:
     void TearDown() override
     {
         // Names that end in a dot or a space are out of the folder clean-up's reach.
-        for (const char* name : {"trailing dot.mp3.", "trailing space.mp3 ", "Album Vol. 2.", "Live at Home."})
+        foreign::RemoveUnreachableRecipes(Music());
+        for (const char* name : {"Live at Home.", "Track One.wav "})
             fixtures::RunUnixTool("rm", {"-rf", fixtures::UnixPath(Music()) + "/" + name});
         m_mix.reset();
         m_report.reset();
@@ -229,58 +185,7 @@ protected:
     {
         return fixtures::RunUnixTool(tool, arguments) == 0;
     }
-    static void Cut(const std::wstring& from, const std::wstring& to, size_t keep)
-    {
-        std::vector<BYTE> bytes = mixtest::ReadFileBytes(from);
-        bytes.resize(std::min(keep, bytes.size()));
-        mixtest::WriteFileBytes(to, bytes);
-    }
-    // Every recipe's file in the music folder.
-    void MakeRecipes()
-    {
-        const std::string music = fixtures::UnixPath(Music());
-        const std::string source = music + "/../source.wav";
-        // A few seconds of two tones, of a length no other test's files have.
-        ASSERT_TRUE(Run(
-            "sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", source, "synth", "7.3", "sine", "330", "sine", "495"}));
-        ASSERT_TRUE(Run("sox", {source, music + "/plain 16-bit.wav"}));
-        ASSERT_TRUE(Run("sox", {source, "-b", "24", music + "/deep 24-bit.wav"}));
-        ASSERT_TRUE(Run("sox", {source, "-e", "floating-point", "-b", "32", music + "/float.wav"}));
-        ASSERT_TRUE(Run("sox", {source, "-r", "96000", "-b", "24", music + "/hires.wav"}));
-        ASSERT_TRUE(Run(
-            "sh", {"-c", "ffmpeg -nostdin -v error -i '" + source + "' -f wav - | cat > '" + music + "/piped.wav'"}));
-        std::vector<BYTE> stopped = mixtest::ReadFileBytes(MusicFile(L"plain 16-bit.wav"));
-        ASSERT_GT(stopped.size(), 44u);
-        std::memset(stopped.data() + 4, 0, 4);
-        std::memset(stopped.data() + 40, 0, 4);
-        mixtest::WriteFileBytes(MusicFile(L"stopped.wav"), stopped);
-
-        const std::wstring cbr = m_folder.File(L"whole.mp3");
-        const std::wstring untagged = m_folder.File(L"untagged.mp3");
-        const std::wstring vbr = m_folder.File(L"vbr.mp3");
-        ASSERT_TRUE(Run("lame", {"--quiet", "-b", "128", source, fixtures::UnixPath(cbr)}));
-        ASSERT_TRUE(Run("lame", {"--quiet", "-b", "128", "-t", source, fixtures::UnixPath(untagged)}));
-        ASSERT_TRUE(Run("lame", {"--quiet", "-V", "2", source, fixtures::UnixPath(vbr)}));
-        const size_t cbrSize = mixtest::ReadFileBytes(cbr).size();
-        Cut(cbr, MusicFile(L"cut 317.mp3"), cbrSize - 317);
-        Cut(cbr, MusicFile(L"half.mp3"), cbrSize / 2);
-        Cut(untagged, MusicFile(L"untagged cut.mp3"), mixtest::ReadFileBytes(untagged).size() - 100);
-        Cut(vbr, MusicFile(L"vbr cut.mp3"), mixtest::ReadFileBytes(vbr).size() * 6 / 10);
-        mixtest::WriteFileBytes(MusicFile(L"mp3 inside.wav"), mixtest::ReadFileBytes(cbr));
-        mixtest::WriteFileBytes(MusicFile(L"wav inside.mp3"), mixtest::ReadFileBytes(MusicFile(L"plain 16-bit.wav")));
-        mixtest::WriteFileBytes(MusicFile(L"zero.mp3"), {});
-        ASSERT_TRUE(Run("sox", {source, "-b", "16", music + "/rate192k.wav", "rate", "192000"}));
-        ASSERT_TRUE(Run("sox", {source, "-b", "16", music + "/rate176k.wav", "rate", "176400"}));
-        ASSERT_TRUE(Run("sox", {source, "-r", "6000", "-b", "16", music + "/rate6k.wav"}));
-        ASSERT_TRUE(Run("ffmpeg", {"-nostdin", "-v", "error", "-i", source, "-rf64", "always", music + "/rf64.wav"}));
-        mixtest::WriteFileBytes(MusicFile(L"song.mus"), mixtest::ReadFileBytes(cbr));
-        ASSERT_TRUE(Run("cp", {fixtures::UnixPath(cbr), music + "/trailing dot.mp3."}));
-        ASSERT_TRUE(Run("cp", {fixtures::UnixPath(cbr), music + "/trailing space.mp3 "}));
-        ASSERT_TRUE(Run("mkdir", {music + "/Album Vol. 2."}));
-        ASSERT_TRUE(Run("cp", {fixtures::UnixPath(cbr), music + "/Album Vol. 2./inside.mp3"}));
-        const std::string text = "These are my notes, not music.\r\n";
-        mixtest::WriteFileBytes(MusicFile(L"notes.wav"), std::vector<BYTE>(text.begin(), text.end()));
-    }
+    void MakeRecipes() { foreign::MakeRecipes(Music(), m_folder.Path()); }
 
     fixtures::TempDir m_folder{L"foreign files"};
     ComPtr<IBrennock> m_engine;
@@ -309,7 +214,7 @@ TEST_F(ForeignFiles, AFolderImportTakesWhatCanBeReadAndNamesTheRest)
         leftOut[path.text()] = reason.text();
     }
     int unreadable = 0;
-    for (const Recipe& r : kRecipes) {
+    for (const Recipe& r : Recipes()) {
         SCOPED_TRACE(r.how);
         const std::wstring path = MusicFile(r.name);
         CCatItem* item = nullptr;
@@ -328,7 +233,7 @@ TEST_F(ForeignFiles, AFolderImportTakesWhatCanBeReadAndNamesTheRest)
     EXPECT_EQ(count, unreadable);
     UniqueBstr line;
     status->GetText(line.put());
-    EXPECT_EQ(std::wstring(line.text()), L"Import complete: " + std::to_wstring(std::size(kRecipes) - unreadable) +
+    EXPECT_EQ(std::wstring(line.text()), L"Import complete: " + std::to_wstring(Recipes().size() - unreadable) +
                                              L" file(s) added, " + std::to_wstring(unreadable) + L" left out");
 }
 
@@ -336,7 +241,7 @@ TEST_F(ForeignFiles, APlaylistLoadTakesWhatCanBeReadAndNamesTheRest)
 {
     MakeRecipes();
     std::string list = "#EXTM3U\r\n";
-    for (const Recipe& r : kRecipes)
+    for (const Recipe& r : Recipes())
         if (r.listed)
             list += "music\\" + Narrow(r.name) + "\r\n";
     list += "http://radio.example/live.mp3\r\nmusic\\gone.wav\r\n";
@@ -348,7 +253,7 @@ TEST_F(ForeignFiles, APlaylistLoadTakesWhatCanBeReadAndNamesTheRest)
     EXPECT_EQ(LastLoad(&leftOut), ILoadReport::kPlaylist);
     std::vector<std::wstring> expected;
     size_t listed = 0;
-    for (const Recipe& r : kRecipes) {
+    for (const Recipe& r : Recipes()) {
         SCOPED_TRACE(r.how);
         if (!r.listed)
             continue;
@@ -492,9 +397,9 @@ TEST_F(ForeignFiles, AFolderSpelledAnotherWayIsImportedOnce)
 }
 
 // Lists as other players write them: UTF-16 with a byte-order mark (either order), file: URLs
-// (plain, percent-encoded, with "localhost"). A list inside a list, a path through a folder whose
-// name ends in a dot, a web address and a WAV under a mix document's name are named for what they
-// are.
+// (plain, percent-encoded, with "localhost"). A line keeps the spaces at its end, whatever ends it.
+// A list inside a list, a path through a folder whose name ends in a dot, a file whose name ends in
+// a space, a web address and a WAV under a mix document's name are named for what they are.
 TEST_F(ForeignFiles, ListsOtherPlayersWriteAreRead)
 {
     const std::vector<int16_t> tone = fixtures::Tone(440, 1.0, 44100, 2);
@@ -506,14 +411,27 @@ TEST_F(ForeignFiles, ListsOtherPlayersWriteAreRead)
     ASSERT_TRUE(Run("mkdir", {music + "/Live at Home."}));
     ASSERT_TRUE(Run("cp", {fixtures::UnixPath(track), music + "/Live at Home./track 1.wav"}));
     const std::wstring live = MusicFile(L"Live at Home.\\track 1.wav");
+    // The folder without its dot holds a file of that name: a line naming the other must not reach it.
+    ASSERT_TRUE(CreateDirectoryW(MusicFile(L"Live at Home").c_str(), nullptr));
+    ASSERT_TRUE(CopyFileW(track.c_str(), MusicFile(L"Live at Home\\track 1.wav").c_str(), TRUE));
 
+    // A name that ends in a space beside one that does not: a line naming it must not reach the other.
+    ASSERT_TRUE(Run("cp", {fixtures::UnixPath(track), music + "/Track One.wav "}));
+    const std::wstring spaced = MusicFile(L"Track One.wav ");
+
+    const auto utf16 = [](const std::wstring& text, bool little) {
+        std::vector<BYTE> bytes = little ? std::vector<BYTE>{0xFF, 0xFE} : std::vector<BYTE>{0xFE, 0xFF};
+        for (wchar_t c : text)
+            if (little)
+                bytes.insert(bytes.end(), {static_cast<BYTE>(c & 0xFF), static_cast<BYTE>(c >> 8)});
+            else
+                bytes.insert(bytes.end(), {static_cast<BYTE>(c >> 8), static_cast<BYTE>(c & 0xFF)});
+        return bytes;
+    };
     const std::wstring lines = L"#EXTM3U\r\nmusic\\Track One.wav\r\nmusic\\Caf\u00e9 M\u00fcller.wav\r\n";
-    std::vector<BYTE> little = {0xFF, 0xFE};
-    std::vector<BYTE> big = {0xFE, 0xFF};
-    for (wchar_t c : lines) {
-        little.insert(little.end(), {static_cast<BYTE>(c & 0xFF), static_cast<BYTE>(c >> 8)});
-        big.insert(big.end(), {static_cast<BYTE>(c >> 8), static_cast<BYTE>(c & 0xFF)});
-    }
+    // The name with its space at the end of a line of each kind, and blanks that are no name's.
+    const std::string spaces = "music\\Track One.wav \r\nmusic\\Track One.wav \nmusic\\Track One.wav \r   \r\n\t" +
+                               Narrow(track) + "\t\r\n  " + Narrow(track) + "\nmusic\\Track One.wav ";
     std::wstring slashed = Music();
     for (wchar_t& c : slashed)
         if (c == L'\\')
@@ -534,8 +452,18 @@ TEST_F(ForeignFiles, ListsOtherPlayersWriteAreRead)
         std::map<std::wstring, std::wstring> leftOut;
     };
     const Case cases[] = {
-        {"UTF-16, little-endian", L"notepad.m3u", little, {track, accented}, {}},
-        {"UTF-16, big-endian", L"big.m3u", big, {track, accented}, {}},
+        {"UTF-16, little-endian", L"notepad.m3u", utf16(lines, true), {track, accented}, {}},
+        {"UTF-16, big-endian", L"big.m3u", utf16(lines, false), {track, accented}, {}},
+        {"a name ending in a space",
+         L"spaces.m3u",
+         std::vector<BYTE>(spaces.begin(), spaces.end()),
+         {track, track},
+         {{spaced, kNameEnd}}},
+        {"a name ending in a space, UTF-16",
+         L"spaces16.m3u",
+         utf16(L"music\\Track One.wav \r\nmusic\\Track One.wav\nmusic\\Track One.wav ", true),
+         {track},
+         {{spaced, kNameEnd}}},
         {"file: URLs",
          L"urls.m3u",
          std::vector<BYTE>(urls.begin(), urls.end()),
