@@ -1,5 +1,5 @@
 // One row of the dropout benchmark: the runs of exact silence over 20 ms in the clocked sink's
-// capture while something plays into it in real time. bench/dropouts/rows runs the three rows one
+// capture while something plays into it in real time. bench/dropouts/rows runs the four rows one
 // after the other, inside tools/clocked-sink and under one load of its own, so that they are read
 // side by side:
 //   bench_dropouts.exe report <from> <to> <beside from> <beside to> <what>: the capture's bytes
@@ -13,6 +13,12 @@
 //     hum, 70 s each: the hum keeps every stretch of the mix away from exact zero, so a run of zeros
 //     is a dropout), previewed from the beginning once their analysis has ended and edited every
 //     10 s (shuffle, sort, undo, redo in turn, posted as a menu pick posts them).
+//   bench_dropouts.exe engine <seconds>: the engine's own play stream in this process (the play
+//     manager ticked every 50 ms, the player and its DirectSound device with the largest buffer,
+//     as the program runs them; the mix manager stood in for as in the engine's tests) plays three
+//     of the same songs for
+//     `seconds`, and the report adds what the engine counted as lost on the way (late DirectSound
+//     writes, reads that found no rendered block ready): the program row cannot tell its counts.
 //   bench_dropouts.exe hum <seconds>: the steady hum alone, with no report: the script plays it in
 //     the device beside the clocked sink (tools/clocked-sink), which shares only the machine with it.
 // Each row reads only the capture it filled (its bytes from its start to its end, from the first to
@@ -36,6 +42,8 @@
 #include "classlib/com/ComPtr.h"
 #include "classlib/ui/AfxIds.h"
 #include "tests/app/ProgramRun.h"
+#include "tests/engine/core/mix/MixFixture.h"
+#include "tests/engine/playback/playmgr/LiveStream.h"
 #include "tests/support/Signals.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WavWriter.h"
@@ -56,17 +64,30 @@ constexpr int kSoundLevel = 64;
 constexpr size_t kSameStallFrames = kRate / 10;
 constexpr UINT kEdits[] = {ID_PLAYLIST_SHUFFLE_ALL, ID_PLAYLIST_SORT_ALL_ASCENDING, ID_EDIT_UNDO, ID_EDIT_REDO};
 constexpr const char* kEditNames[] = {"shuffle", "sort", "undo", "redo"};
+// The engine row's songs, laid out by the mix builder as the engine's tests lay theirs.
+constexpr int kEngineSongs = 3;
+
+double SongTempo(int index)
+{
+    return 118.0 + 2.0 * index;
+}
+
+// Song `index` of the bench: a kick on every beat over a hum, `seconds` long.
+std::vector<int16_t> Song(int index, double seconds)
+{
+    std::vector<int16_t> samples = fixtures::ClickTrack(SongTempo(index), seconds, kRate, 2);
+    // A hum of its own per run and song, so the catalog analyses the songs afresh rather than
+    // taking a profile kept from an earlier run (its identities are the files' contents).
+    const double hum = 55.0 + index * 7.0 + (GetTickCount() % 1000) * 0.001;
+    fixtures::AddTone(samples, hum, kRate, 2, 0.05);
+    return samples;
+}
 
 bool WriteSongs(const fixtures::TempDir& folder, const std::wstring& list)
 {
     std::string m3u;
     for (int i = 0; i < kSongs; ++i) {
-        const double bpm = 118.0 + 2.0 * i;
-        std::vector<int16_t> samples = fixtures::ClickTrack(bpm, kSongSeconds, kRate, 2);
-        // A hum of its own per run and song, so the catalog analyses the songs afresh rather than
-        // taking a profile kept from an earlier run (its identities are the files' contents).
-        const double hum = 55.0 + i * 7.0 + (GetTickCount() % 1000) * 0.001;
-        fixtures::AddTone(samples, hum, kRate, 2, 0.05);
+        const std::vector<int16_t> samples = Song(i, kSongSeconds);
         const std::wstring name = L"song" + std::to_wstring(i + 1) + L".wav";
         if (!fixtures::WriteWav16(folder.File(name), samples, kRate, 2))
             return false;
@@ -230,7 +251,8 @@ bool BesideLostSoundToo(const ZeroRun& run, const std::vector<ZeroRun>& beside)
 // Prints what the row's capture holds between the marks `from` and `to`: the machine's load, the
 // seconds heard and every zero run, each told as the machine's (the hum beside lost sound then
 // too) or the row's own.
-int Report(const Captures& captures, CaptureMark from, CaptureMark to, const char* what, double loadBefore)
+int Report(const Captures& captures, CaptureMark from, CaptureMark to, const char* what, double loadBefore,
+           const LostSound* engineLost = nullptr)
 {
     const double loadAfter = bench::MachineLoad();
     size_t heard = 0;
@@ -260,6 +282,10 @@ int Report(const Captures& captures, CaptureMark from, CaptureMark to, const cha
     std::printf("  the hum beside over the same time (a sound server and prefix of its own): %.1f s heard, %zu "
                 "runs, %.2f s in all\n",
                 static_cast<double>(besideHeard) / kRate, besideRuns.size(), static_cast<double>(besideLost) / kRate);
+    if (engineLost) {
+        const std::string counted = fixtures::DescribeLoss(*engineLost);
+        std::printf("  the engine's own counts over the row: %s\n", counted.empty() ? "nothing lost" : counted.c_str());
+    }
     if (besideHeard == 0)
         std::printf("  the hum beside was not heard: no run can be told the machine's\n");
     std::fflush(stdout);
@@ -316,6 +342,37 @@ int PlayProgram(const Captures& captures, DWORD seconds)
     return Report(captures, from, to, what, loadBefore);
 }
 
+// The engine row: the engine's play stream plays three songs for `seconds` into the clocked sink.
+int PlayEngine(const Captures& captures, DWORD seconds)
+{
+    fixtures::TempDir folder(L"dropout bench");
+    // Each song as long as its measures: together they outlast the row.
+    const int measures = static_cast<int>(seconds / 4 + 8);
+    std::vector<rendertest::TrackFile> files;
+    for (int i = 0; i < kEngineSongs; ++i) {
+        const auto bpm = static_cast<float>(SongTempo(i));
+        const LONGLONG frames = mixtest::MeasureSamples(bpm) * measures;
+        files.push_back({bpm, {}, kRate, false, Song(i, static_cast<double>(frames) / kRate)});
+    }
+    playmgrtest::LiveStream stream(folder.Path(), files, measures, playmgrtest::Device::DirectSound);
+    if (!stream.Ready()) {
+        std::printf("the engine's stream could not be made: %s\n", stream.Failure().c_str());
+        return 1;
+    }
+    const double loadBefore = bench::MachineLoad();
+    const CaptureMark from = MarkCaptures(captures);
+    const LostSound lostBefore = stream.Lost();
+    stream.Manager().PlayFromStart();
+    Sleep(seconds * 1000);
+    stream.Manager().Stop();
+    const LostSound lost = LostSince(lostBefore, stream.Lost());
+    Sleep(1000);
+    char what[160] = {};
+    std::snprintf(what, sizeof(what), "the engine: its play stream plays a three-song mix for %lu s",
+                  static_cast<unsigned long>(seconds));
+    return Report(captures, from, MarkCaptures(captures), what, loadBefore, &lost);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -347,6 +404,11 @@ int main(int argc, char** argv)
     }
     if (row == "program")
         return PlayProgram(captures, seconds);
+    if (row == "engine") {
+        // The engine's threads join the multithreaded apartment; this one makes its objects.
+        CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        return PlayEngine(captures, seconds);
+    }
     std::printf("unknown row \"%s\"\n", row.c_str());
     return 1;
 }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -149,12 +150,18 @@ TEST_F(TimelineViewDoubleTest, AZoomOrAPageIsPaintedBeforeItsInputReturns)
 // whole new client, and what one paint leaves set in the off-screen DC never shows in the next.
 TEST_F(TimelineViewDoubleTest, PaintsCoverTheClientAsItsSizeChangesAndRepeatThemselves)
 {
+    // Put on the window before each paint: a pixel the paint's copy does not reach keeps it.
+    constexpr COLORREF kUnpainted = RGB(3, 251, 7);
     const auto client = [&] {
         CRect rect;
         view->GetClientRect(&rect);
         return rect;
     };
     const auto paintAndDump = [&] {
+        {
+            CClientDC window(view);
+            window.FillSolidRect(client(), kUnpainted);
+        }
         view->Invalidate(FALSE);
         view->UpdateWindow();
         CRect rect = client();
@@ -179,6 +186,8 @@ TEST_F(TimelineViewDoubleTest, PaintsCoverTheClientAsItsSizeChangesAndRepeatThem
         const looktest::PixelDump first = paintAndDump();
         const looktest::PixelDump second = paintAndDump();
         ASSERT_EQ(first.pixels.size(), second.pixels.size());
+        EXPECT_EQ(std::count(first.pixels.begin(), first.pixels.end(), kUnpainted), 0)
+            << "the paint left part of the client as it was";
         EXPECT_TRUE(first.pixels == second.pixels) << "a second paint of the unchanged view differed";
     }
 }
