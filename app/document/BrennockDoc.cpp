@@ -57,6 +57,7 @@ constexpr uint32_t kUpdateAnalysisComplete = 19;
 constexpr uint32_t kUpdateTracksFromCatalogItem = 21;
 constexpr uint32_t kUpdateScanningFile = 22;
 constexpr uint32_t kUpdateCatalogUpdateComplete = 23;
+constexpr uint32_t kUpdateAnalysisWaiting = 24;          // value: the items that wait for their analysis
 constexpr uint32_t kUpdateAnalysisProgressFirst = 1000;  // + percent done
 constexpr uint32_t kUpdateAnalysisProgressLast = 1100;
 
@@ -386,6 +387,10 @@ void CBrennockDoc::ActOnUiUpdate(uint32_t code, uint32_t value)
         SetModifiedFlag(value != 0);
         return;
     }
+    if (code == kUpdateAnalysisWaiting) {
+        m_nAnalysisWaiting = static_cast<int>(value);
+        return;
+    }
     if (code == kUpdateTracksFromCatalogItem) {
         const ComPtr<IMixManager> mix = QueryEngine<IMixManager>(IID_IMixManager);
         if (mix)
@@ -419,6 +424,14 @@ void CBrennockDoc::ActOnUiUpdate(uint32_t code, uint32_t value)
             return;
         text.Format(LoadText(IDS_ANALYSIS_PROGRESS), static_cast<int>(code - kUpdateAnalysisProgressFirst),
                     item.GetString());
+        // After an import the closing line gives way to the analysis: how much of it is left is
+        // what tells the user when the new items' tempos will all be there.
+        if (m_nAnalysisWaiting > 0) {
+            CString left;
+            left.Format(LoadText(IDS_ANALYSIS_WAITING), text.GetString(), m_nAnalysisWaiting,
+                        CountNoun(m_nAnalysisWaiting, IDS_NOUN_SONG, IDS_NOUN_SONGS).GetString());
+            text = left;
+        }
     } else {
         return;
     }

@@ -134,6 +134,8 @@ protected:
     BOOL m_bOpenedMusicFile = FALSE;
     // The document's file held tracks when it was last opened or saved.
     BOOL m_bDocumentHeldTracks = FALSE;
+    // How many catalog items the engine last said wait for their analysis (0 until it says).
+    int m_nAnalysisWaiting = 0;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -2,7 +2,8 @@
 // look: a 120 BPM track whose intro points lie 20 measures apart (the intro range with its beat
 // frames every 8 measures, the beat grid under it), its outro range, two labels and the volume,
 // treble and bass envelopes, then a 126 BPM track; on the clock axis zoomed in (beat frames and
-// beats shown), zoomed out (measures only, no beat frames) and on the musical axis.
+// beats shown), zoomed out (measures only, no beat frames) and on the musical axis; a label named
+// "Drop here" over the first track's caption.
 #include "gallery/common/TimelineGallery.h"
 #include "tests/app/EngineProgramSetUp.h"
 #include "interfaces/IMixManager.h"
@@ -17,14 +18,22 @@ constexpr LONGLONG kSecond = 1000000;
 CEngineProgramSetUp* g_gallery = nullptr;
 IBrennock* g_engine = nullptr;
 
-// Labels and envelope markers on the first track, as a user adds them.
-void AddMarkers()
+ComPtr<ITrackEditItem> FirstTrack()
 {
     ComPtr<IMixManager> mix;
     ComPtr<ITrackEditItem> track;
     DWORD id = 0;
     if (FAILED(g_engine->QueryInterface(IID_IMixManager, mix.put_void())) || mix->GetTrackIdAt(0, &id) != S_OK ||
-        FAILED(mix->GetTrackById(id, track.put())) || !track)
+        FAILED(mix->GetTrackById(id, track.put())))
+        return {};
+    return track;
+}
+
+// Labels and envelope markers on the first track, as a user adds them.
+void AddMarkers()
+{
+    const ComPtr<ITrackEditItem> track = FirstTrack();
+    if (!track)
         return;
     track->AddMarker(6 * kSecond, 0x4000000);
     track->AddMarker(30 * kSecond, 0x4000000);
@@ -89,6 +98,28 @@ void MusicalAxis(GalleryShots& shots)
     scene.Save(shots, L"musical");
 }
 
+// A label renamed "Drop here" where the first track's caption names it: the label reads whole.
+void LabelOverTheCaption(GalleryShots& shots)
+{
+    Scene scene(kClockTimeMode, 100000);
+    const ComPtr<ITrackEditItem> track = FirstTrack();
+    ComPtr<ITrackMarker> label;
+    if (track && SUCCEEDED(track->AddMarker(18 * kSecond, 0x4000000)))
+        for (int i = 0; SUCCEEDED(track->GetMarker(i, 0x4000000, label.put())) && label; ++i) {
+            LONGLONG position = 0;
+            LONGLONG mixTime = 0;
+            label->GetPosition(&position);
+            track->TrackTimeToMixTime(position, &mixTime);
+            if (mixTime == 18 * kSecond) {
+                label->SetLabel(1, L"Drop here");
+                break;
+            }
+        }
+    SendEngineUpdate(scene.Doc(), 8, 0);
+    scene.Settle();
+    scene.Save(shots, L"label-over-caption");
+}
+
 }  // namespace
 
 int main()
@@ -100,5 +131,5 @@ int main()
     if (!g_engine || !WriteMarkerDocument(files, gallery.File(L"markers.cfp")))
         return 1;
     gallery.ForgetAtEnd({files + L"\\click120.wav", files + L"\\click126.wav"});
-    return RunGallery("gallery_timelinemarkers", {ClockZoomedIn, ClockZoomedOut, MusicalAxis});
+    return RunGallery("gallery_timelinemarkers", {ClockZoomedIn, ClockZoomedOut, MusicalAxis, LabelOverTheCaption});
 }

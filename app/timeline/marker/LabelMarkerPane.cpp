@@ -49,8 +49,9 @@ bool CLabelMarkerPane::KeepsOverSegmentEdge(int x, int y) const
     return CSprocketPane::KeepsOverSegmentEdge(x, y) || (!m_box.IsRectEmpty() && PtInRect(&m_box, POINT{x, y}));
 }
 
-// The line from just below the row's top to just above its bottom, then the name in its box at
-// the line's top.
+// The line from just below the row's top to just above its bottom; the name's box at the line's
+// top is measured here (it is the label's hit area, so every paint measures it) and drawn by
+// DrawNameBox.
 void CLabelMarkerPane::Draw(CTimelineDrawContext& context)
 {
     LayOut();
@@ -67,8 +68,6 @@ void CLabelMarkerPane::Draw(CTimelineDrawContext& context)
         ::MoveToEx(dc, x, row.top + kLineTopInset, nullptr);
         ::LineTo(dc, x, row.bottom - 1);
     }
-    // The box is the label's hit area, so it is measured in every paint; it is drawn only where
-    // the paint reaches.
     CSelectedObject selectedFont(dc, PaneArialFont(dc, kFontPoints, ANSI_CHARSET));
     const CString label = GetLabel();
     SIZE size{};
@@ -77,13 +76,20 @@ void CLabelMarkerPane::Draw(CTimelineDrawContext& context)
     // the row below, whose caption lies there.
     m_box = CRect(x, row.top + kLineTopInset, x + size.cx + kBoxPadding,
                   std::min(static_cast<int>(row.top + kLineTopInset + size.cy), static_cast<int>(row.bottom)));
+}
+
+void CLabelMarkerPane::DrawNameBox(CTimelineDrawContext& context)
+{
     CRect shown;
-    if (!::IntersectRect(&shown, &m_box, &context.clipBox))
+    if (m_box.IsRectEmpty() || !::IntersectRect(&shown, &m_box, &context.clipBox))
         return;
+    CDC& dc = *context.dc;
+    CSelectedObject selectedFont(dc, PaneArialFont(dc, kFontPoints, ANSI_CHARSET));
+    const CString label = GetLabel();
     dc.FillSolidRect(&m_box, MarkerColor(MarkerColorRole::LabelBackground));
     const int oldMode = dc.SetBkMode(TRANSPARENT);
     const COLORREF oldText = dc.SetTextColor(MarkerColor(MarkerColorRole::LabelText));
-    ::ExtTextOutW(dc, x + kTextIndent, row.top + kLineTopInset, ETO_CLIPPED, &m_box, label.GetString(),
+    ::ExtTextOutW(dc, m_box.left + kTextIndent, m_box.top, ETO_CLIPPED, &m_box, label.GetString(),
                   static_cast<UINT>(label.GetLength()), nullptr);
     dc.SetTextColor(oldText);
     dc.SetBkMode(oldMode);

@@ -9,7 +9,11 @@ public:
     CLabelMarkerPane(CTrackBlock* block, ITrackMarker* marker);
 
     bool HitTest(int x, int y, CTimelinePane** pane) override;
+    // The line, and the name's box measured; the box itself is drawn by DrawNameBox.
     void Draw(CTimelineDrawContext& context) override;
+    // The name in its box, drawn after the segments' captions: a label where a caption runs
+    // must read whole, not under the caption's backing.
+    void DrawNameBox(CTimelineDrawContext& context);
     bool GetActionName(CString& text) override;
     bool HitTestHover(int x, int y, CTimelinePane** pane) override;
     // The line and the name's box.

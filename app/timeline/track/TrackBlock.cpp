@@ -1,4 +1,5 @@
 #include "app/timeline/track/TrackBlock.h"
+
 #include "app/timeline/panes/SolidPen.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include "app/timeline/TimelineColors.h"
 #include "app/timeline/TimelineView.h"
 #include "app/timeline/header/TrackHeader.h"
+#include "app/timeline/marker/LabelMarkerPane.h"
 #include "app/timeline/marker/MarkerPanes.h"
 #include "app/timeline/marker/SprocketPane.h"
 #include "app/timeline/segment/SegmentPane.h"
@@ -183,9 +185,13 @@ void CTrackBlock::Draw(CTimelineDrawContext& context)
     DrawAll(m_objectSprockets, context);
     DrawAll(m_envelopeMarkers, context);
     DrawAll(m_envelopeLines, context);
-    // Last but the header: the captions' texts, which the markers' lines and labels would cut.
+    // Last but the labels' names and the header: the captions' texts, which the markers' lines
+    // would cut. A label's name goes above them: its box is what the user put there to be read.
     for (const auto& segment : m_segments)
         segment->DrawCaptionText(context);
+    for (const auto& marker : m_markers)
+        if (auto* label = dynamic_cast<CLabelMarkerPane*>(marker.get()))
+            label->DrawNameBox(context);
     if (m_header)
         m_header->Draw(context);
 }

@@ -194,3 +194,15 @@ int CProfileJobQueue::CountQueued(DWORD itemId)
     CSingleThreadLock lock(&m_lock);
     return (Contains(m_top, itemId) ? 1 : 0) + (Contains(m_middle, itemId) ? 1 : 0) + (Contains(m_low, itemId) ? 1 : 0);
 }
+
+int CProfileJobQueue::CountWaiting()
+{
+    CSingleThreadLock lock(&m_lock);
+    // The low list is the long one (a whole catalog at a key rule change): only the others are walked.
+    size_t count = m_low.ids.size();
+    for (DWORD itemId : m_middle.ids)
+        count += Contains(m_low, itemId) ? 0 : 1;
+    for (DWORD itemId : m_top.ids)
+        count += Contains(m_low, itemId) || Contains(m_middle, itemId) ? 0 : 1;
+    return static_cast<int>(count);
+}

@@ -58,6 +58,9 @@ public:
     bool IsRunning();
     // The number of lists (0..3) that hold the item.
     int CountQueued(DWORD itemId);
+    // The number of items waiting for their analysis, the running job's included; an item in
+    // several lists counts once.
+    int CountWaiting();
 
 private:
     // A list's items in order, and their ids: the catalog queues every item it loads whose

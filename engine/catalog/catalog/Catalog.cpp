@@ -496,10 +496,10 @@ bool CCatalog::NeedsProfile(CCatItem* item)
     return (item->GetFlagWord() & CCatItem::kFlagAudio) && !HasProfile(item);
 }
 
-void CCatalog::PostToQueueGroup(int code, int value)
+void CCatalog::PostToQueueGroup(int code, int value, BOOL coalesceByCode)
 {
     if (GetOuter() != GetInner())
-        ::PostToQueueGroup(GetOuter(), code, value);
+        ::PostToQueueGroup(GetOuter(), code, value, coalesceByCode);
 }
 
 void CCatalog::ProcessProfileQueue()
@@ -525,7 +525,13 @@ void CCatalog::ProcessProfileQueue()
                 engine->PostUiUpdate(kAnalysisFinishedCode, static_cast<int>(id));
         }
     }
-    if (m_queue->StartNext() == 1) {
+    const int idle = m_queue->StartNext();
+    const int waiting = m_queue->CountWaiting();
+    if (waiting != m_waitingReported) {
+        PostToQueueGroup(kAnalysisWaitingCode, waiting, TRUE);
+        m_waitingReported = waiting;
+    }
+    if (idle == 1) {
         if (!m_idleReported) {
             PostToQueueGroup(kAnalysisIdleCode, 0);
             m_idleReported = 1;

@@ -49,6 +49,9 @@ public:
     // UI-update codes the catalog posts.
     static constexpr int kItemChangedCode = 4;
     static constexpr int kAnalysisIdleCode = 19;
+    // Value: how many items wait for their analysis, the running one included; posted when that
+    // number changes, so the user sees how much is left after an import. Only the latest counts.
+    static constexpr int kAnalysisWaitingCode = 24;
     static constexpr DWORD kDefaultMixTypeAtStart = 2;
 
     // outer: the engine main object (not owned); NULL for a catalog of its own.
@@ -183,7 +186,7 @@ private:
     // analysis's take the new results at once, for at the next start their stored analysis is
     // current and nothing would replace their key. Returns their ids.
     std::vector<DWORD> TakeKeyIntoOutdatedCopies(const CProfileResults& results, DWORD analysedId);
-    void PostToQueueGroup(int code, int value);
+    void PostToQueueGroup(int code, int value, BOOL coalesceByCode = FALSE);
     bool ReadDefaultMix(const CMusicFileId& id, CTrackInfo* into);
     bool HasStoredDefaultMix(const CMusicFileId& id);
 
@@ -217,5 +220,6 @@ private:
     std::unique_ptr<CMusicFileIdObjStore> m_profiles;
     std::unique_ptr<CMusicFileIdObjStore> m_defaultMixes;
     int m_idleReported = 0;
+    int m_waitingReported = 0;
     DWORD m_defaultMixType = kDefaultMixTypeAtStart;
 };

@@ -205,7 +205,8 @@ void CCatImporter::RunFiles()
                 leftOut.push_back({pending[i], UnreadableFileReason(pending[i])});
             }
             m_status->SetText(Text(kImportingStringId, kImportingText, pending[i]));
-            m_status->SetProgress(static_cast<float>(i) / static_cast<float>(count));
+            // The share done counts this file: the bar ends full as the import does.
+            m_status->SetProgress(static_cast<float>(i + 1) / static_cast<float>(count));
             // The check follows the add: a cancel during the scan still lets the first file in.
             if (m_status->IsCancelRequested() == S_OK)
                 break;
@@ -264,7 +265,7 @@ void CCatImporter::RunTextList()
                 item->Release();
             }
             m_status->SetText(Text(kImportingStringId, kImportingText, file));
-            m_status->SetProgress(static_cast<float>(i) / static_cast<float>(count));
+            m_status->SetProgress(static_cast<float>(i + 1) / static_cast<float>(count));
             if (m_status->IsCancelRequested() == S_OK)
                 break;
         }

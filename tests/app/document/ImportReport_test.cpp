@@ -1,6 +1,6 @@
 // A folder import in the real program: the import's closing line and the files it could not take
-// in, each with its reason, in one message. (The status bar shows the closing line too, until the
-// analysis of the new items reports its progress there.)
+// in, each with its reason, in one message. The status bar shows the closing line too, until the
+// analysis of the new items reports its progress there with the count of songs left.
 #include "app/resource.h"
 #include "tests/app/ProgramCatalog.h"
 #include "tests/app/ProgramRun.h"
@@ -153,6 +153,66 @@ TEST(ImportReport, ALongReportIsKeptWholeInAFileTheMessageNames)
     EXPECT_EQ(named, expected);
     DeleteProgramProfile();
     ForgetCatalogFiles({wav});
+}
+
+// Edit > Import Directory by keys, over a folder of four songs: the import's dialog closes as the
+// import ends, and the status bar then says how many songs are left to analyse, a count that only
+// falls, until the analysis says it is complete.
+TEST(ImportReport, AfterAnImportTheStatusBarCountsTheSongsLeftToAnalyse)
+{
+    DeleteProgramProfile();
+    fixtures::TempDir folder(L"import analysis left");
+    std::vector<std::wstring> songs;
+    for (int i = 0; i < 4; ++i) {
+        songs.push_back(folder.File(L"song " + std::to_wstring(i) + L".wav"));
+        ASSERT_TRUE(fixtures::WriteWav16(songs.back(), fixtures::Tone(220 + 110 * i, 20.0, 44100, 2), 44100, 2));
+    }
+    ForgetCatalogFiles(songs);
+    WriteSettingsString(L"Catalog Import Directory", folder.Path().c_str());
+
+    ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe");
+    const HWND main = run.WaitForMainWindow(kProgramMs);
+    ASSERT_NE(main, nullptr);
+    WaitForNoSplash(run.ProcessId(), kProgramMs);
+    PressAltKey(main, 'E');
+    ASSERT_TRUE(WaitForPopupMenu(run.ProcessId(), 10000)) << "Alt+E opened no menu";
+    PressKey('I');
+    const HWND browser = WaitForDialogTitled(run.ProcessId(), L"Browse for Folder", 10000);
+    ASSERT_NE(browser, nullptr) << "no folder browser";
+    // The browser opens at the folder of the last import: Return chooses it.
+    PressKey(VK_RETURN);
+    std::vector<int> counts;
+    const std::wstring suffix = L" left to analyse";
+    // The empty queue at start said "complete" already: what counts comes after the import's line.
+    bool imported = false;
+    const bool complete = WaitUntil(
+        [&] {
+            const std::wstring text = StatusText(main);
+            imported = imported || text.rfind(L"Import complete: ", 0) == 0 || text.rfind(L"Calculating BPM", 0) == 0;
+            if (!imported)
+                return false;
+            if (text == L"BPM Calculation and Plot Creation is complete")
+                return true;
+            if (text.size() > suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0) {
+                EXPECT_TRUE(VisibleDialogs(run.ProcessId()).empty()) << "the import's dialog stays up: " << text;
+                const size_t colon = text.rfind(L": ");
+                const int count = colon == std::wstring::npos ? 0 : _wtoi(text.c_str() + colon + 2);
+                if (counts.empty() || counts.back() != count)
+                    counts.push_back(count);
+            }
+            return false;
+        },
+        180000);
+    EXPECT_TRUE(complete) << "the analysis did not end: " << testing::PrintToString(StatusText(main));
+    ASSERT_FALSE(counts.empty()) << "no count of the songs left to analyse was shown";
+    EXPECT_LE(counts.front(), 4);
+    EXPECT_GE(counts.back(), 1);
+    EXPECT_TRUE(std::is_sorted(counts.rbegin(), counts.rend())) << "the count rose: " << testing::PrintToString(counts);
+
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(run.WaitForExit(kProgramMs), 0);
+    DeleteProgramProfile();
+    ForgetCatalogFiles(songs);
 }
 
 }  // namespace

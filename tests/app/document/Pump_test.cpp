@@ -396,6 +396,15 @@ TEST_F(Queries, ProgressAndCompletionUpdatesShowInTheFirstStatusPane)
         {"analysis at 100%", 1100, 20, L"Calculating BPM and Creating Plot (100%) for \"Beta\" by unknown"},
         {"999 is not progress", 999, 10, L"-"},
         {"1101 is not progress", 1101, 10, L"-"},
+        // The count of what waits for analysis is kept and said with the progress, in the rows' order.
+        {"three songs wait", 24, 3, L"-"},
+        {"analysis with three waiting", 1040, 10,
+         L"Calculating BPM and Creating Plot (40%) for \"Alpha\" by Ann: 3 songs left to analyse"},
+        {"one song waits", 24, 1, L"-"},
+        {"analysis of the last", 1050, 20,
+         L"Calculating BPM and Creating Plot (50%) for \"Beta\" by unknown: 1 song left to analyse"},
+        {"none wait", 24, 0, L"-"},
+        {"analysis with none counted", 1060, 20, L"Calculating BPM and Creating Plot (60%) for \"Beta\" by unknown"},
     };
     ASSERT_NE(frame->GetStatusBar(), nullptr);
     frame->SetTimer(kUiUpdateTimer, kUiUpdateIntervalMs);

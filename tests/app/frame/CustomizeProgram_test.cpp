@@ -3,9 +3,10 @@
 // toolbar made there with a command dragged onto it comes back after a restart and its button
 // reaches the engine; the Performing bar's label stays off its first button across restarts and a
 // Reset; a command and a popup dropped on the main bar keep the bar's widths and the popup opens
-// with its items. Read from outside: windows, their texts, toolbar rectangles and the engine
-// double's log.
+// with its items, and with Stop added the bars stay reachable in a frame 600 px wide. Read from
+// outside: windows, their texts, toolbar rectangles and the engine double's log.
 #include "tests/app/ProgramRun.h"
+#include "tests/app/frame/FrameBars.h"
 #include "tests/support/DragInput.h"
 
 #include <commctrl.h>
@@ -640,6 +641,36 @@ TEST_P(CustomizeDrops, ACommandAndAColumnPopupDroppedOnTheMainBar)
     Sleep(500);
     EXPECT_GT(PictureColours(stop), 2) << "Stop's button is blank after the restart";
     CloseCleanly(again, restarted);
+    DeleteProgramProfile();
+}
+
+// Stop dropped on the main toolbar makes the bars' row wider: in a frame 600 px wide every
+// command of every bar is still on the screen inside the frame or behind a chevron that is, with no
+// input after the resize.
+TEST(CustomizeProgram, WithAButtonAddedToTheMainBarEveryCommandIsReachableAt600Px)
+{
+    DeleteProgramProfile();
+    ProgramRun program(DoubleFolderProgram());
+    const HWND frame = StartedFrame(program);
+    ASSERT_TRUE(frame);
+    const HWND bar = MainBarInFront(frame);
+    ASSERT_TRUE(bar);
+    const HWND sheet = OpenCustomize(program, frame);
+    ASSERT_TRUE(sheet) << "the Customize sheet opened";
+    SetWindowPos(sheet, nullptr, 300, 450, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT rect{};
+    GetWindowRect(bar, &rect);
+    ASSERT_TRUE(DragCommand(sheet, L"Play", L"Stop", POINT{rect.left + 45, (rect.top + rect.bottom) / 2}));
+    ASSERT_TRUE(WaitUntil([&] { return CountButtons(bar, kStop) == 1; })) << "Stop is a button of the main bar";
+    ClickControl(GetDlgItem(sheet, IDCANCEL));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(sheet); })) << "Close ends the sheet";
+    fixtures::SendMouse(0, GetSystemMetrics(SM_CXSCREEN) - 4, GetSystemMetrics(SM_CYSCREEN) - 4);
+    SetWindowPos(frame, nullptr, 0, 0, 600, 500, SWP_NOZORDER | SWP_NOACTIVATE);
+    // Long enough for any layout the program would do by itself.
+    Sleep(1500);
+    EXPECT_EQ(UnreachableBarButtons(frame), "");
+    SaveScreenshot(L"customized-main-bar-600");
+    CloseCleanly(program, frame);
     DeleteProgramProfile();
 }
 

@@ -1,9 +1,10 @@
 // The Options sheet as a person reaches it: Tools opened by Alt and its letter, "Options..." chosen
 // with Enter, the sheet's five tabs, "Unlimited" clicked on "Plot Files", "Delete the file from my
 // hard drive" on "Music Files" and "Use Standard Mixing" on "Playlist" (each tab clicked), Enter for
-// OK. The stored values, the engine's and the program's, read by reg.exe, change with it. With the
-// video library's double on the search path the sheet has its sixth page, "Video", whose monitor
-// list is the double's and whose choice is stored as "Video Full Screen Monitor".
+// OK. The stored values, the engine's and the program's, read by reg.exe, change with it; Browse on
+// "Plot Files" opens the folder browser centred on the sheet. With the video library's double on the
+// search path the sheet has its sixth page, "Video", whose monitor list is the double's and whose
+// choice is stored as "Video Full Screen Monitor".
 #include "tests/app/ProgramRun.h"
 #include "tests/app/video/SearchPathInFront.h"
 #include "tests/app/video/saltcombe-double/VideoLibraryDouble.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -139,6 +141,35 @@ TEST_P(OptionsByKeys, SettingsChangedInTheSheetReachTheEngine)
     DeleteProgramProfile();
     for (const wchar_t* value : {L"Profile Cache Max Size", L"Default Mix Type"})
         DeleteEngineValue(value);
+}
+
+// "Browse..." on Plot Files clicked: the shell's folder browser opens centred on the sheet, not by
+// its button; Cancel and Esc leave both.
+TEST_P(OptionsByKeys, ThePlotFilesBrowserOpensCentredOnTheSheet)
+{
+    DeleteProgramProfile();
+    ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe", L"", WelcomeDialog::Suppressed, GetParam());
+    const HWND main = run.WaitForMainWindow(kProgramMs);
+    ASSERT_NE(main, nullptr);
+    const HWND sheet = OpenOptions(run, main);
+    ASSERT_NE(sheet, nullptr);
+    const HWND browse = GetDlgItem(CurrentPage(sheet), 20027);
+    ASSERT_NE(browse, nullptr) << "Plot Files shows first, with its Browse button";
+    ClickControl(browse);
+    const HWND browser = WaitForDialogTitled(run.ProcessId(), L"Browse for Folder", 10000);
+    ASSERT_NE(browser, nullptr) << "no folder browser";
+    // The browser is placed as it opens; what shows after it settled counts.
+    Sleep(300);
+    const POINT off = CentreOffset(browser, sheet);
+    EXPECT_LE(std::abs(off.x), kCentredWithin) << "the browser is " << off.x << " px off the sheet's centre";
+    EXPECT_LE(std::abs(off.y), kCentredWithin) << "the browser is " << off.y << " px off the sheet's centre";
+    PostMessageW(browser, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(WaitForGone(browser, 10000));
+    PostMessageW(sheet, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(WaitForGone(sheet, 10000));
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(run.WaitForExit(kProgramMs), 0);
+    DeleteProgramProfile();
 }
 
 INSTANTIATE_TEST_SUITE_P(WineWindows, OptionsByKeys,

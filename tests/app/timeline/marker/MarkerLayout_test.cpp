@@ -2,6 +2,7 @@
 // several zooms and in partial paints, the measure grid's beats and measures by zoom, and the
 // envelope boxes at their levels' heights with the line through them. Expected x are those the
 // ruler gives the engine's times; colours are the scheme's.
+#include <algorithm>
 #include <memory>
 
 #include "app/timeline/TimelineColors.h"
@@ -9,6 +10,7 @@
 #include "app/timeline/marker/MarkerColors.h"
 #include "app/timeline/marker/MarkerTypes.h"
 #include "app/timeline/marker/RangePane.h"
+#include "app/timeline/segment/SegmentColors.h"
 #include "tests/app/look/Pixels.h"
 #include "tests/app/timeline/marker/MarkerFixture.h"
 
@@ -349,6 +351,55 @@ TEST_F(MarkerLayoutTest, ALabelsBoxStaysInALowRow)
         for (int px = box.left; px < box.right; ++px) {
             ASSERT_EQ(target.Pixel(px, y), kPaper) << "the label reaches below its row at " << px << "," << y;
         }
+}
+
+// A label put where the segment's caption names the track reads whole: its box (white, black text)
+// is drawn above the caption's text and its grey backing, which covered the label's first word.
+TEST_F(MarkerLayoutTest, ALabelWhereTheCaptionRunsReadsWhole)
+{
+    ITrackEditItem* track = Track(0);
+    const DWORD scale = 100000;
+    const COLORREF captionText = SegmentColor(SegmentColorRole::CaptionText);
+    int textLeft = kRow.right;
+    int textRight = kRow.left;
+    {
+        const auto bare = Paint(track, {"clock", false, scale, 0, 0, {0, 0, 640, 400}});
+        for (int x = kRow.left; x < kRow.right; ++x)
+            for (int y = kRow.top + 1; y < kRow.top + 12; ++y)
+                if (bare->target.Pixel(x, y) == captionText) {
+                    textLeft = std::min(textLeft, x);
+                    textRight = std::max(textRight, x);
+                }
+    }
+    ASSERT_GT(textRight - textLeft, 30) << "the caption shows no text";
+    // The label's line stands a little inside the caption's text, its box running over the rest.
+    LONGLONG at = 0;
+    while (ClockX(at, scale, 0) < textLeft + 4)
+        at += scale;
+    ComPtr<ITrackMarker> marker = AddMarker(track, at, kMarkerTypeLabel);
+    ASSERT_TRUE(marker);
+    ASSERT_EQ(marker->SetLabel(1, L"Drop here"), S_OK);
+    const auto painted = Paint(track, {"clock", false, scale, 0, 0, {0, 0, 640, 400}});
+    CTimelinePane* hit = nullptr;
+    ASSERT_TRUE(painted->block.HitTest(ClockX(at, scale, 0) + 3, kRow.top + 4, &hit));
+    auto* label = dynamic_cast<CLabelMarkerPane*>(hit);
+    ASSERT_NE(label, nullptr);
+    const CRect box = label->GetLabelBox();
+    int textColumns = 0;
+    for (int x = box.left + 1; x < box.right - 1; ++x) {
+        bool inked = false;
+        for (int y = box.top + 1; y < box.bottom - 1; ++y) {
+            const COLORREF pixel = painted->target.Pixel(x, y);
+            ASSERT_TRUE(pixel != SegmentColor(SegmentColorRole::InactiveCaption) &&
+                        pixel != SegmentColor(SegmentColorRole::ActiveCaption))
+                << "the caption shows through the label at " << x << "," << y;
+            // The letters' edges are smoothed: a dark pixel is ink.
+            inked = inked || (GetRValue(pixel) < 0x80 && GetGValue(pixel) < 0x80 && GetBValue(pixel) < 0x80);
+        }
+        textColumns += inked ? 1 : 0;
+    }
+    // The box is the text's width and 10 pixels: half of that width inked is more than "here" alone.
+    EXPECT_GE(textColumns, (box.Width() - 10) / 2) << "\"Drop here\" is not written out";
 }
 
 }  // namespace

@@ -144,11 +144,17 @@ TEST_F(ProfileJobQueueTest, ListsHoldEachItemOnceAndRemoveTakesItFromAll)
     queue.QueueMiddle(&item);
     queue.QueueLow(&item);
     EXPECT_EQ(queue.CountQueued(3), 3);
+    EXPECT_EQ(queue.CountWaiting(), 1) << "one item, however many lists hold it";
     EXPECT_EQ(item.Refs(), 4);
     queue.Unqueue(&item);
     EXPECT_EQ(queue.CountQueued(3), 2);
+    FakeSource other(5, MakeId(5), Music(1.0));
+    queue.QueueTop(&other);
+    EXPECT_EQ(queue.CountWaiting(), 2);
+    queue.Remove(&other);
     queue.Remove(&item);
     EXPECT_EQ(queue.CountQueued(3), 0);
+    EXPECT_EQ(queue.CountWaiting(), 0);
     EXPECT_EQ(item.Refs(), 1);
     EXPECT_EQ(queue.StartNext(), 1);
 }

@@ -85,6 +85,9 @@ TEST_F(CatImporterTest, AFolderTreeComesInOnceIntoTheCategoryAndASecondStartIsRe
     ASSERT_EQ(status->GetText(&text), S_OK);
     EXPECT_EQ(std::wstring(text), L"Import complete: 5 file(s) added, 0 left out") << "the last text sums it up";
     SysFreeString(text);
+    float progress = 0.0f;
+    ASSERT_EQ(status->GetProgress(&progress), S_OK);
+    EXPECT_EQ(progress, 1.0f) << "a complete import's bar is full";
     int listed = 0;
     m.manager->GetCount(&listed);
     EXPECT_EQ(listed, 5) << "the display lists were refreshed";
