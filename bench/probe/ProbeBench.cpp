@@ -137,26 +137,26 @@ private:
     PROCESS_INFORMATION m_process{};
 };
 
-// A rectangle of the screen, grabbed into a picture of its own.
-class ScreenGrab {
+// A picture of `width` x `lines` pixels in memory, 32 bits each, into which the screen is copied.
+class ScreenPicture {
 public:
-    explicit ScreenGrab(const RECT& rect) : m_rect(rect)
+    ScreenPicture(int width, int lines)
     {
         m_screen = GetDC(nullptr);
         m_memory = CreateCompatibleDC(m_screen);
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = Width();
-        info.bmiHeader.biHeight = -Height();
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -lines;
         info.bmiHeader.biPlanes = 1;
         info.bmiHeader.biBitCount = 32;
         info.bmiHeader.biCompression = BI_RGB;
         m_bitmap = CreateDIBSection(m_memory, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&m_bits), nullptr, 0);
         m_old = SelectObject(m_memory, m_bitmap);
     }
-    ScreenGrab(const ScreenGrab&) = delete;
-    ScreenGrab& operator=(const ScreenGrab&) = delete;
-    ~ScreenGrab()
+    ScreenPicture(const ScreenPicture&) = delete;
+    ScreenPicture& operator=(const ScreenPicture&) = delete;
+    ~ScreenPicture()
     {
         SelectObject(m_memory, m_old);
         DeleteObject(m_bitmap);
@@ -164,10 +164,30 @@ public:
         ReleaseDC(nullptr, m_screen);
     }
 
+    // `lines` lines of the screen from (x, y) into the picture from its line `at` (GdiFlush after).
+    void Copy(int at, int lines, int width, int x, int y)
+    {
+        BitBlt(m_memory, 0, at, width, lines, m_screen, x, y, SRCCOPY);
+    }
+    const DWORD* Bits() const { return m_bits; }
+
+private:
+    HDC m_screen = nullptr;
+    HDC m_memory = nullptr;
+    HBITMAP m_bitmap = nullptr;
+    HGDIOBJ m_old = nullptr;
+    DWORD* m_bits = nullptr;
+};
+
+// A rectangle of the screen, grabbed into a picture of its own.
+class ScreenGrab {
+public:
+    explicit ScreenGrab(const RECT& rect) : m_rect(rect), m_picture(Width(), Height()) {}
+
     std::vector<DWORD> Take()
     {
         Read(0, Height());
-        return std::vector<DWORD>(m_bits, m_bits + static_cast<size_t>(Width()) * Height());
+        return std::vector<DWORD>(m_picture.Bits(), m_picture.Bits() + static_cast<size_t>(Width()) * Height());
     }
 
     // Milliseconds from `since` to the first grab that differs from `before`; -1 after kChangeWaitMs.
@@ -182,7 +202,8 @@ public:
                 const int lines = std::min(kBandLines, Height() - top);
                 Read(top, lines);
                 const size_t first = width * top;
-                if (!std::equal(m_bits + first, m_bits + first + width * lines, before.begin() + first))
+                const DWORD* const bits = m_picture.Bits();
+                if (!std::equal(bits + first, bits + first + width * lines, before.begin() + first))
                     return bench::NowMs() - since;
             }
             Sleep(2);
@@ -211,18 +232,14 @@ private:
     // The region's `lines` lines from `top` into the picture's bits, at the same place.
     void Read(int top, int lines)
     {
-        BitBlt(m_memory, 0, top, Width(), lines, m_screen, m_rect.left, m_rect.top + top, SRCCOPY);
+        m_picture.Copy(top, lines, Width(), m_rect.left, m_rect.top + top);
         GdiFlush();
     }
     int Width() const { return m_rect.right - m_rect.left; }
     int Height() const { return m_rect.bottom - m_rect.top; }
 
     RECT m_rect;
-    HDC m_screen = nullptr;
-    HDC m_memory = nullptr;
-    HBITMAP m_bitmap = nullptr;
-    HGDIOBJ m_old = nullptr;
-    DWORD* m_bits = nullptr;
+    ScreenPicture m_picture;
 };
 
 void Click(int x, int y)
@@ -471,37 +488,17 @@ class LineSample {
 public:
     static constexpr int kSampleStep = 8;
 
-    explicit LineSample(const RECT& rect) : m_rect(rect), m_lines((rect.bottom - rect.top) / kSampleStep)
-    {
-        m_screen = GetDC(nullptr);
-        m_memory = CreateCompatibleDC(m_screen);
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = rect.right - rect.left;
-        info.bmiHeader.biHeight = -m_lines;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        m_bitmap = CreateDIBSection(m_memory, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&m_bits), nullptr, 0);
-        m_old = SelectObject(m_memory, m_bitmap);
-    }
-    LineSample(const LineSample&) = delete;
-    LineSample& operator=(const LineSample&) = delete;
-    ~LineSample()
-    {
-        SelectObject(m_memory, m_old);
-        DeleteObject(m_bitmap);
-        DeleteDC(m_memory);
-        ReleaseDC(nullptr, m_screen);
-    }
+    explicit LineSample(const RECT& rect)
+        : m_rect(rect), m_lines((rect.bottom - rect.top) / kSampleStep), m_picture(rect.right - rect.left, m_lines)
+    {}
 
     std::vector<DWORD> Take()
     {
         const int width = m_rect.right - m_rect.left;
         for (int line = 0; line < m_lines; ++line)
-            BitBlt(m_memory, 0, line, width, 1, m_screen, m_rect.left, m_rect.top + line * kSampleStep, SRCCOPY);
+            m_picture.Copy(line, 1, width, m_rect.left, m_rect.top + line * kSampleStep);
         GdiFlush();
-        return std::vector<DWORD>(m_bits, m_bits + static_cast<size_t>(width) * m_lines);
+        return std::vector<DWORD>(m_picture.Bits(), m_picture.Bits() + static_cast<size_t>(width) * m_lines);
     }
 
     // How many of the rectangle's columns differ between two samples.
@@ -524,11 +521,7 @@ public:
 private:
     RECT m_rect;
     int m_lines;
-    HDC m_screen = nullptr;
-    HDC m_memory = nullptr;
-    HBITMAP m_bitmap = nullptr;
-    HGDIOBJ m_old = nullptr;
-    DWORD* m_bits = nullptr;
+    ScreenPicture m_picture;
 };
 
 // The timeline's edit cursor blinks every 500 ms, a column one pixel wide: a change of no more

@@ -86,6 +86,10 @@ void CTimelineView::OnDraw(CDC* windowDc)
     CMemoryDC& dc = *m_offscreen;
     // Each paint starts from the DC's state as made: what the panes set is put back afterwards.
     const SavedDCState saved(dc);
+    // Only the clip box reaches the window: the picture is drawn there alone (a play-position tick
+    // invalidates two narrow strips), the panes' calls outside it cost no pixels. Inside it every
+    // pixel is drawn as in a whole paint; outside it the kept picture is not shown.
+    ::IntersectClipRect(dc, clip.left, clip.top, clip.right, clip.bottom);
     dc.FillSolidRect(client, TimelineColor(TimelineColorRole::ViewBackground));
     DrawSkin(dc, clip, kCornerSkin, 0, 0, client.bottom);
 
@@ -145,7 +149,7 @@ void CTimelineView::OnDraw(CDC* windowDc)
         Line(dc, clip, m_dropMarker.lineX, content.top, m_dropMarker.lineX, content.bottom);
     }
 
-    windowDc->BitBlt(0, 0, client.Width(), client.Height(), &dc, 0, 0, SRCCOPY);
+    windowDc->BitBlt(clip.left, clip.top, clip.Width(), clip.Height(), &dc, clip.left, clip.top, SRCCOPY);
     if (m_bToolTipStale)
         RefreshToolTip();
 }

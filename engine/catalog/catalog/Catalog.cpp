@@ -263,19 +263,15 @@ void CCatalog::QueueIfNeeded(CCatItem* item)
     // An analysis stored before the key comparison was mended: the file is analysed again, and
     // the item's key is replaced when it is still the one that analysis gave (a key the user set
     // stays). Nothing else the user set changes: the tempo is only filled when it is unset.
-    CProfileResults results;
+    // Whether the key is still the one that analysis gave is told when the new analysis arrives:
+    // reading every stored analysis here held the start of a large catalog up by a second.
     if (!HasCurrentKey(item)) {
-        WORD note = 0, mode = 0, storedNote = 0, storedMode = 0;
-        item->GetKey(&note, &mode);
-        if (LoadProfile(item->GetMusicFileId(), &results)) {
-            results.GetKey(&storedNote, &storedMode);
-            if (note == storedNote && mode == storedMode)
-                item->MarkKeyOutdated();
-        }
+        item->MarkKeyToCheck();
         if (m_queue)
             m_queue->QueueLow(item);
         return;
     }
+    CProfileResults results;
     // A byte copy of an analysed file shares its identity and so its stored profile, and its own
     // job is never run: an item without a tempo takes the stored results here.
     if (item->GetBpm() == 0.0f && LoadProfile(item->GetMusicFileId(), &results) && results.GetTempo() != 0.0f)
@@ -509,6 +505,7 @@ void CCatalog::ProcessProfileQueue()
     CProfileResults results;
     DWORD itemId = 0;
     while (m_queue->Collect(&results, &itemId)) {
+        CheckKeysAgainstStoredAnalysis(results.GetMusicFileId());
         ComPtr<CCatItem> item;
         if (GetItemById(itemId, item.put()))
             item->ApplyProfileResults(results);
@@ -538,6 +535,38 @@ void CCatalog::ProcessProfileQueue()
         }
     } else {
         m_idleReported = 0;
+    }
+}
+
+void CCatalog::CheckKeysAgainstStoredAnalysis(const CMusicFileId& id)
+{
+    std::vector<ComPtr<CCatItem>> sharing;
+    {
+        CSingleThreadLock hold(&m_itemsLock);
+        for (CCatItem* item : m_items)
+            if (item && item->GetMusicFileId() == id)
+                sharing.push_back(ComPtr<CCatItem>::copy(item));
+    }
+    bool read = false;
+    bool stored = false;
+    WORD storedNote = 0, storedMode = 0;
+    for (const ComPtr<CCatItem>& item : sharing) {
+        if (!item->TakeKeyToCheck())
+            continue;
+        if (!read) {
+            read = true;
+            WORD version = 0;
+            CProfileResults older;
+            if (m_profiles && m_profiles->GetLeadingWord(id, &version) &&
+                version < CProfileResults::kFirstVersionWithCurrentKey && LoadProfile(id, &older)) {
+                older.GetKey(&storedNote, &storedMode);
+                stored = true;
+            }
+        }
+        WORD note = 0, mode = 0;
+        item->GetKey(&note, &mode);
+        if (stored && note == storedNote && mode == storedMode)
+            item->MarkKeyOutdated();
     }
 }
 

@@ -186,6 +186,9 @@ private:
     // analysis's take the new results at once, for at the next start their stored analysis is
     // current and nothing would replace their key. Returns their ids.
     std::vector<DWORD> TakeKeyIntoOutdatedCopies(const CProfileResults& results, DWORD analysedId);
+    // Before a new analysis of the identity is stored: the items of that identity whose key was
+    // to be checked are marked outdated where their key is the stored (older) analysis's.
+    void CheckKeysAgainstStoredAnalysis(const CMusicFileId& id);
     void PostToQueueGroup(int code, int value, BOOL coalesceByCode = FALSE);
     bool ReadDefaultMix(const CMusicFileId& id, CTrackInfo* into);
     bool HasStoredDefaultMix(const CMusicFileId& id);

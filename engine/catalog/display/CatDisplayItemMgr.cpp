@@ -39,6 +39,7 @@ HRESULT CCatDisplayItemMgr::NonDelegatingQueryInterface(REFIID iid, void** objec
 
 void CCatDisplayItemMgr::FinalRelease()
 {
+    m_sortKeys.Stop();
     CUnknown::FinalRelease();
     m_next.reset();
     m_queue.reset();
@@ -140,6 +141,12 @@ void CCatDisplayItemMgr::SortList(CCatalog* catalog, WORD attribute, BOOL ascend
     m_list.positions.RemoveAll();
 }
 
+void CCatDisplayItemMgr::PrepareSortKeys(CCatalog* catalog)
+{
+    const CArray<DWORD>& all = m_list.unfilteredTaken ? m_list.unfiltered : m_list.ids;
+    m_sortKeys.Prepare(catalog, std::vector<DWORD>(all.GetData(), all.GetData() + all.GetSize()), m_sortAttribute);
+}
+
 void CCatDisplayItemMgr::SortIds(CCatalog* catalog, WORD attribute, BOOL ascending, CArray<DWORD>& ids)
 {
     const INT_PTR count = ids.GetSize();
@@ -157,8 +164,13 @@ void CCatDisplayItemMgr::SortIds(CCatalog* catalog, WORD attribute, BOOL ascendi
         else
             entry.number = static_cast<DWORD>(item->GetSortNumber(attribute));
     }
-    const std::vector<size_t> order =
-        ShellSortOrder(entries, byText, ascending != FALSE, nullptr, byText ? &m_sortKeys[attribute] : nullptr);
+    std::vector<size_t> order;
+    if (byText) {
+        CSortKeys::Held keys = m_sortKeys.Use(attribute);
+        order = ShellSortOrder(entries, true, ascending != FALSE, nullptr, &keys.Cache());
+    } else {
+        order = ShellSortOrder(entries, false, ascending != FALSE);
+    }
     for (INT_PTR i = 0; i < count; ++i)
         ids[i] = entries[order[static_cast<size_t>(i)]].id;
 }
@@ -171,8 +183,13 @@ HRESULT CCatDisplayItemMgr::Sort(WORD attribute, BOOL ascending)
         CSingleThreadLock lock(&m_lock);
         m_sortAttribute = attribute;
         m_ascending = ascending;
-        if (catalog)
+        if (catalog) {
             SortList(catalog, attribute, ascending);
+            // A list sorted once is sorted again by a click: every text column's keys are made
+            // ahead from now on.
+            m_keysWanted = true;
+            PrepareSortKeys(catalog);
+        }
     }
     PostOwn(kListSortedCode);
     return S_OK;
@@ -241,6 +258,8 @@ HRESULT CCatDisplayItemMgr::Refresh()
                 consider(static_cast<DWORD>(id));
         }
         SortList(catalog, m_sortAttribute, m_ascending);
+        if (m_keysWanted)
+            PrepareSortKeys(catalog);
     }
     PostOwn(kListRebuiltCode);
     if (m_next)

@@ -12,10 +12,8 @@
 
 #include <windows.h>
 
-#include <map>
-
 #include "engine/catalog/display/CatDisplayItems.h"
-#include "engine/catalog/display/CatDisplaySort.h"
+#include "engine/catalog/display/SortKeys.h"
 #include "engine/core/server/InnerPtr.h"
 #include "engine/core/server/SingleThreadLock.h"
 #include "engine/core/server/UiUpdateQueue.h"
@@ -61,16 +59,22 @@ public:
     // refreshes the rest of the chain. E_FAIL (list unchanged) without the catalog or the
     // category manager.
     HRESULT Refresh();
+    // Ends the making of sort keys ahead of the sorts (before the catalog goes away).
+    void StopKeyPreparation() { m_sortKeys.Stop(); }
 
 private:
     // Under the lock: the list and, while a search holds it, the unfiltered list.
     void SortList(CCatalog* catalog, WORD attribute, BOOL ascending);
     void SortIds(CCatalog* catalog, WORD attribute, BOOL ascending, CArray<DWORD>& ids);
+    // The keys of every text column of the listed items (a search's set-aside rows included),
+    // made ahead of the next sorts.
+    void PrepareSortKeys(CCatalog* catalog);
     void PostOwn(int code);
 
     CCatDisplayItems m_list;
-    // The text sorts' collation keys, by attribute.
-    std::map<WORD, CCollationKeyCache> m_sortKeys;
+    // The text sorts' collation keys, by attribute, made ahead once the list was sorted.
+    CSortKeys m_sortKeys;
+    bool m_keysWanted = false;
     CSingleThreadToken m_lock;
     InnerPtr<CUiUpdateQueue> m_queue;
     InnerPtr<CCatDisplayItemMgr> m_next;

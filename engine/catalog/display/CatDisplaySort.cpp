@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -89,10 +91,9 @@ std::vector<size_t> SortedRowOrder(std::vector<Row>& rows, bool ascending, std::
     return order;
 }
 
-// The key of `text` appended to `store`.
-CollationKeyRef AppendKey(const wchar_t* text, std::string& store)
+// A key's bytes appended to `store`.
+CollationKeyRef AppendKeyBytes(const std::string& key, std::string& store)
 {
-    const std::string key = CollationKey(text);
     CollationKeyRef ref;
     ref.offset = static_cast<uint32_t>(store.size());
     ref.length = static_cast<uint32_t>(key.size());
@@ -101,6 +102,42 @@ CollationKeyRef AppendKey(const wchar_t* text, std::string& store)
         ref.head[b / 8] |= static_cast<uint64_t>(static_cast<unsigned char>(key[b])) << (56 - 8 * (b % 8));
     store += key;
     return ref;
+}
+
+// The key of `text` appended to `store`.
+CollationKeyRef AppendKey(const wchar_t* text, std::string& store)
+{
+    return AppendKeyBytes(CollationKey(text), store);
+}
+
+// The keys of these texts, collated on several threads at once when there are many: collating
+// 20,000 titles takes one thread several times as long as sorting them.
+std::vector<std::string> CollationKeys(const std::vector<const wchar_t*>& texts)
+{
+    constexpr size_t kTextsPerThread = 2000;
+    constexpr size_t kMostThreads = 6;
+    std::vector<std::string> keys(texts.size());
+    const size_t threads =
+        std::min({kMostThreads, static_cast<size_t>(std::max(1u, std::thread::hardware_concurrency())),
+                  (texts.size() + kTextsPerThread - 1) / kTextsPerThread});
+    const size_t stride = std::max<size_t>(threads, 1);
+    const auto collate = [&](size_t part) {
+        for (size_t i = part; i < texts.size(); i += stride)
+            keys[i] = CollationKey(texts[i]);
+    };
+    std::vector<std::thread> helpers;
+    for (size_t part = 1; part < threads; ++part) {
+        try {
+            helpers.emplace_back(collate, part);
+        } catch (const std::system_error&) {
+            // A helper that cannot start leaves its share to this thread.
+            collate(part);
+        }
+    }
+    collate(0);
+    for (std::thread& helper : helpers)
+        helper.join();
+    return keys;
 }
 
 // A row as the text sort moves it: its key, its position before the sort and its index in the
@@ -197,8 +234,26 @@ void CCollationKeyCache::MakeKeys(const std::vector<CCatDisplaySortItem>& items)
         last = std::max(last, item.id);
     if (!items.empty() && last >= m_entries.size())
         m_entries.resize(static_cast<size_t>(last) + 1);
-    for (const CCatDisplaySortItem& item : items)
-        KeyFor(item.id, item.text);
+    std::vector<const CCatDisplaySortItem*> missing;
+    for (const CCatDisplaySortItem& item : items) {
+        const Entry& entry = m_entries[item.id];
+        if (!entry.made || entry.text != item.text)
+            missing.push_back(&item);
+    }
+    std::vector<const wchar_t*> texts;
+    texts.reserve(missing.size());
+    for (const CCatDisplaySortItem* item : missing)
+        texts.push_back(item->text);
+    const std::vector<std::string> keys = CollationKeys(texts);
+    for (size_t i = 0; i < missing.size(); ++i) {
+        Entry& entry = m_entries[missing[i]->id];
+        if (entry.made)
+            m_heldBytes -= entry.key.length;
+        entry.key = AppendKeyBytes(keys[i], m_store);
+        m_heldBytes += entry.key.length;
+        entry.text = missing[i]->text;
+        entry.made = true;
+    }
     if (m_store.size() > 2 * m_heldBytes)
         Compact();
 }

@@ -48,6 +48,11 @@ public:
     // the store when they are most of it.
     void MakeKeys(const std::vector<CCatDisplaySortItem>& items);
     const char* Store() const { return m_store.data(); }
+    // True when the id's key is kept for this very text (a sort would not make it again).
+    bool Holds(DWORD id, const CString& text) const
+    {
+        return id < m_entries.size() && m_entries[id].made && m_entries[id].text == text;
+    }
 
 private:
     struct Entry {

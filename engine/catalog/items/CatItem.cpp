@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cwchar>
 #include <iterator>
+#include <utility>
 
 #include "classlib/com/UniqueHandle.h"
 #include "classlib/core/Archive.h"
@@ -274,6 +275,7 @@ void CCatItem::SetBpmClamped(float bpm)
 void CCatItem::ParseKey(const CString& text)
 {
     m_keyOutdated = false;
+    m_keyToCheck = false;
     WORD mode = 0;
     if (text.Find(kMinorSuffix) >= 0)
         mode = kModeMinor;
@@ -380,6 +382,7 @@ HRESULT CCatItem::SetKey(WORD note, WORD mode)
     m_keyNote = note;
     m_keyMode = mode;
     m_keyOutdated = false;
+    m_keyToCheck = false;
     m_searchText.Empty();
     return S_OK;
 }
@@ -622,6 +625,18 @@ bool CCatItem::IsKeyOutdated()
 {
     CSingleThreadLock hold(&m_lock);
     return m_keyOutdated;
+}
+
+void CCatItem::MarkKeyToCheck()
+{
+    CSingleThreadLock hold(&m_lock);
+    m_keyToCheck = true;
+}
+
+bool CCatItem::TakeKeyToCheck()
+{
+    CSingleThreadLock hold(&m_lock);
+    return std::exchange(m_keyToCheck, false);
 }
 
 BOOL CCatItem::RefreshFromFile()

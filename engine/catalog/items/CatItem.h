@@ -107,6 +107,11 @@ public:
     // the user sets a key first. Not stored: the catalog marks it again at each start.
     void MarkKeyOutdated();
     bool IsKeyOutdated();
+    // The item's stored analysis is of the rule before the current one: whether its key is that
+    // analysis's (and so outdated) is told when the new analysis arrives (TakeKeyToCheck), not at
+    // the start. A key the user sets meanwhile ends the check.
+    void MarkKeyToCheck();
+    bool TakeKeyToCheck();
     void FillTrackInfo(CTrackInfo* track);
     // Writes the record; updateMusicFile first tries to write the tags into the music file, which
     // is not supported (the result is then FALSE). FALSE also when the record could not be
@@ -211,6 +216,7 @@ private:
     WORD m_keyNote = 0;
     WORD m_keyMode = 0;
     bool m_keyOutdated = false;
+    bool m_keyToCheck = false;
     DWORD m_frameTableMissing = 0;
     bool m_deleted = false;
     bool m_unsaved = false;

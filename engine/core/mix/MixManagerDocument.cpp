@@ -11,6 +11,7 @@
 #include "engine/core/server/LiveAndPendingMixLock.h"
 #include "engine/core/track/Segment.h"
 #include "engine/playback/effects/EfxManager.h"
+#include "engine/playback/playmgr/PlayManager.h"
 #include "interfaces/IBrennock.h"
 #include "interfaces/IFileMapper.h"
 #include "interfaces/IVideoMontage.h"

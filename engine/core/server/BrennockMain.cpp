@@ -118,8 +118,18 @@ CCatPreviewer* CBrennockMain::Previewer(bool create)
     return m_previewer.get();
 }
 
+void CBrennockMain::StopDisplayListWork()
+{
+    if (m_mainDisplayItemMgr)
+        m_mainDisplayItemMgr->StopKeyPreparation();
+    for (const InnerPtr<CCatDisplayItemMgr>& manager : m_displayItemMgrs)
+        if (manager)
+            manager->StopKeyPreparation();
+}
+
 void CBrennockMain::FinalRelease()
 {
+    StopDisplayListWork();
     CUnknown::FinalRelease();
     m_efxPresetManager.reset();
     m_previewer.reset();
@@ -271,6 +281,7 @@ HRESULT CBrennockMain::Shutdown()
         m_attached->Detach();
     if (m_mixManager)
         m_mixManager->ShutDown();
+    StopDisplayListWork();
     if (m_catalog)
         m_catalog->StopWorkers();
     for (DWORD waited = 0; ModuleCounts::Activity() > 1 && waited < kShutdownWorkerWaitMs; waited += kShutdownPollMs)

@@ -85,6 +85,8 @@ private:
     INondelegatingUnknown* RoutedMember(REFIID iid);
     // The previewer, made now when asked to and not there yet; NULL when there is none.
     CCatPreviewer* Previewer(bool create);
+    // The display lists' sort keys are made from the catalog's items: their making ends first.
+    void StopDisplayListWork();
 
     // Service objects in the engine's field order (FinalRelease has its own order). The ones
     // not built yet stay NULL; every operation that needs one fails or skips its step.

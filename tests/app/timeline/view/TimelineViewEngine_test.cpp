@@ -246,6 +246,36 @@ TEST_F(TimelineViewEngineTest, RulerMarksSeparatorsAndPauseLine)
     }
 }
 
+// A paint of a part only (as a play-position tick asks for two narrow strips) shows in that part
+// what a whole paint shows, though the picture kept from the paint before showed another place:
+// a column through the ruler and every row, and a band across them.
+TEST_F(TimelineViewEngineTest, APartPaintedShowsWhatAWholePaintShowsThere)
+{
+    StillFromTheStart(25000);
+    const int shown = view->GetScrollX();
+    const RECT parts[] = {{437, 0, 441, 290}, {0, 120, 1000, 131}};
+    const auto read = [&](const RECT& part) {
+        std::vector<COLORREF> pixels;
+        HDC dc = GetDC(view->GetSafeHwnd());
+        for (int y = part.top; y < part.bottom; ++y)
+            for (int x = part.left; x < part.right; ++x)
+                pixels.push_back(GetPixel(dc, x, y));
+        ReleaseDC(view->GetSafeHwnd(), dc);
+        return pixels;
+    };
+    for (const RECT& part : parts) {
+        Paint(0, 0);
+        const std::vector<COLORREF> whole = read(part);
+        view->SetScrollX(shown + 3000);
+        Paint(0, 0);
+        ASSERT_NE(read(part), whole) << "the other place looks the same: nothing would be told apart";
+        view->SetScrollX(shown);
+        ValidateRect(view->GetSafeHwnd(), nullptr);
+        Paint(part.left, part.top, &part);
+        EXPECT_EQ(read(part), whole) << "part " << part.left << "," << part.top;
+    }
+}
+
 // Scrolled to three windows at 25,000 microseconds per pixel, the rows are exactly the tracks that
 // overlap each window.
 TEST_F(TimelineViewEngineTest, RowsAreTheTracksInTheWindow)
