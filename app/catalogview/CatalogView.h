@@ -18,6 +18,7 @@
 #include <unordered_set>
 
 class CCmdUI;
+class CMainFrame;
 class CPathList;
 struct ICatDisplayItemMgr;
 
@@ -39,13 +40,16 @@ public:
     // stored column that names no entry of the column table is not applied.
     void ApplyStoredSort();
     // The files of a file list imported into the current category: each path handed to the
-    // catalog, then the import run under the progress dialog. FALSE when nothing was imported.
+    // catalog (a folder stands for the music in it), then the import run under the progress
+    // dialog and its end reported as the frame's imports report it. FALSE when nothing was imported.
     BOOL ImportFiles(const CPathList& paths);
 
     BOOL PreTranslateMessage(MSG* msg) override;
 
 protected:
     CCatalogView();
+    // The main frame the view lies in; null in any other frame.
+    CMainFrame* MainFrame();
 
     int OnCreate(LPCREATESTRUCT cs);
     void OnDestroy();

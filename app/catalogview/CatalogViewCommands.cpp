@@ -16,15 +16,11 @@
 
 #include <commctrl.h>
 
-namespace {
-
-CMainFrame* MainFrameOf(CWnd* view)
+CMainFrame* CCatalogView::MainFrame()
 {
-    CFrameWnd* frame = view->GetParentFrame();
+    CFrameWnd* frame = GetParentFrame();
     return frame && frame->IsKindOf(RUNTIME_CLASS(CMainFrame)) ? static_cast<CMainFrame*>(frame) : nullptr;
 }
-
-}  // namespace
 
 void CCatalogView::OnPreview()
 {
@@ -79,13 +75,13 @@ void CCatalogView::OnAddToPlaylist()
 
 void CCatalogView::OnImportFiles()
 {
-    if (CMainFrame* frame = MainFrameOf(this))
+    if (CMainFrame* frame = MainFrame())
         frame->ImportMusicFiles();
 }
 
 void CCatalogView::OnImportFolder()
 {
-    if (CMainFrame* frame = MainFrameOf(this))
+    if (CMainFrame* frame = MainFrame())
         frame->ImportMusicFolder();
 }
 

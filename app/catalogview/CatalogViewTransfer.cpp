@@ -3,6 +3,7 @@
 #include "app/document/BrennockDoc.h"
 #include "app/catalogview/CatalogView.h"
 #include "app/document/BstrResult.h"
+#include "app/frame/MainFrame.h"
 #include "app/transfer/FileListReaders.h"
 #include "app/transfer/FileListWriter.h"
 #include "app/transfer/ItemIdFormats.h"
@@ -102,6 +103,8 @@ BOOL CCatalogView::ImportFiles(const CPathList& paths)
     if (FAILED(catalog->StartImportFiles(category.get(), TRUE, status.put())) || !status)
         return FALSE;
     RunProgressDialog(status.get(), IDS_IMPORT_TITLE, this);
+    if (CMainFrame* frame = MainFrame())
+        frame->ReportImportEnd(status.get());
     return TRUE;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/catalog/catalog/EngineMembers.h"
 #include "engine/catalog/files/MusicFileIdentity.h"
 #include "engine/catalog/files/PathNames.h"
+#include "engine/catalog/import/UnreadableFile.h"
 #include "engine/catalog/items/CatItem.h"
 #include "engine/core/track/TrackInfo.h"
 #include "engine/core/track/TrackInfoContainer.h"
@@ -295,8 +296,18 @@ void CFileMapper::ExpandFolders(std::vector<CString>& paths)
     CCatalog* catalog = ReachCatalog(hold);
     if (catalog) {
         std::vector<std::pair<DWORD, ULONGLONG>> visited;
-        for (const CString& path : paths)
-            ExpandFolder(catalog, path, visited);
+        // A folder stands for the music in it, and is no file to import itself; one the system
+        // cannot enter stays, to be named.
+        std::vector<CString> files;
+        for (const CString& path : paths) {
+            const DWORD attributes = GetFileAttributesW(path);
+            if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                EndOfNameEndingInDotOrSpace(path) < 0)
+                ExpandFolder(catalog, path, visited);
+            else
+                files.push_back(path);
+        }
+        paths = std::move(files);
     }
     paths.insert(paths.end(), m_foundFiles.begin(), m_foundFiles.end());
 }
@@ -316,9 +327,11 @@ void CFileMapper::ExpandFolder(CCatalog* catalog, const CString& folder,
         if (name == L"." || name == L"..")
             continue;
         const CString full = AppendPathComponent(folder, name);
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && EndOfNameEndingInDotOrSpace(name) < 0)
             subfolders.push_back(full);
-        else if (catalog->IsSupportedExtension(GetExtension(name)))
+        // As a folder import: music the catalog does not read by its name, and names the system
+        // cannot reach, are taken along for the import to name.
+        else if (catalog->IsSupportedExtension(GetExtension(name)) || IsUnreadMusicFile(full))
             m_foundFiles.push_back(full);
     } while (FindNextFileW(search.get(), &found));
     search.reset();

@@ -48,7 +48,8 @@ public:
     // Each path becomes the path of a catalog item, or is removed (and, when leftOut is given,
     // appended there as it was given).
     void ResolvePaths(std::vector<CString>& paths, BOOL useLocator, std::vector<CString>* leftOut = nullptr);
-    // Appends the supported files inside the listed folders (and all their sub-folders).
+    // Replaces each listed folder by the files inside it (and all its sub-folders) that an import
+    // takes or names: those of supported extensions, other music, names the system cannot reach.
     void ExpandFolders(std::vector<CString>& paths);
 
 private:

@@ -53,6 +53,40 @@ CString FullPathKeepingNames(const CString& path)
     return CString(full.c_str());
 }
 
+// The names of a full path as their folders hold them: the system's long-path lookup gives a long
+// name back as it was asked for (Wine's does), in any letter case. A name at a time is looked for in
+// its folder; from a name that is not there on, the path stays as given. The folder of the last path
+// is kept for the next one, since an import asks for one folder's files in a row.
+std::wstring StoredNames(const std::wstring& path)
+{
+    const size_t slash = path.find_last_of(L'\\');
+    // The root ("C:\", "\\server\share") is taken as given.
+    const size_t server = path.size() > 2 && path[0] == L'\\' && path[1] == L'\\' ? path.find(L'\\', 2) : 0;
+    const size_t share = server && server != std::wstring::npos ? path.find(L'\\', server + 1) : server;
+    const size_t root = share ? (share == std::wstring::npos ? path.size() : share + 1) : 3;
+    if (slash == std::wstring::npos || slash + 1 < root || path.size() <= root ||
+        path.find_first_of(L"*?") != std::wstring::npos)
+        return path;
+    thread_local std::wstring lastAsked;
+    thread_local std::wstring lastStored;
+    const std::wstring folder = path.substr(0, slash);
+    std::wstring stored;
+    if (folder.size() < root)
+        stored = path.substr(0, root - 1);
+    else if (folder == lastAsked)
+        stored = lastStored;
+    else
+        stored = StoredNames(folder);
+    lastAsked = folder;
+    lastStored = stored;
+    const std::wstring name = path.substr(slash + 1);
+    WIN32_FIND_DATAW found{};
+    if (!name.empty() && UniqueFind(FindFirstFileW((stored + L"\\" + name).c_str(), &found)) &&
+        lstrcmpiW(found.cFileName, name.c_str()) == 0)
+        return stored + L"\\" + found.cFileName;
+    return stored + L"\\" + name;
+}
+
 }  // namespace
 
 CString GetFileName(const CString& path)
@@ -179,5 +213,5 @@ CString CanonicalFilePath(const CString& path)
     if (length == 0 || length >= stored.size())
         return CString(full.c_str());
     stored.resize(length);
-    return CString(stored.c_str());
+    return CString(StoredNames(stored).c_str());
 }

@@ -232,7 +232,7 @@ TEST_F(FileMapperTest, AChangedFilesSavedMixMovesToItsNewIdentity)
     item->Release();
 }
 
-TEST_F(FileMapperTest, ExpandFoldersEntersEachFolderOnceAndTakesSupportedFiles)
+TEST_F(FileMapperTest, ExpandFoldersEntersEachFolderOnceAndTakesSupportedFilesInItsPlace)
 {
     MakeWav(L"old\\a.wav", 440);
     MakeWav(L"new\\b.wav", 440);
@@ -247,9 +247,10 @@ TEST_F(FileMapperTest, ExpandFoldersEntersEachFolderOnceAndTakesSupportedFiles)
 
     std::vector<CString> paths = {CString(m_dir.Path().c_str())};
     Mapper()->ExpandFolders(paths);
+    // The folder stands for its files: it is no path to import itself.
     std::vector<std::wstring> found;
-    for (size_t i = 1; i < paths.size(); ++i)
-        found.push_back(paths[i].GetString());
+    for (const CString& path : paths)
+        found.push_back(path.GetString());
     std::sort(found.begin(), found.end());
     const std::vector<std::wstring> expected = {m_dir.File(L"new\\b.wav"), m_dir.File(L"new\\deeper\\c.wav"),
                                                 m_dir.File(L"old\\a.wav")};

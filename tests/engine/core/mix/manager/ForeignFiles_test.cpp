@@ -193,48 +193,61 @@ protected:
     ComPtr<ILoadReport> m_report;
 };
 
+// The folder chosen for an import, or pasted or dropped among files (a ".." in its path): either
+// way each file is taken in or named with its reason, and the folder itself is neither.
 TEST_F(ForeignFiles, AFolderImportTakesWhatCanBeReadAndNamesTheRest)
 {
     MakeRecipes();
+    CreateDirectoryW(m_folder.File(L"lists").c_str(), nullptr);
     ComPtr<ICatalog> catalog;
     ASSERT_EQ(m_engine->QueryInterface(EngineIid::Catalog, catalog.put_void()), S_OK);
-    ComPtr<IProgressStatus> status;
-    ASSERT_EQ(catalog->StartImportDirectory(UniqueBstr(Music().c_str()).get(), nullptr, status.put()), S_OK);
-    for (int waited = 0; status->GetCompletion() != S_OK && waited < 60000; waited += 20)
-        Sleep(20);
-    ASSERT_EQ(status->GetCompletion(), S_OK);
-
-    std::map<std::wstring, std::wstring> leftOut;
-    int count = 0;
-    ASSERT_EQ(m_report->GetImportLeftOutCount(&count), S_OK);
-    for (int i = 0; i < count; ++i) {
-        UniqueBstr path;
-        UniqueBstr reason;
-        ASSERT_EQ(m_report->GetImportLeftOut(i, path.put(), reason.put()), S_OK);
-        leftOut[path.text()] = reason.text();
-    }
-    int unreadable = 0;
-    for (const Recipe& r : Recipes()) {
-        SCOPED_TRACE(r.how);
-        const std::wstring path = MusicFile(r.name);
-        CCatItem* item = nullptr;
-        const bool inCatalog = Catalog()->FindItemByPath(path.c_str(), &item);
-        if (item)
-            item->Release();
-        if (!r.reason) {
-            EXPECT_TRUE(inCatalog) << "not taken in";
-            EXPECT_EQ(leftOut.count(path), 0u);
-            continue;
+    for (const bool pasted : {false, true}) {
+        SCOPED_TRACE(pasted ? "pasted" : "chosen");
+        ForgetOwnItems();
+        ComPtr<IProgressStatus> status;
+        if (pasted) {
+            ASSERT_EQ(catalog->AddImportFile(UniqueBstr(m_folder.File(L"lists\\..\\music").c_str()).get()), S_OK);
+            ASSERT_EQ(catalog->StartImportFiles(nullptr, TRUE, status.put()), S_OK);
+        } else {
+            ASSERT_EQ(catalog->StartImportDirectory(UniqueBstr(Music().c_str()).get(), nullptr, status.put()), S_OK);
         }
-        ++unreadable;
-        EXPECT_FALSE(inCatalog);
-        EXPECT_EQ(leftOut[path], r.reason);
+        for (int waited = 0; status->GetCompletion() != S_OK && waited < 60000; waited += 20)
+            Sleep(20);
+        ASSERT_EQ(status->GetCompletion(), S_OK);
+
+        std::map<std::wstring, std::wstring> leftOut;
+        int count = 0;
+        ASSERT_EQ(m_report->GetImportLeftOutCount(&count), S_OK);
+        for (int i = 0; i < count; ++i) {
+            UniqueBstr path;
+            UniqueBstr reason;
+            ASSERT_EQ(m_report->GetImportLeftOut(i, path.put(), reason.put()), S_OK);
+            leftOut[path.text()] = reason.text();
+        }
+        int unreadable = 0;
+        for (const Recipe& r : Recipes()) {
+            SCOPED_TRACE(r.how);
+            const std::wstring path = MusicFile(r.name);
+            CCatItem* item = nullptr;
+            const bool inCatalog = Catalog()->FindItemByPath(path.c_str(), &item);
+            if (item)
+                item->Release();
+            if (!r.reason) {
+                EXPECT_TRUE(inCatalog) << "not taken in";
+                EXPECT_EQ(leftOut.count(path), 0u);
+                continue;
+            }
+            ++unreadable;
+            EXPECT_FALSE(inCatalog);
+            EXPECT_EQ(leftOut[path], r.reason);
+        }
+        EXPECT_EQ(count, unreadable);
+        EXPECT_EQ(OwnItemCount(), static_cast<int>(Recipes().size()) - unreadable);
+        UniqueBstr line;
+        status->GetText(line.put());
+        EXPECT_EQ(std::wstring(line.text()), L"Import complete: " + std::to_wstring(Recipes().size() - unreadable) +
+                                                 L" file(s) added, " + std::to_wstring(unreadable) + L" left out");
     }
-    EXPECT_EQ(count, unreadable);
-    UniqueBstr line;
-    status->GetText(line.put());
-    EXPECT_EQ(std::wstring(line.text()), L"Import complete: " + std::to_wstring(Recipes().size() - unreadable) +
-                                             L" file(s) added, " + std::to_wstring(unreadable) + L" left out");
 }
 
 TEST_F(ForeignFiles, APlaylistLoadTakesWhatCanBeReadAndNamesTheRest)
@@ -362,7 +375,7 @@ TEST_F(ForeignFiles, MusicFilesOpenAsOneTrackAndOtherFilesAreNamedNotRead)
 }
 
 // A folder imported again under another spelling ("..", letter case) adds nothing, and says so;
-// its items keep the names the file system gives them.
+// its items keep the names the file system gives them, whatever spelling brought them in first.
 TEST_F(ForeignFiles, AFolderSpelledAnotherWayIsImportedOnce)
 {
     const std::vector<int16_t> tone = fixtures::Tone(523, 1.0, 44100, 2);
@@ -377,10 +390,10 @@ TEST_F(ForeignFiles, AFolderSpelledAnotherWayIsImportedOnce)
         const wchar_t* line;
     };
     const Case cases[] = {
-        {"as it is", Music(), L"Import complete: 2 file(s) added, 0 left out"},
+        {"in capitals", upper, L"Import complete: 2 file(s) added, 0 left out"},
+        {"as it is", Music(), L"Import complete: 0 file(s) added, 0 left out"},
         {"through ..", m_folder.File(L"lists\\..\\MUSIC"), L"Import complete: 0 file(s) added, 0 left out"},
         {"through .", m_folder.File(L".\\music\\."), L"Import complete: 0 file(s) added, 0 left out"},
-        {"in capitals", upper, L"Import complete: 0 file(s) added, 0 left out"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
