@@ -250,7 +250,8 @@ std::vector<CMusicFileId> CPlotFileManager::Reconcile()
         int32_t number;
         uint32_t size;
         CString path;
-        // The identity its first "plot" chunk holds, and whether the file holds together.
+        // Whether the file holds together, and the identity its first "plot" chunk holds (read only
+        // where the file is not as its entry recorded it).
         CMusicFileId id;
         bool readable;
     };
@@ -265,9 +266,19 @@ std::vector<CMusicFileId> CPlotFileManager::Reconcile()
         } while (FindNextFileW(find, &data));
         FindClose(find);
     }
-    // Read before the list lock is taken: an analysis job registering its plot meanwhile waits
-    // only for the list's update.
+    // A plot file is never written again in place: one as long as its entry says is taken as it is,
+    // for opening every file would add a read of each to every start. The others are read, before
+    // the list lock is taken: an analysis job registering its plot meanwhile waits only for the
+    // list's update.
+    const std::vector<PROF_STORE_ITEM> recorded = GetEntries();
     for (Found& file : files) {
+        const auto asRecorded = [&file](const PROF_STORE_ITEM& entry) {
+            return entry.number == file.number && entry.size == file.size;
+        };
+        if (std::any_of(recorded.begin(), recorded.end(), asRecorded)) {
+            file.readable = true;
+            continue;
+        }
         CPlotFile plot(file.path, file.id);
         bool whole = false;
         file.readable = plot.ReadIdentity(&file.id, &whole) && file.id.IsValid() && whole;

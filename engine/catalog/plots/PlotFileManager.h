@@ -7,9 +7,11 @@
 // The cache index and the plot files are read from disk and may be damaged or edited by hand:
 // the index's entry count is bounded by the bytes present and by kMaxEntries, entries that name
 // the same file twice are dropped, and a plot file that cannot be read is removed, so that its
-// track is analysed again. Every plot file is checked at Initialise, so that the analysis a
+// track is analysed again. At Initialise every plot file whose size is not the one its entry
+// recorded (a file cut short) and every file without an entry is checked, so that the analysis a
 // damaged one costs is known at start rather than found at the track's first drawing; the
-// identities of those found are kept for the catalog to tell.
+// identities of those found are kept for the catalog to tell. A file damaged without a change of
+// size is found at its first use, as before.
 //
 // Threads: analysis jobs, the plot cache's loader, catalog workers and the user-interface
 // thread. The list lock guards the entries, the settings lock the directory and the maximum;

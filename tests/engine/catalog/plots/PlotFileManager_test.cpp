@@ -321,10 +321,11 @@ TEST_F(PlotFileManagerTest, DamagedCacheIndexesNeverCrashStartUp)
     }
 }
 
-// A plot file damaged while the program was closed is found at the next start, not at its
-// track's first drawing: it is removed with its entry and its identity kept for the catalog to
-// tell. A file without an entry is known by the identity it still holds; one that holds none is
-// only space.
+// A plot file cut while the program was closed is found at the next start, not at its track's
+// first drawing: it is removed with its entry and its identity kept for the catalog to tell. A
+// file without an entry is known by the identity it still holds; one that holds none is only
+// space. A file damaged without a change of size is taken as its entry recorded it and found at
+// its first use.
 TEST_F(PlotFileManagerTest, DamagedPlotFilesAreFoundAtStartByTheirIdentities)
 {
     const CMusicFileId id = MakeId(7);
@@ -356,18 +357,20 @@ TEST_F(PlotFileManagerTest, DamagedPlotFilesAreFoundAtStartByTheirIdentities)
         bool indexed;
         bool damaged;
         bool named;
+        bool usable;
     } rows[] = {
-        {"whole", whole, true, false, false},
-        {"zero length", {}, true, true, true},
-        {"cut in the form's header", cut(6), true, true, true},
-        {"cut at the form's header", cut(12), true, true, true},
-        {"cut in the plot chunk", cut(80), true, true, true},
-        {"cut at the plot chunk's end", cut(plotEnd), true, true, true},
-        {"cut in the table", cut(plotEnd + 20), true, true, true},
-        {"scrambled", scrambled, true, true, true},
-        {"whole, without an entry", whole, false, false, false},
-        {"cut in the table, without an entry", cut(plotEnd + 20), false, true, true},
-        {"cut in the plot chunk, without an entry", cut(80), false, true, false},
+        {"whole", whole, true, false, false, true},
+        {"zero length", {}, true, true, true, false},
+        {"cut in the form's header", cut(6), true, true, true, false},
+        {"cut at the form's header", cut(12), true, true, true, false},
+        {"cut in the plot chunk", cut(80), true, true, true, false},
+        {"cut at the plot chunk's end", cut(plotEnd), true, true, true, false},
+        {"cut in the table", cut(plotEnd + 20), true, true, true, false},
+        {"scrambled", scrambled, true, false, false, false},
+        {"whole, without an entry", whole, false, false, false, true},
+        {"cut in the table, without an entry", cut(plotEnd + 20), false, true, true, false},
+        {"cut in the plot chunk, without an entry", cut(80), false, true, false, false},
+        {"scrambled, without an entry", scrambled, false, true, false, false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.damage);
@@ -383,7 +386,7 @@ TEST_F(PlotFileManagerTest, DamagedPlotFilesAreFoundAtStartByTheirIdentities)
                       row.named ? std::vector<CMusicFileId>{id} : std::vector<CMusicFileId>{});
             EXPECT_EQ(FileExists(path), !row.damaged);
             EXPECT_EQ(manager.GetEntryCount(), row.damaged ? 0 : 1);
-            EXPECT_EQ(manager.OpenPlotFile(id) != nullptr, !row.damaged);
+            EXPECT_EQ(manager.OpenPlotFile(id) != nullptr, row.usable);
         }
         CPlotFileManager next;
         ASSERT_TRUE(next.Initialise());
