@@ -381,10 +381,14 @@ TEST_F(ImportReport, ALongReportIsKeptWholeInAFileTheMessageNames)
 // falls, until the analysis says it is complete.
 TEST_F(ImportReport, AfterAnImportTheStatusBarCountsTheSongsLeftToAnalyse)
 {
+    // Music the engine has not analysed before: a run that ended early leaves the analysis of its
+    // songs stored by their music, and songs of the same music would have nothing left to analyse.
+    const int unheard = static_cast<int>(GetTickCount() % 97);
     std::vector<std::wstring> songs;
     for (int i = 0; i < 4; ++i) {
         songs.push_back(m_folder.File(L"song " + std::to_wstring(i) + L".wav"));
-        ASSERT_TRUE(fixtures::WriteWav16(songs.back(), fixtures::Tone(220 + 110 * i, 20.0, 44100, 2), 44100, 2));
+        ASSERT_TRUE(
+            fixtures::WriteWav16(songs.back(), fixtures::Tone(220 + 110 * i + unheard, 20.0, 44100, 2), 44100, 2));
     }
     WriteSettingsString(L"Catalog Import Directory", m_folder.Path().c_str());
     Start();
