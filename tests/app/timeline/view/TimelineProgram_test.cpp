@@ -288,16 +288,22 @@ constexpr int kCaptionY = 27;
 constexpr int kDragPixels = 80;
 
 // The mix end of the saved mix's first track (its one segment's end); -1 when it cannot be read.
-LONGLONG FirstTrackEnd(const std::wstring& document)
+// A time of the saved mix's first track, as `get` reads it; -1 when it cannot be read.
+LONGLONG FirstTrackTime(const std::wstring& document, HRESULT (STDMETHODCALLTYPE ITrackEditItem::*get)(LONGLONG*))
 {
-    LONGLONG end = -1;
+    LONGLONG time = -1;
     ReadSavedMix(document, [&](IMixManager& mix) {
         DWORD id = 0;
         ComPtr<ITrackEditItem> track;
         if (mix.GetTrackIdAt(0, &id) == S_OK && mix.GetTrackById(id, track.put()) == S_OK)
-            track->GetEndTime(&end);
+            (track.get()->*get)(&time);
     });
-    return end;
+    return time;
+}
+
+LONGLONG FirstTrackEnd(const std::wstring& document)
+{
+    return FirstTrackTime(document, &ITrackEditItem::GetEndTime);
 }
 
 }  // namespace
@@ -401,7 +407,8 @@ LONGLONG FirstPauseStart(const std::vector<float>& sink)
 // On the clock axis at 100,000 microseconds per pixel, hovering the segment's last pixels offers
 // "Crop or Extend Segment"; pressed there and dragged 80 pixels earlier, the pointer let go below
 // the view, the crop is committed: the saved mix's first track ends that much earlier, and played
-// from the beginning the pause after it is heard there.
+// from the beginning the pause after it is heard where the track falls silent (its fade-out, which
+// follows the outro the crop took along, ends at or before the cut).
 TEST_F(TimelineProgram, AnalysedTrackIsCroppedAtItsLastPixelsAndHeardSo)
 {
     ASSERT_TRUE(AnalyseBeforeTheRun(Document(), Files())) << "the click files' analysis was not stored";
@@ -455,6 +462,8 @@ TEST_F(TimelineProgram, AnalysedTrackIsCroppedAtItsLastPixelsAndHeardSo)
         run.Kill();
     }
     const LONGLONG end = FirstTrackEnd(Document());
+    const LONGLONG silent = FirstTrackTime(Document(), &ITrackEditItem::GetAudibleEnd);
+    EXPECT_LE(silent, end) << "the first track sounds past its end";
     EXPECT_NEAR(static_cast<double>(end), static_cast<double>(original - kCropPixels * kWideMicrosecondsPerPixel),
                 1000000.0)
         << "the first track ends at " << end << ", was " << original;
@@ -463,6 +472,6 @@ TEST_F(TimelineProgram, AnalysedTrackIsCroppedAtItsLastPixelsAndHeardSo)
     const size_t from = std::min(sink.size(), static_cast<size_t>(sinkBefore / sizeof(float)));
     const LONGLONG pause = FirstPauseStart(std::vector<float>(sink.begin() + from, sink.end()));
     // The fade-out's last clicks may lie under the threshold of silence.
-    EXPECT_NEAR(static_cast<double>(pause), static_cast<double>(end), 1500000.0)
-        << "the pause after the first track is heard at " << pause;
+    EXPECT_NEAR(static_cast<double>(pause), static_cast<double>(silent), 1500000.0)
+        << "the pause after the first track is heard at " << pause << ", the track falls silent at " << silent;
 }
