@@ -12,8 +12,10 @@
 #include "tests/app/look/Pixels.h"
 #include "tests/app/session/ProgramLists.h"
 #include "tests/engine/core/mix/ForeignRecipes.h"
+#include "tests/support/Signals.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UnixTools.h"
+#include "tests/support/WavWriter.h"
 #include "tests/support/ToolSkip.h"
 
 #include <commctrl.h>
