@@ -49,7 +49,7 @@
 #define IDS_UNKNOWN_ARTIST 40006
 #define IDS_ANALYSIS_PROGRESS 40005
 #define IDS_ANALYSIS_COMPLETE 40155
-#define IDS_ANALYSIS_WAITING 40795  // the analysis progress, the count of songs left, and its noun
+#define IDS_ANALYSIS_WAITING 40800  // the analysis progress, the count of songs left, and its noun
 #define IDS_SCANNING_FILE 40176
 #define IDS_CATALOG_UPDATE_COMPLETE 40177
 #define IDS_PLAYING_LOCALLY 40026

@@ -394,7 +394,9 @@ TEST_F(ImportReport, AfterAnImportTheStatusBarCountsTheSongsLeftToAnalyse)
     }
     WriteSettingsString(L"Catalog Import Directory", m_folder.Path().c_str());
     Start();
+    ASSERT_FALSE(HasFatalFailure());
     ImportByKeys(*m_run, m_main, m_folder.Path().substr(m_folder.Path().rfind(L'\\') + 1));
+    ASSERT_FALSE(HasFatalFailure());
     std::vector<int> counts;
     const std::wstring suffix = L" left to analyse";
     // The empty queue at start said "complete" already: what counts comes after the import's line.
