@@ -165,8 +165,15 @@ void CCatalogView::OnDestroy()
 void CCatalogView::OnSize(UINT type, int cx, int cy)
 {
     CView::OnSize(type, cx, cy);
-    if (cx > 0 && cy > 0)
-        Layout(cx, cy);
+    if (cx <= 0 || cy <= 0)
+        return;
+    Layout(cx, cy);
+    // What the view draws along its width and at its foot: the top bar (its line at the right
+    // edge) and the preview strip, which moves with the bottom edge.
+    const CRect bar(0, 0, cx, kTopBarHeight);
+    ::InvalidateRect(m_hWnd, &bar, TRUE);
+    const CRect strip = GetStripRect();
+    ::InvalidateRect(m_hWnd, &strip, TRUE);
 }
 
 void CCatalogView::ShowPreviewBar(BOOL show)

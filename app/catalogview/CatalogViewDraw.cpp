@@ -56,9 +56,11 @@ void CCatalogView::OnDraw(CDC* dc)
     CBitmapCell* corner = nullptr;
     if (g_colorScheme.GetSkinBitmap(kCatalogCornerSkin, &corner))
         DrawTransparentBitmap(dc, corner->bitmap, 0, 0, RGB(255, 255, 255));
-    RepaintStrip();
-    if (HWND header = m_wndList.GetHeaderCtrl())
-        ::InvalidateRect(header, nullptr, FALSE);
+    CRect clip;
+    CRect common;
+    if (dc->GetClipBox(&clip) != ERROR && ::IntersectRect(&common, &clip, GetStripRect()))
+        RepaintStrip();
+    InvalidateHeaderUnderPaint(dc);
     CPen border;
     border.CreatePen(PS_SOLID, 1, g_colorScheme.GetColor(kBorderColor));
     CSelectedObject pen(*dc, border.m_hObject);

@@ -36,6 +36,30 @@ IBrennock* CTrackListView::GetEngine() const
     return GetDocument() ? GetDocument()->GetEngine() : nullptr;
 }
 
+BOOL CTrackListView::PreCreateWindow(CREATESTRUCTW& cs)
+{
+    if (!cs.lpszClass)
+        cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS, LoadCursorW(nullptr, IDC_ARROW),
+                                           reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
+    return CView::PreCreateWindow(cs);
+}
+
+void CTrackListView::InvalidateHeaderUnderPaint(CDC* dc)
+{
+    const HWND header = m_wndList.m_hWnd ? m_wndList.GetHeaderCtrl() : nullptr;
+    if (!header)
+        return;
+    CRect clip;
+    const int region = dc->GetClipBox(&clip);
+    CRect list;
+    m_wndList.GetWindowRect(&list);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&list), 2);
+    CRect common;
+    if (region == NULLREGION || region == ERROR || !::IntersectRect(&common, &clip, &list))
+        return;
+    ::InvalidateRect(header, nullptr, FALSE);
+}
+
 BOOL CTrackListView::CreateList(UINT controlId, const wchar_t* layoutValue, UINT imagesId)
 {
     if (!m_wndList.Create(kListStyle, CRect(0, 0, 100, 100), this, controlId))

@@ -34,6 +34,15 @@ protected:
     // `selectionFormat`: the clipboard format of the selection list.
     explicit CTrackListView(const wchar_t* selectionFormat);
 
+    // The view's own class repaints only what a resize uncovered (no CS_HREDRAW / CS_VREDRAW):
+    // its list and boxes are windows of their own, and what the view draws itself along its width
+    // is invalidated by the view's OnSize. A whole view painted again on every step of a frame's
+    // resize also repainted its list's header.
+    BOOL PreCreateWindow(CREATESTRUCTW& cs) override;
+    // The list's header, invalidated when this paint reached the list's area: the header paints
+    // its parent's pixels itself, and the view (not clipping its children) may have painted there.
+    void InvalidateHeaderUnderPaint(CDC* dc);
+
     IBrennock* GetEngine() const;
     // The engine's service `T` asked by `iid`; empty without engine or service.
     template <class T>

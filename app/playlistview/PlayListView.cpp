@@ -139,6 +139,9 @@ void CPlayListView::OnSize(UINT, int cx, int cy)
         }
     }
     m_wndList.Move(0, m_nStripHeight, cx, cy - m_nStripHeight);
+    // The strip's texts are laid out along the whole width.
+    const CRect strip(0, 0, cx, m_nStripHeight);
+    ::InvalidateRect(m_hWnd, &strip, FALSE);
 }
 
 BOOL CPlayListView::OnEraseBkgnd(HDC)
@@ -150,8 +153,7 @@ BOOL CPlayListView::OnEraseBkgnd(HDC)
 void CPlayListView::OnDraw(CDC* dc)
 {
     PaintStrip(dc);
-    if (HWND header = m_wndList.m_hWnd ? m_wndList.GetHeaderCtrl() : nullptr)
-        ::InvalidateRect(header, nullptr, FALSE);
+    InvalidateHeaderUnderPaint(dc);
 }
 
 void CPlayListView::PaintStrip(CDC* dc)

@@ -318,24 +318,12 @@ std::map<DWORD, ThreadTime> ThreadTimes(DWORD pid)
 // thread's Unix task): the sum over the threads living at the moment.
 double ProcessCpuMs(DWORD pid)
 {
-    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    if (snapshot == INVALID_HANDLE_VALUE)
+    const std::map<DWORD, ThreadTime> times = ThreadTimes(pid);
+    if (times.empty())
         return -1;
-    double ms = -1;
-    THREADENTRY32 entry{};
-    entry.dwSize = sizeof(entry);
-    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
-        if (entry.th32OwnerProcessID != pid)
-            continue;
-        const HANDLE thread = OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ThreadID);
-        if (!thread)
-            continue;
-        const double threadMs = ThreadCpuMs(thread);
-        if (threadMs >= 0)
-            ms = (ms < 0 ? 0 : ms) + threadMs;
-        CloseHandle(thread);
-    }
-    CloseHandle(snapshot);
+    double ms = 0;
+    for (const auto& [id, time] : times)
+        ms += time.ms;
     return ms;
 }
 
@@ -754,22 +742,29 @@ void Measure(const std::wstring& program, const fixtures::TempDir& keep, int ite
 
 constexpr int kMixStarts = 10;
 
-// A 40-track mix of ten click files, 30 s each, analysed beforehand so that the program's run
-// analyses nothing that would repaint the timeline under the probe.
+// A 40-track mix of ten click files, 30 s each, written as `document` in `folder`, analysed
+// beforehand so that the program's run analyses nothing that would repaint the timeline under the
+// probe; false (told) when it could not be made.
+bool WriteAnalysedMix(const fixtures::TempDir& folder, const std::wstring& document)
+{
+    constexpr int kFiles = 10;
+    std::vector<std::wstring> files;
+    for (int i = 0; i < kFiles; ++i)
+        files.push_back(folder.Path() + L"\\bench" + std::to_wstring(i) + L".wav");
+    if (WriteRepeatedClickMix(folder.Path(), document, kFiles, 40, 30.0) && AnalyseBeforeTheRun(document, files))
+        return true;
+    std::printf("bench_probe: the 40-track mix could not be made\n");
+    return false;
+}
+
+// The 40-track mix (WriteAnalysedMix) opened by ten starts, stopped and playing.
 void MeasureMix(const std::wstring& program, const fixtures::TempDir& keep)
 {
     SetAsideEngineData data(keep);
     fixtures::TempDir folder(L"bench probe mix");
     const std::wstring document = folder.File(L"clicks.cfp");
-    constexpr int kFiles = 10;
-    std::vector<std::wstring> files;
-    for (int i = 0; i < kFiles; ++i)
-        files.push_back(folder.Path() + L"\\bench" + std::to_wstring(i) + L".wav");
-    if (!data.Ready() || !WriteRepeatedClickMix(folder.Path(), document, kFiles, 40, 30.0) ||
-        !AnalyseBeforeTheRun(document, files)) {
-        std::printf("bench_probe: the 40-track mix could not be made\n");
+    if (!data.Ready() || !WriteAnalysedMix(folder, document))
         return;
-    }
     Series idle;
     for (int run = 0; run < kMixStarts; ++run) {
         if (!RunOnce(program, 0, Load::Idle, idle, document))
@@ -842,15 +837,8 @@ void MeasureResize(const std::wstring& program, const fixtures::TempDir& keep)
     SetAsideEngineData data(keep);
     fixtures::TempDir folder(L"bench probe resize mix");
     const std::wstring document = folder.File(L"clicks.cfp");
-    constexpr int kFiles = 10;
-    std::vector<std::wstring> files;
-    for (int i = 0; i < kFiles; ++i)
-        files.push_back(folder.Path() + L"\\bench" + std::to_wstring(i) + L".wav");
-    if (!data.Ready() || !WriteRepeatedClickMix(folder.Path(), document, kFiles, 40, 30.0) ||
-        !AnalyseBeforeTheRun(document, files)) {
-        std::printf("bench_probe: the 40-track mix could not be made\n");
+    if (!data.Ready() || !WriteAnalysedMix(folder, document))
         return;
-    }
     fixtures::TempDir tree(L"bench probe tree");
     bench::WriteLargeCatalog(data.Folder(), tree, kLargeItems);
     // A person's desktop shows the window's contents while it is dragged; Wine's prefix starts

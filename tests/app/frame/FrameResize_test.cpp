@@ -1,10 +1,12 @@
 // A resize of the main frame in this process, in the 40-pixel steps of a person's drag: each shown
 // pane is sized once a step (a second size lays it out and paints it again for nothing), and the
 // panes keep their proportions exactly as the frame reckons them (the upper row's share of the
-// rows, the catalog's of the lower row's width, truncated).
+// rows, the catalog's of the lower row's width, truncated); the list views, which repaint only
+// what a step changed, show after each step what a whole repaint shows.
 #include "app/playlistview/PlayListView.h"
 #include "classlib/ui/View.h"
 #include "tests/app/InProcessFrame.h"
+#include "tests/app/look/Pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +52,23 @@ int Height(const RECT& rect)
     return rect.bottom - rect.top;
 }
 
+// The screen's pixels of a window, as shown.
+std::vector<COLORREF> ScreenPixels(HWND window)
+{
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    looktest::PixelTarget shown(rect.right - rect.left, rect.bottom - rect.top, [](int, int) { return 0; });
+    HDC screen = GetDC(nullptr);
+    BitBlt(shown.DC(), 0, 0, shown.Width(), shown.Height(), screen, rect.left, rect.top, SRCCOPY);
+    ReleaseDC(nullptr, screen);
+    GdiFlush();
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < shown.Height(); ++y)
+        for (int x = 0; x < shown.Width(); ++x)
+            pixels.push_back(shown.Pixel(x, y));
+    return pixels;
+}
+
 class FrameResize : public InProcessFrame {
 protected:
     void SetUp() override { OpenFrame(RUNTIME_CLASS(CPlayListView)); }
@@ -60,6 +79,16 @@ protected:
         g_procedures.clear();
         g_sizes.clear();
         CloseFrame();
+    }
+    // The frame shown at 900 x 650, settled; its visible views.
+    std::vector<HWND> ShowViews()
+    {
+        ::SetWindowPos(frame->m_hWnd, nullptr, 0, 0, 900, 650, SWP_NOZORDER | SWP_NOACTIVATE);
+        ::ShowWindow(frame->m_hWnd, SW_SHOWNA);
+        PumpMessagesFor(300);
+        std::vector<HWND> views;
+        EnumChildWindows(frame->m_hWnd, CollectView, reinterpret_cast<LPARAM>(&views));
+        return views;
     }
 };
 
@@ -73,11 +102,7 @@ struct Sizes {
 
 TEST_F(FrameResize, EachStepSizesEveryPaneOnceAtItsShare)
 {
-    ::SetWindowPos(frame->m_hWnd, nullptr, 0, 0, 900, 650, SWP_NOZORDER | SWP_NOACTIVATE);
-    ::ShowWindow(frame->m_hWnd, SW_SHOWNA);
-    PumpMessagesFor(300);
-    std::vector<HWND> views;
-    EnumChildWindows(frame->m_hWnd, CollectView, reinterpret_cast<LPARAM>(&views));
+    const std::vector<HWND> views = ShowViews();
     HWND catalog = nullptr, timeline = nullptr;
     for (const HWND view : views) {
         const CWnd* wnd = CWnd::FromHandlePermanent(view);
@@ -118,5 +143,31 @@ TEST_F(FrameResize, EachStepSizesEveryPaneOnceAtItsShare)
         const int rows = after.upper + after.lower;
         EXPECT_NEAR(after.upper, rows * before.upper / (before.upper + before.lower), 1) << "step of " << step;
         EXPECT_NEAR(after.catalog, after.lowerWidth * before.catalog / before.lowerWidth, 1) << "step of " << step;
+    }
+}
+
+TEST_F(FrameResize, ListViewsShowAfterEachStepWhatAWholeRepaintShows)
+{
+    const std::vector<HWND> views = ShowViews();
+    std::vector<HWND> lists;
+    for (const HWND view : views) {
+        const std::string name = CWnd::FromHandlePermanent(view)->GetRuntimeClass()->m_lpszClassName;
+        if (name == "CCatalogView" || name == "CPlayListView")
+            lists.push_back(view);
+    }
+    ASSERT_EQ(lists.size(), 2u);
+    for (const int step : {40, 40, -40, -40, -40}) {
+        RECT now{};
+        ::GetWindowRect(frame->m_hWnd, &now);
+        ::SetWindowPos(frame->m_hWnd, nullptr, 0, 0, Width(now) + step, Height(now) + step,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        PumpMessagesFor(200);
+        for (const HWND view : lists) {
+            const std::vector<COLORREF> stepped = ScreenPixels(view);
+            ::RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            PumpMessagesFor(200);
+            EXPECT_TRUE(ScreenPixels(view) == stepped)
+                << CWnd::FromHandlePermanent(view)->GetRuntimeClass()->m_lpszClassName << " after the step of " << step;
+        }
     }
 }
