@@ -421,10 +421,14 @@ TEST_F(ImportReport, AfterAnImportTheStatusBarCountsTheSongsLeftToAnalyse)
         180000);
     EXPECT_TRUE(complete) << "the analysis did not end: " << testing::PrintToString(StatusText(m_main));
     ASSERT_FALSE(counts.empty()) << "no count of the songs left to analyse was shown";
-    // The four songs and the fixture's tone.
-    EXPECT_LE(counts.front(), 5);
+    // The four songs and the fixture's tone. The count rises while the import still brings songs
+    // in (the catalog's tick may show the last one after the import's dialog closed); from its
+    // highest it only falls.
+    const auto highest = std::max_element(counts.begin(), counts.end());
+    EXPECT_LE(*highest, 5);
     EXPECT_GE(counts.back(), 1);
-    EXPECT_TRUE(std::is_sorted(counts.rbegin(), counts.rend())) << "the count rose: " << testing::PrintToString(counts);
+    EXPECT_TRUE(std::is_sorted(std::make_reverse_iterator(counts.end()), std::make_reverse_iterator(highest)))
+        << "the count rose after its highest: " << testing::PrintToString(counts);
     Close(*m_run, m_main);
 }
 
@@ -469,25 +473,37 @@ TEST_P(WatchedFolderReport, NamesTheFilesItLeftOut)
         return text.rfind(opening, 0) == 0 && text.size() > opening.size() + ending.size() &&
                text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
     };
-    HWND box = nullptr;
+    // Each pass that left files out ends in a message of its own: every message is read and
+    // answered until the three files are counted (or none comes), so that the program is never
+    // closed under one of them.
     bool lineShown = false;
-    WaitUntil(
-        [&] {
-            lineShown = lineShown || isClosingLine(StatusText(main));
-            box = WaitForMessageStarting(run.ProcessId(), opening, 0);
-            return box && lineShown;
-        },
-        kProgramMs);
-    ASSERT_NE(box, nullptr) << "the files left out are not named";
-    const std::wstring status = StatusText(main);
-    EXPECT_TRUE(lineShown) << "the status line says " << std::string(status.begin(), status.end());
     int counted = 0;
     std::vector<std::wstring> named;
-    for (const std::wstring& text : Lines(BoxMessage(box))) {
-        if (isClosingLine(text))
-            counted += std::stoi(text.substr(opening.size()));
-        else if (!text.empty())
-            named.push_back(text);
+    bool first = true;
+    while (counted < 3) {
+        HWND box = nullptr;
+        WaitUntil(
+            [&] {
+                lineShown = lineShown || isClosingLine(StatusText(main));
+                box = WaitForMessageStarting(run.ProcessId(), opening, 0);
+                return box && lineShown;
+            },
+            kProgramMs);
+        ASSERT_NE(box, nullptr) << "the files left out are not named: " << counted << " counted";
+        const std::wstring status = StatusText(main);
+        EXPECT_TRUE(lineShown) << "the status line says " << std::string(status.begin(), status.end());
+        for (const std::wstring& text : Lines(BoxMessage(box))) {
+            if (isClosingLine(text))
+                counted += std::stoi(text.substr(opening.size()));
+            else if (!text.empty())
+                named.push_back(text);
+        }
+        if (first) {
+            const std::string kind = ProgramWindowsName(GetParam());
+            ExpectOnScreen(box, L"watched folder report " + std::wstring(kind.begin(), kind.end()));
+            first = false;
+        }
+        Answer(run, box);
     }
     std::sort(named.begin(), named.end());
     EXPECT_EQ(counted, 3);
@@ -496,9 +512,6 @@ TEST_P(WatchedFolderReport, NamesTheFilesItLeftOut)
                          watched + L"\\noise.mp3: not an MP3 file",
                          watched + L"\\wide.wav: not a music file the program reads: 32-bit WAV",
                      }));
-    const std::string kind = ProgramWindowsName(GetParam());
-    ExpectOnScreen(box, L"watched folder report " + std::wstring(kind.begin(), kind.end()));
-    Answer(run, box);
     EXPECT_EQ(RowCount(catalog), 1) << "the good MP3 is the one file taken in";
     Close(run, main);
 }
