@@ -330,8 +330,12 @@ void CMainFrame::OnTimer(UINT_PTR id)
                     app->KickIdle();
             }
         }
-        OpenHandedFile();
-        ShowWatchReport();
+        // A handed file's questions and the watch report's message run message loops of their
+        // own, in which the frame can be closed and deleted: nothing of it is touched after them
+        // (the report waits for the next tick).
+        if (!OpenHandedFile())
+            ShowWatchReport();
+        return;
     }
     CUVFrameWnd::OnTimer(id);
 }

@@ -132,7 +132,8 @@ protected:
     // that the second start can end, and opened by the update timer once no dialog of the program
     // stands in front of the frame and no performance runs.
     LRESULT OnCopyData(WPARAM sender, LPARAM data);
-    void OpenHandedFile();
+    // True when it opened the file (its questions may have run a message loop of their own).
+    bool OpenHandedFile();
     // What folder watching left out is named in a message shown by the update timer, outside the
     // pump of engine updates and once no dialog of the program stands in front of the frame.
     // Reports that come while one waits are shown with it.

@@ -24,14 +24,17 @@ LRESULT CMainFrame::OnCopyData(WPARAM, LPARAM data)
     return TRUE;
 }
 
-void CMainFrame::OpenHandedFile()
+bool CMainFrame::OpenHandedFile()
 {
     if (m_strHandedFile.IsEmpty() || !IsWindowEnabled() || IsPerforming())
-        return;
+        return false;
     const CString path = m_strHandedFile;
     m_strHandedFile.Empty();
-    if (CBrennockDoc* doc = GetDocument())
-        doc->OpenPlaylist(path);
+    CBrennockDoc* doc = GetDocument();
+    if (!doc)
+        return false;
+    doc->OpenPlaylist(path);
+    return true;
 }
 
 void CMainFrame::OnUpdateNotWhilePerforming(CCmdUI* cmdUI)

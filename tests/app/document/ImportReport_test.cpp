@@ -516,6 +516,24 @@ TEST_P(WatchedFolderReport, NamesTheFilesItLeftOut)
     Close(run, main);
 }
 
+// The program closed while the watch report's message is still up (as a session's end or a
+// script closes it): it ends cleanly, the frame not touched after the message's own loop.
+TEST_F(ImportReport, AProgramClosedUnderTheWatchReportEndsCleanly)
+{
+    const std::wstring watched = m_folder.File(L"watched");
+    ASSERT_TRUE(CreateDirectoryW(watched.c_str(), nullptr));
+    WatchAtStart(watched);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    // Made beside the folder and moved in whole, as the other watch test brings its files.
+    ASSERT_TRUE(SoxCopy(Tone(), m_folder.File(L"deep.wav"), "24"));
+    ASSERT_TRUE(MoveFileW(m_folder.File(L"deep.wav").c_str(), (watched + L"\\deep.wav").c_str()));
+    const HWND box = WaitForMessageStarting(m_run->ProcessId(), L"Catalog Auto Update Complete: ");
+    ASSERT_NE(box, nullptr) << "the watch report did not come";
+    PostMessageW(m_main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(m_run->WaitForExit(kProgramMs), 0);
+    m_run.reset();
+}
+
 INSTANTIATE_TEST_SUITE_P(WineWindows, WatchedFolderReport,
                          testing::Values(ProgramWindows::Unmanaged, ProgramWindows::Managed),
                          ProgramWindowsParamName());
