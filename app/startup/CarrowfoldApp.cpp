@@ -116,9 +116,11 @@ BOOL CALLBACK CCarrowfoldApp::FindOtherInstance(HWND hwnd, LPARAM)
 BOOL CCarrowfoldApp::SearchOtherInstance()
 {
     // A pass that was never stopped ends without having seen its first window again (the list
-    // changed meanwhile): enumerate again, at most 10001 passes in all.
+    // changed meanwhile): enumerate again, at most 10001 passes in all. Once the window remembered
+    // first is gone, no pass would come round to it again: the pass just made went through the
+    // whole list, and going round thousands more times would hold the start up for seconds.
     while (EnumWindows(&CCarrowfoldApp::FindOtherInstance, 0)) {
-        if (++m_nEnumPasses > kMaxEnumPasses)
+        if (!IsWindow(m_hFirstEnumWnd) || ++m_nEnumPasses > kMaxEnumPasses)
             break;
     }
     return m_bOtherInstanceFound;

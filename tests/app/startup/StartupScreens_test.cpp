@@ -235,12 +235,18 @@ TEST_F(StartupScreens, StartWithAPlaylistShowsNoSplashAndItsFirstKeyReachesThePr
     ProgramRun run(DoubleFolderProgram(), L"Z:\\tmp\\named.cfp");
     bool splashSeen = false;
     HWND main = nullptr;
-    for (DWORD waited = 0; waited < kProgramMs && !main; waited += 10) {
+    for (DWORD waited = 0; waited < kProgramMs && !main && run.WaitForExit(0) == -1; waited += 10) {
         splashSeen = splashSeen || FindSplash(run.ProcessId()) != nullptr;
         main = FindMainWindow(run.ProcessId());
         Sleep(10);
     }
-    ASSERT_NE(main, nullptr);
+    if (!main) {
+        std::wstring boxes;
+        for (const HWND box : VisibleDialogs(run.ProcessId()))
+            boxes += L" \"" + BoxMessage(box) + L"\"";
+        FAIL() << "no main window; the program's exit code " << run.WaitForExit(0)
+               << " (-1: still running), its boxes:" << Narrow(boxes);
+    }
     for (int i = 0; i < 50; ++i) {
         splashSeen = splashSeen || FindSplash(run.ProcessId()) != nullptr;
         Sleep(20);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <thread>
 
@@ -367,6 +368,59 @@ TEST_F(Startup, AWindowThatStopsAnsweringDoesNotHoldTheStartUp)
     CloseHandle(release);
     EXPECT_NE(main, nullptr) << "the start waited for the window that does not answer";
     EXPECT_LT(shown, usual + 8000) << "a start took " << shown << " ms, one without that window " << usual << " ms";
+}
+
+// A window that closes as the search asks it (another program's window going away at that moment):
+// the search remembered it as the first of its pass, so no later pass comes round to it again, and
+// the start must not go round the whole list thousands of times looking for it.
+TEST_F(Startup, AWindowThatClosesAsTheSearchAsksItDoesNotHoldTheStartUp)
+{
+    const auto timedStart = [] {
+        const DWORD start = GetTickCount();
+        ProgramRun run(DoubleFolderProgram());
+        const HWND main = run.WaitForMainWindow(kProgramMs);
+        const DWORD shown = GetTickCount() - start;
+        EXPECT_NE(main, nullptr);
+        if (main) {
+            PostMessageW(main, WM_CLOSE, 0, 0);
+            EXPECT_EQ(run.WaitForExit(30000), 0);
+        }
+        return shown;
+    };
+    const DWORD usual = timedStart();
+
+    static UINT asked = RegisterWindowMessageW(L"Carrowfold 5 MultiInst communication");
+    static std::atomic<bool> closed{false};
+    WNDCLASSW windowClass{};
+    windowClass.lpszClassName = L"ClosesWhenAsked";
+    windowClass.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message == asked) {
+            closed = true;
+            DestroyWindow(hwnd);
+            return 0;
+        }
+        if (message == WM_DESTROY)
+            PostQuitMessage(0);
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    };
+    ASSERT_TRUE(RegisterClassW(&windowClass));
+    HANDLE made = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread closing([&] {
+        // Made last, it is the first window of the list the search goes through.
+        CreateWindowExW(0, windowClass.lpszClassName, L"Deckwright notes", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                        nullptr, nullptr);
+        SetEvent(made);
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0) > 0)
+            DispatchMessageW(&msg);
+    });
+    WaitForSingleObject(made, INFINITE);
+    const DWORD shown = timedStart();
+    closing.join();
+    CloseHandle(made);
+    UnregisterClassW(windowClass.lpszClassName, nullptr);
+    EXPECT_TRUE(closed) << "the search did not ask the window";
+    EXPECT_LT(shown, usual + 2000) << "a start took " << shown << " ms, one without that window " << usual << " ms";
 }
 
 }  // namespace
