@@ -45,6 +45,10 @@ void WriteLargeCatalog(const std::wstring& dataFolder, const fixtures::TempDir& 
         fields.texts[1] = L"Track " + std::to_wstring((i * 7919) % items);
         fields.texts[2] = L"Artist " + std::to_wstring(i % 977);
         fields.texts[3] = L"Album " + std::to_wstring(i % 131);
+        // No category names: the data folder holds no category list, and items naming categories
+        // it lacks have them made again at the start, told in a message that takes every input
+        // meant for the frame.
+        fields.texts[6].clear();
         fields.thumbnails.clear();
         const CMusicFileId id = IdOf(i);
         const BYTE* bytes = id.GetBytes();

@@ -616,6 +616,15 @@ bool RunOnce(const std::wstring& program, int items, Load load, Series& series, 
     const double answered = bench::NowMs() - start;
     run.WaitForMainWindow(kProgramMs);
     const double splashGone = bench::NowMs() - start;
+    // A message the start shows holds every input meant for the frame: a click or a drag timed
+    // under it would change nothing on the screen.
+    if (const std::vector<HWND> dialogs = VisibleDialogs(run.ProcessId()); !dialogs.empty()) {
+        wchar_t caption[256] = L"";
+        GetWindowTextW(dialogs.front(), caption, 256);
+        std::printf("bench_probe: the program showed a message at its start (\"%ls\"): no input is timed\n", caption);
+        run.Kill();
+        return false;
+    }
     if (!document.empty())
         WaitForTitleContaining(main, L"clicks", kProgramMs);
     if (probes == Probes::ResizeOnly) {
