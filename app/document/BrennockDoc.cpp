@@ -389,6 +389,15 @@ void CBrennockDoc::ActOnUiUpdate(uint32_t code, uint32_t value)
     }
     if (code == kUpdateAnalysisWaiting) {
         m_nAnalysisWaiting = static_cast<int>(value);
+        // The progress line on show takes the new count at once: one drawn before the last songs
+        // of an import were counted would otherwise stand until the next progress, and the count
+        // would be seen to rise after the import.
+        CMainFrame* frame = nullptr;
+        if (!m_strAnalysisLineShown.IsEmpty() && GetMainFrame(&frame) &&
+            frame->GetStatusText(0) == m_strAnalysisLineShown) {
+            m_strAnalysisLineShown = AnalysisLine();
+            frame->SetStatusText(0, m_strAnalysisLineShown);
+        }
         return;
     }
     if (code == kUpdateTracksFromCatalogItem) {
@@ -422,20 +431,26 @@ void CBrennockDoc::ActOnUiUpdate(uint32_t code, uint32_t value)
     } else if (code >= kUpdateAnalysisProgressFirst && code <= kUpdateAnalysisProgressLast) {
         if (!FormatCatalogItemTitle(value, &item))
             return;
-        text.Format(LoadText(IDS_ANALYSIS_PROGRESS), static_cast<int>(code - kUpdateAnalysisProgressFirst),
-                    item.GetString());
-        // After an import the closing line gives way to the analysis: how much of it is left is
-        // what tells the user when the new items' tempos will all be there.
-        if (m_nAnalysisWaiting > 0) {
-            CString left;
-            left.Format(LoadText(IDS_ANALYSIS_WAITING), text.GetString(), m_nAnalysisWaiting,
-                        CountNoun(m_nAnalysisWaiting, IDS_NOUN_SONG, IDS_NOUN_SONGS).GetString());
-            text = left;
-        }
+        m_strAnalysisProgress.Format(LoadText(IDS_ANALYSIS_PROGRESS),
+                                     static_cast<int>(code - kUpdateAnalysisProgressFirst), item.GetString());
+        m_strAnalysisLineShown = AnalysisLine();
+        text = m_strAnalysisLineShown;
     } else {
         return;
     }
     frame->SetStatusText(0, text);
+}
+
+CString CBrennockDoc::AnalysisLine() const
+{
+    // After an import the closing line gives way to the analysis: how much of it is left is what
+    // tells the user when the new items' tempos will all be there.
+    if (m_nAnalysisWaiting <= 0)
+        return m_strAnalysisProgress;
+    CString line;
+    line.Format(LoadText(IDS_ANALYSIS_WAITING), m_strAnalysisProgress.GetString(), m_nAnalysisWaiting,
+                CountNoun(m_nAnalysisWaiting, IDS_NOUN_SONG, IDS_NOUN_SONGS).GetString());
+    return line;
 }
 
 BOOL CBrennockDoc::ConfirmSaveOnClose()

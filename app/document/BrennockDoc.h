@@ -93,6 +93,8 @@ protected:
     // What the document does with one update after the views: the modified flag, the tracks of
     // a refreshed catalog item, the progress texts in the frame's status bar.
     void ActOnUiUpdate(uint32_t code, uint32_t value);
+    // The analysis progress line with the count of the songs left, when there are any.
+    CString AnalysisLine() const;
 
     // Makes the document a new one without a file: no path, the default title.
     void ForgetPath();
@@ -136,6 +138,9 @@ protected:
     BOOL m_bDocumentHeldTracks = FALSE;
     // How many catalog items the engine last said wait for their analysis (0 until it says).
     int m_nAnalysisWaiting = 0;
+    // The last analysis progress line: without the count, and as the status bar was given it.
+    CString m_strAnalysisProgress;
+    CString m_strAnalysisLineShown;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -233,6 +233,11 @@ void CMainFrame::SetStatusText(int pane, const wchar_t* text)
         m_wndStatusBar.SetPaneText(pane, text);
 }
 
+CString CMainFrame::GetStatusText(int pane) const
+{
+    return m_wndStatusBar.m_hWnd ? m_wndStatusBar.GetPaneText(pane) : CString();
+}
+
 BOOL CMainFrame::CompleteStartUp(BOOL reopenLastPlaylist)
 {
     CBrennockDoc* doc = GetDocument();

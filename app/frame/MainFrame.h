@@ -102,6 +102,7 @@ public:
     void OfferLostCatalogItems(const CString& told, const CString& lost, UINT withFolder, UINT withoutFolder);
     // Text of status-bar pane 0 (progress and completion messages) or 1 (output state).
     void SetStatusText(int pane, const wchar_t* text);
+    CString GetStatusText(int pane) const;
     // The status bar's window (a child of the frame with id AFX_IDW_STATUS_BAR), or NULL.
     HWND GetStatusBar() const { return m_wndStatusBar.m_hWnd; }
 

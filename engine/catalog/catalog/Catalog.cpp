@@ -343,6 +343,7 @@ bool CCatalog::AddItemFromFile(const wchar_t* path, CCatItem** out, BOOL refresh
         item->SetPresent(TRUE);
         if (refresh && item->RefreshFromFile()) {
             QueueIfNeeded(item.get());
+            ReportAnalysisWaiting();
             PostToQueueGroup(kItemChangedCode, static_cast<int>(item->GetItemId()));
         }
         if (out)
@@ -362,6 +363,9 @@ bool CCatalog::AddItemFromFile(const wchar_t* path, CCatItem** out, BOOL refresh
         AppendItem(ComPtr<CCatItem>(item).detach());
     }
     QueueIfNeeded(item.get());
+    // Said as the item comes in, not at the next tick: an import's songs are all counted by the
+    // time it ends, so that the count shown after it only falls.
+    ReportAnalysisWaiting();
     if (out)
         *out = item.detach();
     return true;
@@ -523,11 +527,7 @@ void CCatalog::ProcessProfileQueue()
         }
     }
     const int idle = m_queue->StartNext();
-    const int waiting = m_queue->CountWaiting();
-    if (waiting != m_waitingReported) {
-        PostToQueueGroup(kAnalysisWaitingCode, waiting, TRUE);
-        m_waitingReported = waiting;
-    }
+    ReportAnalysisWaiting();
     if (idle == 1) {
         if (!m_idleReported) {
             PostToQueueGroup(kAnalysisIdleCode, 0);
@@ -535,6 +535,20 @@ void CCatalog::ProcessProfileQueue()
         }
     } else {
         m_idleReported = 0;
+    }
+}
+
+void CCatalog::ReportAnalysisWaiting()
+{
+    if (!m_queue)
+        return;
+    CSingleThreadLock hold(&m_waitingLock);
+    const int waiting = m_queue->CountWaiting();
+    // Not coalesced by code: a queued entry coalesced so keeps its first value, and the program
+    // would read a count already gone by, lower than the one before it.
+    if (waiting != m_waitingReported) {
+        PostToQueueGroup(kAnalysisWaitingCode, waiting);
+        m_waitingReported = waiting;
     }
 }
 

@@ -10,7 +10,8 @@
 // Threads: the user-interface thread (ICatalog), the service thread (the tick), analysis jobs
 // and catalog workers. The item-array lock guards both arrays; the catalog lock serialises
 // adding, loading, deleting and stored-settings changes. Lock order: catalog lock, item-array
-// lock, analysis queue, then an item's own lock; an item never takes the catalog's locks.
+// lock, the waiting count's lock, analysis queue, then an item's own lock; an item never takes
+// the catalog's locks.
 #pragma once
 
 #include <windows.h>
@@ -182,6 +183,8 @@ private:
     // An audio item whose identity has no stored profile is queued; one whose identity has a
     // profile and that has no tempo takes that profile's results.
     void QueueIfNeeded(CCatItem* item);
+    // Posts how many items wait for their analysis when it changed since it was last posted.
+    void ReportAnalysisWaiting();
     // Byte copies of an analysed file share its stored analysis: those whose key is an outdated
     // analysis's take the new results at once, for at the next start their stored analysis is
     // current and nothing would replace their key. Returns their ids.
@@ -219,6 +222,8 @@ private:
     InnerPtr<CCatUpdater> m_updater;
     CSingleThreadToken m_itemsLock;
     CSingleThreadToken m_catalogLock;
+    // Serialises the waiting count's reports, so that the last one posted is the last one counted.
+    CSingleThreadToken m_waitingLock;
     CString m_extensions;
     std::unique_ptr<CMusicFileIdObjStore> m_profiles;
     std::unique_ptr<CMusicFileIdObjStore> m_defaultMixes;

@@ -379,8 +379,8 @@ TEST_F(ImportReport, ALongReportIsKeptWholeInAFileTheMessageNames)
 }
 
 // Edit > Import Directory by keys, over a folder of songs: the import's dialog closes as the
-// import ends, and the status bar then says how many songs are left to analyse, a count that only
-// falls, until the analysis says it is complete.
+// import ends, and the status bar then says how many songs are left to analyse, a count that never
+// rises, until the analysis says it is complete.
 TEST_F(ImportReport, AfterAnImportTheStatusBarCountsTheSongsLeftToAnalyse)
 {
     // Music the engine has not analysed before: a run that ended early leaves the analysis of its
@@ -399,14 +399,16 @@ TEST_F(ImportReport, AfterAnImportTheStatusBarCountsTheSongsLeftToAnalyse)
     ASSERT_FALSE(HasFatalFailure());
     std::vector<int> counts;
     const std::wstring suffix = L" left to analyse";
-    // The empty queue at start said "complete" already: what counts comes after the import's line.
+    // The empty queue at start said "complete" already: what counts comes once the import has
+    // ended, its five songs listed and its dialog gone. (While it runs, the line under its dialog
+    // counts the songs as they come in.)
     bool imported = false;
     const bool complete = WaitUntil(
         [&] {
-            const std::wstring text = StatusText(m_main);
-            imported = imported || text.rfind(L"Import complete: ", 0) == 0 || text.rfind(L"Calculating BPM", 0) == 0;
+            imported = imported || (RowCount(m_catalog) == 5 && VisibleDialogs(m_run->ProcessId()).empty());
             if (!imported)
                 return false;
+            const std::wstring text = StatusText(m_main);
             if (text == L"BPM Calculation and Plot Creation is complete")
                 return true;
             if (text.size() > suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0) {
@@ -421,14 +423,12 @@ TEST_F(ImportReport, AfterAnImportTheStatusBarCountsTheSongsLeftToAnalyse)
         180000);
     EXPECT_TRUE(complete) << "the analysis did not end: " << testing::PrintToString(StatusText(m_main));
     ASSERT_FALSE(counts.empty()) << "no count of the songs left to analyse was shown";
-    // The four songs and the fixture's tone. The count rises while the import still brings songs
-    // in (the catalog's tick may show the last one after the import's dialog closed); from its
-    // highest it only falls.
-    const auto highest = std::max_element(counts.begin(), counts.end());
-    EXPECT_LE(*highest, 5);
+    // The four songs and the fixture's tone, every one counted by the time the import ended: the
+    // count never rises once shown (it had shown 4 and then 5 while the catalog counted the last
+    // song only at its next tick).
+    EXPECT_LE(counts.front(), 5);
     EXPECT_GE(counts.back(), 1);
-    EXPECT_TRUE(std::is_sorted(std::make_reverse_iterator(counts.end()), std::make_reverse_iterator(highest)))
-        << "the count rose after its highest: " << testing::PrintToString(counts);
+    EXPECT_TRUE(std::is_sorted(counts.rbegin(), counts.rend())) << "the count rose: " << testing::PrintToString(counts);
     Close(*m_run, m_main);
 }
 

@@ -419,6 +419,42 @@ TEST_F(Queries, ProgressAndCompletionUpdatesShowInTheFirstStatusPane)
     }
 }
 
+// A new count of the songs left rewrites the analysis line on show at once, so that a line drawn
+// before an import's last songs were counted does not stand after the import; another text in the
+// pane (the import's closing line) is left alone. Each row follows the one before it.
+TEST_F(Queries, ANewCountRewritesTheAnalysisLineOnShowOnly)
+{
+    struct Step {
+        const char* name;
+        const wchar_t* shown;  // put into pane 0 first, when not null
+        int code;
+        int value;
+        const wchar_t* text;  // of pane 0 afterwards
+    } steps[] = {
+        {"four wait", nullptr, 24, 4, L"-"},
+        {"progress", nullptr, 1040, 10,
+         L"Calculating BPM and Creating Plot (40%) for \"Alpha\" by Ann: 4 songs left to analyse"},
+        {"the last song counted", nullptr, 24, 5,
+         L"Calculating BPM and Creating Plot (40%) for \"Alpha\" by Ann: 5 songs left to analyse"},
+        {"none wait", nullptr, 24, 0, L"Calculating BPM and Creating Plot (40%) for \"Alpha\" by Ann"},
+        {"the import's line", L"Import complete: 5 file(s) added, 0 left out", 24, 3,
+         L"Import complete: 5 file(s) added, 0 left out"},
+        {"the next progress", nullptr, 1050, 20,
+         L"Calculating BPM and Creating Plot (50%) for \"Beta\" by unknown: 3 songs left to analyse"},
+    };
+    ASSERT_NE(frame->GetStatusBar(), nullptr);
+    frame->SetTimer(kUiUpdateTimer, kUiUpdateIntervalMs);
+    frame->SetStatusText(0, L"-");
+    for (const auto& step : steps) {
+        if (step.shown)
+            frame->SetStatusText(0, step.shown);
+        view->seen.clear();
+        engine->PostUpdate(step.code, step.value, FALSE);
+        PumpUntilViewsSee(1);
+        EXPECT_EQ(StatusPaneText(frame, 0), step.text) << step.name;
+    }
+}
+
 TEST_F(Pump, OutputUpdateShowsTheWebcastAddressOrLocalPlayInTheSecondStatusPane)
 {
     struct Case {

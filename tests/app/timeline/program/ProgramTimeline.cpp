@@ -8,6 +8,7 @@
 #include "tests/support/DragInput.h"
 
 #include <climits>
+#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -124,10 +125,20 @@ HWND OpenOnTheClockAxis(ProgramRun& run)
     BringToFront(main);
     if (!ChooseFromMenu(run.ProcessId(), main, kTimelineMenuKey, kClockAxisKey))
         return nullptr;
-    for (int zoom = 0; zoom < kZoomIns; ++zoom)
-        PressCtrlKey(main, VK_NEXT);
-    ClickScrollBarPageLeft(view, kPageLeftClicks);
+    ZoomAtTheMixStart(main, view, kZoomIns);
     return main;
+}
+
+void Zoom(HWND main, int steps)
+{
+    for (int zoom = 0; zoom < std::abs(steps); ++zoom)
+        PressCtrlKey(main, steps > 0 ? VK_NEXT : VK_PRIOR);
+}
+
+void ZoomAtTheMixStart(HWND main, HWND view, int steps)
+{
+    Zoom(main, steps);
+    ClickScrollBarPageLeft(view, kPageLeftClicks);
 }
 
 void TimelineProgram::StartOnTheClockAxis(TimelineRun& run, ProgramWindows windows)
@@ -138,6 +149,13 @@ void TimelineProgram::StartOnTheClockAxis(TimelineRun& run, ProgramWindows windo
     run.main = OpenOnTheClockAxis(*run.program);
     ASSERT_NE(run.main, nullptr) << "the mix did not open in the timeline";
     run.view = FindTimelineView(run.main);
+}
+
+void TimelineProgram::StartAnalysedOnTheClockAxis(TimelineRun& run, const std::vector<std::wstring>& files,
+                                                  ProgramWindows windows)
+{
+    ASSERT_TRUE(AnalyseBeforeTheRun(Document(), files)) << "the files' analysis was not stored";
+    StartOnTheClockAxis(run, windows);
 }
 
 bool ReadSavedMix(const std::wstring& document, const std::function<void(IMixManager&)>& read)
@@ -259,7 +277,7 @@ bool ExportThroughTheDialog(DWORD pid, HWND main, const std::wstring& path)
 void OwnMixTimelineProgram::SetUp()
 {
     TimelineProgram::SetUp();
-    ASSERT_TRUE(m_write(m_folder.File(L""), OwnMix()));
+    ASSERT_TRUE(m_mix.write(m_folder.File(L""), OwnMix()));
     ForgetCatalogFiles(OwnMixFiles());
 }
 
@@ -272,7 +290,7 @@ void OwnMixTimelineProgram::TearDown()
 std::vector<std::wstring> OwnMixTimelineProgram::OwnMixFiles()
 {
     std::vector<std::wstring> paths;
-    for (const std::wstring& name : m_files)
+    for (const wchar_t* name : m_mix.files)
         paths.push_back(m_folder.File(L"") + L"\\" + name);
     return paths;
 }

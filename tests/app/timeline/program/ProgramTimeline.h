@@ -14,10 +14,10 @@
 
 #include <windows.h>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 // The view's header column, left of the content.
@@ -31,6 +31,11 @@ inline constexpr int kPageLeftClicks = 25;
 // Four zooms in from 400,000 microseconds per pixel.
 inline constexpr int kZoomIns = 4;
 inline constexpr LONGLONG kMicrosecondsPerPixel = 400000 >> kZoomIns;
+// The same four zooms out again: the whole click mix (about 122 s) in view.
+inline constexpr LONGLONG kWholeMixMicrosecondsPerPixel = kMicrosecondsPerPixel << kZoomIns;
+// The first row's body, under its caption: a track's crop handles lie there, and past the track's
+// end a click there is a click on the time, not on a track object.
+inline constexpr int kFirstRowBodyY = 39;
 
 // Two zooms out from there: 100,000 microseconds per pixel, the first track's end and the next
 // track's start in view.
@@ -62,6 +67,11 @@ bool ChooseFromMenu(DWORD pid, HWND main, WORD menuKey, WORD itemKey);
 // left until the thumb reaches the arrow, after which the clicks land on the thumb and move
 // nothing.
 void ClickScrollBarPageLeft(HWND view, int clicks);
+// Ctrl+PgDn `steps` times, or Ctrl+PgUp -`steps` times when it is negative: each zoom in halves
+// the microseconds a pixel stands for and keeps the view's centre.
+void Zoom(HWND main, int steps);
+// Zoom, then the view paged back to the mix's start (ClickScrollBarPageLeft).
+void ZoomAtTheMixStart(HWND main, HWND view, int steps);
 // The program's main window once the splash has gone and the document it was started on (a title
 // naming "clicks") is open; null when either did not show.
 HWND WaitForOpenMix(ProgramRun& run);
@@ -126,6 +136,9 @@ protected:
     // Starts the program on the document, its windows as `windows` says, and puts its timeline on
     // the clock axis; a fatal failure when it did not start or the timeline did not show.
     void StartOnTheClockAxis(TimelineRun& run, ProgramWindows windows = ProgramWindows::Unmanaged);
+    // Waits until the analysis of `files` is stored (AnalyseBeforeTheRun), then starts as
+    // StartOnTheClockAxis does; a fatal failure when it was not stored.
+    void StartAnalysedOnTheClockAxis(TimelineRun& run, const std::vector<std::wstring>& files, ProgramWindows windows);
     // The catalog keeps each track by the path the document names (the folder's own, then the name).
     std::vector<std::wstring> Files()
     {
@@ -136,23 +149,40 @@ protected:
     fixtures::TempDir m_folder{L"timeline program"};
 };
 
-// The timeline program beside a mix of its own: `write` writes it (into the test's folder, given
-// first) as the document `document` names there, over the files `files` names there, which the
-// catalog forgets before and after; the program's windows as the parameter says.
+// A mix of the test's own: what writes it (into the test's folder, given first), the document's
+// name there (the click mix's name puts it in the click mix's place, so that the program starts on
+// it) and its two files' names there.
+struct TestMix {
+    bool (*write)(const std::wstring& folder, const std::wstring& path);
+    const wchar_t* document;
+    std::array<const wchar_t*, 2> files;
+};
+// WriteShortFirstTrackMix's mix, started on.
+inline constexpr TestMix kShortFirstTrackMix{WriteShortFirstTrackMix, L"clicks.cfp", {L"short.wav", L"long.wav"}};
+// The same beside the click mix, to be opened in the running program.
+inline constexpr TestMix kShortFirstTrackMixBeside{
+    WriteShortFirstTrackMix, L"short mix.cfp", {L"short.wav", L"long.wav"}};
+// WriteOutroPairMix's mix of two beat-mixed tones, started on.
+inline constexpr TestMix kOutroPairMix{WriteOutroPairMix, L"clicks.cfp", {L"tone.wav", L"next.wav"}};
+
+// The timeline program with a mix of the test's own written before each test, its files forgotten
+// by the catalog before and after; the program's windows as the parameter says.
 class OwnMixTimelineProgram : public TimelineProgram, public testing::WithParamInterface<ProgramWindows> {
 protected:
-    using MixWriter = bool (*)(const std::wstring& folder, const std::wstring& path);
-    OwnMixTimelineProgram(MixWriter write, const wchar_t* document, std::vector<std::wstring> files)
-        : m_write(write), m_document(document), m_files(std::move(files))
-    {}
+    explicit OwnMixTimelineProgram(const TestMix& mix) : m_mix(mix) {}
     void SetUp() override;
     void TearDown() override;
-    std::wstring OwnMix() { return m_folder.File(m_document); }
+    std::wstring OwnMix() { return m_folder.File(m_mix.document); }
     // The own mix's files, as the catalog keeps them (by the path the document names).
     std::vector<std::wstring> OwnMixFiles();
 
 private:
-    MixWriter m_write;
-    const wchar_t* m_document;
-    std::vector<std::wstring> m_files;
+    const TestMix& m_mix;
+};
+
+// The fixture of the tests on one own mix: `using Fixture = OwnMixProgram<kMix>;`.
+template <const TestMix& kMix>
+class OwnMixProgram : public OwnMixTimelineProgram {
+protected:
+    OwnMixProgram() : OwnMixTimelineProgram(kMix) {}
 };

@@ -25,8 +25,6 @@
 
 namespace {
 
-// The first row's body, under its caption: the crop handles' zone holds it.
-constexpr int kFirstRowBodyY = 39;
 // The first track's length and the next track's, as WriteShortFirstTrackMix writes them.
 constexpr LONGLONG kShortTrack = 5000000;
 constexpr double kLongTrackSeconds = 30.0;
@@ -58,10 +56,7 @@ std::vector<double> ToneByWindow(const std::vector<float>& samples, double frequ
 }
 
 // The program started on the mix of a short first track.
-class CroppedFirstTrack : public OwnMixTimelineProgram {
-protected:
-    CroppedFirstTrack() : OwnMixTimelineProgram(WriteShortFirstTrackMix, L"clicks.cfp", {L"short.wav", L"long.wav"}) {}
-};
+using CroppedFirstTrack = OwnMixProgram<kShortFirstTrackMix>;
 
 }  // namespace
 
@@ -75,11 +70,10 @@ TEST_P(CroppedFirstTrack, LeavesTheNextTrackWholeAtTheExportsStart)
 {
     if (!fixtures::HaveUnixTools())
         SKIP_FOR_MISSING_TOOL() << "sox is not reachable from this process";
-    ASSERT_TRUE(AnalyseBeforeTheRun(Document(), OwnMixFiles())) << "the files' analysis was not stored";
     const std::wstring exported = m_folder.File(L"cropped.wav");
     {
         TimelineRun run;
-        ASSERT_NO_FATAL_FAILURE(StartOnTheClockAxis(run, GetParam()));
+        ASSERT_NO_FATAL_FAILURE(StartAnalysedOnTheClockAxis(run, OwnMixFiles(), GetParam()));
         const HWND main = run.main;
         const HWND view = run.view;
         const int end = static_cast<int>(kShortTrack / kMicrosecondsPerPixel);
@@ -120,10 +114,7 @@ constexpr LONGLONG kPairCut = 24000000;
 constexpr DWORD kTempoMarkers = 0xF00000;
 
 // The program started on the mix of two beat-mixed tones.
-class OutroCrop : public OwnMixTimelineProgram {
-protected:
-    OutroCrop() : OwnMixTimelineProgram(WriteOutroPairMix, L"clicks.cfp", {L"tone.wav", L"next.wav"}) {}
-};
+using OutroCrop = OwnMixProgram<kOutroPairMix>;
 
 }  // namespace
 
@@ -139,16 +130,13 @@ TEST_P(OutroCrop, TakesTheOutroAlongAndFadesTheTrackOut)
 {
     if (!fixtures::HaveUnixTools())
         SKIP_FOR_MISSING_TOOL() << "sox is not reachable from this process";
-    ASSERT_TRUE(AnalyseBeforeTheRun(Document(), OwnMixFiles())) << "the files' analysis was not stored";
     const std::wstring exported = m_folder.File(L"outro crop.wav");
     {
         TimelineRun run;
-        ASSERT_NO_FATAL_FAILURE(StartOnTheClockAxis(run, GetParam()));
+        ASSERT_NO_FATAL_FAILURE(StartAnalysedOnTheClockAxis(run, OwnMixFiles(), GetParam()));
         const HWND main = run.main;
         const HWND view = run.view;
-        for (int zoom = 0; zoom < kZoomOuts; ++zoom)
-            PressCtrlKey(main, VK_PRIOR);
-        ClickScrollBarPageLeft(view, kPageLeftClicks);
+        ZoomAtTheMixStart(main, view, -kZoomOuts);
         const std::vector<BYTE> opened = SaveAndRead(main, Document());
         ASSERT_FALSE(opened.empty()) << "Ctrl+S wrote nothing";
         const int end = static_cast<int>(kPairFirstTrack / kWideMicrosecondsPerPixel);
@@ -306,9 +294,8 @@ protected:
 // mix's end, and the view went after it.)
 TEST_P(ExportAfterPlay, LeavesWhatTheFrameShowsAsItWas)
 {
-    ASSERT_TRUE(AnalyseBeforeTheRun(Document(), Files())) << "the click files' analysis was not stored";
     TimelineRun run;
-    ASSERT_NO_FATAL_FAILURE(StartOnTheClockAxis(run, GetParam()));
+    ASSERT_NO_FATAL_FAILURE(StartAnalysedOnTheClockAxis(run, Files(), GetParam()));
     const HWND main = run.main;
     const HWND view = run.view;
     PressShiftKey(main, VK_SPACE);

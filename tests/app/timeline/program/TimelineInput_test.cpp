@@ -488,9 +488,8 @@ class EscapeDuringADrag : public TimelineProgram, public testing::WithParamInter
 // back the marker: the cancelled drag left no undo step of its own.
 TEST_P(EscapeDuringADrag, LeavesTheMixAndTheUndoStepsAsTheyWere)
 {
-    ASSERT_TRUE(AnalyseBeforeTheRun(Document(), Files())) << "the click files' analysis was not stored";
     TimelineRun run;
-    ASSERT_NO_FATAL_FAILURE(StartOnTheClockAxis(run, GetParam()));
+    ASSERT_NO_FATAL_FAILURE(StartAnalysedOnTheClockAxis(run, Files(), GetParam()));
     const HWND main = run.main;
     const HWND view = run.view;
     const std::vector<BYTE> opened = SaveAndRead(main, Document());

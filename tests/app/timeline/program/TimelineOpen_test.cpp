@@ -56,9 +56,8 @@ protected:
 // (The view kept the old scroll position: the opened mix showed only its last 20 s.)
 TEST_P(OpenAnotherMix, ShowsTheOpenedMixFromItsStart)
 {
-    ASSERT_TRUE(AnalyseBeforeTheRun(Document(), Files())) << "the click files' analysis was not stored";
     TimelineRun run;
-    ASSERT_NO_FATAL_FAILURE(StartOnTheClockAxis(run, GetParam()));
+    ASSERT_NO_FATAL_FAILURE(StartAnalysedOnTheClockAxis(run, Files(), GetParam()));
     const HWND main = run.main;
     const HWND view = run.view;
     // Right of the thumb, just short of the right arrow, the bar shows its track. The page-left

@@ -21,12 +21,8 @@ constexpr COLORREF kPlayCursorGreen = RGB(0, 255, 0);
 // The view's tempo graph under the content, and the room the time ruler takes above it.
 constexpr int kTempoGraphHeight = 40;
 constexpr int kRulerHeight = 20;
-// From the tracks' clock axis (25,000 microseconds per pixel) out to 400,000: the whole mix in view.
-constexpr int kZoomOutSteps = 4;
-constexpr LONGLONG kWholeMixMicrosecondsPerPixel = kMicrosecondsPerPixel << kZoomOutSteps;
-// The click that sets the edit cursor: 8 s into the mix, in the first row's body.
+// The click that sets the edit cursor, in the first row's body: 8 s into the whole mix.
 constexpr int kCursorX = 20;
-constexpr int kCursorClickY = 39;
 // Played until the play cursor is a minute into the mix (it stops there, hidden).
 constexpr LONGLONG kPlayedTo = 60000000;
 // Past the 40 ticks of 500 ms after which the view follows the play position again.
@@ -105,14 +101,12 @@ TEST_P(ZoomAfterAWait, KeepsTheEditCursorInViewAfterAStopAndAnExport)
 {
     // Without the pause, which would end the preview at the first track's end.
     ASSERT_TRUE(WriteClickMix(m_folder.File(L""), Document(), 40.0, 0));
-    ASSERT_TRUE(AnalyseBeforeTheRun(Document(), Files())) << "the click files' analysis was not stored";
     TimelineRun run;
-    ASSERT_NO_FATAL_FAILURE(StartOnTheClockAxis(run, GetParam()));
+    ASSERT_NO_FATAL_FAILURE(StartAnalysedOnTheClockAxis(run, Files(), GetParam()));
     const HWND main = run.main;
     const HWND view = run.view;
-    for (int zoom = 0; zoom < kZoomOutSteps; ++zoom)
-        PressCtrlKey(main, VK_PRIOR);
-    session::ClickAt(ViewPoint(view, kCursorX, kCursorClickY));
+    Zoom(main, -kZoomIns);
+    session::ClickAt(ViewPoint(view, kCursorX, kFirstRowBodyY));
     const int line = EditCursorLine(view);
     ASSERT_GE(line, 0) << "no edit cursor after the click";
     EXPECT_NEAR(line, kHeaderWidth + kCursorX, 2) << "the edit cursor is not where the click was";
@@ -130,8 +124,7 @@ TEST_P(ZoomAfterAWait, KeepsTheEditCursorInViewAfterAStopAndAnExport)
     Sleep(kWaitMs);
     ZoomInFourTimesKeepingTheEditCursor(main, view, "a stop");
 
-    for (int zoom = 0; zoom < kZoomIns; ++zoom)
-        PressCtrlKey(main, VK_PRIOR);
+    Zoom(main, -kZoomIns);
     ASSERT_TRUE(ExportThroughTheDialog(run.program->ProcessId(), main, m_folder.File(L"exported.wav")))
         << "the export did not run through its dialog";
     Sleep(kWaitMs);

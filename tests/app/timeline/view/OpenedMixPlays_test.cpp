@@ -18,24 +18,15 @@
 
 namespace {
 
-// Four zooms out from 25,000 microseconds per pixel: the whole click mix (about 122 s) in view.
-constexpr int kZoomOutsToTheWholeMix = 4;
-constexpr LONGLONG kWholeMixMicrosecondsPerPixel = kMicrosecondsPerPixel << kZoomOutsToTheWholeMix;
 // Where the click puts the play cursor: 100 s into the click mix, past the whole short mix (35 s).
 constexpr LONGLONG kLateClick = 100000000;
-// The first row, under its caption: empty there, past the first track's end, so a click there is
-// a click on the time, not on a track object.
-constexpr int kFirstRowY = 39;
 // What the sink must have heard after Space: the short mix's first track, a steady 1 kHz tone of
 // 5 s, heard for 2 s.
 constexpr double kHeardSeconds = 2.0;
 constexpr double kFirstTone = 1000.0;
 
 // The program started on the click mix, the short mix beside it.
-class OpenedMixPlays : public OwnMixTimelineProgram {
-protected:
-    OpenedMixPlays() : OwnMixTimelineProgram(WriteShortFirstTrackMix, L"short mix.cfp", {L"short.wav", L"long.wav"}) {}
-};
+using OpenedMixPlays = OwnMixProgram<kShortFirstTrackMixBeside>;
 
 }  // namespace
 
@@ -45,16 +36,13 @@ protected:
 // play cursor at 100 s, past its end: Space played nothing and the sink stayed silent.)
 TEST_P(OpenedMixPlays, FromItsStartAfterALateClickInTheMixBefore)
 {
-    ASSERT_TRUE(AnalyseBeforeTheRun(Document(), Files())) << "the click files' analysis was not stored";
     TimelineRun run;
-    ASSERT_NO_FATAL_FAILURE(StartOnTheClockAxis(run, GetParam()));
+    ASSERT_NO_FATAL_FAILURE(StartAnalysedOnTheClockAxis(run, Files(), GetParam()));
     const HWND main = run.main;
     const HWND view = run.view;
     const DWORD pid = run.program->ProcessId();
-    for (int zoom = 0; zoom < kZoomOutsToTheWholeMix; ++zoom)
-        PressCtrlKey(main, VK_PRIOR);
-    ClickScrollBarPageLeft(view, kPageLeftClicks);
-    const POINT late = ViewPoint(view, static_cast<int>(kLateClick / kWholeMixMicrosecondsPerPixel), kFirstRowY);
+    ZoomAtTheMixStart(main, view, -kZoomIns);
+    const POINT late = ViewPoint(view, static_cast<int>(kLateClick / kWholeMixMicrosecondsPerPixel), kFirstRowBodyY);
     ASSERT_TRUE(DragInProgram(late, late)) << "the program took no press on the timeline";
 
     PressCtrlKey(main, 'O');

@@ -142,9 +142,7 @@ TEST_F(TimelineProgram, PlayCursorLiesAtTheAudioTheSinkReceived)
     })) << "Ruler in Measures was not chosen";
     // Zoomed once the mix is in the view (a zoom keeps the centre), then paged back to its start.
     ASSERT_NE(GetWindowLongW(view, GWL_STYLE) & WS_HSCROLL, 0) << "the view has no scroll bar of its own";
-    for (int zoom = 0; zoom < kZoomIns; ++zoom)
-        PressCtrlKey(main, VK_NEXT);
-    ClickScrollBarPageLeft(view, kPageLeftClicks);
+    ZoomAtTheMixStart(main, view, kZoomIns);
     ASSERT_TRUE(ClickPlayControl(main, kPlayFromStart)) << "no Preview from Beginning button";
 
     if (!WaitUntil([&] { return ScreenCapture(view).GreenLine() > kHeaderWidth; }, 20000)) {
@@ -421,9 +419,7 @@ TEST_F(TimelineProgram, AnalysedTrackIsCroppedAtItsLastPixelsAndHeardSo)
         const HWND main = OpenOnTheClockAxis(run);
         ASSERT_NE(main, nullptr) << "the mix did not open in the timeline";
         const HWND view = FindTimelineView(main);
-        for (int zoom = 0; zoom < kZoomOuts; ++zoom)
-            PressCtrlKey(main, VK_PRIOR);
-        ClickScrollBarPageLeft(view, kPageLeftClicks);
+        ZoomAtTheMixStart(main, view, -kZoomOuts);
         RECT client{};
         GetClientRect(view, &client);
         const int end = static_cast<int>(kHeaderWidth + original / kWideMicrosecondsPerPixel);

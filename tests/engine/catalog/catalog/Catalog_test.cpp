@@ -264,6 +264,32 @@ TEST_F(CatalogTest, AnalysisFillsWhatTheUserLeftUnsetAndStoresTheResults)
     reloaded->Release();
 }
 
+// The waiting counts the catalog posted (code 24), in order.
+std::vector<int> WaitingCounts(const std::vector<std::pair<int, int>>& posts)
+{
+    std::vector<int> counts;
+    for (const auto& [code, value] : posts)
+        if (code == CCatalog::kAnalysisWaitingCode)
+            counts.push_back(value);
+    return counts;
+}
+
+// Each song added is counted as waiting for its analysis as it comes in, before the service
+// thread's next tick: an import's last song is counted before the import ends, so that the count
+// shown after it only falls. Adding a song the catalog holds already posts nothing.
+TEST_F(CatalogTest, EverySongAddedIsCountedAsWaitingAtOnce)
+{
+    const std::wstring first = MakeWav(L"first.wav", 330);
+    for (const std::wstring& path : {first, MakeWav(L"second.wav", 440), MakeWav(L"third.wav", 550), first}) {
+        CCatItem* item = Add(path);
+        ASSERT_NE(item, nullptr);
+        item->Release();
+    }
+    EXPECT_EQ(WaitingCounts(m_fixture.engine.QueuePosts()), (std::vector<int>{1, 2, 3}));
+    // A queued post coalesced by code keeps its first value: the program would read a count gone by.
+    EXPECT_FALSE(m_fixture.engine.AnyCoalesced());
+}
+
 // The key of the catalog's item with the id, as (note, mode); (99, 99) without such an item.
 std::pair<WORD, WORD> KeyOf(CCatalog* catalog, DWORD id)
 {
