@@ -519,6 +519,24 @@ constexpr int kResizeStep = 40;
 constexpr int kResizeSteps = 5;
 constexpr int kResizeWidth = 1000, kResizeHeight = 700;
 
+// A profiler's control channel, named by CARROWFOLD_PROBE_PERF_CONTROL (the Windows path of the
+// FIFO that `perf record -e dummy:u -e cpu-clock:u --control=fifo:...` reads): the resize scene
+// turns the samples on for its steps alone, so that a profile of the steps holds nothing of the
+// program's start. The dummy event stays on: it records the processes' maps, which give the
+// samples their modules.
+void TellProfiler(const char* command)
+{
+    wchar_t path[MAX_PATH] = {};
+    if (!GetEnvironmentVariableW(L"CARROWFOLD_PROBE_PERF_CONTROL", path, MAX_PATH))
+        return;
+    const HANDLE fifo = CreateFileW(path, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (fifo == INVALID_HANDLE_VALUE)
+        return;
+    DWORD written = 0;
+    WriteFile(fifo, command, static_cast<DWORD>(std::strlen(command)), &written, nullptr);
+    CloseHandle(fifo);
+}
+
 // A drag of the frame's bottom right corner by real input: pressed on the corner of its sizing
 // border, moved 40 px right and down at a time five times, then back five times, each step let
 // settle (no change in the sampled lines for kSettleMs) before the next. Each step's first and last
@@ -558,6 +576,7 @@ void TimeResize(HWND main, Series& series)
     Sleep(100);
     fixtures::SendMouse(MOUSEEVENTF_LEFTDOWN, x, y);
     settle(picture, bench::NowMs(), nullptr);
+    TellProfiler("enable cpu-clock:u\n");
     for (int step = 0; step < 2 * kResizeSteps; ++step) {
         const int delta = step < kResizeSteps ? kResizeStep : -kResizeStep;
         x += delta;
@@ -574,6 +593,7 @@ void TimeResize(HWND main, Series& series)
         if (last >= 0 && cpuBefore >= 0 && cpuAfter >= 0)
             series.resizeCpu.push_back(cpuAfter - cpuBefore);
     }
+    TellProfiler("disable cpu-clock:u\n");
     fixtures::SendMouse(MOUSEEVENTF_LEFTUP, x, y);
     if (mainThread)
         CloseHandle(mainThread);
@@ -760,7 +780,10 @@ bool WriteAnalysedMix(const fixtures::TempDir& folder, const std::wstring& docum
     std::vector<std::wstring> files;
     for (int i = 0; i < kFiles; ++i)
         files.push_back(folder.Path() + L"\\bench" + std::to_wstring(i) + L".wav");
-    if (WriteRepeatedClickMix(folder.Path(), document, kFiles, 40, 30.0) && AnalyseBeforeTheRun(document, files))
+    // Ten files analysed at once take over a minute on a machine busy with other builds.
+    constexpr DWORD kAnalysisMs = 300000;
+    if (WriteRepeatedClickMix(folder.Path(), document, kFiles, 40, 30.0) &&
+        AnalyseBeforeTheRun(document, files, kAnalysisMs))
         return true;
     std::printf("bench_probe: the 40-track mix could not be made\n");
     return false;
@@ -772,7 +795,11 @@ void MeasureMix(const std::wstring& program, const fixtures::TempDir& keep)
     SetAsideEngineData data(keep);
     fixtures::TempDir folder(L"bench probe mix");
     const std::wstring document = folder.File(L"clicks.cfp");
-    if (!data.Ready() || !WriteAnalysedMix(folder, document))
+    if (!data.Ready()) {
+        std::printf("bench_probe: the engine's data folder could not be set aside\n");
+        return;
+    }
+    if (!WriteAnalysedMix(folder, document))
         return;
     Series idle;
     for (int run = 0; run < kMixStarts; ++run) {
@@ -843,10 +870,15 @@ void MeasureKeysAgain(const std::wstring& program, const fixtures::TempDir& keep
 // starts.
 void MeasureResize(const std::wstring& program, const fixtures::TempDir& keep)
 {
+    TellProfiler("disable cpu-clock:u\n");
     SetAsideEngineData data(keep);
     fixtures::TempDir folder(L"bench probe resize mix");
     const std::wstring document = folder.File(L"clicks.cfp");
-    if (!data.Ready() || !WriteAnalysedMix(folder, document))
+    if (!data.Ready()) {
+        std::printf("bench_probe: the engine's data folder could not be set aside\n");
+        return;
+    }
+    if (!WriteAnalysedMix(folder, document))
         return;
     fixtures::TempDir tree(L"bench probe tree");
     bench::WriteLargeCatalog(data.Folder(), tree, kLargeItems);

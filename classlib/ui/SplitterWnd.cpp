@@ -243,8 +243,8 @@ void CSplitterWnd::RecalcLayout()
     }
     if (positions)
         ::EndDeferWindowPos(positions);
-    // The bars moved with the panes.
-    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    // The bars moved with the panes; the panes repaint what their own moves and sizes uncovered.
+    InvalidateAroundChildren(m_hWnd);
 }
 
 void CSplitterWnd::GetHitRect(int hit, RECT& rect) const

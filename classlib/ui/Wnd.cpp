@@ -3,6 +3,7 @@
 #include "classlib/ui/CmdUI.h"
 #include "classlib/ui/ControlBar.h"
 #include "classlib/ui/FrameWnd.h"
+#include "classlib/ui/Gdi.h"
 #include "classlib/ui/Menu.h"
 #include "classlib/ui/WindowedApp.h"
 
@@ -621,4 +622,24 @@ const wchar_t* AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH backg
     }
     slot = std::make_unique<std::wstring>(name.str());
     return slot->c_str();
+}
+
+void InvalidateAroundChildren(HWND window)
+{
+    RECT client{};
+    ::GetClientRect(window, &client);
+    CRgn own;
+    if (!own.CreateRectRgnIndirect(&client))
+        return;
+    for (HWND child = ::GetWindow(window, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (!::IsWindowVisible(child))
+            continue;
+        RECT rect{};
+        ::GetWindowRect(child, &rect);
+        ::MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&rect), 2);
+        CRgn covered;
+        if (covered.CreateRectRgnIndirect(&rect))
+            own.CombineRgn(&own, &covered, RGN_DIFF);
+    }
+    ::RedrawWindow(window, nullptr, own, RDW_INVALIDATE | RDW_NOCHILDREN);
 }

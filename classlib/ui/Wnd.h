@@ -184,3 +184,8 @@ const wchar_t* AfxRegisterWndClass(UINT classStyle, HCURSOR cursor = nullptr, HB
 
 // Frees the temporary CWnd objects made by FromHandle (run at idle time).
 void AfxDeleteTempWnds();
+
+// Invalidates what `window` paints itself: its client area less its visible children, which are
+// not invalidated. A window that does not clip its children would otherwise have them all
+// painted again with it (an invalidation of its whole client reaches them).
+void InvalidateAroundChildren(HWND window);

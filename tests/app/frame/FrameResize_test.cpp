@@ -1,8 +1,8 @@
 // A resize of the main frame in this process, in the 40-pixel steps of a person's drag: each shown
 // pane is sized once a step (a second size lays it out and paints it again for nothing), and the
 // panes keep their proportions exactly as the frame reckons them (the upper row's share of the
-// rows, the catalog's of the lower row's width, truncated); the list views, which repaint only
-// what a step changed, show after each step what a whole repaint shows.
+// rows, the catalog's of the lower row's width, truncated); the frame, whose splitters and dock
+// bars repaint only what a step changed, shows after each step what a whole repaint shows.
 #include "app/playlistview/PlayListView.h"
 #include "classlib/ui/View.h"
 #include "tests/app/InProcessFrame.h"
@@ -146,28 +146,48 @@ TEST_F(FrameResize, EachStepSizesEveryPaneOnceAtItsShare)
     }
 }
 
-TEST_F(FrameResize, ListViewsShowAfterEachStepWhatAWholeRepaintShows)
+// A step repaints only what changed size or was uncovered: the splitters and the dock bars
+// invalidate only what they paint themselves, not their panes and bars. What the screen shows after
+// each step must still be what a whole repaint of the frame shows. The timeline's edit cursor
+// blinks on a timer of its own, so its pane is left out of the comparison.
+TEST_F(FrameResize, FrameShowsAfterEachStepWhatAWholeRepaintShows)
 {
     const std::vector<HWND> views = ShowViews();
-    std::vector<HWND> lists;
+    HWND timeline = nullptr;
     for (const HWND view : views) {
-        const std::string name = CWnd::FromHandlePermanent(view)->GetRuntimeClass()->m_lpszClassName;
-        if (name == "CCatalogView" || name == "CPlayListView")
-            lists.push_back(view);
+        if (CWnd::FromHandlePermanent(view)->GetRuntimeClass()->m_lpszClassName == std::string("CTimelineView"))
+            timeline = view;
     }
-    ASSERT_EQ(lists.size(), 2u);
+    ASSERT_TRUE(timeline);
+    const auto shown = [&] {
+        std::vector<COLORREF> pixels = ScreenPixels(frame->m_hWnd);
+        RECT whole{};
+        GetWindowRect(frame->m_hWnd, &whole);
+        const RECT out = RectIn(timeline, nullptr);
+        const int width = Width(whole);
+        for (int y = out.top - whole.top; y < out.bottom - whole.top; ++y)
+            for (int x = out.left - whole.left; x < out.right - whole.left; ++x)
+                pixels[static_cast<size_t>(y) * width + x] = 0;
+        return pixels;
+    };
     for (const int step : {40, 40, -40, -40, -40}) {
         RECT now{};
         ::GetWindowRect(frame->m_hWnd, &now);
         ::SetWindowPos(frame->m_hWnd, nullptr, 0, 0, Width(now) + step, Height(now) + step,
                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         PumpMessagesFor(200);
-        for (const HWND view : lists) {
-            const std::vector<COLORREF> stepped = ScreenPixels(view);
-            ::RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-            PumpMessagesFor(200);
-            EXPECT_TRUE(ScreenPixels(view) == stepped)
-                << CWnd::FromHandlePermanent(view)->GetRuntimeClass()->m_lpszClassName << " after the step of " << step;
+        const std::vector<COLORREF> stepped = shown();
+        ::RedrawWindow(frame->m_hWnd, nullptr, nullptr,
+                       RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        PumpMessagesFor(200);
+        const std::vector<COLORREF> whole = shown();
+        size_t differ = 0, first = 0;
+        for (size_t i = whole.size(); i-- > 0;) {
+            if (whole[i] != stepped[i])
+                ++differ, first = i;
         }
+        const int width = Width(now) + step;
+        EXPECT_EQ(differ, 0u) << "pixels unlike a whole repaint after the step of " << step << ", the first at x "
+                              << first % width << ", y " << first / width;
     }
 }

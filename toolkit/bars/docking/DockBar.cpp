@@ -376,7 +376,8 @@ SIZE CUVDockBar::CalcFixedLayout(BOOL stretch, BOOL horzQuery)
     CFrameWnd* frame = GetDockingFrame();
     if (SeparateMenuBars() && frame)
         frame->DelayRecalcLayout();
-    Invalidate();
+    // The strips between the rows; the bars repaint what their own moves uncovered.
+    InvalidateAroundChildren(m_hWnd);
     const bool horz = (m_dwStyle & CBRS_ORIENT_HORZ) != 0;
     const bool leading = (m_dwStyle & (CBRS_ALIGN_TOP | CBRS_ALIGN_LEFT)) != 0;
     const DWORD innerBorder =

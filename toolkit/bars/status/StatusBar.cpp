@@ -84,6 +84,10 @@ void CUVStatusBar::RepositionControls()
 void CUVStatusBar::OnSize(UINT type, int cx, int cy)
 {
     CStatusBar::OnSize(type, cx, cy);
+    // The size grip and the last pane's border are placed from the right edge: where they were
+    // drawn before is not uncovered by a wider bar, so the bar's own picture is painted again (its
+    // controls repaint what their moves uncover).
+    InvalidateAroundChildren(m_hWnd);
     RepositionControls();
 }
 

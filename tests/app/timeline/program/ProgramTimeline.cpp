@@ -206,9 +206,9 @@ std::optional<LONGLONG> MarkerMixTime(ITrackEditItem& track, int index, DWORD ty
     return time;
 }
 
-bool AnalyseBeforeTheRun(const std::wstring& document, const std::vector<std::wstring>& files)
+bool AnalyseBeforeTheRun(const std::wstring& document, const std::vector<std::wstring>& files, DWORD ms)
 {
-    return ReadSavedMix(document, [](IMixManager&) {}) && WaitForStoredAnalysis(files, kProgramMs);
+    return ReadSavedMix(document, [](IMixManager&) {}) && WaitForStoredAnalysis(files, ms);
 }
 
 std::vector<BYTE> SaveAndRead(HWND main, const std::wstring& document)

@@ -95,7 +95,8 @@ std::optional<LONGLONG> MarkerMixTime(ITrackEditItem& track, int index, DWORD ty
 // Opens the saved mix in this process, so that its files become catalog items, and waits until
 // their analysis is stored: the program's run then analyses nothing (a finished analysis would
 // refresh the catalog list under a drag, or lay measure markers into the tracks between two saves).
-bool AnalyseBeforeTheRun(const std::wstring& document, const std::vector<std::wstring>& files);
+// Waits `ms` at most (a loaded machine analyses many files slowly).
+bool AnalyseBeforeTheRun(const std::wstring& document, const std::vector<std::wstring>& files, DWORD ms = kProgramMs);
 // Saves with Ctrl+S and gives the bytes written; empty when nothing was written.
 std::vector<BYTE> SaveAndRead(HWND main, const std::wstring& document);
 // Saves with Ctrl+S until the bytes written satisfy `done` (the engine carries an edit into the mix
