@@ -76,6 +76,10 @@ protected:
     {}
 };
 
+// The click mix, the program's windows as the parameter says: keys go their own ways with Wine's
+// windows managed and unmanaged.
+class LabelOverCaption : public TimelineProgram, public testing::WithParamInterface<ProgramWindows> {};
+
 }  // namespace
 
 // The 40-track mix opened as it is saved: the whole mix in view, rows lower than a caption. The
@@ -128,12 +132,12 @@ TEST_F(FortyTracks, TheFirstCaptionsStartShowsNoMarkerOverIt)
 // start where its text runs, L, a right click on the new label's box, "&Rename", "Drop here" typed
 // and Enter: the label's box reads whole on the screen, no caption colour inside it and half of its
 // columns inked. (Under the caption's text backing it read "here".)
-TEST_F(TimelineProgram, ALabelRenamedWhereTheCaptionRunsReadsWhole)
+TEST_P(LabelOverCaption, ALabelRenamedWhereTheCaptionRunsReadsWhole)
 {
     constexpr int kMeasure = 80;
     ASSERT_TRUE(AnalyseBeforeTheRun(Document(), Files())) << "the click files' analysis was not stored";
     TimelineRun run;
-    ASSERT_NO_FATAL_FAILURE(StartOnTheClockAxis(run));
+    ASSERT_NO_FATAL_FAILURE(StartOnTheClockAxis(run, GetParam()));
     const HWND main = run.main;
     const HWND view = run.view;
     const COLORREF ink = SegmentColor(SegmentColorRole::CaptionText);
@@ -237,3 +241,7 @@ TEST_F(TimelineProgram, ALabelRenamedWhereTheCaptionRunsReadsWhole)
     EXPECT_NEAR(static_cast<double>(*at) / kMicrosecondsPerPixel, measureX, 1.0)
         << "the label is not at the measure clicked";
 }
+
+INSTANTIATE_TEST_SUITE_P(WineWindows, LabelOverCaption,
+                         testing::Values(ProgramWindows::Unmanaged, ProgramWindows::Managed),
+                         ProgramWindowsParamName());
