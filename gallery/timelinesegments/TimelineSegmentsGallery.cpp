@@ -1,7 +1,8 @@
 // Pictures of the timeline's segment panes for a person to look at, in the classic and the XP
 // look: a quiet track with one loud burst, click tracks at 126 and 100 BPM and a pause, first as
 // laid out (primary tracks, standard mixing), then with the 126 BPM track beat-mixed and selected,
-// the 100 BPM track an overlay (a tempo-locked segment) and the burst track's segment reversed.
+// the 100 BPM track an overlay (a tempo-locked segment) and the burst track's segment reversed; and
+// rows as low as 40 tracks make them.
 #include "app/transfer/ItemDataSource.h"
 #include "app/transfer/ItemIdFormats.h"
 #include "app/timeline/track/TrackBlock.h"
@@ -99,6 +100,27 @@ void EveryKindMusical(GalleryShots& shots)
     scene.Save(shots, L"overlay-measures");
 }
 
+// The view made low enough for rows of 13 pixels, as 40 tracks in a tall view make them: each caption's
+// start shows its icon over the fade-in's envelope box and the intro's lines, its text after it.
+void LowRows(GalleryShots& shots)
+{
+    constexpr int kRowHeight = 13;
+    Scene scene(kClockTimeMode);
+    CRect window;
+    scene.view->GetWindowRect(&window);
+    const int around = window.Height() - scene.view->GetContentRect().Height();
+    const int rows = scene.view->GetTrackList().GetVisibleCount();
+    const int lower = window.Height() - (around + rows * kRowHeight);
+    ::SetWindowPos(scene.view->GetSafeHwnd(), nullptr, 0, 0, window.Width(), window.Height() - lower,
+                   SWP_NOMOVE | SWP_NOZORDER);
+    CRect frame;
+    scene.Frame().GetWindowRect(&frame);
+    ::SetWindowPos(scene.Frame().GetSafeHwnd(), nullptr, 0, 0, frame.Width(), frame.Height() - lower,
+                   SWP_NOMOVE | SWP_NOZORDER);
+    scene.Settle();
+    scene.Save(shots, L"low-rows");
+}
+
 }  // namespace
 
 int main()
@@ -109,5 +131,5 @@ int main()
     if (!g_engine || !WriteSegmentMix(gallery.File(L""), gallery.File(L"segments.cfp")))
         return 1;
     gallery.ForgetAtEnd(SegmentMixFiles(gallery.File(L"")));
-    return RunGallery("gallery_timelinesegments", {AsLaidOut, EveryKind, EveryKindMusical});
+    return RunGallery("gallery_timelinesegments", {AsLaidOut, EveryKind, EveryKindMusical, LowRows});
 }

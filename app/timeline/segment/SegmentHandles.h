@@ -55,10 +55,11 @@ class CSegmentPositionHandle : public CSegmentHandle {
 public:
     explicit CSegmentPositionHandle(CSegmentPane* segment) : CSegmentHandle(segment) {}
 
-    // The caption: fill, icon and bracket; its text comes after the track's markers (DrawText).
+    // The caption: fill and bracket; its icon and text come after the track's markers (DrawText).
     void Draw(CTimelineDrawContext& context) override;
-    // The name and tempo on a backing of the caption's colour, drawn after the track's markers so
-    // that their lines and labels, which keep their own places, never cut the text.
+    // The icon, and the name and tempo on a backing of the caption's colour, drawn after the
+    // track's markers so that their lines and boxes, which keep their own places, never cover the
+    // caption's start or cut its text.
     void DrawText(CTimelineDrawContext& context);
     bool GetActionName(CString& text) override;
     WORD GetKind() override;
@@ -66,6 +67,8 @@ public:
     int DragTo(int x, int y) override;
 
 private:
+    // The icon's place filled and the row image `icon` drawn in it (none when -1).
+    void DrawStart(CDC& dc, int icon);
     bool MoveLinear(int x);
     bool MoveMusical(int x);
     // Places a segment that is not tempo-locked at mix time `t`, telling the measure grids.

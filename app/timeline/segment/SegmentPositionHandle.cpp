@@ -47,15 +47,6 @@ void CSegmentPositionHandle::Draw(CTimelineDrawContext& context)
     const bool selected = m_segment->IsShownSelected();
     dc.FillSolidRect(&m_rect,
                      SegmentColor(selected ? SegmentColorRole::ActiveCaption : SegmentColorRole::InactiveCaption));
-
-    TRACKITEM_INFO info{};
-    info.size = sizeof(info);
-    const bool hasInfo = SUCCEEDED(m_segment->GetBlock().GetTrack()->GetInfo(&info));
-    CBitmapCell* cell = nullptr;
-    if (const int icon = hasInfo ? CaptionIcon(info, selected) : -1;
-        icon >= 0 && g_colorScheme.GetCellBitmap(icon, &cell) && cell->bitmap.GetSafeHandle())
-        DrawTransparentBitmap(&dc, cell->bitmap, m_rect.left - 2, m_rect.top - 2, RGB(255, 255, 255));
-
     CSolidPen pen(dc, SegmentColor(selected ? SegmentColorRole::ActiveOutline : SegmentColorRole::InactiveOutline));
     ::MoveToEx(dc, m_rect.left, m_rect.top, nullptr);
     ::LineTo(dc, m_rect.left, m_rect.bottom - 1);
@@ -71,6 +62,7 @@ void CSegmentPositionHandle::DrawText(CTimelineDrawContext& context)
     TRACKITEM_INFO info{};
     info.size = sizeof(info);
     const bool hasInfo = SUCCEEDED(m_segment->GetBlock().GetTrack()->GetInfo(&info));
+    DrawStart(dc, hasInfo ? CaptionIcon(info, m_segment->IsShownSelected()) : -1);
     CString format;
     CString text;
     if (hasInfo && info.tempo != 0.0f) {
@@ -106,6 +98,26 @@ void CSegmentPositionHandle::DrawText(CTimelineDrawContext& context)
     ::ExtTextOutW(dc, x, y, ETO_CLIPPED | ETO_OPAQUE, &box, text, static_cast<UINT>(text.GetLength()), nullptr);
     dc.SetTextColor(oldColour);
     dc.SetBkColor(oldBack);
+}
+
+// The icon's place, inside the bracket, filled anew and the icon drawn there: rows lower than a
+// caption put a fade's envelope marker, its line and the intro's lines where the caption begins.
+void CSegmentPositionHandle::DrawStart(CDC& dc, int icon)
+{
+    const bool selected = m_segment->IsShownSelected();
+    CRect start(m_rect.left + 1, m_rect.top, std::min(m_rect.left + kIconSpace, m_rect.right - 1), m_rect.bottom - 1);
+    if (start.IsRectEmpty())
+        return;
+    dc.FillSolidRect(&start,
+                     SegmentColor(selected ? SegmentColorRole::ActiveCaption : SegmentColorRole::InactiveCaption));
+    CBitmapCell* cell = nullptr;
+    if (icon < 0 || !g_colorScheme.GetCellBitmap(icon, &cell) || !cell->bitmap.GetSafeHandle())
+        return;
+    // The icon's cell reaches left of the bracket, which stays as drawn.
+    const int saved = ::SaveDC(dc);
+    ::IntersectClipRect(dc, start.left, start.top, start.right, start.bottom);
+    DrawTransparentBitmap(&dc, cell->bitmap, m_rect.left - 2, m_rect.top - 2, RGB(255, 255, 255));
+    ::RestoreDC(dc, saved);
 }
 
 bool CSegmentPositionHandle::GetActionName(CString& text)

@@ -255,11 +255,14 @@ TEST_F(MarkerLayoutTest, EnvelopeBoxesAtTheirLevels)
     const int between = (ClockX(points[0].time, scale, scroll) + ClockX(points[1].time, scale, scroll)) / 2;
     EXPECT_TRUE(lineIn(between, middle - 1, middle + 1));
     // The track's own fade-in points (0 dB at its start, half way up to the first box at the
-    // segment's left edge) lead to the first box; the line stops at that edge.
+    // segment's left edge) lead to the first box; the line stops at that edge. It enters the
+    // caption's bottom there, whose first 12 pixels, the icon's place, are drawn over it: it shows
+    // from the next column on, a pixel or two higher.
     const int segmentLeft = ClockX(mixStart, scale, scroll);
     ASSERT_EQ(segmentLeft, (ClockX(0, scale, scroll) + ClockX(points[0].time, scale, scroll)) / 2);
     const int fadeIn = (zero + points[0].y) / 2;
-    EXPECT_TRUE(lineIn(segmentLeft + 1, fadeIn - 1, fadeIn + 2));
+    constexpr int kIconSpace = 12;
+    EXPECT_TRUE(lineIn(segmentLeft + kIconSpace, fadeIn - 3, fadeIn + 2));
     EXPECT_FALSE(lineIn(segmentLeft - 5, kRow.top, kRow.bottom - 1));
 }
 

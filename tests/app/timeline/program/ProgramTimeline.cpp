@@ -49,6 +49,15 @@ POINT ViewPoint(HWND view, int x, int y)
     return point;
 }
 
+looktest::PixelDump ViewPixels(HWND view)
+{
+    RECT client{};
+    GetClientRect(view, &client);
+    POINT origin{0, 0};
+    ClientToScreen(view, &origin);
+    return looktest::ScreenPixels({origin.x, origin.y, origin.x + client.right, origin.y + client.bottom});
+}
+
 bool DragInProgram(POINT from, POINT to)
 {
     // Wine hands each move and the release to a window as it is sent. Sent before a busy program

@@ -7,6 +7,7 @@
 #include "interfaces/IMixManager.h"
 #include "tests/app/ProgramCatalog.h"
 #include "tests/app/ProgramRun.h"
+#include "tests/app/look/Pixels.h"
 #include "tests/app/timeline/view/ClickMix.h"
 #include "tests/support/TempDir.h"
 
@@ -54,6 +55,8 @@ inline constexpr LONGLONG kSinkFrameBytes = 2 * 4;
 HWND FindTimelineView(HWND frame);
 // The screen point of the view's content x `x` (from the content's left edge) and client y `y`.
 POINT ViewPoint(HWND view, int x, int y);
+// What the screen shows of the view's client area.
+looktest::PixelDump ViewPixels(HWND view);
 // A left-button drag by real input in another process's window: pressed, carried over in steps
 // with pauses (the program takes each move before the next is sent) once the program holds the
 // capture the press gave it, and released; false when the program took no capture.

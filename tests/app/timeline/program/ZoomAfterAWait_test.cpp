@@ -28,16 +28,6 @@ constexpr LONGLONG kPlayedTo = 60000000;
 // Past the 40 ticks of 500 ms after which the view follows the play position again.
 constexpr DWORD kWaitMs = 25000;
 
-// What the screen shows of the view's client area.
-looktest::PixelDump ViewPixels(HWND view)
-{
-    RECT client{};
-    GetClientRect(view, &client);
-    POINT origin{0, 0};
-    ClientToScreen(view, &origin);
-    return looktest::ScreenPixels({origin.x, origin.y, origin.x + client.right, origin.y + client.bottom});
-}
-
 // The client x of the first content column drawn in `colour` all the way down the content (every
 // tenth row of it), -1 when none is.
 int LineOfColour(const looktest::PixelDump& pixels, COLORREF colour)
