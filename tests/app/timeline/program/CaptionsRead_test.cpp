@@ -66,15 +66,12 @@ bool WriteFortyTracks(const std::wstring& folder, const std::wstring& path)
     return WriteRepeatedClickMix(folder, path, 10, 40, 30.0);
 }
 
+constexpr const wchar_t* kFortyTrackFiles[] = {L"bench0.wav", L"bench1.wav", L"bench2.wav", L"bench3.wav",
+                                               L"bench4.wav", L"bench5.wav", L"bench6.wav", L"bench7.wav",
+                                               L"bench8.wav", L"bench9.wav"};
 // 40 tracks over ten 30-s click files, the first at the mix's start.
-class FortyTracks : public OwnMixTimelineProgram {
-protected:
-    FortyTracks()
-        : OwnMixTimelineProgram(WriteFortyTracks, L"clicks40.cfp",
-                                {L"bench0.wav", L"bench1.wav", L"bench2.wav", L"bench3.wav", L"bench4.wav",
-                                 L"bench5.wav", L"bench6.wav", L"bench7.wav", L"bench8.wav", L"bench9.wav"})
-    {}
-};
+constexpr TestMix kFortyTracks{WriteFortyTracks, L"clicks40.cfp", kFortyTrackFiles};
+using FortyTracks = OwnMixProgram<kFortyTracks>;
 
 // The click mix, the program's windows as the parameter says: keys go their own ways with Wine's
 // windows managed and unmanaged.

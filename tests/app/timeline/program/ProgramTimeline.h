@@ -15,9 +15,9 @@
 
 #include <windows.h>
 
-#include <array>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -155,19 +155,20 @@ protected:
 
 // A mix of the test's own: what writes it (into the test's folder, given first), the document's
 // name there (the click mix's name puts it in the click mix's place, so that the program starts on
-// it) and its two files' names there.
+// it) and its files' names there.
 struct TestMix {
     bool (*write)(const std::wstring& folder, const std::wstring& path);
     const wchar_t* document;
-    std::array<const wchar_t*, 2> files;
+    std::span<const wchar_t* const> files;
 };
+inline constexpr const wchar_t* kShortFirstTrackFiles[] = {L"short.wav", L"long.wav"};
 // WriteShortFirstTrackMix's mix, started on.
-inline constexpr TestMix kShortFirstTrackMix{WriteShortFirstTrackMix, L"clicks.cfp", {L"short.wav", L"long.wav"}};
+inline constexpr TestMix kShortFirstTrackMix{WriteShortFirstTrackMix, L"clicks.cfp", kShortFirstTrackFiles};
 // The same beside the click mix, to be opened in the running program.
-inline constexpr TestMix kShortFirstTrackMixBeside{
-    WriteShortFirstTrackMix, L"short mix.cfp", {L"short.wav", L"long.wav"}};
+inline constexpr TestMix kShortFirstTrackMixBeside{WriteShortFirstTrackMix, L"short mix.cfp", kShortFirstTrackFiles};
+inline constexpr const wchar_t* kOutroPairFiles[] = {L"tone.wav", L"next.wav"};
 // WriteOutroPairMix's mix of two beat-mixed tones, started on.
-inline constexpr TestMix kOutroPairMix{WriteOutroPairMix, L"clicks.cfp", {L"tone.wav", L"next.wav"}};
+inline constexpr TestMix kOutroPairMix{WriteOutroPairMix, L"clicks.cfp", kOutroPairFiles};
 
 // The timeline program with a mix of the test's own written before each test, its files forgotten
 // by the catalog before and after; the program's windows as the parameter says.
