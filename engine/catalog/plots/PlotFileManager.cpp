@@ -387,8 +387,10 @@ std::unique_ptr<CPlotFile> CPlotFileManager::CreatePlotFile(const CMusicFileId& 
     return nullptr;
 }
 
-std::unique_ptr<CPlotFile> CPlotFileManager::OpenPlotFile(const CMusicFileId& id)
+std::unique_ptr<CPlotFile> CPlotFileManager::OpenPlotFile(const CMusicFileId& id, bool* damaged)
 {
+    if (damaged)
+        *damaged = false;
     const CString directory = Directory();
     int32_t number = 0;
     {
@@ -401,6 +403,9 @@ std::unique_ptr<CPlotFile> CPlotFileManager::OpenPlotFile(const CMusicFileId& id
     auto file = std::make_unique<CPlotFile>(PathOf(directory, number), id);
     if (file->Read())
         return file;
+    // A file gone from under its entry (a newer analysis replaced it meanwhile) is no damage.
+    if (damaged)
+        *damaged = GetFileAttributesW(file->GetPath().GetString()) != INVALID_FILE_ATTRIBUTES;
     Remove(id);
     return nullptr;
 }
