@@ -50,6 +50,10 @@
 #define IDS_ANALYSIS_PROGRESS 40005
 #define IDS_ANALYSIS_COMPLETE 40155
 #define IDS_ANALYSIS_WAITING 40800  // the analysis progress, the count of songs left, and its noun
+
+#define IDS_ANALYSIS_REDONE_UNNAMED 40830  // what was damaged, the count of songs without analysis, its noun
+#define IDS_PLOT_DAMAGED_NAMED 40831       // the count of plot files found damaged when read, noun, the songs
+
 #define IDS_SCANNING_FILE 40176
 #define IDS_CATALOG_UPDATE_COMPLETE 40177
 #define IDS_PLAYING_LOCALLY 40026

@@ -28,8 +28,12 @@ struct IStoreDamage : public IUnknown {
     // damage found at Initialize (a cut analysis store, records that no longer read, plot files
     // that do not read), and which are being analysed again; a tempo or key the user set stays.
     // storeDamaged tells whether the analysis store was damaged, plotFiles how many plot files
-    // were. S_FALSE with 0, FALSE and 0 when no song lost its analysis.
-    virtual HRESULT STDMETHODCALLTYPE GetAnalysisRedone(int* songs, BOOL* storeDamaged, int* plotFiles) = 0;
+    // were. songsNamed is FALSE when the store cannot tell which songs it lost (it was left before
+    // it kept the identities it held): songs then counts every song without a stored analysis or
+    // plot file, a first analysis that never finished among them. S_FALSE with 0, FALSE, 0 and
+    // TRUE when no song lost its analysis.
+    virtual HRESULT STDMETHODCALLTYPE GetAnalysisRedone(int* songs, BOOL* storeDamaged, int* plotFiles,
+                                                        BOOL* songsNamed) = 0;
 };
 
 __CRT_UUID_DECL(IStoreDamage, 0x96E9154C, 0x0B91, 0x4CE6, 0xA8, 0xF7, 0x1A, 0xD1, 0x02, 0xCE, 0xF0, 0x04)

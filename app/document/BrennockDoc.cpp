@@ -58,6 +58,7 @@ constexpr uint32_t kUpdateTracksFromCatalogItem = 21;
 constexpr uint32_t kUpdateScanningFile = 22;
 constexpr uint32_t kUpdateCatalogUpdateComplete = 23;
 constexpr uint32_t kUpdateAnalysisWaiting = 24;          // value: the items that wait for their analysis
+constexpr uint32_t kUpdatePlotFileDamaged = 25;          // value: the item whose plot file did not read
 constexpr uint32_t kUpdateAnalysisProgressFirst = 1000;  // + percent done
 constexpr uint32_t kUpdateAnalysisProgressLast = 1100;
 
@@ -419,6 +420,11 @@ void CBrennockDoc::ActOnUiUpdate(uint32_t code, uint32_t value)
     }
     CString text;
     CString item;
+    if (code == kUpdatePlotFileDamaged) {
+        if (FormatCatalogItemTitle(value, &item))
+            frame->NoteDamagedPlot(item);
+        return;
+    }
     if (code == kUpdateAnalysisComplete) {
         text = LoadText(IDS_ANALYSIS_COMPLETE);
     } else if (code == kUpdateCatalogUpdateComplete) {

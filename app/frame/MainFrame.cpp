@@ -335,11 +335,11 @@ void CMainFrame::OnTimer(UINT_PTR id)
                     app->KickIdle();
             }
         }
-        // A handed file's questions and the watch report's message run message loops of their
-        // own, in which the frame can be closed and deleted: nothing of it is touched after them
-        // (the report waits for the next tick).
+        // A handed file's questions and the reports' message run message loops of their own, in
+        // which the frame can be closed and deleted: nothing of it is touched after them (the
+        // reports wait for the next tick).
         if (!OpenHandedFile())
-            ShowWatchReport();
+            ShowReports();
         return;
     }
     CUVFrameWnd::OnTimer(id);

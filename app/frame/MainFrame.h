@@ -25,6 +25,7 @@
 #include "toolkit/bars/status/StatusBar.h"
 
 #include <optional>
+#include <vector>
 
 struct IProgressStatus;
 struct ICatalog;
@@ -93,6 +94,9 @@ public:
     // Keeps a message naming what folder watching left out (nothing when empty), for the update
     // timer to show.
     void NoteWatchReport(const CString& message);
+    // Keeps the song (its title and artist) whose plot file was found damaged when it was first
+    // read, for the update timer to tell with the others found by then.
+    void NoteDamagedPlot(const CString& song);
     // Imports the folder tree into the current category under a progress dialog and remembers
     // the folder for the next import.
     void ImportFolder(ICatalog* catalog, const CString& folder);
@@ -135,10 +139,14 @@ protected:
     LRESULT OnCopyData(WPARAM sender, LPARAM data);
     // True when it opened the file (its questions may have run a message loop of their own).
     bool OpenHandedFile();
-    // What folder watching left out is named in a message shown by the update timer, outside the
-    // pump of engine updates and once no dialog of the program stands in front of the frame.
-    // Reports that come while one waits are shown with it.
-    void ShowWatchReport();
+    // What folder watching left out, and the songs whose plot files were found damaged, are told
+    // in one message shown by the update timer, outside the pump of engine updates and once no
+    // dialog of the program stands in front of the frame. Reports that come while one waits are
+    // shown with it.
+    void ShowReports();
+    // The words on the songs noted by NoteDamagedPlot, as the start tells damaged plot files;
+    // empty when none was. The songs are forgotten: each is told once.
+    CString TakeDamagedPlotReport();
     // Reads what the play managers answer about their transport (what can start, pause, skip,
     // what plays) into m_transportState; whether it changed since the last reading.
     bool TakeTransportState();
@@ -362,6 +370,7 @@ protected:
     UINT m_nInstanceMsg;
     CString m_strHandedFile;
     CString m_strWatchReport;
+    std::vector<CString> m_damagedPlotSongs;
     BOOL m_bVideoPaneVisible = FALSE;
     HWND m_hwndMontageDlg = nullptr;
     CUVStatusBar m_wndStatusBar;

@@ -142,13 +142,22 @@ void CMainFrame::NoteWatchReport(const CString& message)
     m_strWatchReport += message;
 }
 
-void CMainFrame::ShowWatchReport()
+void CMainFrame::NoteDamagedPlot(const CString& song)
 {
-    if (m_strWatchReport.IsEmpty() || !IsWindowEnabled())
+    m_damagedPlotSongs.push_back(song);
+}
+
+void CMainFrame::ShowReports()
+{
+    if ((m_strWatchReport.IsEmpty() && m_damagedPlotSongs.empty()) || !IsWindowEnabled())
         return;
-    const CString message = m_strWatchReport;
+    // A loss is told as the start tells one; what watching left out is only information.
+    const CString damage = TakeDamagedPlotReport();
+    CString message = m_strWatchReport;
     m_strWatchReport.Empty();
-    AfxMessageBox(message, MB_OK | MB_ICONINFORMATION);
+    if (!damage.IsEmpty())
+        message += (message.IsEmpty() ? L"" : L"\n\n") + damage;
+    AfxMessageBox(message, MB_OK | (damage.IsEmpty() ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
 }
 
 void CMainFrame::ImportMusicFolder()

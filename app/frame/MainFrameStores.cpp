@@ -4,7 +4,8 @@
 // items or categories gone without a word; categories made again from their items' category text
 // are named. When the catalog lost items, or held nothing while the analysis of its tracks is
 // kept, the items are offered back. Songs whose stored analysis or plot file was lost are counted
-// as they are analysed again.
+// as they are analysed again; a plot file found damaged later, when first read, is told the same
+// way with its song.
 #include "app/frame/MainFrame.h"
 
 #include "app/ResourceText.h"
@@ -80,7 +81,8 @@ CString AnalysisRedoneText(IStoreDamage* stores)
     int songs = 0;
     BOOL storeDamaged = FALSE;
     int plotFiles = 0;
-    if (stores->GetAnalysisRedone(&songs, &storeDamaged, &plotFiles) != S_OK)
+    BOOL songsNamed = TRUE;
+    if (stores->GetAnalysisRedone(&songs, &storeDamaged, &plotFiles, &songsNamed) != S_OK)
         return CString();
     const CString files = CountNoun(plotFiles, IDS_NOUN_FILE, IDS_NOUN_FILES);
     CString damaged;
@@ -90,13 +92,33 @@ CString AnalysisRedoneText(IStoreDamage* stores)
         damaged.Format(LoadText(IDS_ANALYSIS_PLOTS_DAMAGED), plotFiles, files.GetString());
     else
         damaged = LoadText(IDS_ANALYSIS_STORE_DAMAGED);
+    // A store that cannot name what it lost has every song without an analysis counted: saying
+    // they are all analysed "again" would count a first analysis that never finished as a loss.
     CString text;
-    text.Format(LoadText(IDS_ANALYSIS_REDONE), damaged.GetString(), songs,
+    text.Format(LoadText(songsNamed ? IDS_ANALYSIS_REDONE : IDS_ANALYSIS_REDONE_UNNAMED), damaged.GetString(), songs,
                 CountNoun(songs, IDS_NOUN_SONG, IDS_NOUN_SONGS).GetString());
     return text;
 }
 
 }  // namespace
+
+CString CMainFrame::TakeDamagedPlotReport()
+{
+    const int count = static_cast<int>(m_damagedPlotSongs.size());
+    if (count == 0)
+        return CString();
+    CString songs;
+    for (const CString& song : m_damagedPlotSongs)
+        songs += (songs.IsEmpty() ? L"" : L", ") + song;
+    m_damagedPlotSongs.clear();
+    CString damaged;
+    damaged.Format(LoadText(IDS_PLOT_DAMAGED_NAMED), count, CountNoun(count, IDS_NOUN_FILE, IDS_NOUN_FILES).GetString(),
+                   songs.GetString());
+    CString text;
+    text.Format(LoadText(IDS_ANALYSIS_REDONE), damaged.GetString(), count,
+                CountNoun(count, IDS_NOUN_SONG, IDS_NOUN_SONGS).GetString());
+    return text;
+}
 
 void CMainFrame::ReportUnreadStores()
 {

@@ -13,8 +13,10 @@
 // - the clean-up of those 50,000 items with 5 % of their files missing (s, ceiling 30);
 // - the background import of 10,000 short tagged MP3 files in a folder tree (s, ceiling 40);
 // - the time from closing a new file in a watched folder to its item in the catalog (median of
-//   20, ceiling 1 s).
-// Each of the last four is printed beside one open, read and close of every file it touches, timed
+//   20, ceiling 1 s);
+// - the start's check of a plot cache of 20,000 files (s, ceiling 1), as the index recorded them
+//   and without an index (every file read); `bench_catalog.exe plots` prints only this one.
+// Each of the last five is printed beside one open, read and close of every file it touches, timed
 // in the same process (catalog.dat for the display list): about 0.25 ms a file here, a find-first
 // about 0.3. Fixtures are made once by lame and id3v2 (outside the timing).
 #include <windows.h>
@@ -31,6 +33,7 @@
 #include "engine/catalog/display/CatDisplayItemMgr.h"
 #include "engine/catalog/files/MusicFileIdentity.h"
 #include "engine/catalog/items/CatItem.h"
+#include "engine/catalog/plots/PlotFileManager.h"
 #include "engine/catalog/tags/TagReader.h"
 #include "engine/catalog/watch/CatUpdater.h"
 #include "interfaces/EngineIids.h"
@@ -53,6 +56,9 @@ constexpr int kMissingEvery = 20;
 constexpr int kImportFolders = 100;
 constexpr int kImportFilesPerFolder = 100;
 constexpr int kLatencyRuns = 20;
+constexpr unsigned kPlotFiles = 20000;
+// A plot of about two minutes of 44.1 kHz audio in 256-frame blocks.
+constexpr DWORD kPlotBytes = 20000;
 
 void PrintRate(const char* name, double count, double seconds, double floor)
 {
@@ -378,11 +384,55 @@ void BenchWatchLatency()
     engine.catalog->NonDelegatingRelease();
 }
 
+// The start's check of the plot cache (CPlotFileManager::Initialise) over kPlotFiles files: left as
+// the index recorded them (the directory is listed, no file is read), and the same files without an
+// index (every file is read, as checking every file at every start would). Each beside one open,
+// read and close of every file.
+void BenchPlotCheck()
+{
+    fixtures::TempDir cache(L"bench plot cache");
+    CWinApp* app = AfxGetApp();
+    app->WriteProfileString(L"Settings", L"Profile Cache Directory", (cache.Path() + L"\\").c_str());
+    app->WriteProfileInt(L"Settings", L"Profile Cache Max Size", CPlotFileManager::kNoLimit);
+    std::vector<std::wstring> files;
+    {
+        CPlotFileManager made;
+        made.Initialise();
+        const std::vector<BYTE> levels(kPlotBytes, 0x40);
+        for (unsigned i = 0; i < kPlotFiles; ++i) {
+            std::unique_ptr<CPlotFile> plot = made.CreatePlotFile(profiler_test::MakeId(i));
+            if (!plot || !plot->Write(levels.data(), kPlotBytes, nullptr, 0))
+                continue;
+            files.push_back(plot->GetPath().GetString());
+            made.Register(std::move(plot), FALSE);
+        }
+    }
+    const auto timedCheck = [](const char* name, double openReadClose, size_t count) {
+        CPlotFileManager manager;
+        const double start = bench::NowSeconds();
+        manager.Initialise();
+        const double seconds = bench::NowSeconds() - start;
+        std::printf("(%d plot files kept, %zu found damaged)\n", manager.GetEntryCount(),
+                    manager.GetDamagedAtStart().size());
+        PrintBeside(name, seconds, 1, openReadClose, count);
+    };
+    const double openReadClose = OpenReadClose(files);
+    timedCheck("start's plot check, 20,000 files as recorded", openReadClose, files.size());
+    DeleteFileW((cache.Path() + L"\\cacheindex.dat").c_str());
+    timedCheck("start's plot check, 20,000 files, no index", openReadClose, files.size());
+    app->WriteProfileString(L"Settings", L"Profile Cache Max Size", nullptr);
+}
+
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     profiler_test::TestApp app;
+    // "plots": only the plot cache's check, which needs none of the fixtures of the others.
+    if (argc > 1 && std::string(argv[1]) == "plots") {
+        BenchPlotCheck();
+        return 0;
+    }
     fixtures::TempDir cache(L"bench cache");
     app.App().WriteProfileString(L"Settings", L"Profile Cache Directory", (cache.Path() + L"\\").c_str());
     if (!fixtures::HaveUnixTools()) {
@@ -403,5 +453,6 @@ int main()
     }
     BenchImport();
     BenchWatchLatency();
+    BenchPlotCheck();
     return 0;
 }

@@ -230,6 +230,7 @@ void CCatalog::LoadItems()
     m_analysisStoreDamaged = m_profiles->GetUnreadCount() > 0;
     std::vector<CMusicFileId> lostProfiles;
     const bool lostKnown = m_profiles->GetLostIds(&lostProfiles);
+    m_analysisLossNamed = !m_analysisStoreDamaged || lostKnown;
     const std::vector<CMusicFileId>& damagedPlots = m_plotFiles->GetDamagedAtStart();
     m_plotFilesDamaged = static_cast<int>(damagedPlots.size());
     for (CCatItem* item : m_items) {
@@ -624,6 +625,15 @@ void CCatalog::RequeueProfile(DWORD itemId)
     ComPtr<CCatItem> item;
     if (m_queue && GetItemById(itemId, item.put()) && (item->GetFlagWord() & CCatItem::kFlagAudio))
         m_queue->QueueMiddle(item.get());
+}
+
+void CCatalog::PlotFileDamaged(DWORD itemId)
+{
+    ComPtr<CCatItem> item;
+    if (!GetItemById(itemId, item.put()))
+        return;
+    RequeueProfile(itemId);
+    PostToQueueGroup(kPlotFileDamagedCode, static_cast<int>(itemId));
 }
 
 BOOL CCatalog::GetPlotItemInfo(DWORD itemId, CMusicFileId* id, DWORD* sampleRate, LONGLONG* lengthMicroseconds)

@@ -53,6 +53,9 @@ public:
     // Value: how many items wait for their analysis, the running one included; posted when that
     // number changes, so the user sees how much is left after an import. Only the latest counts.
     static constexpr int kAnalysisWaitingCode = 24;
+    // Value: an item whose plot file was found damaged when it was first read (a damage that left
+    // the file's size as it was, which the start does not look for); its analysis is done again.
+    static constexpr int kPlotFileDamagedCode = 25;
     static constexpr DWORD kDefaultMixTypeAtStart = 2;
 
     // outer: the engine main object (not owned); NULL for a catalog of its own.
@@ -97,6 +100,8 @@ public:
     BOOL GetPlotItemInfo(DWORD itemId, CMusicFileId* id, DWORD* sampleRate, LONGLONG* lengthMicroseconds) override;
     // Queues an audio item's analysis at middle priority.
     void RequeueProfile(DWORD itemId) override;
+    // Requeues the item and posts kPlotFileDamagedCode with it.
+    void PlotFileDamaged(DWORD itemId) override;
 
     // IMixProfileSource
     BOOL GetProfileResults(const CMusicFileId& id, CProfileResults* results) override;
@@ -163,6 +168,10 @@ public:
     int GetAnalysisRedone() const { return m_analysisRedone; }
     // Whether profiles.dat could not be read whole at Init.
     bool IsAnalysisStoreDamaged() const { return m_analysisStoreDamaged; }
+    // Whether the songs profiles.dat lost are known (the identities it held were kept beside it):
+    // when not (a store left before they were kept), every song without a stored analysis is
+    // counted above, a first analysis never finished among them.
+    bool IsAnalysisLossNamed() const { return m_analysisLossNamed; }
     // How many plot files Init found damaged (CPlotFileManager::GetDamagedAtStart).
     int GetPlotFilesDamaged() const { return m_plotFilesDamaged; }
     CPlotFileManager* GetPlotFileManager() { return m_plotFiles.get(); }
@@ -208,6 +217,7 @@ private:
     int m_lostItemsAnalysed = 0;
     int m_analysisRedone = 0;
     bool m_analysisStoreDamaged = false;
+    bool m_analysisLossNamed = true;
     int m_plotFilesDamaged = 0;
     // The engine data folder the stores were opened in, ending in a backslash.
     CString m_dataFolder;

@@ -500,7 +500,10 @@ void CCatItem::RestoreFrameTable(IPcmReader* reader)
     CPlotFileManager* plots = catalog ? catalog->GetPlotFileManager() : nullptr;
     if (!plots)
         return;
-    std::unique_ptr<CPlotFile> file = plots->OpenPlotFile(GetMusicFileId());
+    bool damaged = false;
+    std::unique_ptr<CPlotFile> file = plots->OpenPlotFile(GetMusicFileId(), &damaged);
+    if (damaged)
+        catalog->PlotFileDamaged(GetItemId());
     if (!file)
         return;
     const DWORD size = file->GetVbroSize();

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "classlib/core/Archive.h"
 #include "classlib/core/WinApp.h"
@@ -203,17 +206,17 @@ void CPlotFileManager::LoadIndex(const CString& directory)
     }
     // Keep the first entry of each number and of each identity: a second one would let trimming
     // delete a file that another entry still names.
+    // Looked up in sets: comparing each entry with every one kept made a large index's load quadratic.
     std::vector<PROF_STORE_ITEM> unique;
+    std::unordered_set<int32_t> numbers;
+    std::unordered_set<std::string> ids;
     for (const PROF_STORE_ITEM& entry : loaded) {
-        bool duplicate = false;
-        for (const PROF_STORE_ITEM& kept : unique) {
-            if (kept.number == entry.number || std::memcmp(kept.fileId, entry.fileId, sizeof(kept.fileId)) == 0) {
-                duplicate = true;
-                break;
-            }
-        }
-        if (!duplicate)
+        const std::string id(reinterpret_cast<const char*>(entry.fileId), sizeof(entry.fileId));
+        if (numbers.count(entry.number) == 0 && ids.count(id) == 0) {
+            numbers.insert(entry.number);
+            ids.insert(id);
             unique.push_back(entry);
+        }
     }
     CSingleThreadLock lock(&m_listLock);
     m_entries.swap(unique);
@@ -270,12 +273,14 @@ std::vector<CMusicFileId> CPlotFileManager::Reconcile()
     // for opening every file would add a read of each to every start. The others are read, before
     // the list lock is taken: an analysis job registering its plot meanwhile waits only for the
     // list's update.
-    const std::vector<PROF_STORE_ITEM> recorded = GetEntries();
+    // Entries are found by number through a map: a scan of the list for each file made the check of
+    // a large cache quadratic.
+    std::unordered_map<int32_t, uint32_t> recordedSizes;
+    for (const PROF_STORE_ITEM& entry : GetEntries())
+        recordedSizes.emplace(entry.number, entry.size);
     for (Found& file : files) {
-        const auto asRecorded = [&file](const PROF_STORE_ITEM& entry) {
-            return entry.number == file.number && entry.size == file.size;
-        };
-        if (std::any_of(recorded.begin(), recorded.end(), asRecorded)) {
+        const auto recorded = recordedSizes.find(file.number);
+        if (recorded != recordedSizes.end() && recorded->second == file.size) {
             file.readable = true;
             continue;
         }
@@ -285,16 +290,17 @@ std::vector<CMusicFileId> CPlotFileManager::Reconcile()
     }
 
     CSingleThreadLock lock(&m_listLock);
-    for (PROF_STORE_ITEM& entry : m_entries)
-        entry.missing = 1;
+    std::unordered_map<int32_t, size_t> byNumber;
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        m_entries[i].missing = 1;
+        byNumber.emplace(m_entries[i].number, i);
+    }
     for (const Found& file : files) {
         const CMusicFileId& id = file.id;
         const bool readable = file.readable;
-        bool known = false;
-        for (PROF_STORE_ITEM& entry : m_entries) {
-            if (entry.number != file.number)
-                continue;
-            known = true;
+        const auto known = byNumber.find(file.number);
+        if (known != byNumber.end()) {
+            PROF_STORE_ITEM& entry = m_entries[known->second];
             if (readable) {
                 entry.missing = 0;
                 entry.size = file.size;
@@ -303,11 +309,8 @@ std::vector<CMusicFileId> CPlotFileManager::Reconcile()
                 CMusicFileId lost;
                 lost.SetBytes(entry.fileId);
                 damaged.push_back(lost);
-            }
-        }
-        if (known) {
-            if (!readable)
                 DeleteFileW(file.path.GetString());
+            }
             continue;
         }
         const auto present = [&id](const PROF_STORE_ITEM& entry) {
@@ -326,6 +329,7 @@ std::vector<CMusicFileId> CPlotFileManager::Reconcile()
         std::memcpy(entry.fileId, id.GetBytes(), sizeof(entry.fileId));
         entry.number = file.number;
         entry.size = file.size;
+        byNumber.emplace(entry.number, m_entries.size());
         m_entries.push_back(entry);
     }
     std::erase_if(m_entries, [](const PROF_STORE_ITEM& entry) { return entry.missing != 0; });
@@ -387,8 +391,10 @@ std::unique_ptr<CPlotFile> CPlotFileManager::CreatePlotFile(const CMusicFileId& 
     return nullptr;
 }
 
-std::unique_ptr<CPlotFile> CPlotFileManager::OpenPlotFile(const CMusicFileId& id)
+std::unique_ptr<CPlotFile> CPlotFileManager::OpenPlotFile(const CMusicFileId& id, bool* damaged)
 {
+    if (damaged)
+        *damaged = false;
     const CString directory = Directory();
     int32_t number = 0;
     {
@@ -401,6 +407,9 @@ std::unique_ptr<CPlotFile> CPlotFileManager::OpenPlotFile(const CMusicFileId& id
     auto file = std::make_unique<CPlotFile>(PathOf(directory, number), id);
     if (file->Read())
         return file;
+    // A file gone from under its entry (a newer analysis replaced it meanwhile) is no damage.
+    if (damaged)
+        *damaged = GetFileAttributesW(file->GetPath().GetString()) != INVALID_FILE_ATTRIBUTES;
     Remove(id);
     return nullptr;
 }

@@ -11,7 +11,8 @@
 // recorded (a file cut short) and every file without an entry is checked, so that the analysis a
 // damaged one costs is known at start rather than found at the track's first drawing; the
 // identities of those found are kept for the catalog to tell. A file damaged without a change of
-// size is found at its first use, as before.
+// size is found at its first use, and its reader is told so, that the user may be told then:
+// reading every file at every start is what checking them all would cost.
 //
 // Threads: analysis jobs, the plot cache's loader, catalog workers and the user-interface
 // thread. The list lock guards the entries, the settings lock the directory and the maximum;
@@ -69,8 +70,9 @@ public:
     // number that no entry uses; NULL when no number could be found.
     std::unique_ptr<CPlotFile> CreatePlotFile(const CMusicFileId& id);
     // The plot file of this identity, read. NULL when there is none; a file that cannot be
-    // read is removed with its entry.
-    std::unique_ptr<CPlotFile> OpenPlotFile(const CMusicFileId& id);
+    // read is removed with its entry, and damaged (when given) is set when the file was there:
+    // the analysis it held is lost, not merely not made yet.
+    std::unique_ptr<CPlotFile> OpenPlotFile(const CMusicFileId& id, bool* damaged = nullptr);
     // Takes over a written or read plot file: a read file's entry moves to the front when
     // touch is set; a written file gets an entry (replacing, and deleting the file of, an older
     // entry of the same identity), at the front when touch is set, else at the end. Then trims.

@@ -15,6 +15,9 @@ struct IPlotItemCatalog {
     virtual BOOL GetPlotItemInfo(DWORD itemId, CMusicFileId* id, DWORD* sampleRate, LONGLONG* lengthMicroseconds) = 0;
     // Queues the item's analysis at middle priority (its plot could not be loaded).
     virtual void RequeueProfile(DWORD itemId) = 0;
+    // The item's plot file was there but could not be read (it was removed): the item is
+    // analysed again as by RequeueProfile, and the user is told that its analysis is redone.
+    virtual void PlotFileDamaged(DWORD itemId) = 0;
 
 protected:
     ~IPlotItemCatalog() = default;

@@ -237,9 +237,10 @@ void CPlotStoreManager::LoadStore(CPlotStore* store)
 {
     const DWORD itemId = store->GetItemId();
     bool loaded = false;
+    bool damaged = false;
     CMusicFileId id;
     if (m_catalog && m_files && m_catalog->GetPlotItemInfo(itemId, &id, nullptr, nullptr)) {
-        std::unique_ptr<CPlotFile> file = m_files->OpenPlotFile(id);
+        std::unique_ptr<CPlotFile> file = m_files->OpenPlotFile(id, &damaged);
         if (file) {
             std::vector<BYTE> bytes;
             PLOT_TRAILER trailer{};
@@ -254,7 +255,9 @@ void CPlotStoreManager::LoadStore(CPlotStore* store)
         PostLoaded(itemId);
     } else if (!store->LoadFailed()) {
         store->SetLoadFailed(true);
-        if (m_catalog)
+        if (m_catalog && damaged)
+            m_catalog->PlotFileDamaged(itemId);
+        else if (m_catalog)
             m_catalog->RequeueProfile(itemId);
     }
 }

@@ -500,13 +500,14 @@ HRESULT CBrennockMain::GetLostCatalog(int* analysed)
     return *analysed > 0 ? S_OK : S_FALSE;
 }
 
-HRESULT CBrennockMain::GetAnalysisRedone(int* songs, BOOL* storeDamaged, int* plotFiles)
+HRESULT CBrennockMain::GetAnalysisRedone(int* songs, BOOL* storeDamaged, int* plotFiles, BOOL* songsNamed)
 {
-    if (!songs || !storeDamaged || !plotFiles)
+    if (!songs || !storeDamaged || !plotFiles || !songsNamed)
         return E_POINTER;
     *songs = m_catalog ? m_catalog->GetAnalysisRedone() : 0;
     *storeDamaged = *songs > 0 && m_catalog->IsAnalysisStoreDamaged();
     *plotFiles = *songs > 0 ? m_catalog->GetPlotFilesDamaged() : 0;
+    *songsNamed = *songs == 0 || m_catalog->IsAnalysisLossNamed();
     return *songs > 0 ? S_OK : S_FALSE;
 }
 

@@ -59,7 +59,8 @@ public:
     HRESULT STDMETHODCALLTYPE GetInitValues(DWORD* value1, DWORD* value2) override;
 
     HRESULT STDMETHODCALLTYPE GetStoreDamage(int store, int* read, int* held, BSTR* copyPath) override;
-    HRESULT STDMETHODCALLTYPE GetAnalysisRedone(int* songs, BOOL* storeDamaged, int* plotFiles) override;
+    HRESULT STDMETHODCALLTYPE GetAnalysisRedone(int* songs, BOOL* storeDamaged, int* plotFiles,
+                                                BOOL* songsNamed) override;
     HRESULT STDMETHODCALLTYPE GetLostCatalog(int* analysed) override;
     HRESULT STDMETHODCALLTYPE GetRestoredCategories(int* count, BSTR* names) override;
 

@@ -353,6 +353,8 @@ TEST_F(DamagedStores, EveryCutAtARecordsEndIsToldAtTheNextStart)
         std::vector<std::wstring> told;
         LRESULT rows;
         UINT answer;
+        // The analysis store as one left before the identities it held were kept beside it.
+        bool withoutIds = false;
     };
     std::vector<Cut> cuts = {
         {catalog,
@@ -399,6 +401,16 @@ TEST_F(DamagedStores, EveryCutAtARecordsEndIsToldAtTheNextStart)
                      L"you set are kept."},
                     3,
                     IDOK});
+    // Without them the store cannot name the songs it lost: every song without an analysis is
+    // analysed, and the count says so rather than calling them all a loss.
+    cuts.push_back({profiles,
+                    RecordEnds(wholes[4])[0],
+                    {L"The analysis store was damaged: which songs the store lost cannot be known, so every song "
+                     L"without a stored analysis or plot file is being analysed: 2 songs. Tempos and keys you set "
+                     L"are kept."},
+                    3,
+                    IDOK,
+                    true});
     // The first song's plot file cut short: it is told at start and analysed again at once,
     // keeping the tempo and key the user set. Last: the new plot file stays.
     cuts.push_back({std::wstring(),
@@ -414,6 +426,9 @@ TEST_F(DamagedStores, EveryCutAtARecordsEndIsToldAtTheNextStart)
         ASSERT_FALSE(store.empty());
         for (size_t i = 0; i < stores.size(); ++i)
             ASSERT_TRUE(WriteFileBytes(stores[i], wholes[i]));
+        if (cut.withoutIds) {
+            ASSERT_TRUE(DeleteFileW((profiles + L".ids").c_str()));
+        }
         std::vector<uint8_t> bytes = fixtures::ReadFileBytes(store);
         bytes.resize(cut.length);
         ASSERT_TRUE(WriteFileBytes(store, bytes));
@@ -457,6 +472,59 @@ TEST_F(DamagedStores, EveryCutAtARecordsEndIsToldAtTheNextStart)
     EXPECT_EQ(key, std::make_pair(WORD(7), WORD(2))) << "the user's key stays";
     typed->Release();
     engine->Shutdown();
+}
+
+// A plot file damaged in place keeps its size, so the start takes it as it is: when its song is
+// first drawn, in the mix handed to the program, the person is told which song's analysis is done
+// again, once, and the song gets a plot file again.
+TEST_F(DamagedStores, APlotFileDamagedInPlaceIsToldWhenItsSongIsFirstDrawn)
+{
+    CString cache;
+    CMusicFileId firstId;
+    ASSERT_NO_FATAL_FAILURE(AddThreeAnalysedSongs([&](IBrennock* engine, const std::vector<DWORD>& ids) {
+        CCatalog* items = CatalogOf(engine);
+        CCatItem* first = nullptr;
+        ASSERT_TRUE(items->GetItemById(ids[0], &first));
+        firstId = first->GetMusicFileId();
+        first->Release();
+        items->GetPlotFileManager()->GetSettings(&cache, nullptr);
+    }));
+    std::wstring damaged;
+    for (const std::wstring& path : PlotFiles(cache)) {
+        CMusicFileId id;
+        if (CPlotFile(path.c_str(), id).ReadIdentity(&id) && id == firstId)
+            damaged = path;
+    }
+    ASSERT_FALSE(damaged.empty()) << "the first song's plot file";
+    std::vector<uint8_t> bytes = fixtures::ReadFileBytes(damaged);
+    // Its form type: the file keeps its size.
+    bytes[8] ^= 0x5A;
+    ASSERT_TRUE(WriteFileBytes(damaged, bytes));
+    const std::wstring list = m_music.File(L"first song.m3u");
+    const std::string line = "song0.wav\r\n";
+    ASSERT_TRUE(WriteFileBytes(list, std::vector<uint8_t>(line.begin(), line.end())));
+
+    ProgramRun run(BuildFolder(L"bin") + L"\\Carrowfold.exe", L"\"" + list + L"\"");
+    const HWND main = run.WaitForMainWindow(kProgramMs);
+    ASSERT_NE(main, nullptr);
+    const HWND box = WaitForBox(run.ProcessId(), kProgramMs);
+    ASSERT_NE(box, nullptr) << "no word of the damaged plot file";
+    const std::wstring message = BoxMessage(box);
+    for (const std::wstring& told : {std::wstring(L"1 analysis plot file could not be read (\"song0"),
+                                     std::wstring(L"): the analysis of 1 song is being done again. Tempos and keys "
+                                                  L"you set are kept.")})
+        EXPECT_NE(message.find(told), std::wstring::npos) << told.c_str() << "\n" << message.c_str();
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    for (DWORD waited = 0; PlotFiles(cache).size() < 3 && waited < kProgramMs; waited += 100)
+        Sleep(100);
+    EXPECT_EQ(PlotFiles(cache).size(), 3u) << "the song analysed again";
+    EXPECT_EQ(GetFileAttributesW(damaged.c_str()), INVALID_FILE_ATTRIBUTES) << "the damaged plot file is gone";
+    for (DWORD waited = 0; !VisibleDialogs(run.ProcessId()).empty() && waited < kProgramMs; waited += 100)
+        Sleep(100);
+    // The new plot is drawn without a second word.
+    EXPECT_EQ(WaitForBox(run.ProcessId(), 3000), nullptr) << "told once";
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(run.WaitForExit(kProgramMs), 0);
 }
 
 }  // namespace

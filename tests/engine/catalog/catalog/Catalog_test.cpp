@@ -589,6 +589,9 @@ TEST_F(CatalogTest, SongsWhoseAnalysisWasLostAreCountedAndKeepWhatTheUserSet)
         std::vector<BYTE> bytes;
         std::vector<std::wstring> cutPlots;
         int redone;
+        // How many of the files kept beside the store are left, as a store written before them
+        // would have none of them or only the count.
+        size_t besideKept = 2;
     } rows[] = {
         {"cut at the first record's end", cutAtFirst, {}, 3},
         {"cut at the third record's end",
@@ -600,12 +603,22 @@ TEST_F(CatalogTest, SongsWhoseAnalysisWasLostAreCountedAndKeepWhatTheUserSet)
         {"whole", whole, {}, 0},
         {"the typed song's plot file cut short", whole, typedPlot, 1},
         {"two plot files cut short, the store at the first record's end", cutAtFirst, {typedPlot[0], firstPlot[0]}, 4},
+        // Without the identities the songs lost cannot be named: every song without an analysis is
+        // counted, the unfinished one among them, and the count says so.
+        {"cut at the first record's end, no identities kept", cutAtFirst, {}, 4, 1},
+        {"cut inside the second record, nothing kept beside",
+         std::vector<BYTE>(whole.begin(), whole.begin() + std::ptrdiff_t(ends[0] + 20)),
+         {},
+         4,
+         0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.damage);
         ASSERT_TRUE(profiler_test::WriteBytes(store, row.bytes));
         for (size_t i = 0; i < beside.size(); ++i) {
-            if (!besideWhole[i].empty()) {
+            if (i >= row.besideKept) {
+                DeleteFileW(beside[i].c_str());
+            } else if (!besideWhole[i].empty()) {
                 ASSERT_TRUE(profiler_test::WriteBytes(beside[i], besideWhole[i]));
             }
         }
@@ -618,6 +631,7 @@ TEST_F(CatalogTest, SongsWhoseAnalysisWasLostAreCountedAndKeepWhatTheUserSet)
         }
         m_fixture.Open();
         EXPECT_EQ(m_fixture.Catalog()->GetAnalysisRedone(), row.redone);
+        EXPECT_EQ(m_fixture.Catalog()->IsAnalysisLossNamed(), row.besideKept == beside.size());
         // Every song has its analysis and its plot file again.
         for (int tick = 0; tick < 6000 && (m_fixture.Catalog()->GetProfileStore()->GetCount() < 5 ||
                                            m_fixture.Catalog()->GetPlotFileManager()->GetEntryCount() < 5);
@@ -635,6 +649,109 @@ TEST_F(CatalogTest, SongsWhoseAnalysisWasLostAreCountedAndKeepWhatTheUserSet)
         EXPECT_EQ(note, 7) << "the user's key stays";
         EXPECT_EQ(mode, 2);
         item->Release();
+        m_fixture.Close();
+    }
+}
+
+// A plot file damaged in place keeps its size, so the start takes it as it is; the first read of
+// it finds it out: the catalog tells the program which song lost its plot (once), and the song
+// is analysed again keeping the tempo the user typed.
+TEST_F(CatalogTest, APlotFileDamagedInPlaceIsToldWhenFirstReadAndAnalysedAgain)
+{
+    const std::wstring damagedPath = MakeWav(L"damaged.wav", 330.0, 3.0);
+    const std::wstring intactPath = MakeWav(L"intact.wav", 550.0, 3.0);
+    for (const std::wstring& path : {damagedPath, intactPath}) {
+        CCatItem* item = Add(path);
+        ASSERT_NE(item, nullptr);
+        item->Release();
+    }
+    ASSERT_TRUE(RunAnalysis()) << "the queue ran empty";
+    CCatItem* typed = nullptr;
+    ASSERT_TRUE(m_fixture.Catalog()->FindItemByPath(damagedPath.c_str(), &typed));
+    typed->SetAttributeText(CatAttribute::Bpm, L"99");
+    typed->Save(FALSE);
+    const CMusicFileId damagedId = typed->GetMusicFileId();
+    typed->Release();
+    CString cache;
+    m_fixture.Catalog()->GetPlotFileManager()->GetSettings(&cache, nullptr);
+    m_fixture.Close();
+    // The cache as the close left it, index and all: each row starts from it.
+    const auto original = CacheFiles(cache);
+    std::wstring plotPath;
+    std::vector<BYTE> whole;
+    for (const auto& file : original) {
+        CMusicFileId id;
+        if (file.first.find(L".cfm") != std::wstring::npos && CPlotFile(file.first.c_str(), id).ReadIdentity(&id) &&
+            id == damagedId) {
+            plotPath = file.first;
+            whole = file.second;
+        }
+    }
+    ASSERT_FALSE(plotPath.empty()) << "the damaged song's plot file";
+    const auto identityAt =
+        std::search(whole.begin(), whole.end(), damagedId.GetBytes(), damagedId.GetBytes() + CMusicFileId::kSize);
+    ASSERT_NE(identityAt, whole.end());
+
+    const struct {
+        const char* damage;
+        size_t offset;
+    } rows[] = {
+        {"the form type", 8},
+        {"the plot chunk's name", 12},
+        {"the identity in the plot's trailer", size_t(identityAt - whole.begin()) + 3},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.damage);
+        for (const auto& file : CacheFiles(cache))
+            DeleteFileW(file.first.c_str());
+        for (const auto& file : original) {
+            std::vector<BYTE> bytes = file.second;
+            if (file.first == plotPath)
+                bytes[row.offset] ^= 0x5A;
+            ASSERT_TRUE(profiler_test::WriteBytes(file.first, bytes));
+        }
+        const size_t postsBefore = m_fixture.engine.QueuePosts().size();
+        m_fixture.Open();
+        EXPECT_EQ(m_fixture.Catalog()->GetAnalysisRedone(), 0) << "the start reads no file of the size it was left";
+        // Item ids are given anew at each start.
+        const auto idOf = [&](const std::wstring& path) {
+            CCatItem* item = nullptr;
+            EXPECT_TRUE(m_fixture.Catalog()->FindItemByPath(path.c_str(), &item));
+            const DWORD id = item ? item->GetItemId() : CCatItem::kNotInCatalog;
+            if (item)
+                item->Release();
+            return id;
+        };
+        const DWORD damagedItem = idOf(damagedPath);
+        const DWORD intactItem = idOf(intactPath);
+        ITrackPlot* plots[2] = {};
+        ASSERT_EQ(m_fixture.Catalog()->GetTrackPlot(damagedItem, &plots[0]), S_OK);
+        ASSERT_EQ(m_fixture.Catalog()->GetTrackPlot(intactItem, &plots[1]), S_OK);
+        // The damaged song's plot is shown once it was analysed again.
+        const std::pair<int, int> loaded{CPlotStoreManager::kPlotLoadedCode, int(damagedItem)};
+        const auto shown = [&] {
+            const auto posts = m_fixture.engine.QueuePosts();
+            return std::find(posts.begin() + std::ptrdiff_t(postsBefore), posts.end(), loaded) != posts.end();
+        };
+        for (int tick = 0; tick < 6000 && !shown(); ++tick) {
+            m_fixture.Catalog()->ProcessProfileQueue();
+            Sleep(10);
+        }
+        ASSERT_TRUE(shown()) << "the plot made again";
+        const auto all = m_fixture.engine.QueuePosts();
+        std::vector<std::pair<int, int>> told;
+        std::copy_if(all.begin() + std::ptrdiff_t(postsBefore), all.end(), std::back_inserter(told),
+                     [](const auto& post) { return post.first == CCatalog::kPlotFileDamagedCode; });
+        EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{CCatalog::kPlotFileDamagedCode, int(damagedItem)}}))
+            << "the damaged song is told, once, and no other";
+        CCatItem* item = nullptr;
+        ASSERT_TRUE(m_fixture.Catalog()->FindItemByPath(damagedPath.c_str(), &item));
+        EXPECT_FLOAT_EQ(item->GetBpm(), 99.0f) << "the user's tempo stays";
+        item->Release();
+        for (ITrackPlot* plot : plots) {
+            m_fixture.Catalog()->ReleaseTrackPlot(plot);
+            plot->Release();
+        }
         m_fixture.Close();
     }
 }

@@ -14,7 +14,8 @@ using namespace profiler_test;
 
 namespace {
 
-// The catalog as the plot cache sees it: items by id, and the analysis requests it received.
+// The catalog as the plot cache sees it: items by id, and the analysis requests it received (for
+// a plot never made, or for a plot file found damaged).
 class FakeCatalog : public IPlotItemCatalog {
 public:
     void AddItem(DWORD itemId, const CMusicFileId& id)
@@ -43,6 +44,11 @@ public:
         std::lock_guard<std::mutex> hold(m_mutex);
         m_requeued.push_back(itemId);
     }
+    void PlotFileDamaged(DWORD itemId) override
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        m_damaged.push_back(itemId);
+    }
     int LoaderPriority()
     {
         std::lock_guard<std::mutex> hold(m_mutex);
@@ -53,11 +59,17 @@ public:
         std::lock_guard<std::mutex> hold(m_mutex);
         return m_requeued;
     }
+    std::vector<DWORD> Damaged()
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        return m_damaged;
+    }
 
 private:
     std::mutex m_mutex;
     std::map<DWORD, CMusicFileId> m_items;
     std::vector<DWORD> m_requeued;
+    std::vector<DWORD> m_damaged;
     int m_loaderPriority = THREAD_PRIORITY_ERROR_RETURN;
 };
 
@@ -132,7 +144,8 @@ TEST_F(PlotStoreManagerTest, LoaderFillsTheStoreAndAnnouncesIt)
 TEST_F(PlotStoreManagerTest, MissingOrForeignPlotAsksForAnalysisOnce)
 {
     AddItem(3, false);
-    // A plot file that carries another identity is not used.
+    // A plot file that carries another identity is not used: it is a damaged file, and the
+    // catalog is told so, where a plot never made is only asked for.
     m_catalog.AddItem(4, MakeId(4));
     {
         const CString path = WritePlot(MakeId(4), Bytes(5, 1));
@@ -142,14 +155,16 @@ TEST_F(PlotStoreManagerTest, MissingOrForeignPlotAsksForAnalysisOnce)
     }
     CPlotStore* missing = m_manager->Get(3);
     CPlotStore* foreign = m_manager->Get(4);
-    ASSERT_TRUE(WaitFor([&] { return m_catalog.Requeued().size() == 2; }));
+    ASSERT_TRUE(WaitFor([&] { return m_catalog.Requeued().size() + m_catalog.Damaged().size() == 2; }));
     ASSERT_TRUE(WaitFor([&] { return missing->LoadFailed() && foreign->LoadFailed(); }));
     EXPECT_FALSE(missing->IsLoaded());
     EXPECT_FALSE(foreign->IsLoaded());
     // Touching a failed store does not ask again.
     EXPECT_TRUE(m_manager->Touch(3));
+    EXPECT_TRUE(m_manager->Touch(4));
     Sleep(100);
-    EXPECT_EQ(m_catalog.Requeued(), (std::vector<DWORD>{3, 4}));
+    EXPECT_EQ(m_catalog.Requeued(), (std::vector<DWORD>{3}));
+    EXPECT_EQ(m_catalog.Damaged(), (std::vector<DWORD>{4}));
 
     // After the new analysis the plot loads.
     WritePlot(MakeId(3), Bytes(10, 33));
