@@ -52,7 +52,7 @@ public:
     static constexpr int kAnalysisIdleCode = 19;
     // Value: how many items wait for their analysis, the running one included; posted when that
     // number changes, so the user sees how much is left after an import. Only the latest counts.
-    static constexpr int kAnalysisWaitingCode = 24;
+    static constexpr int kAnalysisWaitingCode = 26;
     // Value: an item whose plot file was found damaged when it was first read (a damage that left
     // the file's size as it was, which the start does not look for); its analysis is done again.
     static constexpr int kPlotFileDamagedCode = 25;

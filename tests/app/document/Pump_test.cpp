@@ -397,13 +397,15 @@ TEST_F(Queries, ProgressAndCompletionUpdatesShowInTheFirstStatusPane)
         {"999 is not progress", 999, 10, L"-"},
         {"1101 is not progress", 1101, 10, L"-"},
         // The count of what waits for analysis is kept and said with the progress, in the rows' order.
-        {"three songs wait", 24, 3, L"-"},
+        {"three songs wait", 26, 3, L"-"},
         {"analysis with three waiting", 1040, 10,
          L"Calculating BPM and Creating Plot (40%) for \"Alpha\" by Ann: 3 songs left to analyse"},
-        {"one song waits", 24, 1, L"-"},
+        {"one song waits", 26, 1, L"-"},
         {"analysis of the last", 1050, 20,
          L"Calculating BPM and Creating Plot (50%) for \"Beta\" by unknown: 1 song left to analyse"},
-        {"none wait", 24, 0, L"-"},
+        {"none wait", 26, 0, L"-"},
+        // The mix manager's count of the tracks a loaded mix left out is no count of songs to analyse.
+        {"a loaded mix left two tracks out", 24, 2, L"-"},
         {"analysis with none counted", 1060, 20, L"Calculating BPM and Creating Plot (60%) for \"Beta\" by unknown"},
     };
     ASSERT_NE(frame->GetStatusBar(), nullptr);
@@ -431,13 +433,13 @@ TEST_F(Queries, ANewCountRewritesTheAnalysisLineOnShowOnly)
         int value;
         const wchar_t* text;  // of pane 0 afterwards
     } steps[] = {
-        {"four wait", nullptr, 24, 4, L"-"},
+        {"four wait", nullptr, 26, 4, L"-"},
         {"progress", nullptr, 1040, 10,
          L"Calculating BPM and Creating Plot (40%) for \"Alpha\" by Ann: 4 songs left to analyse"},
-        {"the last song counted", nullptr, 24, 5,
+        {"the last song counted", nullptr, 26, 5,
          L"Calculating BPM and Creating Plot (40%) for \"Alpha\" by Ann: 5 songs left to analyse"},
-        {"none wait", nullptr, 24, 0, L"Calculating BPM and Creating Plot (40%) for \"Alpha\" by Ann"},
-        {"the import's line", L"Import complete: 5 file(s) added, 0 left out", 24, 3,
+        {"none wait", nullptr, 26, 0, L"Calculating BPM and Creating Plot (40%) for \"Alpha\" by Ann"},
+        {"the import's line", L"Import complete: 5 file(s) added, 0 left out", 26, 3,
          L"Import complete: 5 file(s) added, 0 left out"},
         {"the next progress", nullptr, 1050, 20,
          L"Calculating BPM and Creating Plot (50%) for \"Beta\" by unknown: 3 songs left to analyse"},

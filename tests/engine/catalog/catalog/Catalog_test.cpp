@@ -264,7 +264,7 @@ TEST_F(CatalogTest, AnalysisFillsWhatTheUserLeftUnsetAndStoresTheResults)
     reloaded->Release();
 }
 
-// The waiting counts the catalog posted (code 24), in order.
+// The waiting counts the catalog posted, in order.
 std::vector<int> WaitingCounts(const std::vector<std::pair<int, int>>& posts)
 {
     std::vector<int> counts;
