@@ -7,6 +7,7 @@ namespace {
 // The DirectSound object and its interface, created through COM.
 constexpr CLSID kDirectSoundClsid = {0x47D4D946, 0x62E8, 0x11CF, {0x93, 0xBC, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
 constexpr IID kDirectSoundIid = {0x279AFA83, 0x4981, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
+constexpr IID kDirectSoundNotifyIid = {0xB0210783, 0x89CD, 0x11D0, {0xAF, 0x08, 0x00, 0xA0, 0xC9, 0x25, 0xCD, 0x16}};
 
 }  // namespace
 
@@ -59,6 +60,40 @@ void CDSoundFill::Reset(DWORD bufferBytes, DWORD blockAlign)
     m_lastLook = 0;
 }
 
+bool CDSoundFill::MarkTurns(IDirectSoundBuffer* buffer)
+{
+    m_marked = false;
+    ComPtr<IDirectSoundNotify> notify;
+    if (m_size < kTurnMarks * m_blockAlign || FAILED(buffer->QueryInterface(kDirectSoundNotifyIid, notify.put_void())))
+        return false;
+    DSBPOSITIONNOTIFY positions[kTurnMarks] = {};
+    for (DWORD i = 0; i < kTurnMarks; ++i) {
+        if (!m_marks[i])
+            m_marks[i].reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
+        if (!m_marks[i])
+            return false;
+        positions[i] = {MarkOffset(i), m_marks[i].get()};
+    }
+    m_marked = SUCCEEDED(notify->SetNotificationPositions(kTurnMarks, positions));
+    return m_marked;
+}
+
+bool CDSoundFill::PassedAMarkBeyond(DWORD play)
+{
+    // An eighth of the buffer less a block each side, so that a mark between two others is never
+    // inside the margins of both.
+    const DWORD margin = m_size / (2 * kTurnMarks) - m_blockAlign;
+    const DWORD from = (m_lastPlay + m_size - margin) % m_size;
+    const DWORD reach = (play + m_size - from) % m_size + margin;
+    bool beyond = false;
+    for (DWORD i = 0; i < kTurnMarks; ++i) {
+        if (WaitForSingleObject(m_marks[i].get(), 0) == WAIT_OBJECT_0 &&
+            (MarkOffset(i) + m_size - from) % m_size > reach)
+            beyond = true;
+    }
+    return beyond;
+}
+
 bool CDSoundFill::Update(IDirectSoundBuffer* buffer, DWORD* freeBytes)
 {
     *freeBytes = 0;
@@ -68,9 +103,19 @@ bool CDSoundFill::Update(IDirectSoundBuffer* buffer, DWORD* freeBytes)
         return false;
     const ULONGLONG now = GetTickCount64();
     ULONGLONG played = (play + m_size - m_lastPlay) % m_size;
-    if (m_lastLook && m_bytesPerSecond) {
-        // Whole turns are counted only when the time says more than half a turn beyond what the
-        // cursor shows: a play cursor that runs behind the clock never gains a turn it did not make.
+    // With marks the clock only adds the turns beyond the first that the marks showed.
+    bool byClock = !m_marked;
+    if (m_marked) {
+        // The first look since a reset only takes what the marks held (a stop, a new start).
+        const bool wentRound = PassedAMarkBeyond(play);
+        if (m_lastLook && wentRound) {
+            played += m_size;
+            byClock = true;
+        }
+    }
+    if (byClock && m_lastLook && m_bytesPerSecond) {
+        // Whole turns are counted only when the time says more than half a turn beyond what is
+        // known: a play cursor that runs behind the clock never gains a turn it did not make.
         const ULONGLONG elapsed = (now - m_lastLook) * m_bytesPerSecond / 1000;
         if (elapsed > played + m_size / 2)
             played += (elapsed - played + m_size / 2) / m_size * m_size;
