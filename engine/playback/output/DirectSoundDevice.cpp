@@ -57,6 +57,7 @@ void CDSoundFill::Reset(DWORD bufferBytes, DWORD blockAlign)
     m_writeOffset = 0;
     m_queued = 0;
     m_lastPlay = 0;
+    m_marksFrom = 0;
     m_lastLook = 0;
 }
 
@@ -78,20 +79,28 @@ bool CDSoundFill::MarkTurns(IDirectSoundBuffer* buffer)
     return m_marked;
 }
 
-bool CDSoundFill::PassedAMarkBeyond(DWORD play)
+unsigned CDSoundFill::TakeMarks()
+{
+    unsigned passed = 0;
+    for (DWORD i = 0; i < kTurnMarks; ++i) {
+        if (WaitForSingleObject(m_marks[i].get(), 0) == WAIT_OBJECT_0)
+            passed |= 1u << i;
+    }
+    return passed;
+}
+
+bool CDSoundFill::PassedAMarkBeyond(unsigned passed, DWORD play) const
 {
     // An eighth of the buffer less a block each side, so that a mark between two others is never
     // inside the margins of both.
     const DWORD margin = m_size / (2 * kTurnMarks) - m_blockAlign;
-    const DWORD from = (m_lastPlay + m_size - margin) % m_size;
+    const DWORD from = (m_marksFrom + m_size - margin) % m_size;
     const DWORD reach = (play + m_size - from) % m_size + margin;
-    bool beyond = false;
     for (DWORD i = 0; i < kTurnMarks; ++i) {
-        if (WaitForSingleObject(m_marks[i].get(), 0) == WAIT_OBJECT_0 &&
-            (MarkOffset(i) + m_size - from) % m_size > reach)
-            beyond = true;
+        if ((passed & (1u << i)) && (MarkOffset(i) + m_size - from) % m_size > reach)
+            return true;
     }
-    return beyond;
+    return false;
 }
 
 bool CDSoundFill::Update(IDirectSoundBuffer* buffer, DWORD* freeBytes)
@@ -101,17 +110,23 @@ bool CDSoundFill::Update(IDirectSoundBuffer* buffer, DWORD* freeBytes)
     DWORD write = 0;
     if (!m_size || FAILED(buffer->GetCurrentPosition(&play, &write)))
         return false;
-    const ULONGLONG now = GetTickCount64();
-    ULONGLONG played = (play + m_size - m_lastPlay) % m_size;
     // With marks the clock only adds the turns beyond the first that the marks showed.
     bool byClock = !m_marked;
+    bool wentRound = false;
     if (m_marked) {
+        const DWORD beforeMarks = play;
+        const unsigned passed = TakeMarks();
+        if (FAILED(buffer->GetCurrentPosition(&play, &write)))
+            return false;
         // The first look since a reset only takes what the marks held (a stop, a new start).
-        const bool wentRound = PassedAMarkBeyond(play);
-        if (m_lastLook && wentRound) {
-            played += m_size;
-            byClock = true;
-        }
+        wentRound = m_lastLook && PassedAMarkBeyond(passed, play);
+        m_marksFrom = beforeMarks;
+    }
+    const ULONGLONG now = GetTickCount64();
+    ULONGLONG played = (play + m_size - m_lastPlay) % m_size;
+    if (wentRound) {
+        played += m_size;
+        byClock = true;
     }
     if (byClock && m_lastLook && m_bytesPerSecond) {
         // Whole turns are counted only when the time says more than half a turn beyond what is

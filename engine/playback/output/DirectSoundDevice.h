@@ -28,8 +28,11 @@ HRESULT OpenDirectSound(const GUID& device, HWND window, ComPtr<IDirectSound>& d
 // real time (the tests' file sink drains three to four times faster, so a 300 ms hold went round a
 // one-second buffer while the clock said less than a third of a turn) or stall with the machine
 // while the feeding thread is held (a rate taken from the cursor then counted turns never made).
-// Without marks (a buffer that takes no notifications), the clock at the format's rate counts
-// turns beyond half a turn more than the cursor shows.
+// The marks are taken between two looks at the cursors: the device's mixer runs on its own thread
+// and may pass a mark while they are read, and a mark taken after the only look would lie beyond
+// the cursor read before it, a turn where none was made (Wine mixes 40 ms and more at a step, more
+// than the margin). Without marks (a buffer that takes no notifications), the clock at the
+// format's rate counts turns beyond half a turn more than the cursor shows.
 class CDSoundFill {
 public:
     void Reset(DWORD bufferBytes, DWORD blockAlign);
@@ -51,10 +54,12 @@ public:
     static constexpr DWORD kTurnMarks = 8;
 
 private:
-    // Whether a mark was passed outside the cursor's advance from m_lastPlay to `play` (with a
+    // Takes every mark's signal: the marks passed since the last look's taking, one bit each.
+    unsigned TakeMarks();
+    // Whether one of the `passed` marks lies outside the stretch from m_marksFrom to `play` (with a
     // margin each side: the device may signal a mark a mixing period before or after its cursor
-    // shows it). Takes every mark's signal.
-    bool PassedAMarkBeyond(DWORD play);
+    // shows it).
+    bool PassedAMarkBeyond(unsigned passed, DWORD play) const;
     DWORD MarkOffset(DWORD mark) const { return m_size / kTurnMarks * mark / m_blockAlign * m_blockAlign; }
 
     DWORD m_size = 0;
@@ -62,6 +67,9 @@ private:
     DWORD m_writeOffset = 0;
     DWORD m_queued = 0;
     DWORD m_lastPlay = 0;
+    // The play cursor read just before the marks were last taken: every mark passed since lies
+    // between it and the cursor read after the next taking, unless the device went round.
+    DWORD m_marksFrom = 0;
     DWORD m_bytesPerSecond = 0;
     // When the cursors were last read (GetTickCount64); 0 before the first look since a reset.
     ULONGLONG m_lastLook = 0;

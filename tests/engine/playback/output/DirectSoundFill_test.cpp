@@ -1,7 +1,7 @@
 // The fill count of a looping DirectSound buffer over a buffer whose cursor and turn marks the test
 // moves: the device plays on while the thread that feeds it is held up, for less than one turn of
 // the buffer or for more than a whole one, at the format's rate, four times faster (as the tests'
-// sound sink drains) or stalled with the machine.
+// sound sink drains) or stalled with the machine; or its mixer moves on while the thread looks.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -39,7 +39,8 @@ public:
 };
 
 // A secondary buffer that answers only its cursors, moved by the test as a device plays, and,
-// when it takes notifications, signals each mark the play cursor passes.
+// when it takes notifications, signals each mark the play cursor passes. A mixer step can be set
+// to come right after the next look at the cursors, as a device's own mixing thread may.
 class CursorBuffer : public IDirectSoundBuffer {
 public:
     explicit CursorBuffer(bool notifiable) : m_notifiable(notifiable) {}
@@ -56,6 +57,8 @@ public:
     {
         *playCursor = play;
         *writeCursor = (play + kWriteAhead) % kBufferBytes;
+        PlayOn(stepAfterLook);
+        stepAfterLook = 0;
         return S_OK;
     }
     STDMETHOD(GetFormat)(LPWAVEFORMATEX, DWORD, LPDWORD) override { return E_NOTIMPL; }
@@ -87,6 +90,7 @@ public:
 
     static constexpr DWORD kWriteAhead = 7056;
     DWORD play = 0;
+    DWORD stepAfterLook = 0;
 
 private:
     bool m_notifiable;
@@ -104,6 +108,8 @@ TEST(DirectSoundFill, AStallOfMoreThanAWholeBufferIsSeenAndWritingResumesAtTheWr
         DWORD expectedQueued;
         // Bytes the device played again (0: nothing late).
         DWORD expectedLate;
+        // A step of the device's mixer right after the thread's first look at the cursors.
+        DWORD mixerStep = 0;
     };
     constexpr DWORD kFull = kBufferBytes - kBlockAlign;
     constexpr DWORD kAhead = CursorBuffer::kWriteAhead;
@@ -121,6 +127,9 @@ TEST(DirectSoundFill, AStallOfMoreThanAWholeBufferIsSeenAndWritingResumesAtTheWr
         {"a 300 ms stall of the whole machine", true, 300, 17640, kFull - 17640, 0},
         // A buffer that takes no notifications: the clock at the format's rate tells the turn.
         {"a stall of 1.04 buffers, no marks", false, 520, 91728, kAhead, 91728 - kFull},
+        // Wine's mixer passed the next mark, 50 ms on, while the thread read the cursor and then
+        // the marks: a mark passed just now is no turn.
+        {"a mixer step past a mark during the look", true, 20, 3528, kFull - 3528 - 8820, 0, 8820},
     };
     for (const Case& c : cases) {
         CursorBuffer buffer(c.marks);
@@ -136,6 +145,7 @@ TEST(DirectSoundFill, AStallOfMoreThanAWholeBufferIsSeenAndWritingResumesAtTheWr
         fill.Advance(free);
         Sleep(c.heldMs);
         buffer.PlayOn(c.played);
+        buffer.stepAfterLook = c.mixerStep;
         ASSERT_TRUE(fill.Update(&buffer, &free)) << c.name;
         EXPECT_EQ(fill.Queued(), c.expectedQueued) << c.name;
         if (c.expectedLate) {
