@@ -116,7 +116,8 @@ bool CDSoundFill::Update(IDirectSoundBuffer* buffer, DWORD* freeBytes)
     if (m_marked) {
         const DWORD beforeMarks = play;
         const unsigned passed = TakeMarks();
-        if (FAILED(buffer->GetCurrentPosition(&play, &write)))
+        // Without a mark taken the first read stands (most looks: a mark comes an eighth of a turn apart).
+        if (passed && FAILED(buffer->GetCurrentPosition(&play, &write)))
             return false;
         // The first look since a reset only takes what the marks held (a stop, a new start).
         wentRound = m_lastLook && PassedAMarkBeyond(passed, play);
