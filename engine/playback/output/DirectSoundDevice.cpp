@@ -119,8 +119,9 @@ bool CDSoundFill::Update(IDirectSoundBuffer* buffer, DWORD* freeBytes)
         // Without a mark taken the first read stands (most looks: a mark comes an eighth of a turn apart).
         if (passed && FAILED(buffer->GetCurrentPosition(&play, &write)))
             return false;
-        // The first look since a reset only takes what the marks held (a stop, a new start).
-        wentRound = m_lastLook && PassedAMarkBeyond(passed, play);
+        // The first look since a reset only takes what the marks held (a stop, a new start). A turn
+        // passes every mark; a mark alone outside the cursor's advance may be one signalled late.
+        wentRound = m_lastLook && passed == kAllMarks && PassedAMarkBeyond(passed, play);
         m_marksFrom = beforeMarks;
     }
     const ULONGLONG now = GetTickCount64();

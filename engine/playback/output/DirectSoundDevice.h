@@ -30,9 +30,12 @@ HRESULT OpenDirectSound(const GUID& device, HWND window, ComPtr<IDirectSound>& d
 // while the feeding thread is held (a rate taken from the cursor then counted turns never made).
 // The marks are taken between two looks at the cursors: the device's mixer runs on its own thread
 // and may pass a mark while they are read, and a mark taken after the only look would lie beyond
-// the cursor read before it, a turn where none was made (Wine mixes 40 ms and more at a step, more
-// than the margin). Without marks (a buffer that takes no notifications), the clock at the
-// format's rate counts turns beyond half a turn more than the cursor shows.
+// the cursor read before it (Wine mixes 40 ms and more at a step, more than the margin). Wine also
+// signals a step's marks only after its cursor shows the step, so a mark may come a look late,
+// behind the cursor. Either was a turn where none was made; so a turn is counted only when every
+// mark was passed, one of them outside the cursor's advance. Without marks (a buffer that takes no
+// notifications), the clock at the format's rate counts turns beyond half a turn more than the
+// cursor shows.
 class CDSoundFill {
 public:
     void Reset(DWORD bufferBytes, DWORD blockAlign);
@@ -52,6 +55,7 @@ public:
     DWORD Queued() const { return m_queued; }
 
     static constexpr DWORD kTurnMarks = 8;
+    static constexpr unsigned kAllMarks = (1u << kTurnMarks) - 1;
 
 private:
     // Takes every mark's signal: the marks passed since the last look's taking, one bit each.

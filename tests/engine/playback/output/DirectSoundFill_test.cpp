@@ -87,6 +87,18 @@ public:
         }
         play = (play + bytes) % kBufferBytes;
     }
+    // The device plays `bytes` and signals the marks passed only later, as Wine's mixer does after
+    // it has moved its cursor: the thread may look in between.
+    std::vector<HANDLE> PlayOnSignallingLater(DWORD bytes)
+    {
+        std::vector<HANDLE> passed;
+        for (const DSBPOSITIONNOTIFY& mark : m_marks.marks) {
+            if ((mark.dwOffset + kBufferBytes - play) % kBufferBytes < bytes)
+                passed.push_back(mark.hEventNotify);
+        }
+        play = (play + bytes) % kBufferBytes;
+        return passed;
+    }
 
     static constexpr DWORD kWriteAhead = 7056;
     DWORD play = 0;
@@ -155,6 +167,33 @@ TEST(DirectSoundFill, AStallOfMoreThanAWholeBufferIsSeenAndWritingResumesAtTheWr
         EXPECT_EQ(late.Read().microseconds, static_cast<LONGLONG>(c.expectedLate) * 1000000 / kBytesPerSecond)
             << c.name;
     }
+}
+
+// A mark the device signals after its cursor has moved on, one look late, is no turn either: a turn
+// passes every mark.
+TEST(DirectSoundFill, AMarkSignalledAfterTheCursorMovedOnIsNoTurn)
+{
+    CursorBuffer buffer(true);
+    CDSoundFill fill;
+    CLostSoundCounter late;
+    fill.Reset(kBufferBytes, kBlockAlign);
+    ASSERT_TRUE(fill.MarkTurns(&buffer));
+    fill.SetBytesPerSecond(kBytesPerSecond);
+    fill.SetLateWriteCounter(&late);
+    DWORD free = 0;
+    ASSERT_TRUE(fill.Update(&buffer, &free));
+    fill.Advance(free);
+    // Past the second mark (11024) by 7056 bytes, a step of Wine's mixer, signalled after the look.
+    const std::vector<HANDLE> passed = buffer.PlayOnSignallingLater(18080);
+    ASSERT_EQ(passed.size(), 2u);
+    ASSERT_TRUE(fill.Update(&buffer, &free));
+    for (HANDLE mark : passed)
+        SetEvent(mark);
+    fill.Advance(free);
+    buffer.PlayOn(3528);
+    ASSERT_TRUE(fill.Update(&buffer, &free));
+    EXPECT_EQ(fill.Queued(), kBufferBytes - kBlockAlign - 3528);
+    EXPECT_EQ(late.Read().times, 0);
 }
 
 }  // namespace
