@@ -81,10 +81,17 @@ bool CDSoundFill::MarkTurns(IDirectSoundBuffer* buffer)
 
 unsigned CDSoundFill::TakeMarks()
 {
+    // One wait over all the marks, again only while one was signalled: each wait is a call to
+    // Wine's server, made by the device thread under its lock.
+    HANDLE marks[kTurnMarks];
+    for (DWORD i = 0; i < kTurnMarks; ++i)
+        marks[i] = m_marks[i].get();
     unsigned passed = 0;
-    for (DWORD i = 0; i < kTurnMarks; ++i) {
-        if (WaitForSingleObject(m_marks[i].get(), 0) == WAIT_OBJECT_0)
-            passed |= 1u << i;
+    for (DWORD taken = 0; taken < kTurnMarks; ++taken) {
+        const DWORD signalled = WaitForMultipleObjects(kTurnMarks, marks, FALSE, 0) - WAIT_OBJECT_0;
+        if (signalled >= kTurnMarks)
+            break;
+        passed |= 1u << signalled;
     }
     return passed;
 }
