@@ -258,9 +258,9 @@ void ClickAt(POINT point, bool control)
     Sleep(150);
 }
 
-void CarryDrag(POINT from, POINT to)
+bool CarryDrag(POINT from, POINT to)
 {
-    PressForDrag(from);
+    const bool pressed = PressForDrag(from);
     // Past the system's drag distance: the list announces the drag and the drag loop starts.
     for (int step = 1; step <= 4; ++step) {
         fixtures::SendMouse(0, from.x + 3 * step, from.y + 3 * step);
@@ -271,6 +271,7 @@ void CarryDrag(POINT from, POINT to)
         fixtures::SendMouse(0, from.x + (to.x - from.x) * step / kSteps, from.y + (to.y - from.y) * step / kSteps);
         Sleep(60);
     }
+    return pressed;
 }
 
 void DragBetween(POINT from, POINT to)

@@ -58,8 +58,8 @@ void ClickAt(POINT point, bool control = false);
 // loop runs in the program's thread, so each step waits for the input to be taken.
 void DragBetween(POINT from, POINT to);
 // The same drag up to its arrival over `to`, the button still held: the caller watches the target
-// and lets go.
-void CarryDrag(POINT from, POINT to);
+// and lets go. False when the press did not give the window under `from` the capture.
+bool CarryDrag(POINT from, POINT to);
 
 // A drag on a list's header (a column moved): the moves are sent once the header has taken the
 // capture in the program's thread, since Wine routes each input when it is sent.
