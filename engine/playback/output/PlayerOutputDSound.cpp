@@ -33,7 +33,7 @@ bool CPlayerOutputDSound::CreateBuffer(const WAVEFORMATEX& format)
     WAVEFORMATEX bufferFormat = format;
     DSBUFFERDESC desc{};
     desc.dwSize = sizeof(desc);
-    desc.dwFlags = DSBCAPS_GETCURRENTPOSITION2 | DSBCAPS_GLOBALFOCUS | DSBCAPS_CTRLPOSITIONNOTIFY;
+    desc.dwFlags = DSBCAPS_GETCURRENTPOSITION2 | DSBCAPS_GLOBALFOCUS;
     desc.dwBufferBytes = m_bufferBytes;
     desc.lpwfxFormat = &bufferFormat;
     if (SUCCEEDED(m_dsound->CreateSoundBuffer(&desc, m_buffer.put(), nullptr)))
@@ -42,7 +42,7 @@ bool CPlayerOutputDSound::CreateBuffer(const WAVEFORMATEX& format)
     DSBUFFERDESC1 older{};
     older.dwSize = sizeof(older);
     older.dwFlags = DSBCAPS_GETCURRENTPOSITION2 | DSBCAPS_GLOBALFOCUS | DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN |
-                    DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPOSITIONNOTIFY | DSBCAPS_LOCSOFTWARE;
+                    DSBCAPS_CTRLFREQUENCY | DSBCAPS_LOCSOFTWARE;
     older.dwBufferBytes = m_bufferBytes;
     older.lpwfxFormat = &bufferFormat;
     return SUCCEEDED(m_dsound->CreateSoundBuffer(reinterpret_cast<DSBUFFERDESC*>(&older), m_buffer.put(), nullptr));
@@ -58,7 +58,6 @@ void CPlayerOutputDSound::RunDeviceLoop()
         made = m_loopInput && SUCCEEDED(m_loopInput->GetFormat(&format)) && CreateBuffer(format);
         if (made) {
             m_fill.Reset(m_bufferBytes, m_blockAlign);
-            m_fill.MarkTurns(m_buffer.get());
             m_fill.SetBytesPerSecond(format.nAvgBytesPerSec);
         }
         InterlockedExchange(&m_open, made ? 1 : 0);

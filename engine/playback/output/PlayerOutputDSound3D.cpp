@@ -50,8 +50,7 @@ bool CPlayerOutputDSound3D::CreateChannelBuffer(const WAVEFORMATEX& mono, Channe
     WAVEFORMATEX format = mono;
     DSBUFFERDESC desc{};
     desc.dwSize = sizeof(desc);
-    desc.dwFlags = DSBCAPS_GETCURRENTPOSITION2 | DSBCAPS_GLOBALFOCUS | DSBCAPS_CTRL3D | DSBCAPS_CTRLPOSITIONNOTIFY |
-                   DSBCAPS_LOCHARDWARE;
+    desc.dwFlags = DSBCAPS_GETCURRENTPOSITION2 | DSBCAPS_GLOBALFOCUS | DSBCAPS_CTRL3D | DSBCAPS_LOCHARDWARE;
     desc.dwBufferBytes = m_channelBytes;
     desc.lpwfxFormat = &format;
     // Without hardware 3D voices (Wine has none) the same buffer is mixed in software.
@@ -66,7 +65,6 @@ bool CPlayerOutputDSound3D::CreateChannelBuffer(const WAVEFORMATEX& mono, Channe
     channel.position->SetMaxDistance(kMaxDistance, DS3D_IMMEDIATE);
     channel.position->SetPosition(x, 0.0f, z, DS3D_IMMEDIATE);
     channel.fill.Reset(m_channelBytes, m_bytesPerSample);
-    channel.fill.MarkTurns(channel.buffer.get());
     channel.fill.SetBytesPerSecond(format.nAvgBytesPerSec);
     // The channels play in step: the first one's late writes are the output's.
     channel.fill.SetLateWriteCounter(&channel == &m_channels.front() ? &m_lateWrites : nullptr);
