@@ -692,15 +692,21 @@ bool RunOnce(const std::wstring& program, int items, Load load, Series& series, 
     return true;
 }
 
-void PrintFigure(const char* what, const std::vector<double>& values, double target, const char* unit = "ms")
+// Which figure a target is judged by: most targets hold for the median, some for every sample.
+enum class Judged { ByMedian, ByWorst };
+
+void PrintFigure(const char* what, const std::vector<double>& values, double target, const char* unit = "ms",
+                 Judged judged = Judged::ByMedian)
 {
     if (values.empty()) {
         std::printf("  %s: not taken\n", what);
         return;
     }
     const bench::Figures f = bench::Summarise(values);
-    std::printf("  %s: median %.1f %s, worst %.1f %s (%zu samples), target <= %.0f %s %s [load %.1f]\n", what, f.median,
-                unit, f.worst, unit, values.size(), target, unit, f.median <= target ? "[met]" : "[MISSED]",
+    const double judgedBy = judged == Judged::ByWorst ? f.worst : f.median;
+    std::printf("  %s: median %.1f %s, worst %.1f %s (%zu samples), target <= %.0f %s%s %s [load %.1f]\n", what,
+                f.median, unit, f.worst, unit, values.size(), target, unit,
+                judged == Judged::ByWorst ? " in every sample" : "", judgedBy <= target ? "[met]" : "[MISSED]",
                 bench::MachineLoad());
 }
 
@@ -753,12 +759,14 @@ void Measure(const std::wstring& program, const fixtures::TempDir& keep, int ite
     PrintFigure("CPU of the idle program over 10 s, all its threads, % of one core", idle.idleCpu, 2, "%");
     if (items == 0)
         return;
-    PrintFigure("first header click after a start to sorted rows on screen", idle.firstSorts, 50);
+    PrintFigure("first header click after a start to sorted rows on screen", idle.firstSorts, 50, "ms",
+                Judged::ByWorst);
     PrintFigure("header click to sorted rows on screen", idle.sorts, 50);
     PrintMeanCpu("the main thread's processor time from a header click to the sorted rows", idle.sortCpu);
     PrintFigure("first search keystroke to filtered rows on screen", idle.firstKeys, 50);
     PrintFigure("search keystroke to filtered rows on screen", idle.keys, 50);
-    PrintFigure("first header click after a start to sorted rows on screen, 6 of 8 cores busy", busy.firstSorts, 50);
+    PrintFigure("first header click after a start to sorted rows on screen, 6 of 8 cores busy", busy.firstSorts, 50,
+                "ms", Judged::ByWorst);
     PrintFigure("header click to sorted rows on screen, 6 of 8 cores busy", busy.sorts, 50);
     PrintMeanCpu("the main thread's processor time from a header click to the sorted rows, 6 of 8 cores busy",
                  busy.sortCpu);
@@ -860,8 +868,8 @@ void MeasureKeysAgain(const std::wstring& program, const fixtures::TempDir& keep
                 kClickStarts, bench::MachineLoad(), GetActiveProcessorCount(ALL_PROCESSOR_GROUPS));
     PrintFigure("start to a frame that answers with the 20,000 rows listed", series.answered, 1200);
     PrintFigure("start to the splash gone", series.splashGone, 1200 + 750);
-    PrintFigure("first header click after a start to sorted rows on screen (worst: every start)", series.firstSorts,
-                50);
+    PrintFigure("first header click after a start to sorted rows on screen", series.firstSorts, 50, "ms",
+                Judged::ByWorst);
     PrintFigure("header click to sorted rows on screen", series.sorts, 50);
     PrintMeanCpu("the main thread's processor time from a header click to the sorted rows", series.sortCpu);
 }
