@@ -153,6 +153,29 @@ protected:
             tracks.AppendReference(static_cast<CTrackInfo*>(copy.get()));
         }
     }
+    // Waits until the catalog has analysed `paths` in the background: what a reload lays on a mix
+    // (the measure markers) depends on the analysis the catalog holds by then.
+    bool WaitForAnalysis(const std::vector<std::wstring>& paths)
+    {
+        const auto analysed = [&] {
+            for (const std::wstring& path : paths) {
+                CCatItem* item = nullptr;
+                if (!Catalog() || !Catalog()->FindItemByPath(path.c_str(), &item))
+                    return false;
+                const float bpm = item->GetAnalysedBpm();
+                item->Release();
+                if (bpm <= 0)
+                    return false;
+            }
+            return true;
+        };
+        for (DWORD waited = 0; waited < 120000; waited += 100) {
+            if (analysed())
+                return true;
+            Sleep(100);
+        }
+        return false;
+    }
     std::vector<DWORD> Ids()
     {
         std::vector<DWORD> ids;
@@ -174,6 +197,12 @@ TEST_F(EngineMix, DocumentLoadsSavesAsTheCurrentFormAndReloadsToTheSameBytes)
 {
     ASSERT_EQ(Load(DocumentPath()), S_OK);
     EXPECT_EQ(Ids().size(), 2u);
+    // The first click's analysis, finishing between two of the saves below, would lay its measures
+    // on the reload after it (a slow machine showed it: three markers more in the third save); once
+    // it is in, the mix is loaded again and every save sees the same analysis. (The 126 BPM click's
+    // analysis stores no tempo here, and its track lays no measures.)
+    ASSERT_TRUE(WaitForAnalysis({m_folder.File(L"click120.wav")})) << "the first click was never analysed";
+    ASSERT_EQ(Load(DocumentPath()), S_OK);
     CTrackInfoContainer mix;
     CopyMix(mix);
 
