@@ -79,9 +79,20 @@ void CTimelineViewBase::UpdateVisibleWidth()
 
 void CTimelineViewBase::OnSize(UINT, int, int)
 {
+    // Wine draws the bar as it is set, and a size repaints the window's frame, bar and all, right
+    // after: with redraw off meanwhile the bar is drawn once a step, by that paint. Turning redraw
+    // off validates the window, so all of it is invalidated again afterwards (the layout below
+    // invalidates the whole client anyway).
+    const bool shown = (GetStyle() & WS_VISIBLE) != 0;
+    if (shown)
+        ::DefWindowProcW(m_hWnd, WM_SETREDRAW, FALSE, 0);
     RecalcLayout();
     UpdateVisibleWidth();
     UpdateScrollBar();
+    if (shown) {
+        ::DefWindowProcW(m_hWnd, WM_SETREDRAW, TRUE, 0);
+        ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
+    }
 }
 
 void CTimelineViewBase::EnsureVisible(int64_t x, bool lead)

@@ -149,7 +149,8 @@ TEST_F(FrameResize, EachStepSizesEveryPaneOnceAtItsShare)
 // A step repaints only what changed size or was uncovered: the splitters and the dock bars
 // invalidate only what they paint themselves, not their panes and bars. What the screen shows after
 // each step must still be what a whole repaint of the frame shows. The timeline's edit cursor
-// blinks on a timer of its own, so its pane is left out of the comparison.
+// blinks on a timer of its own, so its client is left out of the comparison (its frame and
+// scroll bar are compared).
 TEST_F(FrameResize, FrameShowsAfterEachStepWhatAWholeRepaintShows)
 {
     const std::vector<HWND> views = ShowViews();
@@ -163,7 +164,9 @@ TEST_F(FrameResize, FrameShowsAfterEachStepWhatAWholeRepaintShows)
         std::vector<COLORREF> pixels = ScreenPixels(frame->m_hWnd);
         RECT whole{};
         GetWindowRect(frame->m_hWnd, &whole);
-        const RECT out = RectIn(timeline, nullptr);
+        RECT out{};
+        GetClientRect(timeline, &out);
+        MapWindowPoints(timeline, nullptr, reinterpret_cast<POINT*>(&out), 2);
         const int width = Width(whole);
         for (int y = out.top - whole.top; y < out.bottom - whole.top; ++y)
             for (int x = out.left - whole.left; x < out.right - whole.left; ++x)
