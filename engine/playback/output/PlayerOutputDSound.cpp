@@ -54,28 +54,33 @@ void CPlayerOutputDSound::RunDeviceLoop()
     WAVEFORMATEX format{};
     bool made = false;
     {
-        CSingleThreadLock lock(&m_section);
-        made = m_loopInput && SUCCEEDED(m_loopInput->GetFormat(&format)) && CreateBuffer(format);
-        if (made) {
-            m_fill.Reset(m_bufferBytes, m_blockAlign);
-            m_fill.SetBytesPerSecond(format.nAvgBytesPerSec);
+        CDSoundCursorWatch watch;
+        {
+            CSingleThreadLock lock(&m_section);
+            made = m_loopInput && SUCCEEDED(m_loopInput->GetFormat(&format)) && CreateBuffer(format);
+            if (made) {
+                m_fill.Reset(m_bufferBytes, m_blockAlign);
+                m_fill.SetBytesPerSecond(format.nAvgBytesPerSec);
+                const CDSoundCursorWatch::Watched watched{m_buffer.get(), &m_fill};
+                made = watch.Start(&watched, 1);
+            }
+            InterlockedExchange(&m_open, made ? 1 : 0);
         }
-        InterlockedExchange(&m_open, made ? 1 : 0);
-    }
-    while (made && !m_stopFlag) {
-        Sleep(kPassMs);
-        CSingleThreadLock lock(&m_section);
-        if (m_running) {
-            DWORD free = 0;
-            for (int i = 0; i < kMaxWritesPerPass && m_fill.Update(m_buffer.get(), &free) && free >= kMinWriteBytes;
-                 ++i)
-                WriteOnce();
-            m_loopInput->SetBufferedBytes(m_fill.Queued());
-        } else if (m_startRequested && m_loopInput->IsDataReady() == S_OK) {
-            InterlockedExchange(&m_startRequested, 0);
-            StartPlaying();
+        while (made && !m_stopFlag) {
+            Sleep(kPassMs);
+            CSingleThreadLock lock(&m_section);
+            if (m_running) {
+                DWORD free = 0;
+                for (int i = 0; i < kMaxWritesPerPass && m_fill.Update(m_buffer.get(), &free) && free >= kMinWriteBytes;
+                     ++i)
+                    WriteOnce();
+                m_loopInput->SetBufferedBytes(m_fill.Queued());
+            } else if (m_startRequested && m_loopInput->IsDataReady() == S_OK) {
+                InterlockedExchange(&m_startRequested, 0);
+                StartPlaying();
+            }
         }
-    }
+    }  // The watch ends before the buffer goes.
     CSingleThreadLock lock(&m_section);
     if (m_buffer)
         m_buffer->Stop();
