@@ -117,9 +117,13 @@ HRESULT CPlayerOutputDSound::Stop()
     const LONGLONG asked = ClockMicroseconds();
     CSingleThreadLock lock(&m_section);
     InterlockedExchange64(&m_lastStopWait, ClockMicroseconds() - asked);
-    // The stream's position is brought to the play cursor before the buffer stops: the last pass
-    // may be a period old (more while a busy machine held this thread), and whoever stops reads
-    // from it the place the sound stopped at.
+    // The buffer stops first and the stream's position is then brought to its play cursor, which
+    // stays where the sound stopped: the last pass may be a period old (more while a busy machine
+    // held this thread), and whoever stops reads from it the place the sound stopped at. Read
+    // before the stop, the cursor could be a step of the device's mixer (40 ms under Wine) short
+    // of what was still played, and that much was heard again on resume.
+    if (m_buffer)
+        m_buffer->Stop();
     if (m_running && m_input) {
         DWORD free = 0;
         if (m_fill.Update(m_buffer.get(), &free))
@@ -132,7 +136,6 @@ HRESULT CPlayerOutputDSound::Stop()
     InterlockedExchange(&m_running, 0);
     m_bufferFull = false;
     if (m_buffer) {
-        m_buffer->Stop();
         m_buffer->SetCurrentPosition(0);
         // Nothing written before the stop may be heard after the next start.
         SilenceBuffer(m_buffer.get(), m_bufferBytes);
