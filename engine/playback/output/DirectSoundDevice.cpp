@@ -49,14 +49,49 @@ HRESULT OpenDirectSound(const GUID& device, HWND window, ComPtr<IDirectSound>& d
     return S_OK;
 }
 
+namespace {
+
+// The fill's cursor lock, held over one cursor read.
+class CursorLock {
+public:
+    explicit CursorLock(SRWLOCK* lock) : m_lock(lock) { AcquireSRWLockExclusive(m_lock); }
+    CursorLock(const CursorLock&) = delete;
+    CursorLock& operator=(const CursorLock&) = delete;
+    ~CursorLock() { ReleaseSRWLockExclusive(m_lock); }
+
+private:
+    SRWLOCK* m_lock;
+};
+
+}  // namespace
+
 void CDSoundFill::Reset(DWORD bufferBytes, DWORD blockAlign)
 {
+    // The caller has set the play cursor to the start (or never started it): the watch must not
+    // take the jump back for a turn.
+    CursorLock lock(&m_cursorLock);
     m_size = bufferBytes;
     m_blockAlign = blockAlign ? blockAlign : 1;
     m_writeOffset = 0;
     m_queued = 0;
-    m_lastPlay = 0;
-    m_lastLook = 0;
+    m_played = 0;
+    m_playedCounted = 0;
+}
+
+bool CDSoundFill::ReadCursors(IDirectSoundBuffer* buffer, DWORD* play, DWORD* write)
+{
+    if (!m_size || FAILED(buffer->GetCurrentPosition(play, write)))
+        return false;
+    m_played += (*play + m_size - m_played % m_size) % m_size;
+    return true;
+}
+
+void CDSoundFill::Look(IDirectSoundBuffer* buffer)
+{
+    CursorLock lock(&m_cursorLock);
+    DWORD play = 0;
+    DWORD write = 0;
+    ReadCursors(buffer, &play, &write);
 }
 
 bool CDSoundFill::Update(IDirectSoundBuffer* buffer, DWORD* freeBytes)
@@ -64,19 +99,14 @@ bool CDSoundFill::Update(IDirectSoundBuffer* buffer, DWORD* freeBytes)
     *freeBytes = 0;
     DWORD play = 0;
     DWORD write = 0;
-    if (!m_size || FAILED(buffer->GetCurrentPosition(&play, &write)))
-        return false;
-    const ULONGLONG now = GetTickCount64();
-    ULONGLONG played = (play + m_size - m_lastPlay) % m_size;
-    if (m_lastLook && m_bytesPerSecond) {
-        // Whole turns are counted only when the time says more than half a turn beyond what the
-        // cursor shows: a play cursor that runs behind the clock never gains a turn it did not make.
-        const ULONGLONG elapsed = (now - m_lastLook) * m_bytesPerSecond / 1000;
-        if (elapsed > played + m_size / 2)
-            played += (elapsed - played + m_size / 2) / m_size * m_size;
+    ULONGLONG played = 0;
+    {
+        CursorLock lock(&m_cursorLock);
+        if (!ReadCursors(buffer, &play, &write))
+            return false;
+        played = m_played - m_playedCounted;
+        m_playedCounted = m_played;
     }
-    m_lastPlay = play;
-    m_lastLook = now;
     if (played <= m_queued) {
         m_queued -= static_cast<DWORD>(played);
     } else {

@@ -54,28 +54,33 @@ void CPlayerOutputDSound::RunDeviceLoop()
     WAVEFORMATEX format{};
     bool made = false;
     {
-        CSingleThreadLock lock(&m_section);
-        made = m_loopInput && SUCCEEDED(m_loopInput->GetFormat(&format)) && CreateBuffer(format);
-        if (made) {
-            m_fill.Reset(m_bufferBytes, m_blockAlign);
-            m_fill.SetBytesPerSecond(format.nAvgBytesPerSec);
+        CDSoundCursorWatch watch;
+        {
+            CSingleThreadLock lock(&m_section);
+            made = m_loopInput && SUCCEEDED(m_loopInput->GetFormat(&format)) && CreateBuffer(format);
+            if (made) {
+                m_fill.Reset(m_bufferBytes, m_blockAlign);
+                m_fill.SetBytesPerSecond(format.nAvgBytesPerSec);
+                const CDSoundCursorWatch::Watched watched{m_buffer.get(), &m_fill};
+                made = watch.Start(&watched, 1);
+            }
+            InterlockedExchange(&m_open, made ? 1 : 0);
         }
-        InterlockedExchange(&m_open, made ? 1 : 0);
-    }
-    while (made && !m_stopFlag) {
-        Sleep(kPassMs);
-        CSingleThreadLock lock(&m_section);
-        if (m_running) {
-            DWORD free = 0;
-            for (int i = 0; i < kMaxWritesPerPass && m_fill.Update(m_buffer.get(), &free) && free >= kMinWriteBytes;
-                 ++i)
-                WriteOnce();
-            m_loopInput->SetBufferedBytes(m_fill.Queued());
-        } else if (m_startRequested && m_loopInput->IsDataReady() == S_OK) {
-            InterlockedExchange(&m_startRequested, 0);
-            StartPlaying();
+        while (made && !m_stopFlag) {
+            Sleep(kPassMs);
+            CSingleThreadLock lock(&m_section);
+            if (m_running) {
+                DWORD free = 0;
+                for (int i = 0; i < kMaxWritesPerPass && m_fill.Update(m_buffer.get(), &free) && free >= kMinWriteBytes;
+                     ++i)
+                    WriteOnce();
+                m_loopInput->SetBufferedBytes(m_fill.Queued());
+            } else if (m_startRequested && m_loopInput->IsDataReady() == S_OK) {
+                InterlockedExchange(&m_startRequested, 0);
+                StartPlaying();
+            }
         }
-    }
+    }  // The watch ends before the buffer goes.
     CSingleThreadLock lock(&m_section);
     if (m_buffer)
         m_buffer->Stop();
@@ -112,9 +117,13 @@ HRESULT CPlayerOutputDSound::Stop()
     const LONGLONG asked = ClockMicroseconds();
     CSingleThreadLock lock(&m_section);
     InterlockedExchange64(&m_lastStopWait, ClockMicroseconds() - asked);
-    // The stream's position is brought to the play cursor before the buffer stops: the last pass
-    // may be a period old (more while a busy machine held this thread), and whoever stops reads
-    // from it the place the sound stopped at.
+    // The buffer stops first and the stream's position is then brought to its play cursor, which
+    // stays where the sound stopped: the last pass may be a period old (more while a busy machine
+    // held this thread), and whoever stops reads from it the place the sound stopped at. Read
+    // before the stop, the cursor could be a step of the device's mixer (40 ms under Wine) short
+    // of what was still played, and that much was heard again on resume.
+    if (m_buffer)
+        m_buffer->Stop();
     if (m_running && m_input) {
         DWORD free = 0;
         if (m_fill.Update(m_buffer.get(), &free))
@@ -127,7 +136,6 @@ HRESULT CPlayerOutputDSound::Stop()
     InterlockedExchange(&m_running, 0);
     m_bufferFull = false;
     if (m_buffer) {
-        m_buffer->Stop();
         m_buffer->SetCurrentPosition(0);
         // Nothing written before the stop may be heard after the next start.
         SilenceBuffer(m_buffer.get(), m_bufferBytes);

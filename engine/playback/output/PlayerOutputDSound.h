@@ -7,12 +7,15 @@
 // THREAD_PRIORITY_HIGHEST. They meet in the critical section, which covers the buffer, the fill
 // count and the flags. The device thread holds it while it pulls from the input: the input's Read
 // never waits for data (it hands out silence instead), so the owner's Stop waits at most one pull.
+// While the buffer exists, a cursor watch looks at its play cursor apart from both
+// (DirectSoundCursorWatch.h).
 #pragma once
 
 #include <windows.h>
 #include <dsound.h>
 
 #include "engine/core/server/SingleThreadLock.h"
+#include "engine/playback/output/DirectSoundCursorWatch.h"
 #include "engine/playback/output/DirectSoundDevice.h"
 #include "engine/playback/output/PlayerOutput.h"
 

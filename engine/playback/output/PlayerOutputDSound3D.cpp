@@ -108,25 +108,34 @@ void CPlayerOutputDSound3D::RunDeviceLoop()
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST);
     bool made = false;
     {
-        CSingleThreadLock lock(&m_section);
-        WAVEFORMATEX format{};
-        made = m_loopInput && SUCCEEDED(m_loopInput->GetFormat(&format)) && CreateBuffers(format);
-        if (!made) {
-            // Stop must find no half-made channel buffers.
-            m_channels.clear();
-            InterlockedExchange(&m_open, 0);
+        CDSoundCursorWatch watch;
+        {
+            CSingleThreadLock lock(&m_section);
+            WAVEFORMATEX format{};
+            made = m_loopInput && SUCCEEDED(m_loopInput->GetFormat(&format)) && CreateBuffers(format);
+            if (made) {
+                const CDSoundCursorWatch::Watched watched[kChannels] = {
+                    {m_channels[0].buffer.get(), &m_channels[0].fill},
+                    {m_channels[1].buffer.get(), &m_channels[1].fill}};
+                made = watch.Start(watched, kChannels);
+            }
+            if (!made) {
+                // Stop must find no half-made channel buffers.
+                m_channels.clear();
+                InterlockedExchange(&m_open, 0);
+            }
         }
-    }
-    while (made && WaitForSingleObject(m_stopEvent.get(), kPassMs) == WAIT_TIMEOUT) {
-        CSingleThreadLock lock(&m_section);
-        if (m_running) {
-            WriteOnce();
-            m_loopInput->SetBufferedBytes(static_cast<LONGLONG>(kChannels) * m_channels.front().fill.Queued());
-        } else if (m_startRequested && m_loopInput->IsDataReady() == S_OK) {
-            InterlockedExchange(&m_startRequested, 0);
-            StartPlaying();
+        while (made && WaitForSingleObject(m_stopEvent.get(), kPassMs) == WAIT_TIMEOUT) {
+            CSingleThreadLock lock(&m_section);
+            if (m_running) {
+                WriteOnce();
+                m_loopInput->SetBufferedBytes(static_cast<LONGLONG>(kChannels) * m_channels.front().fill.Queued());
+            } else if (m_startRequested && m_loopInput->IsDataReady() == S_OK) {
+                InterlockedExchange(&m_startRequested, 0);
+                StartPlaying();
+            }
         }
-    }
+    }  // The watch ends before the buffers go.
     CSingleThreadLock lock(&m_section);
     for (ChannelBuffer& channel : m_channels) {
         if (channel.buffer)

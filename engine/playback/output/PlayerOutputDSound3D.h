@@ -5,7 +5,8 @@
 //
 // Threads: as CPlayerOutputDSound: the owner calls Open, Start, Stop and Close; the device thread
 // waits on the stop event with a 20 ms time-out at THREAD_PRIORITY_HIGHEST; the critical section
-// covers the buffers, their fill counts and the flags.
+// covers the buffers, their fill counts and the flags. While the buffers exist, a cursor watch
+// looks at their play cursors apart from both (DirectSoundCursorWatch.h).
 #pragma once
 
 #include <windows.h>
@@ -15,6 +16,7 @@
 
 #include "engine/core/server/SingleThreadLock.h"
 #include "engine/core/storage/PageBuffer.h"
+#include "engine/playback/output/DirectSoundCursorWatch.h"
 #include "engine/playback/output/DirectSoundDevice.h"
 #include "engine/playback/output/PlayerOutput.h"
 
