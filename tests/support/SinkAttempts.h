@@ -20,8 +20,9 @@
 
 namespace fixtures {
 
-// How many times a sink test plays at most.
-inline constexpr int kSinkAttempts = 3;
+// How many times a sink test plays at most. Each replay is excused only by a gap the program
+// counted nothing for; on a machine loaded by other builds three attempts were once all spoilt so.
+inline constexpr int kSinkAttempts = 5;
 
 // The current test's integer property `key`; 0 when it has none.
 inline int CurrentTestProperty(const char* key)
