@@ -292,8 +292,8 @@ TEST_F(TimelineViewEngineTest, PartsOfFortyRowsShowWhatAWholePaintShowsThere)
     ASSERT_EQ(view->GetTrackList().GetCount(), 40);
     if (view->IsFollowingPlayPosition())
         view->ToggleFollowPlayPosition();
-    const RECT parts[] = {{437, 0, 439, 300}, {702, 0, 704, 300}, {520, 90, 522, 160},
-                          {60, 40, 480, 130}, {0, 150, 1000, 153}};
+    const RECT parts[] = {
+        {437, 0, 439, 300}, {702, 0, 704, 300}, {520, 90, 522, 160}, {60, 40, 480, 130}, {0, 150, 1000, 153}};
     const auto read = [&](const RECT& part) {
         std::vector<COLORREF> pixels;
         HDC dc = GetDC(view->GetSafeHwnd());
@@ -334,8 +334,9 @@ TEST_F(TimelineViewEngineTest, PartsOfFortyRowsShowWhatAWholePaintShowsThere)
                     << "mode " << mode << " at " << zoom << " us/px, part " << part.left << "," << part.top << "-"
                     << part.right << "," << part.bottom << ": first at " << part.left + at % width << ","
                     << part.top + at / width << " " << std::hex << *differs << " against " << whole[at] << std::dec
-                    << ", " << std::inner_product(painted.begin(), painted.end(), whole.begin(), 0, std::plus<>(),
-                                                  std::not_equal_to<>())
+                    << ", "
+                    << std::inner_product(painted.begin(), painted.end(), whole.begin(), 0, std::plus<>(),
+                                          std::not_equal_to<>())
                     << " pixels";
             }
         }
