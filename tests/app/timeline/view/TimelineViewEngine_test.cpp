@@ -136,6 +136,17 @@ protected:
         ReleaseDC(view->GetSafeHwnd(), dc);
         return pixel;
     }
+    // The window's pixels of `part`, row by row.
+    std::vector<COLORREF> ReadPart(const RECT& part)
+    {
+        std::vector<COLORREF> pixels;
+        HDC dc = GetDC(view->GetSafeHwnd());
+        for (int y = part.top; y < part.bottom; ++y)
+            for (int x = part.left; x < part.right; ++x)
+                pixels.push_back(GetPixel(dc, x, y));
+        ReleaseDC(view->GetSafeHwnd(), dc);
+        return pixels;
+    }
     // Zooms until the step at or past `microseconds`, or the end of the range (zooming back out
     // from 390 reaches 6,389,760, not 6,400,000: the halving lost the odd microsecond).
     void ZoomTo(uint32_t microseconds)
@@ -255,25 +266,16 @@ TEST_F(TimelineViewEngineTest, APartPaintedShowsWhatAWholePaintShowsThere)
     StillFromTheStart(25000);
     const int shown = view->GetScrollX();
     const RECT parts[] = {{437, 0, 441, 290}, {0, 120, 1000, 131}};
-    const auto read = [&](const RECT& part) {
-        std::vector<COLORREF> pixels;
-        HDC dc = GetDC(view->GetSafeHwnd());
-        for (int y = part.top; y < part.bottom; ++y)
-            for (int x = part.left; x < part.right; ++x)
-                pixels.push_back(GetPixel(dc, x, y));
-        ReleaseDC(view->GetSafeHwnd(), dc);
-        return pixels;
-    };
     for (const RECT& part : parts) {
         Paint(0, 0);
-        const std::vector<COLORREF> whole = read(part);
+        const std::vector<COLORREF> whole = ReadPart(part);
         view->SetScrollX(shown + 3000);
         Paint(0, 0);
-        ASSERT_NE(read(part), whole) << "the other place looks the same: nothing would be told apart";
+        ASSERT_NE(ReadPart(part), whole) << "the other place looks the same: nothing would be told apart";
         view->SetScrollX(shown);
         ValidateRect(view->GetSafeHwnd(), nullptr);
         Paint(part.left, part.top, &part);
-        EXPECT_EQ(read(part), whole) << "part " << part.left << "," << part.top;
+        EXPECT_EQ(ReadPart(part), whole) << "part " << part.left << "," << part.top;
     }
 }
 
@@ -294,15 +296,6 @@ TEST_F(TimelineViewEngineTest, PartsOfFortyRowsShowWhatAWholePaintShowsThere)
         view->ToggleFollowPlayPosition();
     const RECT parts[] = {
         {437, 0, 439, 300}, {702, 0, 704, 300}, {520, 90, 522, 160}, {60, 40, 480, 130}, {0, 150, 1000, 153}};
-    const auto read = [&](const RECT& part) {
-        std::vector<COLORREF> pixels;
-        HDC dc = GetDC(view->GetSafeHwnd());
-        for (int y = part.top; y < part.bottom; ++y)
-            for (int x = part.left; x < part.right; ++x)
-                pixels.push_back(GetPixel(dc, x, y));
-        ReleaseDC(view->GetSafeHwnd(), dc);
-        return pixels;
-    };
     const auto wipe = [&](const RECT& part) {
         HDC dc = GetDC(view->GetSafeHwnd());
         HBRUSH brush = CreateSolidBrush(RGB(255, 0, 255));
@@ -321,12 +314,12 @@ TEST_F(TimelineViewEngineTest, PartsOfFortyRowsShowWhatAWholePaintShowsThere)
                 ASSERT_EQ(view->GetTrackList().GetVisibleCount(), 40) << "mode " << mode;
             for (const RECT& part : parts) {
                 Paint(0, 0);
-                const std::vector<COLORREF> whole = read(part);
+                const std::vector<COLORREF> whole = ReadPart(part);
                 wipe(part);
-                ASSERT_NE(read(part), whole) << "the wiped part looks the same: nothing would be told apart";
+                ASSERT_NE(ReadPart(part), whole) << "the wiped part looks the same: nothing would be told apart";
                 ValidateRect(view->GetSafeHwnd(), nullptr);
                 Paint(part.left, part.top, &part);
-                const std::vector<COLORREF> painted = read(part);
+                const std::vector<COLORREF> painted = ReadPart(part);
                 const auto differs = std::mismatch(painted.begin(), painted.end(), whole.begin()).first;
                 const int at = static_cast<int>(differs - painted.begin());
                 const int width = part.right - part.left;
