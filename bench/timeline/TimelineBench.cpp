@@ -126,6 +126,17 @@ void Repaint(CWnd* view)
     view->UpdateWindow();
 }
 
+// What a play-position tick asks for when the line moved: the two columns it left and reached,
+// through every row.
+void RepaintStrip(CWnd* view, int x)
+{
+    CRect client;
+    view->GetClientRect(&client);
+    const CRect strip(x, client.top, x + 2, client.bottom);
+    ::InvalidateRect(view->GetSafeHwnd(), &strip, FALSE);
+    view->UpdateWindow();
+}
+
 }  // namespace
 
 int main()
@@ -161,6 +172,9 @@ int main()
                 std::snprintf(name, sizeof(name), "full repaint, %s, %u us/px",
                               mode == kClockTimeMode ? "clock" : "musical", view->GetZoom().GetMicrosecondsPerPixel());
                 Report(name, 25, Time(nothing, [&] { Repaint(view); }));
+                std::snprintf(name, sizeof(name), "two-column strip, %s, %u us/px",
+                              mode == kClockTimeMode ? "clock" : "musical", view->GetZoom().GetMicrosecondsPerPixel());
+                Report(name, 1, Time(nothing, [&] { RepaintStrip(view, 600); }));
             }
         }
         frame.mode = kClockTimeMode;

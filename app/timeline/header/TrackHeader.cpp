@@ -122,6 +122,13 @@ void CTrackHeader::Draw(CTimelineDrawContext& context)
     ::LineTo(dc, m_rect.right, m_rect.bottom);
 }
 
+CRect CTrackHeader::GetDrawnBox() const
+{
+    CRect box(m_rect.left, m_rect.top, m_rect.right, m_rect.bottom + 1);
+    ::UnionRect(&box, &box, &m_slider->GetRect());
+    return box;
+}
+
 void CTrackHeader::DrawTimeLines(CDC& dc, const CRect* clipBox)
 {
     const int sliderBottom = m_slider->GetRect().bottom;

@@ -21,6 +21,9 @@ public:
     // The buttons in their order, then the slider, else the header itself.
     bool HitTest(int x, int y, CTimelinePane** pane) override;
     void Draw(CTimelineDrawContext& context) override;
+    // The header's line along its bottom lies one pixel under its rectangle, the slider of a low
+    // row further down.
+    CRect GetDrawnBox() const override;
     void SetRect(int left, int top, int right, int bottom) override;
     bool QueryOwner(ITrackEditItem** owner) override;
     // Play from the start, play from the cursor or stop, for the block's track.

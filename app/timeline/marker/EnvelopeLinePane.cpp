@@ -41,6 +41,11 @@ void CEnvelopeLinePane::AddMarker(CVolumeMarkerPane* marker)
     }
 }
 
+CRect CEnvelopeLinePane::GetDrawnBox() const
+{
+    return CRect(m_clip.left, m_clip.top, m_clip.right + 1, m_clip.bottom + 1);
+}
+
 // The markers were laid out for this paint before the lines are drawn.
 void CEnvelopeLinePane::Draw(CTimelineDrawContext& context)
 {

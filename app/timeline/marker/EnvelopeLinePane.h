@@ -19,6 +19,8 @@ public:
     CEnvelopeLinePane(CTrackBlock* block, DWORD mask);
 
     void Draw(CTimelineDrawContext& context) override;
+    // The line runs across the segments' extent, not the pane's rectangle.
+    CRect GetDrawnBox() const override;
 
     // Adds a marker (owned by the block), sorts the list by time and sets every marker's limits.
     void AddMarker(CVolumeMarkerPane* marker);

@@ -29,6 +29,15 @@ CRect CRangePane::GetBand() const
     return band;
 }
 
+CRect CRangePane::GetDrawnBox() const
+{
+    if (m_rect.IsRectEmpty() || m_kind == kGridMiddle)
+        return CRect();
+    if (m_kind == kGridIntro)
+        return CRect(m_rect.left, m_rect.bottom - kBandHeight, m_rect.right, m_rect.bottom);
+    return CRect(m_rect.left, m_rect.top, m_rect.right, m_rect.top + kBandHeight);
+}
+
 // Only the band grabs the range: the rest of the row belongs to the segments beneath, whose
 // handles would otherwise be out of reach wherever a range lies over them.
 bool CRangePane::HitTest(int x, int y, CTimelinePane** pane)

@@ -12,6 +12,8 @@ public:
 
     bool HitTest(int x, int y, CTimelinePane** pane) override;
     void Draw(CTimelineDrawContext& context) override;
+    // The band's seven lines, which in a row lower than them reach past the row's edge.
+    CRect GetDrawnBox() const override;
     bool GetActionName(CString& text) override;
     WORD GetKind() override;
     int OnMouseDown(UINT keyFlags, int x, int y) override;

@@ -12,6 +12,11 @@ void CTimelinePane::SetHover(bool) {}
 
 void CTimelinePane::Draw(CTimelineDrawContext&) {}
 
+CRect CTimelinePane::GetDrawnBox() const
+{
+    return m_rect;
+}
+
 bool CTimelinePane::GetActionName(CString&)
 {
     return false;

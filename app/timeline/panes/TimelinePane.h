@@ -40,6 +40,9 @@ public:
     virtual bool HitTest(int x, int y, CTimelinePane** pane);
     virtual void SetHover(bool on);
     virtual void Draw(CTimelineDrawContext& context);
+    // Where the pane's last Draw could put pixels: its rectangle unless it draws beyond it. A paint
+    // that reaches part of a row only passes over the panes whose box it misses.
+    virtual CRect GetDrawnBox() const;
     // The tooltip text; false for no tooltip.
     virtual bool GetActionName(CString& text);
     virtual WORD GetKind();

@@ -25,6 +25,12 @@ constexpr int kCaptionBand = 13;
 constexpr int kPauseLineInset = 4;
 constexpr int kActionSelectAndMoveCursor = 2;
 
+bool Meets(const CRect& clip, const CRect& box)
+{
+    CRect common;
+    return ::IntersectRect(&common, &clip, &box) != FALSE;
+}
+
 template <class List>
 bool HitTestBackwards(const List& list, int x, int y, CTimelinePane** pane)
 {
@@ -43,11 +49,23 @@ bool HitTestHoverInOrder(const List& list, int x, int y, CTimelinePane** pane)
     return false;
 }
 
+// Every child, or (`onlyReached`) only those whose drawn box meets the clip box.
 template <class List>
-void DrawAll(const List& list, CTimelineDrawContext& context)
+void DrawAll(const List& list, CTimelineDrawContext& context, bool onlyReached)
 {
     for (const auto& child : list)
-        child->Draw(context);
+        if (!onlyReached || Meets(context.clipBox, child->GetDrawnBox()))
+            child->Draw(context);
+}
+
+template <class List>
+void AddDrawnBoxes(const List& list, CRect& box)
+{
+    for (const auto& child : list) {
+        const CRect drawn = child->GetDrawnBox();
+        if (!drawn.IsRectEmpty())
+            ::UnionRect(&box, &box, &drawn);
+    }
 }
 
 template <class List>
@@ -147,10 +165,43 @@ bool CTrackBlock::HitTestSegmentEdges(int x, int y, bool markerLine, CTimelinePa
     return false;
 }
 
+CTrackBlock::LayoutGeometry CTrackBlock::GeometryOf(const CTimelineDrawContext& context) const
+{
+    return LayoutGeometry{m_rect.left,
+                          m_rect.top,
+                          m_rect.right,
+                          m_rect.bottom,
+                          context.content.left,
+                          context.content.top,
+                          context.content.right,
+                          context.content.bottom,
+                          context.scrolledContent.left,
+                          context.scrolledContent.right,
+                          context.microsecondsPerPixel,
+                          context.ticksPerPixel.GetTicks(),
+                          context.leftMusicTime.GetTicks(),
+                          context.rightMusicTime.GetTicks(),
+                          context.timeDisplayMode};
+}
+
+// A paint lays out and draws what meets its clip box. The panes' layout (their hit areas) is kept
+// from the paint that last reached them, which holds while the row and the axis do: any change of
+// the track makes a new block, and an edit or a drag repaints the whole row. A paint of the whole
+// row, or after the row or the axis changed, lays every pane out again against the whole row,
+// whatever part of it reaches the window.
 void CTrackBlock::Draw(CTimelineDrawContext& context)
 {
     if (m_rect.Height() <= 0)
         return;
+    const LayoutGeometry geometry = GeometryOf(context);
+    const bool laidOut = m_laidOutFor == geometry;
+    if (laidOut && !Meets(context.clipBox, m_drawnBox))
+        return;
+    CRect covered;
+    ::IntersectRect(&covered, &context.clipBox, &m_rect);
+    // A part of the row (the play line's strip) draws the panes it reaches alone.
+    const bool onlyReached = laidOut && !::EqualRect(&covered, &m_rect);
+    m_laidOutFor = geometry;
     if (context.microsecondsPerPixel != 0)
         m_scale = context.microsecondsPerPixel;
     m_leftTime = static_cast<LONGLONG>(context.scrolledContent.left) * context.microsecondsPerPixel;
@@ -159,9 +210,6 @@ void CTrackBlock::Draw(CTimelineDrawContext& context)
     m_rightMusicTime = context.rightMusicTime;
     m_displayMode = context.timeDisplayMode;
     m_contentLeft = context.content.left;
-    // The panes lay out (and so take their hit areas) against the whole row, whatever part of it
-    // this paint reaches: a partial paint (the play cursor's tick) must not leave the markers
-    // outside it unreachable until the next full paint.
     m_innerRect = m_rect;
     m_innerRect.top += kCaptionBand;
 
@@ -176,15 +224,16 @@ void CTrackBlock::Draw(CTimelineDrawContext& context)
     }
     if (IsPauseTrack())
         DrawPauseLine(dc);
-    MeasureSegmentExtent(context);
+    if (!onlyReached)
+        MeasureSegmentExtent(context);
 
-    DrawAll(m_segmentLengths, context);
-    DrawAll(m_segments, context);
-    DrawAll(m_ranges, context);
-    DrawAll(m_markers, context);
-    DrawAll(m_objectSprockets, context);
-    DrawAll(m_envelopeMarkers, context);
-    DrawAll(m_envelopeLines, context);
+    DrawAll(m_segmentLengths, context, onlyReached);
+    DrawAll(m_segments, context, onlyReached);
+    DrawAll(m_ranges, context, onlyReached);
+    DrawAll(m_markers, context, onlyReached);
+    DrawAll(m_objectSprockets, context, onlyReached);
+    DrawAll(m_envelopeMarkers, context, onlyReached);
+    DrawAll(m_envelopeLines, context, onlyReached);
     // Last but the labels' names and the header: the captions' texts, which the markers' lines
     // would cut. A label's name goes above them: its box is what the user put there to be read.
     for (const auto& segment : m_segments)
@@ -192,8 +241,27 @@ void CTrackBlock::Draw(CTimelineDrawContext& context)
     for (const auto& marker : m_markers)
         if (auto* label = dynamic_cast<CLabelMarkerPane*>(marker.get()))
             label->DrawNameBox(context);
-    if (m_header)
+    if (m_header && (!onlyReached || Meets(context.clipBox, m_header->GetDrawnBox())))
         m_header->Draw(context);
+    if (!onlyReached)
+        MeasureDrawnBox();
+}
+
+void CTrackBlock::MeasureDrawnBox()
+{
+    // The separator runs along the row's bottom from its right edge on.
+    m_drawnBox = CRect(m_rect.left, m_rect.top, m_rect.right + 1, m_rect.bottom + 1);
+    AddDrawnBoxes(m_segmentLengths, m_drawnBox);
+    AddDrawnBoxes(m_segments, m_drawnBox);
+    AddDrawnBoxes(m_ranges, m_drawnBox);
+    AddDrawnBoxes(m_markers, m_drawnBox);
+    AddDrawnBoxes(m_objectSprockets, m_drawnBox);
+    AddDrawnBoxes(m_envelopeMarkers, m_drawnBox);
+    AddDrawnBoxes(m_envelopeLines, m_drawnBox);
+    if (m_header) {
+        const CRect header = m_header->GetDrawnBox();
+        ::UnionRect(&m_drawnBox, &m_drawnBox, &header);
+    }
 }
 
 // A pause shows as a two-pixel line at its start, at the same x in a full and a partial paint.

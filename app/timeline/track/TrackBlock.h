@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/timeline/panes/TimelinePane.h"
@@ -144,6 +145,19 @@ private:
     // (`markerLine`) only over the segment's own pixels, the marker keeping it beyond them.
     bool HitTestSegmentEdges(int x, int y, bool markerLine, CTimelinePane** pane);
     void DrawPauseLine(CDC& dc);
+    // What the panes' layout depends on beside the engine's track: the row and the view's axis.
+    struct LayoutGeometry {
+        LONG rowLeft, rowTop, rowRight, rowBottom;
+        LONG contentLeft, contentTop, contentRight, contentBottom;
+        LONG scrolledLeft, scrolledRight;
+        DWORD microsecondsPerPixel;
+        LONGLONG ticksPerPixel, leftMusicTicks, rightMusicTicks;
+        int displayMode;
+        bool operator==(const LayoutGeometry&) const = default;
+    };
+    LayoutGeometry GeometryOf(const CTimelineDrawContext& context) const;
+    // m_drawnBox after a paint that laid every pane out.
+    void MeasureDrawnBox();
     void MeasureSegmentExtent(const CTimelineDrawContext& context);
     template <class T>
     ComPtr<T> QueryTrack(REFIID iid) const;
@@ -178,6 +192,11 @@ private:
     LONGLONG m_audibleEnd = 0;
     int m_catalogFlags = 0;
     int m_listIndex = -1;
+    // The geometry of the last paint that laid the panes out; none before the first.
+    std::optional<LayoutGeometry> m_laidOutFor;
+    // Where that paint could put the row's pixels: the row with its separator and what its panes
+    // draw beyond it.
+    CRect m_drawnBox;
 };
 
 template <class T>

@@ -18,5 +18,17 @@ CClickMixEngine::~CClickMixEngine()
         m_engine->Shutdown();
     m_engine.reset();
     const std::wstring folder = m_folder.File(L"");
-    ForgetCatalogFiles({folder + L"\\tl120.wav", folder + L"\\tl126.wav", folder + L"\\tl100.wav"});
+    std::vector<std::wstring> files{folder + L"\\tl120.wav", folder + L"\\tl126.wav", folder + L"\\tl100.wav"};
+    files.insert(files.end(), m_longMixFiles.begin(), m_longMixFiles.end());
+    ForgetCatalogFiles(files);
+}
+
+std::wstring CClickMixEngine::WriteLongMix(const wchar_t* name, int files, int tracks)
+{
+    const std::wstring folder = m_folder.File(L"");
+    for (int i = 0; i < files; ++i)
+        m_longMixFiles.push_back(folder + L"\\bench" + std::to_wstring(i) + L".wav");
+    if (!WriteRepeatedClickMix(folder, m_folder.File(name), files, tracks, 30.0))
+        return {};
+    return m_folder.File(name);
 }

@@ -8,6 +8,7 @@
 #include "tests/support/TempDir.h"
 
 #include <string>
+#include <vector>
 
 class CClickMixEngine {
 public:
@@ -23,9 +24,13 @@ public:
     // The saved mix; empty when it was not written.
     const std::wstring& Document() const { return m_document; }
     std::wstring File(const wchar_t* name) const { return m_folder.File(name); }
+    // WriteRepeatedClickMix's long mix of `tracks` tracks over `files` click files of 30 s, written
+    // to `name` in the folder; its files leave the catalog with the others. Empty when not written.
+    std::wstring WriteLongMix(const wchar_t* name, int files, int tracks);
 
 private:
     fixtures::TempDir m_folder;
     ComPtr<IBrennock> m_engine;
     std::wstring m_document;
+    std::vector<std::wstring> m_longMixFiles;
 };

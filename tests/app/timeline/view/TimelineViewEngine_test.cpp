@@ -36,6 +36,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,17 @@ protected:
         const COLORREF pixel = GetPixel(dc, x, y);
         ReleaseDC(view->GetSafeHwnd(), dc);
         return pixel;
+    }
+    // The window's pixels of `part`, row by row.
+    std::vector<COLORREF> ReadPart(const RECT& part)
+    {
+        std::vector<COLORREF> pixels;
+        HDC dc = GetDC(view->GetSafeHwnd());
+        for (int y = part.top; y < part.bottom; ++y)
+            for (int x = part.left; x < part.right; ++x)
+                pixels.push_back(GetPixel(dc, x, y));
+        ReleaseDC(view->GetSafeHwnd(), dc);
+        return pixels;
     }
     // Zooms until the step at or past `microseconds`, or the end of the range (zooming back out
     // from 390 reaches 6,389,760, not 6,400,000: the halving lost the odd microsecond).
@@ -254,25 +266,73 @@ TEST_F(TimelineViewEngineTest, APartPaintedShowsWhatAWholePaintShowsThere)
     StillFromTheStart(25000);
     const int shown = view->GetScrollX();
     const RECT parts[] = {{437, 0, 441, 290}, {0, 120, 1000, 131}};
-    const auto read = [&](const RECT& part) {
-        std::vector<COLORREF> pixels;
-        HDC dc = GetDC(view->GetSafeHwnd());
-        for (int y = part.top; y < part.bottom; ++y)
-            for (int x = part.left; x < part.right; ++x)
-                pixels.push_back(GetPixel(dc, x, y));
-        ReleaseDC(view->GetSafeHwnd(), dc);
-        return pixels;
-    };
     for (const RECT& part : parts) {
         Paint(0, 0);
-        const std::vector<COLORREF> whole = read(part);
+        const std::vector<COLORREF> whole = ReadPart(part);
         view->SetScrollX(shown + 3000);
         Paint(0, 0);
-        ASSERT_NE(read(part), whole) << "the other place looks the same: nothing would be told apart";
+        ASSERT_NE(ReadPart(part), whole) << "the other place looks the same: nothing would be told apart";
         view->SetScrollX(shown);
         ValidateRect(view->GetSafeHwnd(), nullptr);
         Paint(part.left, part.top, &part);
-        EXPECT_EQ(read(part), whole) << "part " << part.left << "," << part.top;
+        EXPECT_EQ(ReadPart(part), whole) << "part " << part.left << "," << part.top;
+    }
+}
+
+// The 40-track mix on both axes, at the whole mix's zoom (every row in view, too low for the
+// headers' texts) and scrolled a third into it at two finer zooms: a part painted alone (the play
+// line's strip through every row, a narrow strip over a few rows, a box over rows and headers, a
+// band across the view) shows what the whole paint before it showed there, though the window's
+// pixels there were wiped first and the paint reaches only some panes of each row.
+TEST_F(TimelineViewEngineTest, PartsOfFortyRowsShowWhatAWholePaintShowsThere)
+{
+    const std::wstring forty = s_mix->WriteLongMix(L"forty.cfp", 4, 40);
+    ASSERT_FALSE(forty.empty());
+    ASSERT_EQ(s_engine->LoadPlaylist(UniqueBstr(forty.c_str()).get(), FALSE), S_OK);
+    SendEngineUpdate(*doc, 8, 0);
+    PumpMessages();
+    ASSERT_EQ(view->GetTrackList().GetCount(), 40);
+    if (view->IsFollowingPlayPosition())
+        view->ToggleFollowPlayPosition();
+    const RECT parts[] = {
+        {437, 0, 439, 300}, {702, 0, 704, 300}, {520, 90, 522, 160}, {60, 40, 480, 130}, {0, 150, 1000, 153}};
+    const auto wipe = [&](const RECT& part) {
+        HDC dc = GetDC(view->GetSafeHwnd());
+        HBRUSH brush = CreateSolidBrush(RGB(255, 0, 255));
+        FillRect(dc, &part, brush);
+        DeleteObject(brush);
+        ReleaseDC(view->GetSafeHwnd(), dc);
+    };
+    for (const int mode : {kClockTimeMode, kMusicalTimeMode}) {
+        frame.mode = mode;
+        for (const uint32_t zoom : {6400000u, 400000u, 25000u}) {
+            ZoomTo(zoom);
+            view->ScrollToTime(false, 0);
+            view->SetScrollX(view->GetScroll().GetScrollRange() / 3);
+            Paint(0, 0);
+            if (zoom == 6400000u)
+                ASSERT_EQ(view->GetTrackList().GetVisibleCount(), 40) << "mode " << mode;
+            for (const RECT& part : parts) {
+                Paint(0, 0);
+                const std::vector<COLORREF> whole = ReadPart(part);
+                wipe(part);
+                ASSERT_NE(ReadPart(part), whole) << "the wiped part looks the same: nothing would be told apart";
+                ValidateRect(view->GetSafeHwnd(), nullptr);
+                Paint(part.left, part.top, &part);
+                const std::vector<COLORREF> painted = ReadPart(part);
+                const auto differs = std::mismatch(painted.begin(), painted.end(), whole.begin()).first;
+                const int at = static_cast<int>(differs - painted.begin());
+                const int width = part.right - part.left;
+                EXPECT_TRUE(differs == painted.end())
+                    << "mode " << mode << " at " << zoom << " us/px, part " << part.left << "," << part.top << "-"
+                    << part.right << "," << part.bottom << ": first at " << part.left + at % width << ","
+                    << part.top + at / width << " " << std::hex << *differs << " against " << whole[at] << std::dec
+                    << ", "
+                    << std::inner_product(painted.begin(), painted.end(), whole.begin(), 0, std::plus<>(),
+                                          std::not_equal_to<>())
+                    << " pixels";
+            }
+        }
     }
 }
 
