@@ -310,8 +310,9 @@ TEST_F(TimelineViewEngineTest, PartsOfFortyRowsShowWhatAWholePaintShowsThere)
             view->ScrollToTime(false, 0);
             view->SetScrollX(view->GetScroll().GetScrollRange() / 3);
             Paint(0, 0);
-            if (zoom == 6400000u)
+            if (zoom == 6400000u) {
                 ASSERT_EQ(view->GetTrackList().GetVisibleCount(), 40) << "mode " << mode;
+            }
             for (const RECT& part : parts) {
                 Paint(0, 0);
                 const std::vector<COLORREF> whole = ReadPart(part);
