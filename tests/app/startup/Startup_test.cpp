@@ -372,42 +372,44 @@ TEST_F(Startup, AWindowThatStopsAnsweringDoesNotHoldTheStartUp)
 
 // A window that closes as the search asks it (another program's window going away at that moment):
 // the search remembered it as the first of its pass, so no later pass comes round to it again, and
-// the start must not go round the whole list thousands of times looking for it.
+// the start must not go round the whole list thousands of times looking for it. The search asks
+// every window whose title holds the program's word once a pass, so a second such window that
+// stays counts the passes: one, or two when the list changed meanwhile.
 TEST_F(Startup, AWindowThatClosesAsTheSearchAsksItDoesNotHoldTheStartUp)
 {
-    const auto timedStart = [] {
-        const DWORD start = GetTickCount();
-        ProgramRun run(DoubleFolderProgram());
-        const HWND main = run.WaitForMainWindow(kProgramMs);
-        const DWORD shown = GetTickCount() - start;
-        EXPECT_NE(main, nullptr);
-        if (main) {
-            PostMessageW(main, WM_CLOSE, 0, 0);
-            EXPECT_EQ(run.WaitForExit(30000), 0);
-        }
-        return shown;
-    };
-    const DWORD usual = timedStart();
-
-    static UINT asked = RegisterWindowMessageW(L"Carrowfold 5 MultiInst communication");
+    static const UINT asked = RegisterWindowMessageW(L"Carrowfold 5 MultiInst communication");
     static std::atomic<bool> closed{false};
-    WNDCLASSW windowClass{};
-    windowClass.lpszClassName = L"ClosesWhenAsked";
-    windowClass.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+    static std::atomic<int> passes{0};
+    WNDCLASSW closingClass{};
+    closingClass.lpszClassName = L"ClosesWhenAsked";
+    closingClass.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
         if (message == asked) {
             closed = true;
             DestroyWindow(hwnd);
+            return 0;
+        }
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    };
+    WNDCLASSW countingClass{};
+    countingClass.lpszClassName = L"CountsTheAsks";
+    countingClass.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message == asked) {
+            ++passes;
             return 0;
         }
         if (message == WM_DESTROY)
             PostQuitMessage(0);
         return DefWindowProcW(hwnd, message, wParam, lParam);
     };
-    ASSERT_TRUE(RegisterClassW(&windowClass));
+    ASSERT_TRUE(RegisterClassW(&closingClass));
+    ASSERT_TRUE(RegisterClassW(&countingClass));
     HANDLE made = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    std::thread closing([&] {
+    HWND counting = nullptr;
+    std::thread windows([&] {
+        counting = CreateWindowExW(0, countingClass.lpszClassName, L"Deckwright notes (staying)", WS_POPUP, 0, 0, 10,
+                                   10, nullptr, nullptr, nullptr, nullptr);
         // Made last, it is the first window of the list the search goes through.
-        CreateWindowExW(0, windowClass.lpszClassName, L"Deckwright notes", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+        CreateWindowExW(0, closingClass.lpszClassName, L"Deckwright notes", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                         nullptr, nullptr);
         SetEvent(made);
         MSG msg;
@@ -415,12 +417,23 @@ TEST_F(Startup, AWindowThatClosesAsTheSearchAsksItDoesNotHoldTheStartUp)
             DispatchMessageW(&msg);
     });
     WaitForSingleObject(made, INFINITE);
-    const DWORD shown = timedStart();
-    closing.join();
+    {
+        ProgramRun run(DoubleFolderProgram());
+        const HWND main = run.WaitForMainWindow(kProgramMs);
+        EXPECT_NE(main, nullptr);
+        if (main) {
+            PostMessageW(main, WM_CLOSE, 0, 0);
+            EXPECT_EQ(run.WaitForExit(30000), 0);
+        }
+    }
+    PostMessageW(counting, WM_CLOSE, 0, 0);
+    windows.join();
     CloseHandle(made);
-    UnregisterClassW(windowClass.lpszClassName, nullptr);
+    UnregisterClassW(closingClass.lpszClassName, nullptr);
+    UnregisterClassW(countingClass.lpszClassName, nullptr);
     EXPECT_TRUE(closed) << "the search did not ask the window";
-    EXPECT_LT(shown, usual + 2000) << "a start took " << shown << " ms, one without that window " << usual << " ms";
+    EXPECT_GE(passes, 1) << "the search did not ask the window that stays";
+    EXPECT_LE(passes, 2) << "the search went round the list " << passes << " times";
 }
 
 }  // namespace
