@@ -332,82 +332,125 @@ TEST_F(Startup, AfterTwoUncleanEndsANamedPlaylistStillOpens)
 
 // A window of another program whose title holds the program's word and that stops answering (its
 // thread no longer takes messages) is passed over by the single-instance search after a short
-// wait: the start goes on as the first instance. Its time is held against a start without that
-// window, with room for the load of the machine (the wait itself is half a second).
+// wait: the start goes on as the first instance while that window still does not answer. Two
+// windows that answer lie either side of it in the list the search goes through, and the time
+// between their asks is the search's wait for it (half a second), apart from the start's own time.
 TEST_F(Startup, AWindowThatStopsAnsweringDoesNotHoldTheStartUp)
 {
-    const auto timedStart = [](HWND* main) {
-        const DWORD start = GetTickCount();
-        ProgramRun run(DoubleFolderProgram());
-        *main = run.WaitForMainWindow(kProgramMs);
-        const DWORD shown = GetTickCount() - start;
-        if (*main) {
-            PostMessageW(*main, WM_CLOSE, 0, 0);
-            EXPECT_EQ(run.WaitForExit(30000), 0);
+    static const UINT asked = RegisterWindowMessageW(L"Carrowfold 5 MultiInst communication");
+    static std::atomic<DWORD> askedBefore{0};
+    static std::atomic<DWORD> askedAfter{0};
+    askedBefore = 0;
+    askedAfter = 0;
+    WNDCLASSW answeringClass{};
+    answeringClass.lpszClassName = L"AnswersAroundTheHungOne";
+    answeringClass.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message == asked) {
+            std::atomic<DWORD>& at = GetWindowLongPtrW(hwnd, GWLP_USERDATA) ? askedAfter : askedBefore;
+            DWORD none = 0;
+            at.compare_exchange_strong(none, GetTickCount());
+            return 0;
         }
-        return shown;
+        if (message == WM_DESTROY && GetWindowLongPtrW(hwnd, GWLP_USERDATA))
+            PostQuitMessage(0);
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     };
-    HWND main = nullptr;
-    const DWORD usual = timedStart(&main);
-    ASSERT_NE(main, nullptr);
-
-    HANDLE made = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_TRUE(RegisterClassW(&answeringClass));
+    HANDLE afterMade = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE hungMade = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE allMade = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HWND after = nullptr;
+    HWND before = nullptr;
+    // Each window made goes to the top of the list: the one after the hung window is made first.
+    std::thread answering([&] {
+        after = CreateWindowExW(0, answeringClass.lpszClassName, L"Deckwright notes (after)", WS_POPUP, 0, 0, 10, 10,
+                                nullptr, nullptr, nullptr, nullptr);
+        SetWindowLongPtrW(after, GWLP_USERDATA, 1);
+        SetEvent(afterMade);
+        WaitForSingleObject(hungMade, INFINITE);
+        before = CreateWindowExW(0, answeringClass.lpszClassName, L"Deckwright notes (before)", WS_POPUP, 0, 0, 10, 10,
+                                 nullptr, nullptr, nullptr, nullptr);
+        SetEvent(allMade);
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0) > 0)
+            DispatchMessageW(&msg);
+    });
     std::thread hung([&] {
+        WaitForSingleObject(afterMade, INFINITE);
         const HWND window = CreateWindowExW(0, L"STATIC", L"Deckwright notes (not answering)", WS_OVERLAPPEDWINDOW, 0,
                                             0, 200, 100, nullptr, nullptr, nullptr, nullptr);
-        SetEvent(made);
+        SetEvent(hungMade);
         WaitForSingleObject(release, INFINITE);
         DestroyWindow(window);
     });
-    WaitForSingleObject(made, INFINITE);
-    const DWORD shown = timedStart(&main);
-    SetEvent(release);
-    hung.join();
-    CloseHandle(made);
-    CloseHandle(release);
-    EXPECT_NE(main, nullptr) << "the start waited for the window that does not answer";
-    EXPECT_LT(shown, usual + 8000) << "a start took " << shown << " ms, one without that window " << usual << " ms";
-}
-
-// A window that closes as the search asks it (another program's window going away at that moment):
-// the search remembered it as the first of its pass, so no later pass comes round to it again, and
-// the start must not go round the whole list thousands of times looking for it.
-TEST_F(Startup, AWindowThatClosesAsTheSearchAsksItDoesNotHoldTheStartUp)
-{
-    const auto timedStart = [] {
-        const DWORD start = GetTickCount();
+    WaitForSingleObject(allMade, INFINITE);
+    HWND main = nullptr;
+    {
         ProgramRun run(DoubleFolderProgram());
-        const HWND main = run.WaitForMainWindow(kProgramMs);
-        const DWORD shown = GetTickCount() - start;
-        EXPECT_NE(main, nullptr);
+        main = run.WaitForMainWindow(kProgramMs);
         if (main) {
             PostMessageW(main, WM_CLOSE, 0, 0);
             EXPECT_EQ(run.WaitForExit(30000), 0);
         }
-        return shown;
-    };
-    const DWORD usual = timedStart();
+    }
+    SetEvent(release);
+    hung.join();
+    PostMessageW(before, WM_CLOSE, 0, 0);
+    PostMessageW(after, WM_CLOSE, 0, 0);
+    answering.join();
+    for (HANDLE event : {afterMade, hungMade, allMade, release})
+        CloseHandle(event);
+    UnregisterClassW(answeringClass.lpszClassName, nullptr);
+    EXPECT_NE(main, nullptr) << "the start waited for the window that does not answer";
+    ASSERT_NE(askedBefore.load(), 0u) << "the search did not ask the window before the one that does not answer";
+    ASSERT_NE(askedAfter.load(), 0u) << "the search did not ask the window after the one that does not answer";
+    EXPECT_LT(askedAfter - askedBefore, 5000u)
+        << "the search waited " << askedAfter - askedBefore << " ms for the window that does not answer";
+}
 
-    static UINT asked = RegisterWindowMessageW(L"Carrowfold 5 MultiInst communication");
+// A window that closes as the search asks it (another program's window going away at that moment):
+// the search remembered it as the first of its pass, so no later pass comes round to it again, and
+// the start must not go round the whole list thousands of times looking for it. The search asks
+// every window whose title holds the program's word once a pass, so a second such window that
+// stays counts the passes: one, or two when the list changed meanwhile.
+TEST_F(Startup, AWindowThatClosesAsTheSearchAsksItDoesNotHoldTheStartUp)
+{
+    static const UINT asked = RegisterWindowMessageW(L"Carrowfold 5 MultiInst communication");
     static std::atomic<bool> closed{false};
-    WNDCLASSW windowClass{};
-    windowClass.lpszClassName = L"ClosesWhenAsked";
-    windowClass.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+    static std::atomic<int> passes{0};
+    closed = false;
+    passes = 0;
+    WNDCLASSW closingClass{};
+    closingClass.lpszClassName = L"ClosesWhenAsked";
+    closingClass.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
         if (message == asked) {
             closed = true;
             DestroyWindow(hwnd);
+            return 0;
+        }
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    };
+    WNDCLASSW countingClass{};
+    countingClass.lpszClassName = L"CountsTheAsks";
+    countingClass.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message == asked) {
+            ++passes;
             return 0;
         }
         if (message == WM_DESTROY)
             PostQuitMessage(0);
         return DefWindowProcW(hwnd, message, wParam, lParam);
     };
-    ASSERT_TRUE(RegisterClassW(&windowClass));
+    ASSERT_TRUE(RegisterClassW(&closingClass));
+    ASSERT_TRUE(RegisterClassW(&countingClass));
     HANDLE made = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    std::thread closing([&] {
+    HWND counting = nullptr;
+    std::thread windows([&] {
+        counting = CreateWindowExW(0, countingClass.lpszClassName, L"Deckwright notes (staying)", WS_POPUP, 0, 0, 10,
+                                   10, nullptr, nullptr, nullptr, nullptr);
         // Made last, it is the first window of the list the search goes through.
-        CreateWindowExW(0, windowClass.lpszClassName, L"Deckwright notes", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+        CreateWindowExW(0, closingClass.lpszClassName, L"Deckwright notes", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                         nullptr, nullptr);
         SetEvent(made);
         MSG msg;
@@ -415,12 +458,23 @@ TEST_F(Startup, AWindowThatClosesAsTheSearchAsksItDoesNotHoldTheStartUp)
             DispatchMessageW(&msg);
     });
     WaitForSingleObject(made, INFINITE);
-    const DWORD shown = timedStart();
-    closing.join();
+    {
+        ProgramRun run(DoubleFolderProgram());
+        const HWND main = run.WaitForMainWindow(kProgramMs);
+        EXPECT_NE(main, nullptr);
+        if (main) {
+            PostMessageW(main, WM_CLOSE, 0, 0);
+            EXPECT_EQ(run.WaitForExit(30000), 0);
+        }
+    }
+    PostMessageW(counting, WM_CLOSE, 0, 0);
+    windows.join();
     CloseHandle(made);
-    UnregisterClassW(windowClass.lpszClassName, nullptr);
+    UnregisterClassW(closingClass.lpszClassName, nullptr);
+    UnregisterClassW(countingClass.lpszClassName, nullptr);
     EXPECT_TRUE(closed) << "the search did not ask the window";
-    EXPECT_LT(shown, usual + 2000) << "a start took " << shown << " ms, one without that window " << usual << " ms";
+    EXPECT_GE(passes, 1) << "the search did not ask the window that stays";
+    EXPECT_LE(passes, 2) << "the search went round the list " << passes << " times";
 }
 
 }  // namespace
