@@ -155,21 +155,26 @@ TEST_F(TimelineProgram, PlayCursorLiesAtTheAudioTheSinkReceived)
     std::vector<LONGLONG> heardBefore;
     std::vector<LONGLONG> heardAfter;
     const int width = ScreenCapture(view).Width();
+    // Where the mix's sound begins in the sink, found once: reading the whole growing sink at every
+    // sample made the samples so slow on a loaded machine that the line left the view after four.
+    LONGLONG first = -1;
     for (int sample = 0; sample < 40; ++sample) {
         const LONGLONG before = fixtures::SinkBytes();
         const int x = ScreenCapture(view).GreenLine();
         const LONGLONG after = fixtures::SinkBytes();
         if (x < 0 || x > width - 20)
             break;
-        const LONGLONG first = FirstSoundFrame(outputtest::ReadSink(true));
-        ASSERT_GE(first, 0) << "the sink holds no sound";
+        if (first < 0) {
+            first = FirstSoundFrame(outputtest::ReadSink(true));
+            ASSERT_GE(first, 0) << "the sink holds no sound";
+        }
         xs.push_back(x);
         heardBefore.push_back((before / kSinkFrameBytes - first) * 1000000 / kSinkRate);
         heardAfter.push_back((after / kSinkFrameBytes - first) * 1000000 / kSinkRate);
         Sleep(50);
     }
     run.Kill();
-    ASSERT_GE(xs.size(), 5u);
+    ASSERT_GE(xs.size(), 5u) << "the line was found " << xs.size() << " times before it left the view";
     for (size_t i = 0; i < xs.size(); ++i) {
         EXPECT_LE(xs[i], kHeaderWidth + (heardAfter[i] + fixtures::kSinkHeldMicroseconds) / kMicrosecondsPerPixel + 1)
             << "sample " << i << ": the line is ahead of the audio received";
