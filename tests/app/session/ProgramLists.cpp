@@ -260,43 +260,30 @@ void ClickAt(POINT point, bool control)
 
 bool CarryDrag(POINT from, POINT to)
 {
-    const HWND list = WindowFromPoint(from);
-    const DWORD thread = GetWindowThreadProcessId(list, nullptr);
-    const auto dragLoopRuns = [list, thread] {
-        GUITHREADINFO info{};
-        info.cbSize = sizeof(info);
-        return GetGUIThreadInfo(thread, &info) && info.hwndCapture && info.hwndCapture != list;
-    };
-    MovePointerOver(from);
-    fixtures::SendMouse(MOUSEEVENTF_LEFTDOWN, from.x, from.y);
-    // The list takes no capture at the press: it starts its drag on the first move it reads past the
-    // drag distance. A busy program reads the moves late, merged into the last one, and a move that
-    // left the list by then goes to the window under it: the list never sees its drag. So the
-    // pointer rests past that distance, still over the row, until the drag loop holds the capture.
-    fixtures::SendMouse(0, from.x + 2 * GetSystemMetrics(SM_CXDRAG) + 1, from.y);
-    if (!WaitUntil(dragLoopRuns))
-        return false;
+    const bool pressed = PressForDrag(from);
+    // Past the system's drag distance: the list announces the drag and the drag loop starts.
+    for (int step = 1; step <= 4; ++step) {
+        fixtures::SendMouse(0, from.x + 3 * step, from.y + 3 * step);
+        Sleep(80);
+    }
     constexpr int kSteps = 12;
     for (int step = 1; step <= kSteps; ++step) {
         fixtures::SendMouse(0, from.x + (to.x - from.x) * step / kSteps, from.y + (to.y - from.y) * step / kSteps);
-        Sleep(20);
+        Sleep(60);
     }
-    return true;
+    return pressed;
 }
 
-bool DragBetween(POINT from, POINT to)
+void DragBetween(POINT from, POINT to)
 {
-    const DWORD thread = GetWindowThreadProcessId(WindowFromPoint(from), nullptr);
-    const bool carried = CarryDrag(from, to);
-    // The drag loop holds the capture, so the release reaches it wherever the program has got to, and
-    // it drops where the release lies.
+    CarryDrag(from, to);
+    // A last small move over the target: the drag loop asks the target about the point it rests on.
+    fixtures::SendMouse(0, to.x + 1, to.y);
+    Sleep(150);
+    fixtures::SendMouse(0, to.x, to.y);
+    Sleep(250);
     fixtures::SendMouse(MOUSEEVENTF_LEFTUP, to.x, to.y);
-    WaitUntil([thread] {
-        GUITHREADINFO info{};
-        info.cbSize = sizeof(info);
-        return GetGUIThreadInfo(thread, &info) && !info.hwndCapture;
-    });
-    return carried;
+    Sleep(300);
 }
 
 void DragHeader(HWND list, POINT from, POINT to)

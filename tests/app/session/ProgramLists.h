@@ -53,13 +53,12 @@ std::vector<std::wstring> SelectedTreeItems(HWND tree);
 
 // Real mouse input: a left click at a screen point, with Ctrl held when `control`.
 void ClickAt(POINT point, bool control = false);
-// A left-button drag of a list row from one screen point to another, as a hand makes it: pressed,
-// moved past the drag distance and held there until the program's drag loop has started (it holds
-// the capture), carried over in steps and released over the target; it returns once the drag loop
-// has ended. False when no drag loop started within 10 s.
-bool DragBetween(POINT from, POINT to);
+// A left-button drag from one screen point to another, as a hand makes it: pressed, moved a little
+// to start the drag, carried over in steps and released after a pause over the target. The drag
+// loop runs in the program's thread, so each step waits for the input to be taken.
+void DragBetween(POINT from, POINT to);
 // The same drag up to its arrival over `to`, the button still held: the caller watches the target
-// and lets go. False when no drag loop started (the button is then still held too).
+// and lets go. False when the press did not give the window under `from` the capture.
 bool CarryDrag(POINT from, POINT to);
 
 // A drag on a list's header (a column moved): the moves are sent once the header has taken the

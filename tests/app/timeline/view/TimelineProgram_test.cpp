@@ -209,12 +209,24 @@ int CatalogRowNaming(HWND list, const std::wstring& name)
 // it waits there for the timeline's drop line (its client x, -1 when none showed) and lets go.
 int DragRowToTimeline(POINT from, POINT to, HWND view, int lineTop, int lineBottom)
 {
-    int line = -1;
-    if (!session::CarryDrag(from, to)) {
-        SaveScreenshot(L"timeline-no-drag");
-        ADD_FAILURE() << "the catalog list started no drag (no drag loop took the capture)";
-    } else if ((line = WaitForDropLine(view, lineTop, lineBottom, true, 5000)) < 0) {
+    const bool pressed = session::CarryDrag(from, to);
+    const int line = WaitForDropLine(view, lineTop, lineBottom, true, 5000);
+    if (line < 0) {
         SaveScreenshot(L"timeline-no-drop-line");
+        // Which step of the drag did not happen: the list's capture at the press, then the drag
+        // loop's capture (a window of its own) while the button is held over the timeline.
+        GUITHREADINFO info{};
+        info.cbSize = sizeof(info);
+        GetGUIThreadInfo(GetWindowThreadProcessId(view, nullptr), &info);
+        wchar_t captureClass[64] = L"";
+        if (info.hwndCapture)
+            GetClassNameW(info.hwndCapture, captureClass, 64);
+        ADD_FAILURE() << "the press " << (pressed ? "gave" : "did not give")
+                      << " the list the capture; after the carry "
+                      << (info.hwndCapture
+                              ? "a window of class " + std::string(captureClass, captureClass + wcslen(captureClass))
+                              : std::string("no window"))
+                      << " holds it";
     }
     fixtures::SendMouse(MOUSEEVENTF_LEFTUP, to.x, to.y);
     return line;
