@@ -31,6 +31,19 @@ size_t IndexOf(const std::vector<std::string>& lines, const std::string& text)
     return lines.size();
 }
 
+// Starts the program (over the engine double), waits for its main window and closes it again; the
+// window, or null when none came.
+HWND StartAndClose()
+{
+    ProgramRun run(DoubleFolderProgram());
+    const HWND main = run.WaitForMainWindow(kProgramMs);
+    if (main) {
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        EXPECT_EQ(run.WaitForExit(30000), 0);
+    }
+    return main;
+}
+
 class Startup : public ::testing::Test {
 protected:
     void SetUp() override
@@ -385,15 +398,7 @@ TEST_F(Startup, AWindowThatStopsAnsweringDoesNotHoldTheStartUp)
         DestroyWindow(window);
     });
     WaitForSingleObject(allMade, INFINITE);
-    HWND main = nullptr;
-    {
-        ProgramRun run(DoubleFolderProgram());
-        main = run.WaitForMainWindow(kProgramMs);
-        if (main) {
-            PostMessageW(main, WM_CLOSE, 0, 0);
-            EXPECT_EQ(run.WaitForExit(30000), 0);
-        }
-    }
+    const HWND main = StartAndClose();
     SetEvent(release);
     hung.join();
     PostMessageW(before, WM_CLOSE, 0, 0);
@@ -458,15 +463,7 @@ TEST_F(Startup, AWindowThatClosesAsTheSearchAsksItDoesNotHoldTheStartUp)
             DispatchMessageW(&msg);
     });
     WaitForSingleObject(made, INFINITE);
-    {
-        ProgramRun run(DoubleFolderProgram());
-        const HWND main = run.WaitForMainWindow(kProgramMs);
-        EXPECT_NE(main, nullptr);
-        if (main) {
-            PostMessageW(main, WM_CLOSE, 0, 0);
-            EXPECT_EQ(run.WaitForExit(30000), 0);
-        }
-    }
+    EXPECT_NE(StartAndClose(), nullptr);
     PostMessageW(counting, WM_CLOSE, 0, 0);
     windows.join();
     CloseHandle(made);
